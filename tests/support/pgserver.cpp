@@ -1,0 +1,76 @@
+#include "pgserver.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+#include <atomic>
+#include <stdexcept>
+
+namespace testsupport {
+
+std::optional<PgServer> pgServer()
+{
+    const QString port = qEnvironmentVariable("ORVILEX_PG_PORT");
+    if (port.isEmpty())
+        return std::nullopt;
+    PgServer s;
+    s.host = qEnvironmentVariable("ORVILEX_PG_HOST", "127.0.0.1");
+    s.port = port.toInt();
+    s.user = qEnvironmentVariable("ORVILEX_PG_USER", "postgres");
+    s.dsn = qEnvironmentVariable("ORVILEX_PG_DSN", "orvilex_test");
+    return s;
+}
+
+bool postgresRequired()
+{
+    return qEnvironmentVariable("CI") == "true";
+}
+
+namespace {
+template <typename F>
+void withAdminConnection(F&& f)
+{
+    const auto s = pgServer();
+    if (!s)
+        throw std::runtime_error("no PostgreSQL test server");
+    static std::atomic<int> counter{0};
+    const QString name = QString("pgadmin_%1").arg(counter++);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", name);
+        db.setHostName(s->host);
+        db.setPort(s->port);
+        db.setUserName(s->user);
+        db.setDatabaseName("postgres");
+        if (!db.open())
+            throw std::runtime_error(db.lastError().text().toStdString());
+        f(db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+} // namespace
+
+QString createPgDatabase(const QString& prefix)
+{
+    const QString name = (prefix + "_" + QUuid::createUuid().toString(QUuid::Id128).left(12)).toLower();
+    withAdminConnection([&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        if (!q.exec("CREATE DATABASE " + name + " ENCODING 'UTF8' TEMPLATE template0"))
+            throw std::runtime_error(q.lastError().text().toStdString());
+    });
+    return name;
+}
+
+void dropPgDatabase(const QString& name)
+{
+    try {
+        withAdminConnection([&](QSqlDatabase& db) {
+            QSqlQuery q(db);
+            q.exec("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
+        });
+    } catch (...) {
+    }
+}
+
+} // namespace testsupport

@@ -1,0 +1,38 @@
+#pragma once
+// Access to the throwaway PostgreSQL server that scripts/test starts.
+#include <QString>
+#include <optional>
+
+namespace testsupport {
+
+struct PgServer {
+    QString host;   // socket folder or address
+    int port = 0;
+    QString user;
+    QString dsn;    // ODBC data source registered in $ODBCINI
+};
+
+// The server announced by scripts/test through ORVILEX_PG_* variables, or none.
+std::optional<PgServer> pgServer();
+
+// True when a missing server must fail the test (CI=true) instead of skipping it.
+bool postgresRequired();
+
+// Creates an empty database with a unique name on the test server and returns
+// its name. Throws std::runtime_error with the server's message on failure.
+QString createPgDatabase(const QString& prefix);
+
+// Drops a database created by createPgDatabase; errors are ignored.
+void dropPgDatabase(const QString& name);
+
+} // namespace testsupport
+
+// Inside a test body: skip (or fail under CI) when no test server runs.
+#define ORVILEX_REQUIRE_POSTGRES()                                                   \
+    do {                                                                             \
+        if (!::testsupport::pgServer()) {                                            \
+            if (::testsupport::postgresRequired())                                   \
+                FAIL() << "PostgreSQL test server not reachable (ORVILEX_PG_* unset)"; \
+            GTEST_SKIP() << "no PostgreSQL test server";                             \
+        }                                                                            \
+    } while (0)
