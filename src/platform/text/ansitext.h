@@ -1,0 +1,36 @@
+#pragma once
+// The text layer: every text file the program reads or writes passes here, in
+// the system's ANSI code page (Windows-1252) unless a caller names another
+// encoding.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace ansitext {
+
+// Windows-1252 <-> Unicode. Characters the code page cannot hold become "?".
+QString decode(const QByteArray& bytes);
+QByteArray encode(const QString& text);
+
+// Reads a whole file into lines: CR LF, LF and a lone CR end a line; empty
+// lines are kept; a last line without line end is kept; a final line end adds
+// no empty line. A UTF-8 byte-order mark is honoured (the file is then read as
+// UTF-8). Throws EInOutError with a German message naming the file when it
+// cannot be read.
+QStringList readLines(const QString& path);
+QString readText(const QString& path);
+
+// Writes the lines, each ended by CR LF (or LF when crlf is false), replacing
+// the file. The bytes go to a temporary file beside the target first, which
+// then replaces the target, so a failed write leaves an existing file as it
+// was. Throws EInOutError with a German message naming the file.
+void writeLines(const QString& path, const QStringList& lines, bool crlf = true);
+void writeText(const QString& path, const QString& text);
+
+// Same with an explicit encoding name understood by QStringConverter
+// ("UTF-8", "windows-1252", "ISO-8859-1", ...).
+QStringList readLines(const QString& path, const char* encoding);
+void writeLines(const QString& path, const QStringList& lines, const char* encoding, bool crlf = true);
+
+} // namespace ansitext
