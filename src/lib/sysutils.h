@@ -50,6 +50,29 @@ public:
     using Exception::Exception;
 };
 
+// Reading or writing a stream failed (a stream that ends early, a file that
+// cannot be opened or created).
+class EStreamError : public Exception {
+public:
+    using Exception::Exception;
+};
+class EReadError : public EStreamError {
+public:
+    using EStreamError::EStreamError;
+};
+class EWriteError : public EStreamError {
+public:
+    using EStreamError::EStreamError;
+};
+class EFOpenError : public EStreamError {
+public:
+    using EStreamError::EStreamError;
+};
+class EFCreateError : public EStreamError {
+public:
+    using EStreamError::EStreamError;
+};
+
 // A list index out of its bounds, or another misuse of a list.
 class EListError : public Exception {
 public:
@@ -68,6 +91,19 @@ struct TFormatSettings {
     QString LongDateFormat = QStringLiteral("dddd, d. mmmm yyyy");
     QString ShortTimeFormat = QStringLiteral("hh:nn");
     QString LongTimeFormat = QStringLiteral("hh:nn:ss");
+    QStringList ShortMonthNames = {QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mrz"), QStringLiteral("Apr"), QStringLiteral("Mai"), QStringLiteral("Jun"),
+                                   QStringLiteral("Jul"), QStringLiteral("Aug"), QStringLiteral("Sep"), QStringLiteral("Okt"), QStringLiteral("Nov"), QStringLiteral("Dez")};
+    QStringList LongMonthNames = {QStringLiteral("Januar"), QStringLiteral("Februar"), QStringLiteral("März"), QStringLiteral("April"), QStringLiteral("Mai"),
+                                  QStringLiteral("Juni"), QStringLiteral("Juli"), QStringLiteral("August"), QStringLiteral("September"),
+                                  QStringLiteral("Oktober"), QStringLiteral("November"), QStringLiteral("Dezember")};
+    QStringList ShortDayNames = {QStringLiteral("So"), QStringLiteral("Mo"), QStringLiteral("Di"), QStringLiteral("Mi"), QStringLiteral("Do"), QStringLiteral("Fr"), QStringLiteral("Sa")};
+    QStringList LongDayNames = {QStringLiteral("Sonntag"), QStringLiteral("Montag"), QStringLiteral("Dienstag"), QStringLiteral("Mittwoch"),
+                                QStringLiteral("Donnerstag"), QStringLiteral("Freitag"), QStringLiteral("Samstag")};
+    QString TimeAMString = QStringLiteral("AM");
+    QString TimePMString = QStringLiteral("PM");
+    // Two-digit years in parsed dates: within this many years before the
+    // current year they stay in this century, older ones move to the next.
+    int TwoDigitYearCenturyWindow = 50;
 
     static TFormatSettings German();
     static TFormatSettings English(); // "." decimals, "/" dates (m/d/yyyy), for tests
@@ -104,6 +140,16 @@ TDateTime TimeOf(TDateTime value); // date part cut
 bool TimePartIsZero(TDateTime value); // no time of day (to the millisecond)
 TDateTime IncMonth(TDateTime value, int months = 1);
 TDateTime IncSecond(TDateTime value, int64_t seconds = 1);
+TDateTime IncMinute(TDateTime value, int64_t minutes = 1);
+TDateTime IncHour(TDateTime value, int64_t hours = 1);
+TDateTime IncDay(TDateTime value, int days = 1);
+TDateTime IncYear(TDateTime value, int years = 1);
+int HourOf(TDateTime value);
+int MinuteOf(TDateTime value);
+int SecondOf(TDateTime value);
+// Whole days / seconds between two values (never negative, as the platform's).
+int64_t DaysBetween(TDateTime a, TDateTime b);
+int64_t SecondsBetween(TDateTime a, TDateTime b);
 int DaysInMonth(int year, int month);
 bool IsLeapYear(int year);
 
@@ -132,6 +178,9 @@ bool TryStrToDateTime(const QString& text, TDateTime& result);
 bool TryStrToDate(const QString& text, TDateTime& result);
 TDateTime StrToDateTime(const QString& text); // EConvertError
 TDateTime StrToDate(const QString& text);     // EConvertError
+bool TryStrToDateTime(const QString& text, TDateTime& result, const TFormatSettings& fs);
+bool TryStrToTime(const QString& text, TDateTime& result);
+TDateTime StrToTime(const QString& text);     // EConvertError
 
 // ---------------------------------------------------------------------------
 // Numbers
@@ -182,4 +231,15 @@ int Pos(const QString& sub, const QString& text, int offset = 1);
 // Copy(text, index from 1, count), tolerant of out-of-range values.
 QString Copy(const QString& text, int index, int count);
 bool SameText(const QString& a, const QString& b); // without regard to case
+// Delphi's Format: %[index:][-][width][.precision]type with the types d u f g e n s x and %%;
+// "*" takes width or precision from the arguments; %f defaults to 2 decimals;
+// floats use the settings' decimal separator. A missing or unsuitable argument
+// raises EConvertError. %s of a float gives FloatToStr, so no "." slips in.
 QString Format(const QString& pattern, const QVariantList& args); // %s %d %f %g %x %%, %.Nf, %Nd
+QString Format(const QString& pattern, const QVariantList& args, const TFormatSettings& fs);
+QString UpperCase(const QString& text);
+QString LowerCase(const QString& text);
+// StringReplace with the platform's flags: all occurrences or the first, with or without case.
+QString StringReplace(const QString& text, const QString& oldPattern, const QString& newPattern,
+                      bool replaceAll = true, bool ignoreCase = false);
+QString IntToHex(int64_t value, int digits);

@@ -1,0 +1,212 @@
+#include "platform/text/ansitext.h"
+
+#include "lib/sysutils.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace ansitext {
+
+namespace {
+
+// Windows-1252 0x80-0x9F; 0 marks the five unassigned codes (kept as the C1
+// control of the same number, as the platform's converter does).
+const char16_t kHighTable[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+QString decodeByTable(const QByteArray& bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    for (char ch : bytes) {
+        const unsigned char b = static_cast<unsigned char>(ch);
+        if (b >= 0x80 && b <= 0x9F)
+            out += QChar(kHighTable[b - 0x80]);
+        else
+            out += QChar(char16_t(b));
+    }
+    return out;
+}
+
+QByteArray encodeByTable(const QString& text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            out += char(u);
+            continue;
+        }
+        char b = '?';
+        for (int i = 0; i < 32; ++i) {
+            if (kHighTable[i] == u) {
+                b = char(0x80 + i);
+                break;
+            }
+        }
+        out += b;
+    }
+    return out;
+}
+
+bool isWindows1252(const char* encoding)
+{
+    const QByteArray e = QByteArray(encoding).toLower();
+    return e == "windows-1252" || e == "cp1252" || e == "ansi";
+}
+
+[[noreturn]] void readError(const QString& path, const QString& reason)
+{
+    throw EInOutError(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2").arg(path, reason));
+}
+
+[[noreturn]] void writeError(const QString& path, const QString& reason)
+{
+    throw EInOutError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(path, reason));
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    if (!QFileInfo(path).isFile())
+        readError(path, QStringLiteral("Datei nicht gefunden"));
+    if (!f.open(QIODevice::ReadOnly))
+        readError(path, f.errorString());
+    QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        readError(path, f.errorString());
+    return bytes;
+}
+
+QString decodeWith(const QByteArray& bytes, const char* encoding)
+{
+    // A UTF-8 byte-order mark wins over the named encoding.
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        QStringDecoder dec(QStringConverter::Utf8);
+        return dec.decode(bytes.mid(3));
+    }
+    if (isWindows1252(encoding))
+        return decode(bytes);
+    QStringDecoder dec(encoding);
+    if (!dec.isValid())
+        throw EInOutError(QStringLiteral("Unbekannte Zeichenkodierung \"%1\"").arg(QString::fromLatin1(encoding)));
+    return dec.decode(bytes);
+}
+
+QByteArray encodeWith(const QString& text, const char* encoding)
+{
+    if (isWindows1252(encoding))
+        return encode(text);
+    QStringEncoder enc(encoding);
+    if (!enc.isValid())
+        throw EInOutError(QStringLiteral("Unbekannte Zeichenkodierung \"%1\"").arg(QString::fromLatin1(encoding)));
+    return enc.encode(text);
+}
+
+QStringList splitLines(const QString& text)
+{
+    QStringList lines;
+    const int n = int(text.size());
+    int start = 0;
+    for (int i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            lines << text.mid(start, i - start);
+            if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        lines << text.mid(start);
+    return lines;
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        writeError(path, f.errorString());
+    if (f.write(bytes) != bytes.size()) {
+        const QString reason = f.errorString();
+        f.cancelWriting();
+        writeError(path, reason);
+    }
+    if (!f.commit())
+        writeError(path, f.errorString());
+}
+
+QString joinLines(const QStringList& lines, bool crlf)
+{
+    const QString end = crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    QString text;
+    for (const QString& l : lines) {
+        text += l;
+        text += end;
+    }
+    return text;
+}
+
+} // namespace
+
+QString decode(const QByteArray& bytes)
+{
+    QStringDecoder dec("windows-1252");
+    if (dec.isValid())
+        return dec.decode(bytes);
+    return decodeByTable(bytes);
+}
+
+QByteArray encode(const QString& text)
+{
+    QStringEncoder enc("windows-1252", QStringConverter::Flag::Stateless);
+    if (!enc.isValid())
+        return encodeByTable(text);
+    // The converter's replacement for unmappable characters varies between
+    // back ends; the table gives a plain "?" for each one, so use it whenever
+    // the text holds something outside Latin-1.
+    for (QChar c : text) {
+        if (c.unicode() > 0xFF)
+            return encodeByTable(text);
+    }
+    return enc.encode(text);
+}
+
+QStringList readLines(const QString& path)
+{
+    return readLines(path, "windows-1252");
+}
+
+QString readText(const QString& path)
+{
+    return decodeWith(readBytes(path), "windows-1252");
+}
+
+void writeLines(const QString& path, const QStringList& lines, bool crlf)
+{
+    writeLines(path, lines, "windows-1252", crlf);
+}
+
+void writeText(const QString& path, const QString& text)
+{
+    writeBytes(path, encode(text));
+}
+
+QStringList readLines(const QString& path, const char* encoding)
+{
+    return splitLines(decodeWith(readBytes(path), encoding));
+}
+
+void writeLines(const QString& path, const QStringList& lines, const char* encoding, bool crlf)
+{
+    writeBytes(path, encodeWith(joinLines(lines, crlf), encoding));
+}
+
+} // namespace ansitext

@@ -1,0 +1,105 @@
+// The text layer: every file passes here in Windows-1252, so a wrong byte
+// means a wrong unit or name in an agency file.
+#include "lib/sysutils.h"
+#include "platform/text/ansitext.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+}
+
+void putBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+TEST(AnsiTextTest, DecodesAndEncodesWindows1252)
+{
+    EXPECT_EQ(ansitext::decode("\xE4\xF6\xFC\x80\xDF\xB5\xB3"), QString::fromUtf8("äöü€ßµ³"));
+    EXPECT_EQ(ansitext::decode("\x84\x93\x96\x9C"), QString::fromUtf8("„“–œ"));
+    EXPECT_EQ(ansitext::encode(QString::fromUtf8("Größe µg/l €")), QByteArray("Gr\xF6\xDF" "e \xB5g/l \x80"));
+    // Characters outside the code page become "?" each, never a lost line.
+    EXPECT_EQ(ansitext::encode(QString::fromUtf8("a\u03A9b\u4E2D")), QByteArray("a?b?"));
+    // Every byte survives the round trip (the five unassigned codes included).
+    QByteArray all;
+    for (int i = 0; i < 256; ++i)
+        all += char(i);
+    EXPECT_EQ(ansitext::encode(ansitext::decode(all)), all);
+}
+
+TEST(AnsiTextTest, ReadLinesHandlesEveryLineEnd)
+{
+    QTemporaryDir dir;
+    const struct {
+        QByteArray bytes;
+        QStringList lines;
+    } cases[] = {
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\nb", {"a", "b"}},
+        {"a\rb\r", {"a", "b"}},
+        {"a\r\n\r\nb", {"a", "", "b"}},
+        {"\r\n", {""}},
+        {"", {}},
+        {"\xEF\xBB\xBFM\xC3\xA4rz\r\n", {QString::fromUtf8("März")}},
+        {"M\xE4rz", {QString::fromUtf8("März")}},
+    };
+    int i = 0;
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("f%1.txt").arg(i++));
+        putBytes(path, c.bytes);
+        EXPECT_EQ(ansitext::readLines(path), c.lines) << c.bytes.toStdString();
+    }
+    putBytes(dir.filePath("u.txt"), "M\xC3\xA4rz");
+    EXPECT_EQ(ansitext::readLines(dir.filePath("u.txt"), "UTF-8"), QStringList{QString::fromUtf8("März")});
+    EXPECT_EQ(ansitext::readText(dir.filePath("f0.txt")), "a\r\nb\r\n");
+}
+
+TEST(AnsiTextTest, WritesCrLfInTheCodePage)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.txt");
+    ansitext::writeLines(path, {QString::fromUtf8("Messstelle;Größe"), "", "1,5"});
+    EXPECT_EQ(fileBytes(path), QByteArray("Messstelle;Gr\xF6\xDF" "e\r\n\r\n1,5\r\n"));
+    ansitext::writeLines(path, {"x"}, false);
+    EXPECT_EQ(fileBytes(path), QByteArray("x\n"));
+    ansitext::writeLines(path, {QString::fromUtf8("ä")}, "UTF-8");
+    EXPECT_EQ(fileBytes(path), QByteArray("\xC3\xA4\r\n"));
+    ansitext::writeText(path, QString::fromUtf8("ü"));
+    EXPECT_EQ(fileBytes(path), QByteArray("\xFC"));
+}
+
+TEST(AnsiTextTest, FailuresNameTheFileAndKeepTheOldOne)
+{
+    QTemporaryDir dir;
+    try {
+        ansitext::readLines(dir.filePath("fehlt.txt"));
+        FAIL();
+    } catch (const EInOutError& e) {
+        EXPECT_TRUE(e.Message().contains("fehlt.txt")) << e.what();
+    }
+    // A folder that does not exist: the write fails with the name in the text.
+    const QString bad = dir.filePath("nix/da.txt");
+    try {
+        ansitext::writeLines(bad, {"a"});
+        FAIL();
+    } catch (const EInOutError& e) {
+        EXPECT_TRUE(e.Message().contains("da.txt")) << e.what();
+    }
+    EXPECT_THROW(ansitext::readLines(dir.path()), EInOutError);
+    const QString path = dir.filePath("keep.txt");
+    ansitext::writeLines(path, {"alt"});
+    EXPECT_THROW(ansitext::writeLines(path, {"neu"}, "no-such-encoding"), EInOutError);
+    EXPECT_EQ(fileBytes(path), QByteArray("alt\r\n"));
+}
+
+} // namespace
