@@ -1,0 +1,17 @@
+#include "lib/gui/shellopen.h"
+
+#include "lib/sysutils.h"
+#include "platform/ui/interaction.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+
+void OpenFileWithShell(const QString& fileName)
+{
+    if (!fileName.isEmpty() && QFileInfo(fileName).isFile()) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()));
+        return;
+    }
+    MessageDlg(Format(QStringLiteral("Die Datei \"%s\" wurde nicht gefunden"), {fileName}), mtError, TMsgDlgButtons{mbOK});
+}

@@ -1,0 +1,7 @@
+#include "platform/ui/progress.h"
+
+IProgress& NoProgress()
+{
+    static NullProgress instance;
+    return instance;
+}

@@ -1,0 +1,42 @@
+#include "lib/registryhelpers.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kKey = QStringLiteral("Software\\Corvane\\Orvilex\\RegistryTest");
+
+TEST(RegistryHelpers, RoundTripsInTheUserConfigFolder)
+{
+    WriteRegString(HKEY_CURRENT_USER, kKey, "LastFile", QString::fromUtf8("C:\\Daten\\Maß.xml"));
+    WriteRegBool(HKEY_CURRENT_USER, kKey, "OnlyNew", true);
+    WriteRegBool(HKEY_CURRENT_USER, kKey, "Overwrite", false);
+    EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, kKey, "LastFile"), QString::fromUtf8("C:\\Daten\\Maß.xml"));
+    EXPECT_TRUE(ReadRegBool(HKEY_CURRENT_USER, kKey, "OnlyNew"));
+    EXPECT_FALSE(ReadRegBoolDef(HKEY_CURRENT_USER, kKey, "Overwrite", true));
+    const QString file = qEnvironmentVariable("XDG_CONFIG_HOME") + "/Corvane/Orvilex.conf";
+    EXPECT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
+}
+
+TEST(RegistryHelpers, MissingValuesReadAsEmptyFalseOrDefault)
+{
+    const QString key = QStringLiteral("Software\\Corvane\\Orvilex\\NoSuchKey");
+    EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, key, "x"), "");
+    EXPECT_FALSE(ReadRegBool(HKEY_CURRENT_USER, key, "x"));
+    EXPECT_TRUE(ReadRegBoolDef(HKEY_CURRENT_USER, key, "x", true));
+    WriteRegString(HKEY_CURRENT_USER, kKey, "Wort", "ja");
+    EXPECT_FALSE(ReadRegBool(HKEY_CURRENT_USER, kKey, "Wort"));       // not a number
+    EXPECT_FALSE(ReadRegBoolDef(HKEY_CURRENT_USER, kKey, "Wort", true));
+}
+
+TEST(RegistryHelpers, OtherProductKeyGoesToItsOwnFile)
+{
+    WriteRegString(HKEY_CURRENT_USER, "Software\\Corvane\\Aquenta\\Settings", "DBFormat", "SQLITE");
+    EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, "Software\\Corvane\\Aquenta\\Settings", "DBFormat"), "SQLITE");
+    EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, "Software\\Corvane\\Orvilex\\Settings", "DBFormat"), "");
+    EXPECT_TRUE(QFileInfo(qEnvironmentVariable("XDG_CONFIG_HOME") + "/Corvane/Aquenta.conf").isFile());
+}
+
+} // namespace
