@@ -1,0 +1,280 @@
+#include "db/sqldialect.h"
+
+
+#include <QRegularExpression>
+
+namespace {
+
+QString& currentFormat()
+{
+    static QString format;
+    return format;
+}
+
+QString twoDigits(int v)
+{
+    return QString::number(v).rightJustified(2, u'0');
+}
+
+QString fourDigits(int v)
+{
+    return QString::number(v).rightJustified(4, u'0');
+}
+
+// "CHAR(30)" with "VARCHAR" in front of its rest gives "VARCHAR(30)".
+QString replaceChar(const QString& upperType, const char* word)
+{
+    return QString::fromLatin1(word) + upperType.mid(4);
+}
+
+// The number between "(" and ")" of a type; 0 when there is none.
+int typeLength(const QString& upperType, bool* ok = nullptr)
+{
+    const int open = upperType.indexOf('(');
+    const int close = open < 0 ? -1 : upperType.indexOf(')', open + 1);
+    bool converted = false;
+    int length = 0;
+    if (open >= 0 && close > open)
+        length = upperType.mid(open + 1, close - open - 1).trimmed().toInt(&converted);
+    if (ok)
+        *ok = converted;
+    return converted ? length : 0;
+}
+
+// Types come from the program's own tables; anything that could end the
+// statement or open a comment is refused all the same.
+bool IsAcceptableType(const QString& type)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_(), ]+$"));
+    return re.match(type).hasMatch();
+}
+
+// A default that is not quoted must be a plain number, a keyword or a
+// function call without arguments (Now()).
+bool IsAcceptableBareDefault(const QString& value)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^([+-]?[0-9]+(\\.[0-9]+)?|[A-Za-z_][A-Za-z0-9_]*(\\(\\))?)$"));
+    return re.match(value.trimmed()).hasMatch();
+}
+
+bool AcceptableNames(const QString& table, const QString& column, const QString& type)
+{
+    return IsSqlIdentifier(table) && IsSqlIdentifier(column) && IsAcceptableType(type);
+}
+
+} // namespace
+
+QString CurrentDBFormat()
+{
+    return currentFormat();
+}
+
+void SetCurrentDBFormat(const QString& format)
+{
+    currentFormat() = format;
+}
+
+QString SqlDateLiteral(const QString& format, TDateTime value)
+{
+    int y, m, d, h, n, s, ms;
+    DecodeDateTime(value, y, m, d, h, n, s, ms);
+    const QString date = fourDigits(y) + '-' + twoDigits(m) + '-' + twoDigits(d);
+    const QString time = twoDigits(h) + ':' + twoDigits(n) + ':' + twoDigits(s);
+    const bool dateOnly = TimePartIsZero(value);
+
+    if (format == "MSACCESS") {
+        if (dateOnly)
+            return '#' + date + '#';
+        return '#' + date + ' ' + twoDigits(h) + '.' + twoDigits(n) + '.' + twoDigits(s) + '#';
+    }
+    QString text;
+    if (format == "MSSQL" || format == "MSSQLCE") {
+        const QString compact = fourDigits(y) + twoDigits(m) + twoDigits(d);
+        text = dateOnly ? compact : compact + ' ' + time;
+    } else if (format == "ORACLE" || format == "MYSQL" || format == "FIREBIRD" || format == "POSTGRESQL") {
+        text = dateOnly ? date : date + ' ' + time;
+    } else {
+        // SQLITE compares dates as text in this form; an unrecognised format
+        // gets the same unambiguous form instead of a locale-bound text.
+        text = date + ' ' + time;
+    }
+    return QuotedStr(text);
+}
+
+QString MapColumnType(const QString& format, const QString& columnType)
+{
+    const QString t = columnType.toUpper();
+    const bool numeric = t.startsWith("NUMERIC");
+    const bool character = t.startsWith("CHAR");
+
+    if (format == "MSACCESS") {
+        if (numeric) return "FLOAT";
+        if (character) return replaceChar(t, "VARCHAR");
+        if (t == "BLOB") return "OLEOBJECT";
+        if (t == "AUTOINC") return "AUTOINCREMENT";
+        if (t == "BIGINT") return "INTEGER";
+        return t;
+    }
+    if (format == "MSSQL" || format == "MSSQLCE") {
+        const bool ce = format == "MSSQLCE";
+        if (numeric) return "FLOAT";
+        if (character) return replaceChar(t, "NVARCHAR");
+        if (t == "DATE") return ce ? "DATETIME" : "SMALLDATETIME";
+        if (t == "MEMO") return ce ? "NTEXT" : "TEXT";
+        if (t == "BLOB") return "IMAGE";
+        if (t == "AUTOINC") return "BIGINT IDENTITY";
+        return t;
+    }
+    if (format == "ORACLE") {
+        if (character) return replaceChar(t, "NVARCHAR2");
+        if (t == "MEMO") return "NCLOB";
+        if (t == "AUTOINC") return "NUMERIC(10,0)";
+        if (t == "BIGINT") return "NUMERIC(20,0)";
+        if (t == "INTEGER") return "NUMERIC(10,0)";
+        return t;
+    }
+    if (format == "FIREBIRD") {
+        if (character) return replaceChar(t, "VARCHAR");
+        if (t == "MEMO") return "BLOB SUB_TYPE 1 SEGMENT SIZE 80";
+        if (t == "BLOB") return "BLOB SUB_TYPE 0 SEGMENT SIZE 80";
+        if (t == "AUTOINC") return "INTEGER";
+        return t;
+    }
+    if (format == "MYSQL") {
+        if (character) return replaceChar(t, "VARCHAR");
+        if (t == "DATE") return "DATETIME";
+        if (t == "MEMO") return "TEXT";
+        if (t == "BLOB") return "MEDIUMBLOB";
+        if (t == "AUTOINC") return "BIGINT AUTO_INCREMENT PRIMARY KEY";
+        return t;
+    }
+    if (format == "POSTGRESQL") {
+        if (numeric) return "FLOAT";
+        if (character) return replaceChar(t, "VARCHAR");
+        if (t == "DATE") return "TIMESTAMP";
+        if (t == "MEMO") return "TEXT";
+        if (t == "BLOB") return "BYTEA";
+        if (t == "AUTOINC") return "SERIAL";
+        return t;
+    }
+    if (format == "SQLITE") {
+        // Dates are stored as 'yyyy-mm-dd HH:NN:SS' text; the declared type
+        // tells readers to take them as dates.
+        if (numeric) return "FLOAT";
+        if (character) return replaceChar(t, "VARCHAR");
+        if (t == "DATE") return "DATETIME";
+        if (t == "MEMO") return "TEXT";
+        if (t == "AUTOINC") return "INTEGER PRIMARY KEY AUTOINCREMENT";
+        return t;
+    }
+    return t;
+}
+
+bool IsSqlIdentifier(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(name).hasMatch();
+}
+
+QString AddTableColumnSql(const QString& format, const QString& table, const QString& column,
+                          const QString& columnType)
+{
+    const QString t = MapColumnType(format, columnType);
+    if (!AcceptableNames(table, column, t))
+        return QString();
+    if (format == "MSACCESS" || format == "POSTGRESQL" || format == "SQLITE")
+        return "ALTER TABLE " + table + " ADD COLUMN " + column + " " + t;
+    if (format == "MSSQL" || format == "FIREBIRD" || format == "MYSQL")
+        return "ALTER TABLE " + table + " ADD " + column + " " + t;
+    if (format == "ORACLE")
+        return "ALTER TABLE " + table + " ADD (" + column + " " + t + ")";
+    return QString();
+}
+
+namespace {
+
+struct AlterPlan {
+    bool valid = true;   // names, type and default acceptable
+    QString statement;   // empty: nothing to execute
+    QString mappedType;  // the type the statement uses (MSACCESS zero-length step)
+};
+
+AlterPlan planAlter(const QString& format, const QString& table, const QString& column,
+                    const QString& columnType, const QString& defaultValue)
+{
+    AlterPlan plan;
+    QString t = columnType.toUpper();
+    const bool numeric = t.startsWith("NUMERIC");
+    const bool character = t.startsWith("CHAR");
+    const int length = typeLength(t);
+
+    if (format == "MSACCESS") {
+        bool isText = false;
+        if (numeric)
+            t = "FLOAT";
+        else if (character) {
+            if (length > 1)
+                t = replaceChar(t, "VARCHAR");
+            isText = true;
+        }
+        plan.statement = QString("ALTER TABLE %1 ALTER COLUMN %2 %3").arg(table, column, t);
+        if (!defaultValue.isEmpty()) {
+            if (isText)
+                plan.statement += " DEFAULT " + QuotedStr(defaultValue);
+            else if (IsAcceptableBareDefault(defaultValue))
+                plan.statement += " DEFAULT " + defaultValue.trimmed();
+            else
+                plan.valid = false;
+        }
+    } else if (format == "MSSQL" || format == "MSSQLCE") {
+        const bool ce = format == "MSSQLCE";
+        if (numeric) t = "FLOAT";
+        else if (character) t = replaceChar(t, ce ? "NVARCHAR" : "VARCHAR");
+        else if (t == "DATE") t = ce ? "DATETIME" : "SMALLDATETIME";
+        else if (t == "MEMO") t = ce ? "NTEXT" : "TEXT";
+        plan.statement = QString("ALTER TABLE [%1] ALTER COLUMN [%2] %3").arg(table, column, t);
+    } else if (format == "ORACLE") {
+        if (character) t = replaceChar(t, "NVARCHAR2");
+        plan.statement = QString("ALTER TABLE %1 MODIFY %2 %3").arg(table, column, t);
+    } else if (format == "FIREBIRD") {
+        if (character) {
+            if (length > 4) t = replaceChar(t, "VARCHAR");
+        } else if (t == "DATETIME") t = "TIMESTAMP";
+        else if (t == "MEMO") t = "BLOB SUB_TYPE 1 SEGMENT SIZE 80";
+        plan.statement = QString("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3").arg(table, column, t);
+    } else if (format == "MYSQL") {
+        if (character) {
+            if (length > 1) t = replaceChar(t, "VARCHAR");
+        } else if (t == "DATE") t = "DATETIME";
+        else if (t == "MEMO") t = "TEXT";
+        plan.statement = QString("ALTER TABLE %1 MODIFY %2 %3").arg(table, column, t);
+    } else if (format == "POSTGRESQL") {
+        t = MapColumnType(format, t);
+        plan.statement = QString("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3").arg(table, column, t);
+    }
+    plan.mappedType = t;
+    if (!AcceptableNames(table, column, t))
+        plan.valid = false;
+    if (!plan.valid)
+        plan.statement.clear();
+    return plan;
+}
+
+} // namespace
+
+QString AlterTableColumnSql(const QString& format, const QString& table, const QString& column,
+                            const QString& columnType, const QString& defaultValue)
+{
+    return planAlter(format, table, column, columnType, defaultValue).statement;
+}
+
+bool SetAllowZeroLength(const QString& connectionString, const QString& table, const QString& column)
+{
+    // Setting the property needs the Access catalog interface, which this
+    // system does not have (Access projects are not writable here).
+    Q_UNUSED(connectionString);
+    Q_UNUSED(table);
+    Q_UNUSED(column);
+    return false;
+}

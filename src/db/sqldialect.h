@@ -1,0 +1,80 @@
+#pragma once
+// SQL dialect helpers: every SQL text of the program is assembled as a string
+// in the dialect of the current database format. Here are the date literal,
+// the mapping of generic column types, adding and changing table columns, the
+// dataset factories and the entry point for new record IDs.
+//
+// Format texts are compared exactly (letter case matters): "MSACCESS",
+// "MSSQL", "MSSQLCE", "ORACLE", "FIREBIRD", "MYSQL", "POSTGRESQL", "SQLITE".
+// Any other text is an unrecognised format.
+
+#include "lib/sysutils.h"
+
+#include <QString>
+
+class TADOConnection;
+class TBetterADODataSet;
+
+// The database format of the current project connection. The settings object
+// holds it (its DBFormat property) and sets it here whenever it changes; code
+// that builds dialect SQL without its own format reads it through this.
+QString CurrentDBFormat();
+void SetCurrentDBFormat(const QString& format);
+
+// The date literal of the format; never depends on the locale.
+//   MSACCESS:           #yyyy-mm-dd#  or  #yyyy-mm-dd hh.nn.ss#   (unquoted)
+//   MSSQL, MSSQLCE:     'yyyymmdd'    or  'yyyymmdd HH:NN:SS'
+//   ORACLE, MYSQL, FIREBIRD, POSTGRESQL:
+//                       'yyyy-mm-dd'  or  'yyyy-mm-dd HH:NN:SS'
+//   SQLITE and any unrecognised text: always 'yyyy-mm-dd HH:NN:SS', the form
+//   in which SQLite stores dates as text (so they compare as text) and which
+//   every server reads.
+// The date-only form is used when the value has no time of day.
+QString SqlDateLiteral(const QString& format, TDateTime value);
+
+// Maps a generic column type (CHAR(n), NUMERIC..., DATE, MEMO, BLOB, AUTOINC,
+// BIGINT, INTEGER; upper-cased first) to the format's SQL type.
+QString MapColumnType(const QString& format, const QString& columnType);
+
+// True when the text is a plain SQL identifier (letters, digits, "_", not
+// beginning with a digit). Table and column names for the statements below
+// must be plain identifiers.
+bool IsSqlIdentifier(const QString& name);
+
+// The statement that adds a column; empty when the format adds none
+// (MSSQLCE, unrecognised formats) or a name or type is not acceptable.
+QString AddTableColumnSql(const QString& format, const QString& table, const QString& column,
+                          const QString& columnType);
+// The statement that changes a column's type; empty when the format needs none
+// (SQLITE: lengths are not enforced, so widening is a no-op) or a name, the
+// type or the default value is not acceptable. The default value is used on
+// MSACCESS only: quoted (inner quotes doubled) for a text column, otherwise it
+// must be a plain number or keyword.
+QString AlterTableColumnSql(const QString& format, const QString& table, const QString& column,
+                            const QString& columnType, const QString& defaultValue = QString());
+
+// Adds the column; false on any database error (after a rollback of the
+// FIREBIRD transaction) or an unacceptable name. Formats without a statement
+// answer true.
+bool AddTableColumn(TADOConnection* connection, const QString& format, const QString& table,
+                    const QString& column, const QString& columnType);
+// Changes the column's type; false on any database error or an unacceptable
+// name or default. On SQLITE nothing is executed and the answer is whether the
+// column exists.
+bool AlterTableColumn(TADOConnection* connection, const QString& format, const QString& table,
+                      const QString& column, const QString& columnType,
+                      const QString& defaultValue = QString());
+
+// The Access column property "Jet OLEDB:Allow Zero Length". Access catalogs
+// cannot be changed on this system: the answer is always false.
+bool SetAllowZeroLength(const QString& connectionString, const QString& table, const QString& column);
+
+// New datasets without owner on the connection; the caller frees them. The
+// flag selects a client-side (true) or server-side (false) cursor.
+TBetterADODataSet* CreateForwardOnlyDataSet(TADOConnection* connection, bool clientCursor);
+TBetterADODataSet* CreateReadOnlyDataSet(TADOConnection* connection, bool clientCursor);
+TBetterADODataSet* CreateEditableDataSet(TADOConnection* connection, bool clientCursor);
+
+// A new key value for the table through the process-wide primary-key manager:
+// the largest stored value plus one, or -1 when the database assigns it.
+int GetNewRecordID(TADOConnection* connection, const QString& table, const QString& idField);

@@ -1,0 +1,860 @@
+#include "platform/ado/adoconnection.h"
+
+#include "lib/sysutils.h"
+#include "platform/ado/adorecordset.h"
+
+#include <QAtomicInt>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlIndex>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTimeZone>
+
+namespace {
+
+QAtomicInt gConnectionCounter;
+
+QString SqlErrorText(const QSqlError& e)
+{
+    QString t = e.databaseText().trimmed();
+    if (t.isEmpty())
+        t = e.text().trimmed();
+    if (t.isEmpty())
+        t = QStringLiteral("Unbekannter Datenbankfehler");
+    return t;
+}
+
+bool IsSQLiteFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    return f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+// An installed ODBC driver whose name matches one of the patterns
+// (odbcinst -q -d lists the driver sections).
+QString FindOdbcDriver(const QStringList& patterns)
+{
+    QProcess p;
+    p.start(QStringLiteral("odbcinst"), {QStringLiteral("-q"), QStringLiteral("-d")});
+    if (!p.waitForFinished(3000))
+        return QString();
+    const QStringList lines = QString::fromLocal8Bit(p.readAllStandardOutput()).split('\n');
+    for (QString line : lines) {
+        line = line.trimmed();
+        if (line.startsWith('[') && line.endsWith(']'))
+            line = line.mid(1, line.size() - 2);
+        for (const QString& pat : patterns)
+            if (line.contains(pat, Qt::CaseInsensitive))
+                return line;
+    }
+    return QString();
+}
+
+// ODBC connection text value in braces (a "}" doubled), so a value holding
+// ";" or "=" cannot add items.
+QString OdbcValue(const QString& value)
+{
+    QString v = value;
+    v.replace('}', QStringLiteral("}}"));
+    return '{' + v + '}';
+}
+
+QString WindowsPath(QString path)
+{
+    path.replace('\\', '/');
+    return path;
+}
+
+} // namespace
+
+int TCatalogTable::IndexOf(const QString& column) const
+{
+    for (int i = 0; i < Columns.size(); ++i)
+        if (Columns[i].Name.compare(column, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+TADOConnection::TADOConnection()
+    : FQtName(QStringLiteral("orvilex_ado_%1").arg(gConnectionCounter.fetchAndAddRelaxed(1) + 1))
+{
+}
+
+TADOConnection::TADOConnection(const QString& connectionString) : TADOConnection()
+{
+    FConnectionString = connectionString;
+}
+
+TADOConnection::~TADOConnection()
+{
+    try {
+        Close();
+    } catch (...) {
+    }
+    if (QSqlDatabase::contains(FQtName))
+        QSqlDatabase::removeDatabase(FQtName);
+}
+
+void TADOConnection::SetConnectionString(const QString& value)
+{
+    if (Connected())
+        RaiseError(QStringLiteral("Die Verbindung ist geöffnet; die Verbindungszeichenfolge kann nicht geändert werden"));
+    FConnectionString = value;
+}
+
+QString TADOConnection::ConnectionStringItem(const QString& cs, const QString& key)
+{
+    const QStringList items = cs.split(';');
+    for (const QString& item : items) {
+        const int eq = item.indexOf('=');
+        if (eq < 0)
+            continue;
+        if (item.left(eq).trimmed().compare(key, Qt::CaseInsensitive) != 0)
+            continue;
+        QString v = item.mid(eq + 1).trimmed();
+        if (v.size() >= 2 && ((v.startsWith('"') && v.endsWith('"')) || (v.startsWith('\'') && v.endsWith('\''))))
+            v = v.mid(1, v.size() - 2);
+        return v;
+    }
+    return QString();
+}
+
+QString TADOConnection::Provider() const
+{
+    return ConnectionStringItem(FConnectionString, QStringLiteral("Provider"));
+}
+
+void TADOConnection::SetProvider(const QString& value)
+{
+    QStringList items = FConnectionString.split(';', Qt::SkipEmptyParts);
+    bool done = false;
+    for (QString& item : items) {
+        const int eq = item.indexOf('=');
+        if (eq >= 0 && item.left(eq).trimmed().compare(QLatin1String("Provider"), Qt::CaseInsensitive) == 0) {
+            item = QStringLiteral("Provider=") + value;
+            done = true;
+        }
+    }
+    if (!done)
+        items.prepend(QStringLiteral("Provider=") + value);
+    SetConnectionString(items.join(';'));
+}
+
+QString TADOConnection::UserName() const
+{
+    if (!FUserName.isEmpty())
+        return FUserName;
+    return ConnectionStringItem(FConnectionString, QStringLiteral("User ID"));
+}
+
+TConnectionTarget TADOConnection::ResolveConnectionString(const QString& cs)
+{
+    TConnectionTarget t;
+    const QString provider = ConnectionStringItem(cs, QStringLiteral("Provider"));
+    const QString p = provider.toUpper();
+    const QString dataSource = ConnectionStringItem(cs, QStringLiteral("Data Source"));
+    t.UserName = ConnectionStringItem(cs, QStringLiteral("User ID"));
+    t.Password = ConnectionStringItem(cs, QStringLiteral("Password"));
+
+    if (p == QLatin1String("SQLITE") || p.startsWith(QLatin1String("MICROSOFT.JET.OLEDB"))
+        || p.startsWith(QLatin1String("MICROSOFT.ACE.OLEDB"))) {
+        const QString file = WindowsPath(dataSource);
+        if (p != QLatin1String("SQLITE"))
+            t.Password = ConnectionStringItem(cs, QStringLiteral("Jet OLEDB:Database Password"));
+        if (file.isEmpty()) {
+            t.Error = QStringLiteral("In der Verbindungszeichenfolge fehlt die Datenbankdatei (Data Source)");
+            return t;
+        }
+        if (p == QLatin1String("SQLITE") || !QFileInfo::exists(file) || IsSQLiteFile(file)) {
+            if (p != QLatin1String("SQLITE") && !QFileInfo::exists(file)) {
+                t.Error = QStringLiteral("Die Datenbankdatei \"%1\" wurde nicht gefunden").arg(file);
+                return t;
+            }
+            t.Kind = dkSQLite;
+            t.QtDriver = QStringLiteral("QSQLITE");
+            t.DatabaseName = file;
+            return t;
+        }
+        // An Access file: readable through the MDB Tools ODBC driver only.
+        t.Kind = dkAccess;
+        t.ReadOnly = true;
+        const QString driver = FindOdbcDriver({QStringLiteral("MDBTools"), QStringLiteral("MDB Tools")});
+        if (driver.isEmpty()) {
+            t.Error = QStringLiteral("Die Access-Datenbank \"%1\" kann auf diesem System nicht geöffnet werden: "
+                                     "der ODBC-Treiber der MDB Tools ist nicht installiert. "
+                                     "Bitte verwenden Sie eine SQLite- oder PostgreSQL-Datenbank.").arg(file);
+            return t;
+        }
+        t.QtDriver = QStringLiteral("QODBC");
+        t.DatabaseName = QStringLiteral("DRIVER=%1;DBQ=%2").arg(OdbcValue(driver), OdbcValue(file));
+        return t;
+    }
+    if (p.startsWith(QLatin1String("MSDASQL"))) {
+        if (dataSource.isEmpty()) {
+            t.Error = QStringLiteral("In der Verbindungszeichenfolge fehlt die ODBC-Datenquelle (Data Source)");
+            return t;
+        }
+        // The tested server road is PostgreSQL through psqlODBC; the kind is
+        // confirmed after connecting from the driver's DBMS name.
+        t.Kind = dkPostgreSQL;
+        t.QtDriver = QStringLiteral("QODBC");
+        QString name = dataSource;
+        const QString catalog = ConnectionStringItem(cs, QStringLiteral("Initial Catalog"));
+        if (!catalog.isEmpty()) {
+            // psqlODBC takes the value as it stands (no braces); a value that
+            // could add items is refused.
+            if (catalog.contains(';') || catalog.contains('{') || catalog.contains('}')) {
+                t.Error = QStringLiteral("Ungültiger Datenbankname \"%1\"").arg(catalog);
+                return t;
+            }
+            name += QStringLiteral(";Database=") + catalog;
+        }
+        t.DatabaseName = name;
+        return t;
+    }
+    const bool sqlServer = p.startsWith(QLatin1String("SQLOLEDB")) || p.startsWith(QLatin1String("SQLNCLI"))
+        || p.startsWith(QLatin1String("MSOLEDBSQL"));
+    const bool oracle = p.startsWith(QLatin1String("ORAOLEDB")) || p.startsWith(QLatin1String("MSDAORA"));
+    if (sqlServer || oracle) {
+        t.Kind = sqlServer ? dkSqlServer : dkOracle;
+        const QString driver = sqlServer
+            ? FindOdbcDriver({QStringLiteral("ODBC Driver 18 for SQL Server"), QStringLiteral("ODBC Driver 17 for SQL Server"),
+                              QStringLiteral("SQL Server"), QStringLiteral("FreeTDS")})
+            : FindOdbcDriver({QStringLiteral("Oracle")});
+        if (driver.isEmpty()) {
+            t.Error = sqlServer
+                ? QStringLiteral("Für SQL Server ist auf diesem System kein ODBC-Treiber installiert; "
+                                 "die Datenbank kann nicht geöffnet werden.")
+                : QStringLiteral("Für Oracle ist auf diesem System kein ODBC-Treiber installiert; "
+                                 "die Datenbank kann nicht geöffnet werden.");
+            return t;
+        }
+        t.QtDriver = QStringLiteral("QODBC");
+        if (sqlServer) {
+            QString name = QStringLiteral("DRIVER=%1;SERVER=%2").arg(OdbcValue(driver), OdbcValue(dataSource));
+            const QString catalog = ConnectionStringItem(cs, QStringLiteral("Initial Catalog"));
+            if (!catalog.isEmpty())
+                name += QStringLiteral(";DATABASE=") + OdbcValue(catalog);
+            if (ConnectionStringItem(cs, QStringLiteral("Integrated Security")).compare(QLatin1String("SSPI"), Qt::CaseInsensitive) == 0)
+                name += QStringLiteral(";Trusted_Connection=yes");
+            t.DatabaseName = name;
+        } else {
+            t.DatabaseName = QStringLiteral("DRIVER=%1;DBQ=%2").arg(OdbcValue(driver), OdbcValue(dataSource));
+        }
+        return t;
+    }
+    t.Error = provider.isEmpty()
+        ? QStringLiteral("Die Verbindungszeichenfolge nennt keinen Provider")
+        : QStringLiteral("Der Provider \"%1\" wird auf diesem System nicht unterstützt").arg(provider);
+    return t;
+}
+
+void TADOConnection::RaiseError(const QString& message)
+{
+    FErrors.append(message);
+    throw EDatabaseError(message);
+}
+
+void TADOConnection::Open()
+{
+    if (Connected())
+        return;
+    TConnectionTarget t = ResolveConnectionString(FConnectionString);
+    if (!t.Error.isEmpty()) {
+        FTarget = t;
+        RaiseError(t.Error);
+    }
+    if (!FUserName.isEmpty())
+        t.UserName = FUserName;
+    if (!FPassword.isEmpty())
+        t.Password = FPassword;
+    FTarget = t;
+    QSqlDatabase db = QSqlDatabase::contains(FQtName) ? QSqlDatabase::database(FQtName, false)
+                                                       : QSqlDatabase::addDatabase(t.QtDriver, FQtName);
+    if (db.driverName() != t.QtDriver) {
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(FQtName);
+        db = QSqlDatabase::addDatabase(t.QtDriver, FQtName);
+    }
+    if (!db.isValid())
+        RaiseError(QStringLiteral("Der Datenbanktreiber %1 ist nicht verfügbar").arg(t.QtDriver));
+    db.setDatabaseName(t.DatabaseName);
+    db.setUserName(t.UserName);
+    db.setPassword(t.Password);
+    QString options = t.ConnectOptions;
+    if (t.QtDriver == QLatin1String("QODBC")) {
+        options = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(ConnectionTimeout);
+        if (t.ReadOnly)
+            options += QStringLiteral(";SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY");
+    } else if (t.QtDriver == QLatin1String("QSQLITE")) {
+        options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(CommandTimeout * 1000);
+    }
+    db.setConnectOptions(options);
+    if (!db.open()) {
+        const QString msg = SqlErrorText(db.lastError());
+        RaiseError(QStringLiteral("Die Verbindung zur Datenbank konnte nicht hergestellt werden: %1").arg(msg));
+    }
+    FInTransaction = false;
+    FCatalog.clear();
+    if (t.Kind == dkSQLite) {
+        ApplySQLitePragmas();
+    } else if (t.QtDriver == QLatin1String("QODBC") && t.Kind == dkPostgreSQL) {
+        // Confirm the DBMS behind the data source.
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("select version()")) || !q.next()
+            || !q.value(0).toString().contains(QLatin1String("PostgreSQL"), Qt::CaseInsensitive))
+            FTarget.Kind = dkOdbc;
+    }
+}
+
+void TADOConnection::Open(const QString& userName, const QString& password)
+{
+    FUserName = userName;
+    FPassword = password;
+    Open();
+}
+
+void TADOConnection::ApplySQLitePragmas()
+{
+    QSqlQuery q(Database());
+    q.exec(QStringLiteral("pragma journal_mode=WAL"));
+    q.exec(QStringLiteral("pragma synchronous=NORMAL"));
+}
+
+void TADOConnection::Close()
+{
+    if (!QSqlDatabase::contains(FQtName))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(FQtName, false);
+        if (db.isOpen()) {
+            if (FInTransaction)
+                db.rollback();
+            db.close();
+        }
+    }
+    FInTransaction = false;
+    FCatalog.clear();
+}
+
+bool TADOConnection::Connected() const
+{
+    if (!QSqlDatabase::contains(FQtName))
+        return false;
+    return QSqlDatabase::database(FQtName, false).isOpen();
+}
+
+void TADOConnection::SetConnected(bool value)
+{
+    if (value)
+        Open();
+    else
+        Close();
+}
+
+QSqlDatabase TADOConnection::Database() const
+{
+    return QSqlDatabase::database(FQtName, false);
+}
+
+QVariant TADOConnection::NormaliseDateTime(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QDateTime) {
+        // The driver builds local-time values; a wall-clock time inside a
+        // daylight-saving gap is invalid there but keeps its fields.
+        const QDateTime dt = value.toDateTime();
+        if (dt.date().isNull())
+            return QVariant();
+        return QDateTime(dt.date(), dt.time(), Qt::UTC);
+    }
+    if (value.typeId() == QMetaType::QDate) {
+        const QDate d = value.toDate();
+        if (d.isNull())
+            return QVariant();
+        return QDateTime(d, QTime(0, 0), Qt::UTC);
+    }
+    return value;
+}
+
+QVariant TADOConnection::BindValue(const QVariant& value) const
+{
+    if (!value.isValid() || value.isNull())
+        return QVariant(value.metaType().isValid() ? value.metaType() : QMetaType::fromType<QString>());
+    const int type = value.typeId();
+    if (type == QMetaType::QDateTime || type == QMetaType::QDate) {
+        QDateTime dt = value.toDateTime();
+        if (type == QMetaType::QDate)
+            dt = QDateTime(value.toDate(), QTime(0, 0), Qt::UTC);
+        if (FTarget.Kind == dkSQLite)
+            return QVariant(QString(dt.date().toString(QStringLiteral("yyyy-MM-dd")) + ' '
+                                    + dt.time().toString(QStringLiteral("HH:mm:ss"))));
+        return QVariant(QDateTime(dt.date(), QTime(dt.time().hour(), dt.time().minute(), dt.time().second()), Qt::UTC));
+    }
+    if (type == QMetaType::Bool && FTarget.Kind == dkSQLite)
+        return QVariant(value.toBool() ? 1 : 0);
+    return value;
+}
+
+namespace {
+void PrepareAndBind(QSqlQuery& q, const TADOConnection& con, const QString& sql, const QVariantList& params)
+{
+    if (params.isEmpty())
+        return;
+    if (!q.prepare(sql))
+        return;
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, con.BindValue(params[i]));
+}
+} // namespace
+
+void TADOConnection::Execute(const QString& sql)
+{
+    int rows = 0;
+    Execute(sql, rows);
+}
+
+void TADOConnection::Execute(const QString& sql, int& rowsAffected)
+{
+    rowsAffected = ExecuteParams(sql, {});
+}
+
+int TADOConnection::ExecuteParams(const QString& sql, const QVariantList& params)
+{
+    if (!Connected())
+        RaiseError(QStringLiteral("Die Verbindung zur Datenbank ist nicht geöffnet"));
+    QSqlQuery q(Database());
+    q.setForwardOnly(true);
+    bool ok;
+    if (params.isEmpty()) {
+        ok = q.exec(sql);
+    } else {
+        ok = q.prepare(sql);
+        if (ok) {
+            for (int i = 0; i < params.size(); ++i)
+                q.bindValue(i, BindValue(params[i]));
+            ok = q.exec();
+        }
+    }
+    if (!ok)
+        RaiseError(SqlErrorText(q.lastError()));
+    const int rows = q.numRowsAffected();
+    q.finish();
+    return rows;
+}
+
+std::unique_ptr<TADORecordset> TADOConnection::OpenRecordset(const QString& sql, const QVariantList& params)
+{
+    auto rs = std::make_unique<TADORecordset>();
+    rs->Open(this, sql, params);
+    return rs;
+}
+
+QVariant TADOConnection::ExecuteScalar(const QString& sql, const QVariantList& params)
+{
+    if (!Connected())
+        RaiseError(QStringLiteral("Die Verbindung zur Datenbank ist nicht geöffnet"));
+    QSqlQuery q(Database());
+    q.setForwardOnly(true);
+    bool ok;
+    if (params.isEmpty()) {
+        ok = q.exec(sql);
+    } else {
+        PrepareAndBind(q, *this, sql, params);
+        ok = q.exec();
+    }
+    if (!ok)
+        RaiseError(SqlErrorText(q.lastError()));
+    if (!q.next())
+        return QVariant();
+    return NormaliseDateTime(q.value(0));
+}
+
+int TADOConnection::BeginTrans()
+{
+    if (!Connected())
+        RaiseError(QStringLiteral("Die Verbindung zur Datenbank ist nicht geöffnet"));
+    if (FInTransaction)
+        RaiseError(QStringLiteral("Es ist bereits eine Transaktion geöffnet"));
+    QSqlDatabase db = Database();
+    if (!db.transaction())
+        RaiseError(SqlErrorText(db.lastError()));
+    FInTransaction = true;
+    return 1;
+}
+
+void TADOConnection::CommitTrans()
+{
+    if (!FInTransaction)
+        RaiseError(QStringLiteral("Es ist keine Transaktion geöffnet"));
+    QSqlDatabase db = Database();
+    if (!db.commit()) {
+        const QString msg = SqlErrorText(db.lastError());
+        // A failed commit leaves no usable transaction behind.
+        db.rollback();
+        FInTransaction = false;
+        RaiseError(msg);
+    }
+    FInTransaction = false;
+}
+
+void TADOConnection::RollbackTrans()
+{
+    if (!FInTransaction)
+        RaiseError(QStringLiteral("Es ist keine Transaktion geöffnet"));
+    QSqlDatabase db = Database();
+    FInTransaction = false;
+    if (!db.rollback())
+        RaiseError(SqlErrorText(db.lastError()));
+}
+
+void TADOConnection::Savepoint(const QString& name)
+{
+    Execute(QStringLiteral("SAVEPOINT ") + name);
+}
+
+void TADOConnection::RollbackToSavepoint(const QString& name)
+{
+    Execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
+}
+
+void TADOConnection::ReleaseSavepoint(const QString& name)
+{
+    Execute(QStringLiteral("RELEASE SAVEPOINT ") + name);
+}
+
+void TADOConnection::ExecuteInSavepoint(const QString& sql, int* rowsAffected)
+{
+    int rows = 0;
+    if (!FInTransaction || FTarget.Kind != dkPostgreSQL) {
+        Execute(sql, rows);
+        if (rowsAffected)
+            *rowsAffected = rows;
+        return;
+    }
+    const QString name = QStringLiteral("orvilex_sp_%1").arg(++FSavepointCounter);
+    Savepoint(name);
+    try {
+        Execute(sql, rows);
+    } catch (const EDatabaseError&) {
+        try {
+            RollbackToSavepoint(name);
+            ReleaseSavepoint(name);
+        } catch (const EDatabaseError&) {
+        }
+        throw;
+    }
+    ReleaseSavepoint(name);
+    if (rowsAffected)
+        *rowsAffected = rows;
+}
+
+void TADOConnection::GetTableNames(QStringList& list, bool systemTables)
+{
+    list.clear();
+    if (!Connected())
+        Open();
+    QSqlDatabase db = Database();
+    if (FTarget.Kind == dkPostgreSQL) {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("select table_name from information_schema.tables where table_schema = current_schema() "
+                                  "and table_type in ('BASE TABLE', 'VIEW') order by table_name"))) {
+            while (q.next())
+                list.append(q.value(0).toString());
+        }
+        return;
+    }
+    list = db.tables(QSql::Tables);
+    list += db.tables(QSql::Views);
+    if (systemTables)
+        list += db.tables(QSql::SystemTables);
+    list.sort(Qt::CaseInsensitive);
+}
+
+void TADOConnection::GetFieldNames(const QString& tableName, QStringList& list)
+{
+    list.clear();
+    const TCatalogTable& t = TableInfo(tableName);
+    for (const TCatalogColumn& c : t.Columns)
+        list.append(c.Name);
+}
+
+const TCatalogTable& TADOConnection::TableInfo(const QString& tableName)
+{
+    const QString key = tableName.toLower();
+    auto it = FCatalog.find(key);
+    if (it != FCatalog.end())
+        return it.value();
+    TCatalogTable t;
+    if (Connected()) {
+        if (FTarget.Kind == dkSQLite)
+            t = ReadCatalogSQLite(tableName);
+        else if (FTarget.Kind == dkPostgreSQL)
+            t = ReadCatalogPostgres(tableName);
+        else
+            t = ReadCatalogGeneric(tableName);
+    }
+    if (t.Name.isEmpty())
+        t.Name = tableName;
+    return FCatalog.insert(key, t).value();
+}
+
+namespace {
+// Column type from a declared SQL type (SQLite declarations and generic names).
+void TypeFromDeclaration(const QString& declared, TCatalogColumn& c)
+{
+    const QString d = declared.trimmed().toUpper();
+    int size = 0, precision = 0, scale = 0;
+    const int open = d.indexOf('(');
+    const QString base = (open >= 0 ? d.left(open) : d).trimmed();
+    if (open >= 0) {
+        const int close = d.indexOf(')', open);
+        const QStringList nums = d.mid(open + 1, close - open - 1).split(',');
+        size = precision = nums.value(0).trimmed().toInt();
+        scale = nums.value(1).trimmed().toInt();
+    }
+    c.Size = 0;
+    if (base == QLatin1String("INTEGER") || base == QLatin1String("INT") || base == QLatin1String("MEDIUMINT")
+        || base == QLatin1String("SERIAL") || base == QLatin1String("INT4") || base == QLatin1String("COUNTER")
+        || base == QLatin1String("AUTOINCREMENT"))
+        c.Type = adInteger;
+    else if (base == QLatin1String("BIGINT") || base == QLatin1String("INT8") || base == QLatin1String("BIGSERIAL"))
+        c.Type = adBigInt;
+    else if (base == QLatin1String("SMALLINT") || base == QLatin1String("INT2") || base == QLatin1String("TINYINT"))
+        c.Type = adSmallInt;
+    else if (base.contains(QLatin1String("CHAR")) || base == QLatin1String("VARCHAR2") || base == QLatin1String("NVARCHAR2")) {
+        c.Type = base.startsWith(QLatin1String("N")) || base.startsWith(QLatin1String("VAR")) ? adVarWChar : adWChar;
+        if (base == QLatin1String("CHAR") || base == QLatin1String("NCHAR") || base == QLatin1String("CHARACTER"))
+            c.Type = adWChar;
+        c.Size = size;
+        if (size == 0)
+            c.Type = adVarWChar;
+    } else if (base == QLatin1String("TEXT") || base == QLatin1String("MEMO") || base == QLatin1String("CLOB")
+               || base == QLatin1String("NTEXT") || base == QLatin1String("LONGTEXT"))
+        c.Type = adLongVarWChar;
+    else if (base == QLatin1String("REAL") || base == QLatin1String("FLOAT") || base == QLatin1String("DOUBLE")
+             || base == QLatin1String("DOUBLE PRECISION") || base == QLatin1String("FLOAT8"))
+        c.Type = adDouble;
+    else if (base == QLatin1String("FLOAT4"))
+        c.Type = adSingle;
+    else if (base == QLatin1String("NUMERIC") || base == QLatin1String("DECIMAL")) {
+        c.Type = adNumeric;
+        c.Precision = precision > 0 ? precision : 18;
+        c.Scale = precision > 0 ? scale : 4;
+    } else if (base == QLatin1String("CURRENCY") || base == QLatin1String("MONEY"))
+        c.Type = adCurrency;
+    else if (base == QLatin1String("DATETIME") || base == QLatin1String("TIMESTAMP") || base == QLatin1String("SMALLDATETIME"))
+        c.Type = adDBTimeStamp;
+    else if (base == QLatin1String("DATE"))
+        c.Type = adDBDate;
+    else if (base == QLatin1String("TIME"))
+        c.Type = adDBTime;
+    else if (base == QLatin1String("BOOLEAN") || base == QLatin1String("BOOL") || base == QLatin1String("BIT")
+             || base == QLatin1String("YESNO"))
+        c.Type = adBoolean;
+    else if (base == QLatin1String("BLOB") || base == QLatin1String("BYTEA") || base == QLatin1String("IMAGE")
+             || base == QLatin1String("OLEOBJECT") || base == QLatin1String("LONGBINARY"))
+        c.Type = adLongVarBinary;
+    else if (base == QLatin1String("GUID") || base == QLatin1String("UUID"))
+        c.Type = adGUID;
+    else if (base.isEmpty())
+        c.Type = adVariant;
+    else
+        c.Type = adVarWChar;
+}
+} // namespace
+
+TCatalogTable TADOConnection::ReadCatalogSQLite(const QString& table)
+{
+    TCatalogTable t;
+    QSqlQuery q(Database());
+    QString name = table;
+    name.replace('"', QStringLiteral("\"\""));
+    if (!q.exec(QStringLiteral("pragma table_info(\"%1\")").arg(name)))
+        return t;
+    int keyCount = 0;
+    while (q.next()) {
+        TCatalogColumn c;
+        c.Name = q.value(1).toString();
+        c.DeclaredType = q.value(2).toString();
+        TypeFromDeclaration(c.DeclaredType, c);
+        c.Nullable = q.value(3).toInt() == 0;
+        c.HasDefault = !q.value(4).isNull();
+        c.Key = q.value(5).toInt() > 0;
+        if (c.Key)
+            ++keyCount;
+        t.Columns.append(c);
+    }
+    t.Exists = !t.Columns.isEmpty();
+    // A single INTEGER PRIMARY KEY column is the row id: the database assigns it.
+    if (keyCount == 1) {
+        for (TCatalogColumn& c : t.Columns)
+            if (c.Key && c.DeclaredType.trimmed().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0) {
+                c.AutoIncrement = true;
+                c.Nullable = false;
+            }
+    }
+    QSqlQuery n(Database());
+    if (n.exec(QStringLiteral("select name from sqlite_master where type in ('table','view') and name = '%1' collate nocase")
+                   .arg(table.toUpper() == table ? QString(table).replace('\'', "''") : QString(table).replace('\'', "''")))
+        && n.next())
+        t.Name = n.value(0).toString();
+    return t;
+}
+
+TCatalogTable TADOConnection::ReadCatalogPostgres(const QString& table)
+{
+    TCatalogTable t;
+    QSqlQuery q(Database());
+    q.setForwardOnly(true);
+    // Unquoted names are stored in lower case; a quoted mixed-case name keeps
+    // its case. Take the exact match first, else the case-insensitive one.
+    const QString sql = QStringLiteral(
+        "select c.table_name, c.column_name, c.data_type, c.character_maximum_length, c.numeric_precision, "
+        "c.numeric_scale, c.is_nullable, c.column_default, c.is_identity, "
+        "(select count(*) from information_schema.table_constraints tc "
+        " join information_schema.key_column_usage k on k.constraint_name = tc.constraint_name "
+        "  and k.table_schema = tc.table_schema and k.table_name = tc.table_name "
+        " where tc.constraint_type = 'PRIMARY KEY' and tc.table_schema = c.table_schema "
+        "  and tc.table_name = c.table_name and k.column_name = c.column_name) as is_key "
+        "from information_schema.columns c "
+        "where c.table_schema = current_schema() and lower(c.table_name) = lower(?) "
+        "order by (case when c.table_name = ? then 0 else 1 end), c.table_name, c.ordinal_position");
+    if (!q.prepare(sql))
+        return t;
+    q.bindValue(0, table);
+    q.bindValue(1, table);
+    if (!q.exec())
+        return t;
+    QString first;
+    while (q.next()) {
+        const QString tn = q.value(0).toString();
+        if (first.isEmpty())
+            first = tn;
+        if (tn != first)
+            break;
+        TCatalogColumn c;
+        c.Name = q.value(1).toString();
+        const QString dt = q.value(2).toString().toLower();
+        c.DeclaredType = dt;
+        c.Size = q.value(3).isNull() ? 0 : q.value(3).toInt();
+        if (dt == QLatin1String("integer"))
+            c.Type = adInteger;
+        else if (dt == QLatin1String("smallint"))
+            c.Type = adSmallInt;
+        else if (dt == QLatin1String("bigint"))
+            c.Type = adBigInt;
+        else if (dt == QLatin1String("character varying"))
+            c.Type = adVarWChar;
+        else if (dt == QLatin1String("character"))
+            c.Type = adWChar;
+        else if (dt == QLatin1String("text"))
+            c.Type = adLongVarWChar;
+        else if (dt == QLatin1String("double precision"))
+            c.Type = adDouble;
+        else if (dt == QLatin1String("real"))
+            c.Type = adSingle;
+        else if (dt == QLatin1String("numeric")) {
+            c.Type = adNumeric;
+            c.Precision = q.value(4).isNull() ? 38 : q.value(4).toInt();
+            c.Scale = q.value(5).isNull() ? 4 : q.value(5).toInt();
+        } else if (dt == QLatin1String("money"))
+            c.Type = adCurrency;
+        else if (dt.startsWith(QLatin1String("timestamp")))
+            c.Type = adDBTimeStamp;
+        else if (dt == QLatin1String("date"))
+            c.Type = adDBDate;
+        else if (dt.startsWith(QLatin1String("time")))
+            c.Type = adDBTime;
+        else if (dt == QLatin1String("boolean"))
+            c.Type = adBoolean;
+        else if (dt == QLatin1String("bytea"))
+            c.Type = adLongVarBinary;
+        else if (dt == QLatin1String("uuid"))
+            c.Type = adGUID;
+        else
+            c.Type = adVarWChar;
+        if (c.Type != adNumeric) {
+            c.Precision = q.value(4).toInt();
+            c.Scale = q.value(5).toInt();
+        }
+        c.Nullable = q.value(6).toString().compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0;
+        const QString def = q.value(7).toString();
+        c.HasDefault = !q.value(7).isNull();
+        c.AutoIncrement = def.startsWith(QLatin1String("nextval("))
+            || q.value(8).toString().compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0;
+        if (c.AutoIncrement)
+            c.HasDefault = true;
+        c.Key = q.value(9).toInt() > 0;
+        t.Columns.append(c);
+    }
+    t.Name = first;
+    t.Exists = !t.Columns.isEmpty();
+    return t;
+}
+
+TCatalogTable TADOConnection::ReadCatalogGeneric(const QString& table)
+{
+    TCatalogTable t;
+    QSqlDatabase db = Database();
+    const QSqlRecord r = db.record(table);
+    const QSqlIndex pk = db.primaryIndex(table);
+    for (int i = 0; i < r.count(); ++i) {
+        const QSqlField f = r.field(i);
+        TCatalogColumn c;
+        c.Name = f.name();
+        switch (f.metaType().id()) {
+        case QMetaType::Int: c.Type = adInteger; break;
+        case QMetaType::LongLong: c.Type = adBigInt; break;
+        case QMetaType::Double: c.Type = adDouble; break;
+        case QMetaType::QDateTime: c.Type = adDBTimeStamp; break;
+        case QMetaType::QDate: c.Type = adDBDate; break;
+        case QMetaType::QTime: c.Type = adDBTime; break;
+        case QMetaType::Bool: c.Type = adBoolean; break;
+        case QMetaType::QByteArray: c.Type = adLongVarBinary; break;
+        default: c.Type = adVarWChar; break;
+        }
+        c.Size = f.length() > 0 ? f.length() : 0;
+        c.Precision = f.precision();
+        c.Nullable = f.requiredStatus() != QSqlField::Required;
+        c.AutoIncrement = f.isAutoValue();
+        c.Key = pk.contains(f.name());
+        t.Columns.append(c);
+    }
+    t.Exists = !t.Columns.isEmpty();
+    return t;
+}
+
+QVariant TADOConnection::Property(const QString& name) const
+{
+    if (!Connected())
+        return QVariant();
+    const QString n = name.toLower();
+    if (n == QLatin1String("dbms name")) {
+        switch (FTarget.Kind) {
+        case dkSQLite: return QStringLiteral("SQLite");
+        case dkPostgreSQL: return QStringLiteral("PostgreSQL");
+        case dkAccess: return QStringLiteral("ACCESS");
+        case dkSqlServer: return QStringLiteral("Microsoft SQL Server");
+        case dkOracle: return QStringLiteral("Oracle");
+        default: return QVariant();
+        }
+    }
+    if (n == QLatin1String("dbms version")) {
+        QSqlQuery q(Database());
+        const QString sql = FTarget.Kind == dkSQLite ? QStringLiteral("select sqlite_version()")
+                                                     : QStringLiteral("select version()");
+        if (q.exec(sql) && q.next())
+            return q.value(0).toString();
+        return QVariant();
+    }
+    if (n == QLatin1String("provider name") || n == QLatin1String("driver name"))
+        return FTarget.QtDriver;
+    return QVariant();
+}

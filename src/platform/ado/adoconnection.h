@@ -1,0 +1,185 @@
+#pragma once
+// The database connection. It takes the ADO connection strings the program
+// builds and maps them to a Qt SQL driver:
+//   Provider=SQLite;Data Source=FILE                    -> QSQLITE
+//   Microsoft.Jet.OLEDB.* / Microsoft.ACE.OLEDB.*, FILE -> QSQLITE when FILE is
+//        an SQLite database; an Access file through the MDB Tools ODBC driver
+//        (read-only) when that is installed; otherwise a German error
+//   MSDASQL*;Data Source=DSN[;Initial Catalog=DB]        -> QODBC on the DSN
+//        (PostgreSQL through psqlODBC); Initial Catalog picks the database
+//   SQLOLEDB, SQLNCLI*, MSOLEDBSQL / OraOLEDB.Oracle, MSDAORA
+//                                                       -> QODBC with an
+//        installed SQL Server / Oracle ODBC driver, else a German error
+// SQLite connections run in WAL mode with synchronous=NORMAL.
+//
+// User name and password are handed to the driver as separate values (from
+// the "User ID" and "Password" items or from SetUserName/SetPassword), never
+// spliced into a driver connection text.
+//
+// Transactions: BeginTrans/CommitTrans/RollbackTrans with the connection's own
+// in-transaction state. On PostgreSQL a failing statement aborts an open
+// transaction; ExecuteInSavepoint runs a statement so that its failure leaves
+// the transaction usable.
+//
+// All errors are raised as EDatabaseError with the database's message.
+
+#include "platform/ado/adotypes.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+class TADORecordset;
+
+// What a connection string resolves to (exposed for tests and diagnostics).
+struct TConnectionTarget {
+    TDatabaseKind Kind = dkUnknown;
+    QString QtDriver;        // "QSQLITE", "QODBC" or empty when not reachable
+    QString DatabaseName;    // what goes to QSqlDatabase::setDatabaseName
+    QString ConnectOptions;  // QSqlDatabase::setConnectOptions
+    QString UserName;        // from "User ID"
+    QString Password;        // from "Password" / "Jet OLEDB:Database Password"
+    bool ReadOnly = false;   // Access files through MDB Tools
+    QString Error;           // German text when the string cannot be served
+};
+
+// Column metadata of a base table, read from the database catalog and cached
+// per connection (SQLite: pragma table_info; PostgreSQL: information_schema).
+struct TCatalogColumn {
+    QString Name;            // as stored in the catalog
+    TDataTypeEnum Type = adVarWChar;
+    int Size = 0;            // character length, 0 when unlimited
+    int Precision = 0;
+    int Scale = 0;
+    bool Nullable = true;
+    bool Key = false;        // part of the primary key
+    bool AutoIncrement = false;
+    bool HasDefault = false;
+    QString DeclaredType;    // raw catalog type text
+};
+
+struct TCatalogTable {
+    QString Name;            // as stored in the catalog
+    QList<TCatalogColumn> Columns;
+    bool Exists = false;
+    int IndexOf(const QString& column) const; // case-insensitive, -1 when absent
+};
+
+class TADOConnection {
+public:
+    TADOConnection();
+    explicit TADOConnection(const QString& connectionString);
+    ~TADOConnection();
+    TADOConnection(const TADOConnection&) = delete;
+    TADOConnection& operator=(const TADOConnection&) = delete;
+
+    // --- configuration (only while closed) ---
+    QString ConnectionString() const { return FConnectionString; }
+    void SetConnectionString(const QString& value);
+    // The "Provider" item; setting it rewrites that item of the string.
+    QString Provider() const;
+    void SetProvider(const QString& value);
+    // Explicit credentials; they win over the items of the string.
+    void SetUserName(const QString& value) { FUserName = value; }
+    void SetPassword(const QString& value) { FPassword = value; }
+    QString UserName() const;
+    bool LoginPrompt = false;     // kept for the forms; no prompt is ever shown
+    int ConnectionTimeout = 15;   // seconds
+    int CommandTimeout = 30;      // seconds
+    QString Name;                 // component name, for messages
+
+    // --- opening ---
+    void Open();
+    void Open(const QString& userName, const QString& password);
+    void Close();
+    bool Connected() const;
+    void SetConnected(bool value);
+
+    // --- what is behind it ---
+    TDatabaseKind DatabaseKind() const { return FTarget.Kind; }
+    QString DriverName() const { return FTarget.QtDriver; } // "QSQLITE", "QODBC"
+    bool ReadOnly() const { return FTarget.ReadOnly; }
+    bool IsSQLite() const { return FTarget.Kind == dkSQLite; }
+    bool IsPostgreSQL() const { return FTarget.Kind == dkPostgreSQL; }
+    // The Qt connection (valid while connected). For the layer's own use and
+    // for tests; the program's code goes through this class and the datasets.
+    QSqlDatabase Database() const;
+    // Resolves a connection string without opening anything.
+    static TConnectionTarget ResolveConnectionString(const QString& connectionString);
+    // The value of a "key=value" item of a connection string (case-insensitive
+    // key, surrounding blanks and quotes removed); empty when absent.
+    static QString ConnectionStringItem(const QString& connectionString, const QString& key);
+
+    // --- statements ---
+    // Runs one statement; a returned result is discarded. Raises EDatabaseError.
+    void Execute(const QString& sql);
+    void Execute(const QString& sql, int& rowsAffected);
+    // With positional parameters ("?" in the text), bound through BindValue.
+    int ExecuteParams(const QString& sql, const QVariantList& params);
+    // Runs a query and returns its rows as an opened in-memory recordset.
+    std::unique_ptr<TADORecordset> OpenRecordset(const QString& sql,
+                                                 const QVariantList& params = {});
+    // The first column of the first row (null QVariant when no row).
+    QVariant ExecuteScalar(const QString& sql, const QVariantList& params = {});
+
+    // --- transactions ---
+    int BeginTrans();             // nesting level (always 1: no nesting)
+    void CommitTrans();
+    void RollbackTrans();
+    bool InTransaction() const { return FInTransaction; }
+    // Inside a transaction on PostgreSQL: SAVEPOINT, the statement, RELEASE;
+    // on failure ROLLBACK TO SAVEPOINT, so the transaction stays usable, and
+    // the error is raised. Elsewhere the same as Execute.
+    void ExecuteInSavepoint(const QString& sql, int* rowsAffected = nullptr);
+    // Named savepoints for callers that group several statements.
+    void Savepoint(const QString& name);
+    void RollbackToSavepoint(const QString& name);
+    void ReleaseSavepoint(const QString& name);
+
+    // --- catalog ---
+    void GetTableNames(QStringList& list, bool systemTables = false);
+    void GetFieldNames(const QString& tableName, QStringList& list);
+    // Cached column metadata of a base table ("Exists" false when unknown).
+    const TCatalogTable& TableInfo(const QString& tableName);
+    void ClearCatalogCache() { FCatalog.clear(); }
+
+    // --- errors and provider properties ---
+    // Messages of the failures since the last ClearErrors (ADO's Errors).
+    const QStringList& Errors() const { return FErrors; }
+    void ClearErrors() { FErrors.clear(); }
+    // Provider properties by their ADO names: "DBMS Name", "DBMS Version",
+    // "Provider Name", "Provider Version", "Driver Name", "Driver Version",
+    // "Driver ODBC Version", "OLE DB Version". Invalid QVariant when unknown.
+    QVariant Property(const QString& name) const;
+
+    // --- value binding ---
+    // The value as it goes to the driver: on SQLite date-times become
+    // 'yyyy-MM-dd HH:mm:ss' text; elsewhere a naive QDateTime (UTC spec, so
+    // no local-time gap can shift it).
+    QVariant BindValue(const QVariant& value) const;
+    // Normalises a value read from the driver: date-times become naive
+    // QDateTime values (UTC spec holding the stored wall-clock fields).
+    static QVariant NormaliseDateTime(const QVariant& value);
+
+    // Raises EDatabaseError with the message and records it in Errors().
+    [[noreturn]] void RaiseError(const QString& message);
+
+private:
+    void ApplySQLitePragmas();
+    TCatalogTable ReadCatalogSQLite(const QString& table);
+    TCatalogTable ReadCatalogPostgres(const QString& table);
+    TCatalogTable ReadCatalogGeneric(const QString& table);
+
+    QString FConnectionString;
+    QString FUserName;
+    QString FPassword;
+    QString FQtName;              // unique QSqlDatabase connection name
+    TConnectionTarget FTarget;
+    bool FInTransaction = false;
+    int FSavepointCounter = 0;
+    QStringList FErrors;
+    QHash<QString, TCatalogTable> FCatalog; // key: lower-case table name
+};

@@ -1,0 +1,1055 @@
+#include "platform/ado/adorecordset.h"
+
+#include "lib/sysutils.h"
+#include "platform/ado/adoconnection.h"
+#include "platform/ado/filterexpression.h"
+
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QRegularExpression>
+#include <QTimeZone>
+#include <algorithm>
+#include <unordered_map>
+
+struct TADORecordset::TRowStore {
+    int Cols = 0;
+    QList<QVariant> Values;            // row-major, Cols per row (QList relocates cheaply)
+    std::vector<std::uint8_t> Status;  // TRecordStatus per row
+    std::unordered_map<int, std::vector<QVariant>> Original; // rows changed since reading
+    std::uint64_t Generation = 1;
+    std::uint64_t Changes = 0;        // value changes
+    int RowCount() const { return int(Status.size()); }
+};
+
+namespace {
+
+const QVariant& NullVariant()
+{
+    static const QVariant v;
+    return v;
+}
+
+QString QuoteIdent(const QString& name)
+{
+    QString n = name;
+    n.replace('"', QStringLiteral("\"\""));
+    return '"' + n + '"';
+}
+
+// Parses the stored SQLite date text ('yyyy-MM-dd HH:mm:ss', also with 'T',
+// fractions or the date alone); an invalid QDateTime when it is none.
+QDateTime ParseStoredDate(const QString& s)
+{
+    if (s.size() < 10 || s[4] != u'-' || s[7] != u'-')
+        return QDateTime();
+    auto num = [&](int pos, int len, bool& ok) {
+        int v = 0;
+        for (int i = pos; i < pos + len; ++i) {
+            if (i >= s.size() || !s[i].isDigit()) {
+                ok = false;
+                return 0;
+            }
+            v = v * 10 + s[i].digitValue();
+        }
+        return v;
+    };
+    bool ok = true;
+    const int y = num(0, 4, ok), mo = num(5, 2, ok), d = num(8, 2, ok);
+    int h = 0, mi = 0, se = 0, ms = 0;
+    if (s.size() > 10) {
+        if (s[10] != u' ' && s[10] != u'T')
+            return QDateTime();
+        h = num(11, 2, ok);
+        mi = num(14, 2, ok);
+        if (s.size() >= 19)
+            se = num(17, 2, ok);
+        if (s.size() > 20 && s[19] == u'.') {
+            int digits = 0;
+            for (int i = 20; i < s.size() && s[i].isDigit() && digits < 3; ++i, ++digits)
+                ms = ms * 10 + s[i].digitValue();
+            while (digits++ < 3)
+                ms *= 10;
+        }
+    }
+    if (!ok)
+        return QDateTime();
+    const QDate date(y, mo, d);
+    const QTime time(h, mi, se, ms);
+    if (!date.isValid() || !time.isValid())
+        return QDateTime();
+    return QDateTime(date, time, Qt::UTC);
+}
+
+bool IsDateType(TDataTypeEnum t)
+{
+    return t == adDate || t == adDBDate || t == adDBTimeStamp || t == adDBTime || t == adFileTime || t == adDBFileTime;
+}
+
+bool IsLongType(TDataTypeEnum t)
+{
+    return t == adLongVarBinary || t == adLongVarChar || t == adLongVarWChar;
+}
+
+QString NulCut(const QString& s)
+{
+    const int nul = s.indexOf(QChar(0));
+    return nul >= 0 ? s.left(nul) : s;
+}
+
+// The single table of a simple "select ... from TABLE [alias] [where ...]".
+QString SingleFromTable(const QString& sql)
+{
+    static const QRegularExpression re(
+        QStringLiteral("\\bfrom\\s+([A-Za-z_][A-Za-z0-9_]*)\\s*(?:[A-Za-z_][A-Za-z0-9_]*\\s*)?(?:$|;|\\bwhere\\b|\\border\\b|\\bgroup\\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(sql);
+    if (!m.hasMatch())
+        return QString();
+    const QString rest = sql.mid(m.capturedStart());
+    if (rest.contains(QRegularExpression(QStringLiteral("\\bjoin\\b"), QRegularExpression::CaseInsensitiveOption)))
+        return QString();
+    return m.captured(1);
+}
+
+} // namespace
+
+QVariant TAdoColumn::Property(const QString& name) const
+{
+    const QString n = name.toUpper();
+    if (n == QLatin1String("BASETABLENAME"))
+        return BaseTable;
+    if (n == QLatin1String("BASECOLUMNNAME"))
+        return BaseColumn;
+    if (n == QLatin1String("ISAUTOINCREMENT"))
+        return AutoIncrement;
+    if (n == QLatin1String("KEYCOLUMN"))
+        return KeyColumn;
+    return QVariant();
+}
+
+TADORecordset::TADORecordset()
+    : FColumns(std::make_shared<std::vector<TAdoColumn>>()), FStore(std::make_shared<TRowStore>())
+{
+    FProperties.insert(QStringLiteral("update criteria"), 2);
+    FProperties.insert(QStringLiteral("update resync"), 13);
+}
+
+TADORecordset::~TADORecordset() = default;
+
+void TADORecordset::AddColumn(const TAdoColumn& column)
+{
+    if (FActive)
+        throw EDatabaseError(QStringLiteral("Spalten können nur einer geschlossenen Datenmenge hinzugefügt werden"));
+    FColumns->push_back(column);
+}
+
+void TADORecordset::ClearColumns()
+{
+    if (FActive)
+        throw EDatabaseError(QStringLiteral("Spalten können nur bei einer geschlossenen Datenmenge entfernt werden"));
+    FColumns->clear();
+}
+
+void TADORecordset::Open()
+{
+    FStore = std::make_shared<TRowStore>();
+    FStore->Cols = ColumnCount();
+    FConnection = nullptr;
+    FActive = true;
+    RebuildView();
+    FPos = FView.empty() ? -1 : 0;
+}
+
+void TADORecordset::Open(TADOConnection* connection, const QString& sql, const QVariantList& params)
+{
+    if (!connection)
+        throw EDatabaseError(QStringLiteral("Die Datenmenge hat keine Verbindung"));
+    if (!connection->Connected())
+        connection->Open();
+    QSqlQuery q(connection->Database());
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    bool ok;
+    if (params.isEmpty()) {
+        ok = q.exec(sql);
+    } else {
+        ok = q.prepare(sql);
+        if (ok) {
+            for (int i = 0; i < params.size(); ++i)
+                q.bindValue(i, connection->BindValue(params[i]));
+            ok = q.exec();
+        }
+    }
+    if (!ok) {
+        QString msg = q.lastError().databaseText().trimmed();
+        if (msg.isEmpty())
+            msg = q.lastError().text().trimmed();
+        connection->RaiseError(msg);
+    }
+    if (!q.isSelect())
+        connection->RaiseError(QStringLiteral("Die Abfrage liefert keine Ergebnismenge"));
+    FConnection = connection;
+    FSource = sql;
+    FColumns = std::make_shared<std::vector<TAdoColumn>>();
+    FStore = std::make_shared<TRowStore>();
+    ReadMetadata(q.record());
+    const int cols = ColumnCount();
+    FStore->Cols = cols;
+    // Per-column conversion of the driver's values.
+    std::vector<std::uint8_t> conv(cols, 0);
+    for (int c = 0; c < cols; ++c)
+        if (IsDateType(Column(c).Type))
+            conv[c] = 1;
+    auto& values = FStore->Values;
+    while (q.next()) {
+        for (int c = 0; c < cols; ++c) {
+            QVariant v = q.value(c);
+            if (conv[c] || v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
+                v = ConvertIn(c, v);
+            values.push_back(std::move(v));
+        }
+        FStore->Status.push_back(rsUnmodified);
+    }
+    q.finish();
+    FActive = true;
+    RebuildView();
+    FPos = FView.empty() ? -1 : 0;
+}
+
+QVariant TADORecordset::ConvertIn(int column, const QVariant& value) const
+{
+    if (value.isNull() || !value.isValid())
+        return QVariant();
+    const int type = value.typeId();
+    if (type == QMetaType::QDateTime || type == QMetaType::QDate)
+        return TADOConnection::NormaliseDateTime(value);
+    if (IsDateType(Column(column).Type) && type == QMetaType::QString) {
+        const QDateTime dt = ParseStoredDate(value.toString());
+        if (dt.isValid())
+            return dt;
+    }
+    if (type == QMetaType::QTime && IsDateType(Column(column).Type))
+        return QDateTime(QDate(1899, 12, 30), value.toTime(), Qt::UTC);
+    return value;
+}
+
+void TADORecordset::ReadMetadata(const QSqlRecord& record)
+{
+    const bool driverGivesTables = [&] {
+        for (int i = 0; i < record.count(); ++i)
+            if (!NulCut(record.field(i).tableName()).isEmpty())
+                return true;
+        return false;
+    }();
+    const QString fallbackTable = driverGivesTables ? QString() : SingleFromTable(FSource);
+    for (int i = 0; i < record.count(); ++i) {
+        const QSqlField f = record.field(i);
+        TAdoColumn c;
+        c.Name = NulCut(f.name());
+        QString table = NulCut(f.tableName());
+        if (table.isEmpty() && !fallbackTable.isEmpty())
+            table = fallbackTable;
+        bool fromCatalog = false;
+        if (!table.isEmpty() && FConnection) {
+            const TCatalogTable& info = FConnection->TableInfo(table);
+            const int idx = info.Exists ? info.IndexOf(c.Name) : -1;
+            if (idx >= 0) {
+                const TCatalogColumn& cc = info.Columns[idx];
+                c.BaseTable = info.Name;
+                c.BaseColumn = cc.Name;
+                c.Type = cc.Type;
+                c.DefinedSize = cc.Size;
+                c.Precision = cc.Precision;
+                c.NumericScale = cc.Scale;
+                c.KeyColumn = cc.Key;
+                c.AutoIncrement = cc.AutoIncrement;
+                c.HasDefault = cc.HasDefault;
+                c.Attributes = adFldUpdatable;
+                if (cc.Nullable)
+                    c.Attributes |= adFldIsNullable | adFldMayBeNull;
+                if (cc.Type == adWChar || cc.Type == adChar)
+                    c.Attributes |= adFldFixed;
+                if (IsLongType(cc.Type))
+                    c.Attributes |= adFldLong;
+                if (cc.Key)
+                    c.Attributes |= adFldKeyColumn;
+                if (FConnection->ReadOnly())
+                    c.Attributes &= ~unsigned(adFldUpdatable);
+                fromCatalog = true;
+            }
+        }
+        if (!fromCatalog) {
+            // An expression or a column the catalog does not know: the type
+            // from the driver, not written back.
+            switch (f.metaType().id()) {
+            case QMetaType::Int:
+            case QMetaType::UInt: c.Type = adInteger; break;
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong: c.Type = adBigInt; break;
+            case QMetaType::Short: c.Type = adSmallInt; break;
+            case QMetaType::Double:
+            case QMetaType::Float: c.Type = adDouble; break;
+            case QMetaType::QDateTime: c.Type = adDBTimeStamp; break;
+            case QMetaType::QDate: c.Type = adDBDate; break;
+            case QMetaType::QTime: c.Type = adDBTime; break;
+            case QMetaType::Bool: c.Type = adBoolean; break;
+            case QMetaType::QByteArray: c.Type = adLongVarBinary; break;
+            default:
+                c.Type = adVarWChar;
+                c.DefinedSize = f.length() > 0 && f.length() < 8000 ? f.length() : 255;
+                break;
+            }
+            if (f.precision() > 0 && c.Type == adDouble)
+                c.NumericScale = f.precision();
+            c.Attributes = adFldIsNullable | adFldMayBeNull;
+            c.BaseTable = table.isEmpty() ? QString() : QString();
+        }
+        FColumns->push_back(c);
+    }
+}
+
+void TADORecordset::Close()
+{
+    FActive = false;
+    FView.clear();
+    FPos = -1;
+    FStore = std::make_shared<TRowStore>();
+    FStore->Cols = ColumnCount();
+}
+
+int TADORecordset::ColumnIndex(const QString& name) const
+{
+    for (int i = 0; i < ColumnCount(); ++i)
+        if ((*FColumns)[i].Name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void TADORecordset::CheckActive() const
+{
+    if (!FActive)
+        throw EDatabaseError(QStringLiteral("Die Datenmenge ist geschlossen"));
+}
+
+void TADORecordset::CheckWritable() const
+{
+    CheckActive();
+    if (LockType == ltReadOnly)
+        throw EDatabaseError(QStringLiteral("Die Datenmenge ist schreibgeschützt und kann nicht geändert werden"));
+    if (FConnection && FConnection->ReadOnly())
+        throw EDatabaseError(QStringLiteral("Die Datenbank ist nur lesbar geöffnet und kann nicht geändert werden"));
+}
+
+// --- view ---------------------------------------------------------------
+
+void TADORecordset::RebuildView()
+{
+    FView.clear();
+    const int n = FStore->RowCount();
+    FView.reserve(n);
+    const int cols = FStore->Cols;
+    for (int r = 0; r < n; ++r) {
+        if (FStore->Status[r] == rsDeleted)
+            continue;
+        if (FFilter) {
+            const QVariant* base = FStore->Values.data() + std::size_t(r) * cols;
+            if (!FFilter([base](int c) -> const QVariant& { return base[c]; }))
+                continue;
+        }
+        FView.push_back(r);
+    }
+    if (!FSortText.trimmed().isEmpty()) {
+        struct Key {
+            int Col;
+            bool Desc;
+        };
+        std::vector<Key> keys;
+        for (const QString& part : FSortText.split(',', Qt::SkipEmptyParts)) {
+            QStringList words = part.trimmed().split(' ', Qt::SkipEmptyParts);
+            if (words.isEmpty())
+                continue;
+            bool desc = false;
+            if (words.size() > 1) {
+                const QString dir = words.last().toUpper();
+                if (dir == QLatin1String("DESC") || dir == QLatin1String("ASC")) {
+                    desc = dir == QLatin1String("DESC");
+                    words.removeLast();
+                }
+            }
+            QString name = words.join(' ');
+            if (name.startsWith('[') && name.endsWith(']'))
+                name = name.mid(1, name.size() - 2);
+            const int col = ColumnIndex(name);
+            if (col < 0)
+                throw EDatabaseError(QStringLiteral("Feld '%1' nicht gefunden").arg(name));
+            keys.push_back({col, desc});
+        }
+        const auto& values = FStore->Values;
+        std::stable_sort(FView.begin(), FView.end(), [&](int a, int b) {
+            for (const Key& k : keys) {
+                const int c = TFilterExpression::CompareValues(values[std::size_t(a) * cols + k.Col],
+                                                               values[std::size_t(b) * cols + k.Col], true);
+                if (c != 0)
+                    return k.Desc ? c > 0 : c < 0;
+            }
+            return false;
+        });
+    }
+    FViewGeneration = FStore->Generation;
+}
+
+void TADORecordset::SyncView() const
+{
+    if (FViewGeneration == FStore->Generation)
+        return;
+    const int row = (FPos >= 0 && FPos < int(FView.size())) ? FView[FPos] : -1;
+    const_cast<TADORecordset*>(this)->RebuildView();
+    if (row >= 0) {
+        const auto it = std::find(FView.begin(), FView.end(), row);
+        if (it != FView.end()) {
+            FPos = int(it - FView.begin());
+            return;
+        }
+    }
+    FPos = std::min<int>(std::max(FPos, FView.empty() ? -1 : 0), int(FView.size()));
+}
+
+void TADORecordset::RefreshView()
+{
+    const TBookmark bm = Bookmark();
+    RebuildView();
+    if (!bm || !SetBookmark(bm))
+        FPos = FView.empty() ? -1 : 0;
+}
+
+int TADORecordset::RecordCount() const
+{
+    SyncView();
+    return int(FView.size());
+}
+
+int TADORecordset::CurrentRow() const
+{
+    SyncView();
+    if (FPos < 0 || FPos >= int(FView.size()))
+        return -1;
+    return FView[FPos];
+}
+
+void TADORecordset::SetAbsolutePosition(int pos)
+{
+    SyncView();
+    FPos = std::clamp(pos, -1, int(FView.size()));
+}
+
+bool TADORecordset::Bof() const
+{
+    SyncView();
+    return FView.empty() || FPos < 0;
+}
+
+bool TADORecordset::Eof() const
+{
+    SyncView();
+    return FView.empty() || FPos >= int(FView.size());
+}
+
+void TADORecordset::MoveFirst()
+{
+    SyncView();
+    FPos = FView.empty() ? -1 : 0;
+}
+
+void TADORecordset::MoveLast()
+{
+    SyncView();
+    FPos = int(FView.size()) - 1;
+}
+
+void TADORecordset::MoveNext()
+{
+    SyncView();
+    if (FPos < int(FView.size()))
+        ++FPos;
+}
+
+void TADORecordset::MovePrevious()
+{
+    SyncView();
+    if (FPos >= 0)
+        --FPos;
+}
+
+void TADORecordset::Move(int count)
+{
+    SetAbsolutePosition(FPos + count);
+}
+
+TBookmark TADORecordset::Bookmark() const
+{
+    const int r = CurrentRow();
+    return r < 0 ? 0 : TBookmark(r) + 1;
+}
+
+bool TADORecordset::SetBookmark(TBookmark bookmark)
+{
+    const int pos = PositionOf(bookmark);
+    if (pos < 0)
+        return false;
+    FPos = pos;
+    return true;
+}
+
+int TADORecordset::PositionOf(TBookmark bookmark) const
+{
+    SyncView();
+    if (bookmark <= 0)
+        return -1;
+    const int row = int(bookmark - 1);
+    if (FPos >= 0 && FPos < int(FView.size()) && FView[FPos] == row)
+        return FPos;
+    const auto it = std::find(FView.begin(), FView.end(), row);
+    return it == FView.end() ? -1 : int(it - FView.begin());
+}
+
+TBookmark TADORecordset::BookmarkAt(int viewPos) const
+{
+    SyncView();
+    if (viewPos < 0 || viewPos >= int(FView.size()))
+        return 0;
+    return TBookmark(FView[viewPos]) + 1;
+}
+
+// --- values ---------------------------------------------------------------
+
+const QVariant& TADORecordset::Value(int column) const
+{
+    const int r = CurrentRow();
+    if (r < 0 || column < 0 || column >= FStore->Cols)
+        return NullVariant();
+    return FStore->Values[std::size_t(r) * FStore->Cols + column];
+}
+
+const QVariant& TADORecordset::ValueAt(TBookmark row, int column) const
+{
+    if (row <= 0 || row > FStore->RowCount() || column < 0 || column >= FStore->Cols)
+        return NullVariant();
+    return FStore->Values[std::size_t(row - 1) * FStore->Cols + column];
+}
+
+QVariant TADORecordset::OriginalValue(int column) const
+{
+    const int r = CurrentRow();
+    if (r < 0)
+        return QVariant();
+    const auto it = FStore->Original.find(r);
+    if (it != FStore->Original.end())
+        return it->second[column];
+    return Value(column);
+}
+
+TRecordStatus TADORecordset::Status() const
+{
+    const int r = CurrentRow();
+    return r < 0 ? rsUnmodified : TRecordStatus(FStore->Status[r]);
+}
+
+void TADORecordset::SetValueAt(TBookmark row, int column, const QVariant& value)
+{
+    if (row <= 0 || row > FStore->RowCount() || column < 0 || column >= FStore->Cols)
+        return;
+    FStore->Values[std::size_t(row - 1) * FStore->Cols + column] = value;
+    ++FStore->Changes;
+}
+
+// --- filter, sort, find ---------------------------------------------------
+
+void TADORecordset::SetFilter(TRowPredicate predicate)
+{
+    FFilter = std::move(predicate);
+    ++FLocalChanges;
+    if (FActive) {
+        RebuildView();
+        FPos = FView.empty() ? -1 : 0;
+    }
+}
+
+void TADORecordset::SetSort(const QString& sortText)
+{
+    const QString old = FSortText;
+    FSortText = sortText;
+    ++FLocalChanges;
+    if (FActive) {
+        try {
+            RefreshView();
+        } catch (...) {
+            FSortText = old;
+            RefreshView();
+            throw;
+        }
+    }
+}
+
+int TADORecordset::FindPosition(const TRowPredicate& predicate, int startPos, bool forward) const
+{
+    SyncView();
+    const int cols = FStore->Cols;
+    const int n = int(FView.size());
+    const QVariant* values = FStore->Values.data();
+    if (forward) {
+        for (int p = std::max(startPos, 0); p < n; ++p) {
+            const QVariant* base = values + std::size_t(FView[p]) * cols;
+            if (predicate([base](int c) -> const QVariant& { return base[c]; }))
+                return p;
+        }
+    } else {
+        for (int p = std::min(startPos, n - 1); p >= 0; --p) {
+            const QVariant* base = values + std::size_t(FView[p]) * cols;
+            if (predicate([base](int c) -> const QVariant& { return base[c]; }))
+                return p;
+        }
+    }
+    return -1;
+}
+
+bool TADORecordset::Find(const TRowPredicate& predicate, int startPos, bool forward)
+{
+    const int p = FindPosition(predicate, startPos, forward);
+    if (p < 0) {
+        FPos = forward ? int(FView.size()) : -1;
+        return false;
+    }
+    FPos = p;
+    return true;
+}
+
+std::unique_ptr<TADORecordset> TADORecordset::Clone() const
+{
+    CheckActive();
+    SyncView();
+    auto c = std::make_unique<TADORecordset>();
+    c->FConnection = FConnection;
+    c->FSource = FSource;
+    c->FActive = true;
+    c->FColumns = FColumns;
+    c->FStore = FStore;
+    c->FView = FView;
+    c->FViewGeneration = FViewGeneration;
+    c->FPos = FView.empty() ? -1 : 0;
+    c->FFilter = FFilter;
+    c->FSortText = FSortText;
+    c->FProperties = FProperties;
+    c->LockType = LockType;
+    return c;
+}
+
+// --- dynamic properties ---------------------------------------------------
+
+QVariant TADORecordset::Property(const QString& name) const
+{
+    return FProperties.value(name.toLower());
+}
+
+void TADORecordset::SetProperty(const QString& name, const QVariant& value)
+{
+    FProperties.insert(name.toLower(), value);
+}
+
+// --- changes --------------------------------------------------------------
+
+QStringList TADORecordset::TablesToWrite(const QVector<int>& columns) const
+{
+    const QString unique = Property(QStringLiteral("Unique Table")).toString().trimmed();
+    QStringList tables;
+    for (int c : columns) {
+        const TAdoColumn& col = Column(c);
+        if (col.BaseTable.isEmpty() || !(col.Updatable() || col.UnknownUpdatable()))
+            continue;
+        if (!unique.isEmpty() && col.BaseTable.compare(unique, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!tables.contains(col.BaseTable, Qt::CaseInsensitive))
+            tables.append(col.BaseTable);
+    }
+    return tables;
+}
+
+QString TADORecordset::KeyCondition(int row, const QString& table, QVariantList& params, bool original) const
+{
+    const int cols = FStore->Cols;
+    auto valueOf = [&](int c) -> QVariant {
+        if (original) {
+            const auto it = FStore->Original.find(row);
+            if (it != FStore->Original.end())
+                return it->second[c];
+        }
+        return FStore->Values[std::size_t(row) * cols + c];
+    };
+    QVector<int> keyCols;
+    QVector<int> allCols;
+    for (int c = 0; c < cols; ++c) {
+        const TAdoColumn& col = Column(c);
+        if (col.BaseTable.compare(table, Qt::CaseInsensitive) != 0)
+            continue;
+        if (col.KeyColumn)
+            keyCols.append(c);
+        if (!IsLongType(col.Type) && col.Type != adDouble && col.Type != adSingle)
+            allCols.append(c);
+    }
+    // Without the whole primary key in the result the row is identified by
+    // all its comparable columns.
+    if (FConnection) {
+        const TCatalogTable& info = FConnection->TableInfo(table);
+        int keysInTable = 0;
+        for (const TCatalogColumn& cc : info.Columns)
+            if (cc.Key)
+                ++keysInTable;
+        if (keysInTable != keyCols.size())
+            keyCols.clear();
+    }
+    const QVector<int>& use = keyCols.isEmpty() ? allCols : keyCols;
+    if (use.isEmpty())
+        throw EDatabaseError(QStringLiteral("Die Zeile der Tabelle \"%1\" kann nicht eindeutig bestimmt werden").arg(table));
+    QStringList parts;
+    for (int c : use) {
+        const QVariant v = valueOf(c);
+        if (v.isNull() || !v.isValid()) {
+            parts.append(QuoteIdent(Column(c).BaseColumn) + QStringLiteral(" IS NULL"));
+        } else {
+            parts.append(QuoteIdent(Column(c).BaseColumn) + QStringLiteral(" = ?"));
+            params.append(v);
+        }
+    }
+    return parts.join(QStringLiteral(" AND "));
+}
+
+void TADORecordset::WriteUpdate(int row, const QVector<int>& columns, const QVector<QVariant>& values)
+{
+    const QStringList tables = TablesToWrite(columns);
+    if (tables.isEmpty())
+        return;
+    const bool ownTransaction = tables.size() > 1 && !FConnection->InTransaction();
+    if (ownTransaction)
+        FConnection->BeginTrans();
+    try {
+        for (const QString& table : tables) {
+            QStringList sets;
+            QVariantList params;
+            for (int i = 0; i < columns.size(); ++i) {
+                const TAdoColumn& col = Column(columns[i]);
+                if (col.BaseTable.compare(table, Qt::CaseInsensitive) != 0)
+                    continue;
+                sets.append(QuoteIdent(col.BaseColumn) + QStringLiteral(" = ?"));
+                params.append(values[i]);
+            }
+            const QString where = KeyCondition(row, table, params, true);
+            const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                    .arg(QuoteIdent(table), sets.join(QStringLiteral(", ")), where);
+            const int affected = FConnection->ExecuteParams(sql, params);
+            if (affected != 1)
+                FConnection->RaiseError(
+                    affected == 0
+                        ? QStringLiteral("Die zu ändernde Zeile der Tabelle \"%1\" wurde nicht gefunden; "
+                                         "sie wurde inzwischen geändert oder gelöscht.").arg(table)
+                        : QStringLiteral("Die Änderung hätte %1 Zeilen der Tabelle \"%2\" betroffen; "
+                                         "sie wurde nicht gespeichert.").arg(affected).arg(table));
+        }
+        if (ownTransaction)
+            FConnection->CommitTrans();
+    } catch (...) {
+        if (ownTransaction && FConnection->InTransaction())
+            FConnection->RollbackTrans();
+        throw;
+    }
+}
+
+void TADORecordset::ReadBack(int row, const QString& table, const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q(FConnection->Database());
+    q.setForwardOnly(true);
+    bool ok = q.prepare(sql);
+    if (ok) {
+        for (int i = 0; i < params.size(); ++i)
+            q.bindValue(i, FConnection->BindValue(params[i]));
+        ok = q.exec();
+    }
+    if (!ok) {
+        QString msg = q.lastError().databaseText().trimmed();
+        FConnection->RaiseError(msg.isEmpty() ? q.lastError().text() : msg);
+    }
+    if (q.next()) {
+        const QSqlRecord rec = q.record();
+        const int cols = FStore->Cols;
+        for (int i = 0; i < rec.count(); ++i) {
+            const QString name = NulCut(rec.fieldName(i));
+            for (int c = 0; c < cols; ++c) {
+                const TAdoColumn& col = Column(c);
+                if (col.BaseTable.compare(table, Qt::CaseInsensitive) == 0
+                    && col.BaseColumn.compare(name, Qt::CaseInsensitive) == 0)
+                    FStore->Values[std::size_t(row) * cols + c] = ConvertIn(c, q.value(i));
+            }
+        }
+    } else if (sql.startsWith(QLatin1String("SELECT"))) {
+        q.finish();
+        FConnection->RaiseError(QStringLiteral("Die Zeile der Tabelle \"%1\" wurde in der Datenbank nicht gefunden; "
+                                               "sie wurde geändert oder gelöscht.").arg(table));
+    }
+    q.finish();
+}
+
+void TADORecordset::WriteInsert(int row, const QVector<int>& columns, const QVector<QVariant>& values)
+{
+    QStringList tables = TablesToWrite(columns);
+    if (tables.isEmpty()) {
+        const QString unique = Property(QStringLiteral("Unique Table")).toString().trimmed();
+        if (!unique.isEmpty()) {
+            tables.append(unique);
+        } else {
+            for (int c = 0; c < ColumnCount(); ++c)
+                if (!Column(c).BaseTable.isEmpty() && Column(c).Updatable()) {
+                    tables.append(Column(c).BaseTable);
+                    break;
+                }
+        }
+    }
+    if (tables.isEmpty())
+        throw EDatabaseError(QStringLiteral("Die Datenmenge hat keine Tabelle, in die eingefügt werden kann"));
+    const bool returning = FConnection->DatabaseKind() == dkSQLite || FConnection->DatabaseKind() == dkPostgreSQL;
+    const bool ownTransaction = tables.size() > 1 && !FConnection->InTransaction();
+    if (ownTransaction)
+        FConnection->BeginTrans();
+    try {
+        for (const QString& table : tables) {
+            QStringList names, marks;
+            QVariantList params;
+            for (int i = 0; i < columns.size(); ++i) {
+                const TAdoColumn& col = Column(columns[i]);
+                if (col.BaseTable.compare(table, Qt::CaseInsensitive) != 0)
+                    continue;
+                names.append(QuoteIdent(col.BaseColumn));
+                marks.append(QStringLiteral("?"));
+                params.append(values[i]);
+            }
+            QString sql = names.isEmpty()
+                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QuoteIdent(table))
+                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(QuoteIdent(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+            if (returning) {
+                // The stored row comes back with its defaults and generated key.
+                ReadBack(row, table, sql + QStringLiteral(" RETURNING *"), params);
+            } else {
+                FConnection->ExecuteParams(sql, params);
+            }
+        }
+        if (ownTransaction)
+            FConnection->CommitTrans();
+    } catch (...) {
+        if (ownTransaction && FConnection->InTransaction())
+            FConnection->RollbackTrans();
+        throw;
+    }
+}
+
+void TADORecordset::WriteDelete(int row)
+{
+    const QString unique = Property(QStringLiteral("Unique Table")).toString().trimmed();
+    QStringList tables;
+    for (int c = 0; c < ColumnCount(); ++c) {
+        const TAdoColumn& col = Column(c);
+        if (col.BaseTable.isEmpty() || !col.Updatable())
+            continue;
+        if (!unique.isEmpty() && col.BaseTable.compare(unique, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!tables.contains(col.BaseTable, Qt::CaseInsensitive))
+            tables.append(col.BaseTable);
+    }
+    if (tables.isEmpty())
+        throw EDatabaseError(QStringLiteral("Die Datenmenge hat keine Tabelle, aus der gelöscht werden kann"));
+    const bool ownTransaction = tables.size() > 1 && !FConnection->InTransaction();
+    if (ownTransaction)
+        FConnection->BeginTrans();
+    try {
+        for (const QString& table : tables) {
+            QVariantList params;
+            const QString where = KeyCondition(row, table, params, true);
+            const int affected = FConnection->ExecuteParams(
+                QStringLiteral("DELETE FROM %1 WHERE %2").arg(QuoteIdent(table), where), params);
+            if (affected != 1)
+                FConnection->RaiseError(
+                    affected == 0
+                        ? QStringLiteral("Die zu löschende Zeile der Tabelle \"%1\" wurde nicht gefunden; "
+                                         "sie wurde inzwischen geändert oder gelöscht.").arg(table)
+                        : QStringLiteral("Das Löschen hätte %1 Zeilen der Tabelle \"%2\" betroffen; "
+                                         "es wurde nichts gelöscht.").arg(affected).arg(table));
+        }
+        if (ownTransaction)
+            FConnection->CommitTrans();
+    } catch (...) {
+        if (ownTransaction && FConnection->InTransaction())
+            FConnection->RollbackTrans();
+        throw;
+    }
+}
+
+void TADORecordset::Update(const QVector<int>& columns, const QVector<QVariant>& values)
+{
+    CheckWritable();
+    const int row = CurrentRow();
+    if (row < 0)
+        throw EDatabaseError(QStringLiteral("Kein aktueller Datensatz"));
+    if (FConnection)
+        WriteUpdate(row, columns, values);
+    const int cols = FStore->Cols;
+    if (FStore->Original.find(row) == FStore->Original.end())
+        FStore->Original.emplace(row, std::vector<QVariant>(FStore->Values.begin() + std::size_t(row) * cols,
+                                                            FStore->Values.begin() + std::size_t(row + 1) * cols));
+    for (int i = 0; i < columns.size(); ++i)
+        FStore->Values[std::size_t(row) * cols + columns[i]] = values[i];
+    if (FStore->Status[row] == rsUnmodified)
+        FStore->Status[row] = rsModified;
+    ++FStore->Changes;
+    // Written values are now what the database holds.
+    FStore->Original[row] = std::vector<QVariant>(FStore->Values.begin() + std::size_t(row) * cols,
+                                                  FStore->Values.begin() + std::size_t(row + 1) * cols);
+}
+
+void TADORecordset::Insert(const QVector<int>& columns, const QVector<QVariant>& values, int viewPos)
+{
+    CheckWritable();
+    SyncView();
+    const int cols = FStore->Cols;
+    const int row = FStore->RowCount();
+    FStore->Values.resize(FStore->Values.size() + cols);
+    FStore->Status.push_back(rsNew);
+    for (int i = 0; i < columns.size(); ++i)
+        FStore->Values[std::size_t(row) * cols + columns[i]] = values[i];
+    if (FConnection) {
+        try {
+            WriteInsert(row, columns, values);
+        } catch (...) {
+            FStore->Values.resize(std::size_t(row) * cols);
+            FStore->Status.pop_back();
+            throw;
+        }
+    }
+    ++FStore->Generation;
+    viewPos = std::clamp(viewPos, 0, int(FView.size()));
+    FView.insert(FView.begin() + viewPos, row);
+    FViewGeneration = FStore->Generation;
+    FPos = viewPos;
+}
+
+void TADORecordset::Delete()
+{
+    CheckWritable();
+    const int row = CurrentRow();
+    if (row < 0)
+        throw EDatabaseError(QStringLiteral("Kein aktueller Datensatz"));
+    if (FConnection)
+        WriteDelete(row);
+    FStore->Status[row] = rsDeleted;
+    FStore->Original.erase(row);
+    // Free the row's values; the slot stays so bookmarks keep their meaning.
+    for (int c = 0; c < FStore->Cols; ++c)
+        FStore->Values[std::size_t(row) * FStore->Cols + c] = QVariant();
+    ++FStore->Generation;
+    FView.erase(FView.begin() + FPos);
+    FViewGeneration = FStore->Generation;
+    if (FPos >= int(FView.size()))
+        FPos = int(FView.size()) - 1;
+}
+
+void TADORecordset::Resync(TAffectRecords affect)
+{
+    CheckActive();
+    if (!FConnection)
+        return;
+    auto resyncRow = [this](int row) {
+        const QStringList resync = Property(QStringLiteral("Resync Command")).toString().trimmed().isEmpty()
+            ? QStringList()
+            : QStringList{Property(QStringLiteral("Resync Command")).toString()};
+        QStringList tables;
+        for (int c = 0; c < ColumnCount(); ++c)
+            if (!Column(c).BaseTable.isEmpty() && !tables.contains(Column(c).BaseTable, Qt::CaseInsensitive))
+                tables.append(Column(c).BaseTable);
+        const QString unique = Property(QStringLiteral("Unique Table")).toString().trimmed();
+        if (!resync.isEmpty()) {
+            // The resync command names the unique table's key values as "?".
+            const QString table = unique.isEmpty() ? tables.value(0) : unique;
+            QVariantList params;
+            for (int c = 0; c < ColumnCount(); ++c)
+                if (Column(c).KeyColumn && Column(c).BaseTable.compare(table, Qt::CaseInsensitive) == 0)
+                    params.append(FStore->Values[std::size_t(row) * FStore->Cols + c]);
+            QSqlQuery q(FConnection->Database());
+            q.setForwardOnly(true);
+            bool ok = q.prepare(resync.first());
+            for (int i = 0; ok && i < params.size(); ++i)
+                q.bindValue(i, FConnection->BindValue(params[i]));
+            if (!ok || !q.exec())
+                FConnection->RaiseError(q.lastError().text());
+            if (!q.next())
+                FConnection->RaiseError(QStringLiteral("Die Zeile wurde in der Datenbank nicht gefunden; sie wurde geändert oder gelöscht."));
+            const QSqlRecord rec = q.record();
+            for (int i = 0; i < rec.count(); ++i) {
+                const int c = ColumnIndex(NulCut(rec.fieldName(i)));
+                if (c >= 0)
+                    FStore->Values[std::size_t(row) * FStore->Cols + c] = ConvertIn(c, q.value(i));
+            }
+            return;
+        }
+        for (const QString& table : tables) {
+            QStringList names;
+            for (int c = 0; c < ColumnCount(); ++c)
+                if (Column(c).BaseTable.compare(table, Qt::CaseInsensitive) == 0)
+                    names.append(QuoteIdent(Column(c).BaseColumn));
+            QVariantList params;
+            const QString where = KeyCondition(row, table, params, false);
+            ReadBack(row, table,
+                     QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(names.join(QStringLiteral(", ")), QuoteIdent(table), where),
+                     params);
+        }
+        FStore->Original.erase(row);
+        ++FStore->Changes;
+        if (FStore->Status[row] == rsModified)
+            FStore->Status[row] = rsUnmodified;
+    };
+    if (affect == arCurrent || affect == arFiltered) {
+        const int row = CurrentRow();
+        if (row >= 0)
+            resyncRow(row);
+        return;
+    }
+    SyncView();
+    for (int row : FView)
+        resyncRow(row);
+}
+
+void TADORecordset::EmptyRows()
+{
+    FStore->Values.clear();
+    FStore->Status.clear();
+    FStore->Original.clear();
+    ++FStore->Generation;
+    RebuildView();
+    FPos = -1;
+}
+
+std::uint64_t TADORecordset::ChangeStamp() const
+{
+    return FStore->Generation + FStore->Changes + FLocalChanges + (FActive ? 0 : 1);
+}
+
+std::size_t TADORecordset::MemoryUsage() const
+{
+    std::size_t bytes = FStore->Values.capacity() * sizeof(QVariant) + FStore->Status.capacity();
+    for (const QVariant& v : FStore->Values) {
+        if (v.typeId() == QMetaType::QString) {
+            const QString s = v.toString();
+            bytes += std::size_t(s.capacity()) * 2 + 24;
+        } else if (v.typeId() == QMetaType::QByteArray) {
+            bytes += std::size_t(v.toByteArray().capacity()) + 24;
+        }
+    }
+    return bytes;
+}

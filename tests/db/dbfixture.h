@@ -1,0 +1,78 @@
+#pragma once
+// A fresh database per test, on SQLite (a file in a temporary folder) or on
+// the PostgreSQL test server (a database of its own, reached through the ODBC
+// data source as the program reaches a server project). Instantiate a suite
+// derived from DbTest with DbKinds() and DbKindName, so the instances are
+// named "SQLite" and "Postgres".
+
+#include "platform/ado/adoconnection.h"
+#include "support/pgserver.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+enum class DbKind { SQLite, Postgres };
+
+inline auto DbKinds()
+{
+    return ::testing::Values(DbKind::SQLite, DbKind::Postgres);
+}
+
+inline std::string DbKindName(const ::testing::TestParamInfo<DbKind>& info)
+{
+    return info.param == DbKind::SQLite ? "SQLite" : "Postgres";
+}
+
+class DbTest : public ::testing::TestWithParam<DbKind> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == DbKind::Postgres) {
+            ORVILEX_REQUIRE_POSTGRES();
+            FPgDatabase = testsupport::createPgDatabase("h4db");
+            FConnectionString = QString("Provider=MSDASQL.1;Persist Security Info=False;Data Source=%1;"
+                                        "Initial Catalog=%2")
+                                    .arg(testsupport::pgServer()->dsn, FPgDatabase);
+            FFormat = "POSTGRESQL";
+        } else {
+            ASSERT_TRUE(FDir.isValid());
+            FConnectionString = "Provider=SQLite;Data Source=" + FDir.filePath("AQUENTA.sqlite");
+            FFormat = "SQLITE";
+        }
+        FCon = std::make_unique<TADOConnection>(FConnectionString);
+        FCon->Open();
+        ASSERT_TRUE(FCon->Connected());
+    }
+
+    void TearDown() override
+    {
+        if (FCon) {
+            if (FCon->InTransaction()) {
+                try {
+                    FCon->RollbackTrans();
+                } catch (...) {
+                }
+            }
+            FCon->Close();
+            FCon.reset();
+        }
+        if (!FPgDatabase.isEmpty())
+            testsupport::dropPgDatabase(FPgDatabase);
+    }
+
+    bool isPostgres() const { return GetParam() == DbKind::Postgres; }
+    // The format text the program uses for this database.
+    const QString& format() const { return FFormat; }
+    TADOConnection* con() const { return FCon.get(); }
+
+    // Runs statements that must succeed (test set-up).
+    void exec(const QString& sql) { FCon->Execute(sql); }
+    int count(const QString& sql) { return FCon->ExecuteScalar(sql).toInt(); }
+
+    QTemporaryDir FDir;
+    QString FPgDatabase;
+    QString FConnectionString;
+    QString FFormat;
+    std::unique_ptr<TADOConnection> FCon;
+};

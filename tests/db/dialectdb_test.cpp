@@ -1,0 +1,141 @@
+// The dialect operations on real databases: date literals as the database
+// reads them, adding and widening columns, the database format of a live
+// connection, and new record IDs.
+#include "db/dbfixture.h"
+#include "db/dbformat.h"
+#include "db/primarykeymanager.h"
+#include "db/sqldialect.h"
+
+#include <QSqlDatabase>
+
+namespace {
+
+class DialectDb : public DbTest {};
+
+TEST_P(DialectDb, DateLiteralsSelectTheStoredDates)
+{
+    exec("create table T (ID integer, Datum " + MapColumnType(format(), "DATE") + ")");
+    const TDateTime midnight = EncodeDate(2010, 1, 31);
+    const TDateTime ten = EncodeDateTime(2010, 1, 31, 10, 0, 0);
+    exec("insert into T (ID, Datum) values (1, " + SqlDateLiteral(format(), midnight) + ")");
+    exec("insert into T (ID, Datum) values (2, " + SqlDateLiteral(format(), ten) + ")");
+
+    EXPECT_EQ(count("select count(*) from T where Datum = " + SqlDateLiteral(format(), midnight)), 1);
+    EXPECT_EQ(count("select ID from T where Datum = " + SqlDateLiteral(format(), ten)), 2);
+    // The 10-second window of the measurement-date lookup.
+    EXPECT_EQ(count("select ID from T where Datum between " + SqlDateLiteral(format(), ten - 10 * OneSecond)
+                    + " and " + SqlDateLiteral(format(), ten + 10 * OneSecond)),
+              2);
+    EXPECT_EQ(count("select count(*) from T where Datum >= " + SqlDateLiteral(format(), midnight)
+                    + " and Datum < " + SqlDateLiteral(format(), midnight + 1)),
+              2);
+}
+
+TEST_P(DialectDb, AddColumnsOfTheSchemaUpgrade)
+{
+    exec("create table AQX_Imports ( ID INTEGER NOT NULL, NoOfFiles INTEGER )");
+    EXPECT_TRUE(AddTableColumn(con(), format(), "AQX_Imports", "ImportDate", "DATE"));
+    EXPECT_TRUE(AddTableColumn(con(), format(), "AQX_Imports", "ImportedBy", "CHAR(30)"));
+    EXPECT_TRUE(AddTableColumn(con(), format(), "AQX_Imports", "FileOrDir", "CHAR(255)"));
+    exec("insert into AQX_Imports (ID, NoOfFiles, ImportDate, ImportedBy, FileOrDir) values (1, 2, "
+         + SqlDateLiteral(format(), EncodeDateTime(2021, 5, 4, 13, 20, 0)) + ", 'LUFA-Import', '/daten/x.csv')");
+    EXPECT_EQ(con()->ExecuteScalar("select ImportedBy from AQX_Imports where ID=1").toString(), "LUFA-Import");
+
+    // A column that exists already, a missing table and names that are no
+    // plain identifiers fail without harm.
+    EXPECT_FALSE(AddTableColumn(con(), format(), "AQX_Imports", "ImportDate", "DATE"));
+    EXPECT_FALSE(AddTableColumn(con(), format(), "AQX_Fehlt", "X", "INTEGER"));
+    EXPECT_FALSE(AddTableColumn(con(), format(), "AQX_Imports; drop table AQX_Imports", "X", "INTEGER"));
+    EXPECT_EQ(count("select count(*) from AQX_Imports"), 1);
+}
+
+TEST_P(DialectDb, WideningAColumnKeepsItsValues)
+{
+    exec("create table AQX_Proben (DatumID integer, ProbenNehmer varchar(10), ProbenNr varchar(5))");
+    exec("insert into AQX_Proben values (1, 'Meier', '12345')");
+    EXPECT_TRUE(AlterTableColumn(con(), format(), "AQX_Proben", "ProbenNehmer", "CHAR(40)"));
+    EXPECT_TRUE(AlterTableColumn(con(), format(), "AQX_Proben", "ProbenNr", "CHAR(30)"));
+    const QString forty(40, u'x');
+    exec("insert into AQX_Proben values (2, '" + forty + "', '" + QString(30, u'7') + "')");
+    EXPECT_EQ(con()->ExecuteScalar("select ProbenNehmer from AQX_Proben where DatumID=1").toString(), "Meier");
+    EXPECT_EQ(con()->ExecuteScalar("select ProbenNehmer from AQX_Proben where DatumID=2").toString(), forty);
+
+    EXPECT_FALSE(AlterTableColumn(con(), format(), "AQX_Proben", "Fehlt", "CHAR(40)"));
+    EXPECT_FALSE(AlterTableColumn(con(), format(), "AQX_Proben", "ProbenNr; drop table AQX_Proben", "CHAR(40)"));
+    EXPECT_EQ(count("select count(*) from AQX_Proben"), 2);
+}
+
+TEST_P(DialectDb, FailingDdlInsideATransactionLeavesItUsable)
+{
+    exec("create table T (ID integer)");
+    con()->BeginTrans();
+    exec("insert into T values (1)");
+    EXPECT_FALSE(AddTableColumn(con(), format(), "T", "ID", "INTEGER")); // exists already
+    exec("insert into T values (2)");
+    con()->CommitTrans();
+    EXPECT_EQ(count("select count(*) from T"), 2);
+}
+
+TEST_P(DialectDb, FormatOfTheOpenConnection)
+{
+    EXPECT_EQ(DBFormatOfDriver(con()->Database()), format());
+}
+
+TEST_P(DialectDb, NewRecordIdIsMaxPlusOne)
+{
+    exec("create table AQX_MeasDate (ID integer not null primary key, MesstellenID integer)");
+    EXPECT_EQ(GetNewRecordID(con(), "AQX_MeasDate", "ID"), 1);
+    exec("insert into AQX_MeasDate values (41, 7)");
+    exec("insert into AQX_MeasDate values (3, 7)");
+    EXPECT_EQ(GetNewRecordID(con(), "AQX_MeasDate", "ID"), 42);
+    // Letter case of the table name does not matter.
+    EXPECT_EQ(GetNewRecordID(con(), "aqx_measdate", "ID"), 42);
+    // A missing table fails on both roads and says so.
+    EXPECT_THROW(GetNewRecordID(con(), "AQX_Fehlt", "ID"), Exception);
+    PrimaryKeyManager->Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, DialectDb, DbKinds(), DbKindName);
+
+// The manager learns the format per database: a connection that is replaced
+// or now names another database is examined anew.
+TEST(PrimaryKeyManagerSQLite, FormatIsLearnedAgainForAnotherDatabase)
+{
+    QTemporaryDir dir;
+    const QString file1 = dir.filePath("a.sqlite");
+    const QString file2 = dir.filePath("b.sqlite");
+    TADOConnection con1("Provider=SQLite;Data Source=" + file1);
+    con1.Open();
+    con1.Execute("create table T (ID integer)");
+    con1.Execute("insert into T values (5)");
+
+    TPrimaryKeyManager pk;
+    pk.SetConnection(&con1);
+    EXPECT_EQ(pk.GetNewID("T", "ID"), 6);
+    EXPECT_EQ(pk.DBFormat(), "SQLITE");
+
+    // Same connection object, another database (reached through the Jet
+    // provider name, which reads as Access).
+    {
+        TADOConnection prep("Provider=SQLite;Data Source=" + file2);
+        prep.Open();
+        prep.Execute("create table T (ID integer)");
+        prep.Execute("insert into T values (9)");
+        prep.Close();
+    }
+    con1.Close();
+    con1.SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file2);
+    con1.Open();
+    EXPECT_EQ(pk.GetNewID("T", "ID"), 10);
+    EXPECT_EQ(pk.DBFormat(), "MSACCESS");
+
+    // Another connection object.
+    TADOConnection con2("Provider=SQLite;Data Source=" + file1);
+    con2.Open();
+    pk.SetConnection(&con2);
+    EXPECT_EQ(pk.GetNewID("T", "ID"), 6);
+    EXPECT_EQ(pk.DBFormat(), "SQLITE");
+    pk.Close();
+}
+
+} // namespace

@@ -1,0 +1,228 @@
+// SQL texts of the dialect helpers: date literals, column types and the
+// statements that add or change a column, for every database format.
+#include "db/sqldialect.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct DateCase {
+    const char* format;
+    const char* atTen;      // 2010-01-31 10:00:00
+    const char* midnight;   // 2010-01-31 00:00:00
+    const char* oneSecond;  // 2010-01-31 00:00:01
+};
+
+const DateCase kDateCases[] = {
+    {"MSACCESS", "#2010-01-31 10.00.00#", "#2010-01-31#", "#2010-01-31 00.00.01#"},
+    {"MSSQL", "'20100131 10:00:00'", "'20100131'", "'20100131 00:00:01'"},
+    {"MSSQLCE", "'20100131 10:00:00'", "'20100131'", "'20100131 00:00:01'"},
+    {"ORACLE", "'2010-01-31 10:00:00'", "'2010-01-31'", "'2010-01-31 00:00:01'"},
+    {"MYSQL", "'2010-01-31 10:00:00'", "'2010-01-31'", "'2010-01-31 00:00:01'"},
+    {"FIREBIRD", "'2010-01-31 10:00:00'", "'2010-01-31'", "'2010-01-31 00:00:01'"},
+    {"POSTGRESQL", "'2010-01-31 10:00:00'", "'2010-01-31'", "'2010-01-31 00:00:01'"},
+    // SQLite compares its date texts as text: always the full form.
+    {"SQLITE", "'2010-01-31 10:00:00'", "'2010-01-31 00:00:00'", "'2010-01-31 00:00:01'"},
+    // Unrecognised formats (letter case matters) get the ISO form, never a
+    // text that depends on the locale.
+    {"msaccess", "'2010-01-31 10:00:00'", "'2010-01-31 00:00:00'", "'2010-01-31 00:00:01'"},
+    {"", "'2010-01-31 10:00:00'", "'2010-01-31 00:00:00'", "'2010-01-31 00:00:01'"},
+};
+
+class DateLiteralTest : public ::testing::TestWithParam<DateCase> {
+protected:
+    void SetUp() override { saved = FormatSettings(); }
+    void TearDown() override { FormatSettings() = saved; }
+    TFormatSettings saved;
+};
+
+TEST_P(DateLiteralTest, PatternByFormatAndTimeOfDay)
+{
+    const DateCase& c = GetParam();
+    EXPECT_EQ(SqlDateLiteral(c.format, EncodeDateTime(2010, 1, 31, 10, 0, 0)), c.atTen);
+    EXPECT_EQ(SqlDateLiteral(c.format, EncodeDate(2010, 1, 31)), c.midnight);
+    EXPECT_EQ(SqlDateLiteral(c.format, EncodeDateTime(2010, 1, 31, 0, 0, 1)), c.oneSecond);
+}
+
+TEST_P(DateLiteralTest, SeparatorsOfTheLocaleDoNotLeakIn)
+{
+    const DateCase& c = GetParam();
+    FormatSettings().TimeSeparator = u'.';
+    FormatSettings().DateSeparator = u'/';
+    FormatSettings().ShortDateFormat = QStringLiteral("m/d/yyyy");
+    EXPECT_EQ(SqlDateLiteral(c.format, EncodeDateTime(2010, 1, 31, 10, 0, 0)), c.atTen);
+    EXPECT_EQ(SqlDateLiteral(c.format, EncodeDate(2010, 1, 31)), c.midnight);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, DateLiteralTest, ::testing::ValuesIn(kDateCases),
+                         [](const auto& info) {
+                             QString name = QString::fromLatin1(info.param.format);
+                             if (name.isEmpty())
+                                 return std::string("empty");
+                             if (name == "msaccess")
+                                 return std::string("lowercase_msaccess");
+                             return name.toStdString();
+                         });
+
+TEST(DateLiteral, TimeInAfternoonAndQuotesOfFourDigitYears)
+{
+    EXPECT_EQ(SqlDateLiteral("MSSQL", EncodeDateTime(2021, 5, 4, 13, 20, 59)), "'20210504 13:20:59'");
+    EXPECT_EQ(SqlDateLiteral("MSACCESS", EncodeDateTime(2021, 12, 4, 23, 5, 9)), "#2021-12-04 23.05.09#");
+    EXPECT_EQ(SqlDateLiteral("POSTGRESQL", EncodeDateTime(999, 1, 2, 3, 4, 5)), "'0999-01-02 03:04:05'");
+}
+
+struct TypeCase {
+    const char* format;
+    const char* type;
+    const char* expected;
+};
+
+TEST(MapColumnType, EveryFormatAndGenericType)
+{
+    const TypeCase cases[] = {
+        {"MSACCESS", "char(50)", "VARCHAR(50)"},
+        {"MSACCESS", "NUMERIC(12,3)", "FLOAT"},
+        {"MSACCESS", "DATE", "DATE"},
+        {"MSACCESS", "MEMO", "MEMO"},
+        {"MSACCESS", "BLOB", "OLEOBJECT"},
+        {"MSACCESS", "AUTOINC", "AUTOINCREMENT"},
+        {"MSACCESS", "BIGINT", "INTEGER"},
+        {"MSACCESS", "integer", "INTEGER"},
+        {"MSSQL", "CHAR(30)", "NVARCHAR(30)"},
+        {"MSSQL", "numeric(8,2)", "FLOAT"},
+        {"MSSQL", "DATE", "SMALLDATETIME"},
+        {"MSSQL", "MEMO", "TEXT"},
+        {"MSSQL", "BLOB", "IMAGE"},
+        {"MSSQL", "AUTOINC", "BIGINT IDENTITY"},
+        {"MSSQL", "BIGINT", "BIGINT"},
+        {"MSSQLCE", "CHAR(30)", "NVARCHAR(30)"},
+        {"MSSQLCE", "DATE", "DATETIME"},
+        {"MSSQLCE", "MEMO", "NTEXT"},
+        {"MSSQLCE", "AUTOINC", "BIGINT IDENTITY"},
+        {"ORACLE", "NUMERIC(12,3)", "NUMERIC(12,3)"},
+        {"ORACLE", "CHAR(30)", "NVARCHAR2(30)"},
+        {"ORACLE", "DATE", "DATE"},
+        {"ORACLE", "MEMO", "NCLOB"},
+        {"ORACLE", "BLOB", "BLOB"},
+        {"ORACLE", "AUTOINC", "NUMERIC(10,0)"},
+        {"ORACLE", "BIGINT", "NUMERIC(20,0)"},
+        {"ORACLE", "INTEGER", "NUMERIC(10,0)"},
+        {"FIREBIRD", "NUMERIC(12,3)", "NUMERIC(12,3)"},
+        {"FIREBIRD", "CHAR(30)", "VARCHAR(30)"},
+        {"FIREBIRD", "MEMO", "BLOB SUB_TYPE 1 SEGMENT SIZE 80"},
+        {"FIREBIRD", "BLOB", "BLOB SUB_TYPE 0 SEGMENT SIZE 80"},
+        {"FIREBIRD", "AUTOINC", "INTEGER"},
+        {"MYSQL", "CHAR(30)", "VARCHAR(30)"},
+        {"MYSQL", "DATE", "DATETIME"},
+        {"MYSQL", "MEMO", "TEXT"},
+        {"MYSQL", "BLOB", "MEDIUMBLOB"},
+        {"MYSQL", "AUTOINC", "BIGINT AUTO_INCREMENT PRIMARY KEY"},
+        {"POSTGRESQL", "NUMERIC(12,3)", "FLOAT"},
+        {"POSTGRESQL", "CHAR(30)", "VARCHAR(30)"},
+        {"POSTGRESQL", "DATE", "TIMESTAMP"},
+        {"POSTGRESQL", "MEMO", "TEXT"},
+        {"POSTGRESQL", "BLOB", "BYTEA"},
+        {"POSTGRESQL", "AUTOINC", "SERIAL"},
+        {"POSTGRESQL", "INTEGER", "INTEGER"},
+        {"SQLITE", "NUMERIC(12,3)", "FLOAT"},
+        {"SQLITE", "char(30)", "VARCHAR(30)"},
+        {"SQLITE", "DATE", "DATETIME"},
+        {"SQLITE", "MEMO", "TEXT"},
+        {"SQLITE", "BLOB", "BLOB"},
+        {"SQLITE", "AUTOINC", "INTEGER PRIMARY KEY AUTOINCREMENT"},
+        {"postgresql", "char(30)", "CHAR(30)"},
+        {"", "numeric(5)", "NUMERIC(5)"},
+        {"POSTGRESQL", "smallint", "SMALLINT"},
+    };
+    for (const TypeCase& c : cases)
+        EXPECT_EQ(MapColumnType(c.format, c.type), c.expected) << c.format << " " << c.type;
+}
+
+struct StatementCase {
+    const char* format;
+    const char* table;
+    const char* column;
+    const char* type;
+    const char* expected;
+};
+
+TEST(ColumnStatements, AddColumnForEveryFormat)
+{
+    const StatementCase cases[] = {
+        {"MSACCESS", "AQX_Imports", "ImportedBy", "CHAR(30)", "ALTER TABLE AQX_Imports ADD COLUMN ImportedBy VARCHAR(30)"},
+        {"POSTGRESQL", "AQX_Imports", "ImportDate", "DATE", "ALTER TABLE AQX_Imports ADD COLUMN ImportDate TIMESTAMP"},
+        {"SQLITE", "AQX_Imports", "ImportDate", "DATE", "ALTER TABLE AQX_Imports ADD COLUMN ImportDate DATETIME"},
+        {"MSSQL", "AQX_WStand", "Import_ID", "INTEGER", "ALTER TABLE AQX_WStand ADD Import_ID INTEGER"},
+        {"FIREBIRD", "AQX_Imports", "FileOrDir", "CHAR(255)", "ALTER TABLE AQX_Imports ADD FileOrDir VARCHAR(255)"},
+        {"MYSQL", "AQX_Imports", "ImportDate", "DATE", "ALTER TABLE AQX_Imports ADD ImportDate DATETIME"},
+        {"ORACLE", "AQX_MeasDate", "DepthRange", "INTEGER", "ALTER TABLE AQX_MeasDate ADD (DepthRange NUMERIC(10,0))"},
+        {"MSSQLCE", "AQX_MeasDate", "DepthRange", "INTEGER", ""},
+        {"other", "AQX_MeasDate", "DepthRange", "INTEGER", ""},
+        // Names and types other than plain identifiers never reach the SQL text.
+        {"POSTGRESQL", "AQX_Imports; drop table AQX_MSStamm", "X", "INTEGER", ""},
+        {"POSTGRESQL", "AQX_Imports", "X INTEGER, Y", "INTEGER", ""},
+        {"POSTGRESQL", "AQX_Imports", "X", "INTEGER; drop table AQX_MSStamm --", ""},
+    };
+    for (const StatementCase& c : cases)
+        EXPECT_EQ(AddTableColumnSql(c.format, c.table, c.column, c.type), c.expected) << c.format << " " << c.type;
+}
+
+TEST(ColumnStatements, AlterColumnForEveryFormat)
+{
+    const StatementCase cases[] = {
+        {"MSACCESS", "AQX_Proben", "ProbenNehmer", "CHAR(40)", "ALTER TABLE AQX_Proben ALTER COLUMN ProbenNehmer VARCHAR(40)"},
+        {"MSACCESS", "AQX_Proben", "Flag", "CHAR(1)", "ALTER TABLE AQX_Proben ALTER COLUMN Flag CHAR(1)"},
+        {"MSACCESS", "AQX_Proben", "Wert", "numeric(8,2)", "ALTER TABLE AQX_Proben ALTER COLUMN Wert FLOAT"},
+        {"MSSQL", "AQX_Proben", "ProbenNehmer", "CHAR(40)", "ALTER TABLE [AQX_Proben] ALTER COLUMN [ProbenNehmer] VARCHAR(40)"},
+        {"MSSQL", "AQX_Proben", "Datum", "DATE", "ALTER TABLE [AQX_Proben] ALTER COLUMN [Datum] SMALLDATETIME"},
+        {"MSSQL", "AQX_Proben", "Text", "MEMO", "ALTER TABLE [AQX_Proben] ALTER COLUMN [Text] TEXT"},
+        {"MSSQLCE", "AQX_Proben", "ProbenNr", "CHAR(30)", "ALTER TABLE [AQX_Proben] ALTER COLUMN [ProbenNr] NVARCHAR(30)"},
+        {"MSSQLCE", "AQX_Proben", "Text", "MEMO", "ALTER TABLE [AQX_Proben] ALTER COLUMN [Text] NTEXT"},
+        {"ORACLE", "AQX_Proben", "ProbenNr", "CHAR(30)", "ALTER TABLE AQX_Proben MODIFY ProbenNr NVARCHAR2(30)"},
+        {"FIREBIRD", "AQX_Proben", "Kurz", "CHAR(4)", "ALTER TABLE AQX_Proben ALTER COLUMN Kurz TYPE CHAR(4)"},
+        {"FIREBIRD", "AQX_Proben", "Kurz", "CHAR(5)", "ALTER TABLE AQX_Proben ALTER COLUMN Kurz TYPE VARCHAR(5)"},
+        {"FIREBIRD", "AQX_Proben", "Datum", "DATETIME", "ALTER TABLE AQX_Proben ALTER COLUMN Datum TYPE TIMESTAMP"},
+        {"MYSQL", "AQX_Proben", "ProbenNr", "CHAR(30)", "ALTER TABLE AQX_Proben MODIFY ProbenNr VARCHAR(30)"},
+        {"MYSQL", "AQX_Proben", "Flag", "CHAR(1)", "ALTER TABLE AQX_Proben MODIFY Flag CHAR(1)"},
+        {"POSTGRESQL", "AQX_Proben", "ProbenNehmer", "CHAR(40)", "ALTER TABLE AQX_Proben ALTER COLUMN ProbenNehmer TYPE VARCHAR(40)"},
+        {"POSTGRESQL", "AQX_Proben", "Wert", "NUMERIC(12,3)", "ALTER TABLE AQX_Proben ALTER COLUMN Wert TYPE FLOAT"},
+        {"SQLITE", "AQX_Proben", "ProbenNehmer", "CHAR(40)", ""},
+        {"POSTGRESQL", "AQX_Proben\"; drop table x; --", "ProbenNr", "CHAR(30)", ""},
+    };
+    for (const StatementCase& c : cases)
+        EXPECT_EQ(AlterTableColumnSql(c.format, c.table, c.column, c.type), c.expected) << c.format << " " << c.type;
+}
+
+TEST(ColumnStatements, AccessDefaultValues)
+{
+    EXPECT_EQ(AlterTableColumnSql("MSACCESS", "AQX_Proben", "ProbenNehmer", "CHAR(40)", "O'Brien"),
+              "ALTER TABLE AQX_Proben ALTER COLUMN ProbenNehmer VARCHAR(40) DEFAULT 'O''Brien'");
+    EXPECT_EQ(AlterTableColumnSql("MSACCESS", "AQX_Proben", "Anzahl", "INTEGER", "0"),
+              "ALTER TABLE AQX_Proben ALTER COLUMN Anzahl INTEGER DEFAULT 0");
+    EXPECT_EQ(AlterTableColumnSql("MSACCESS", "AQX_Proben", "Wert", "NUMERIC(8,2)", "-1.5"),
+              "ALTER TABLE AQX_Proben ALTER COLUMN Wert FLOAT DEFAULT -1.5");
+    // An unquoted default must be a number or a keyword.
+    EXPECT_EQ(AlterTableColumnSql("MSACCESS", "AQX_Proben", "Anzahl", "INTEGER", "0; drop table AQX_Proben"), "");
+    // Other formats take no default.
+    EXPECT_EQ(AlterTableColumnSql("POSTGRESQL", "AQX_Proben", "ProbenNr", "CHAR(30)", "x"),
+              "ALTER TABLE AQX_Proben ALTER COLUMN ProbenNr TYPE VARCHAR(30)");
+}
+
+TEST(ColumnStatements, AccessZeroLengthPropertyIsNotAvailable)
+{
+    EXPECT_FALSE(SetAllowZeroLength("Provider=Microsoft.ACE.OLEDB.12.0;Data Source=x.accdb", "AQX_Proben", "ProbenNr"));
+}
+
+TEST(SqlIdentifier, PlainNamesOnly)
+{
+    EXPECT_TRUE(IsSqlIdentifier("AQX_Proben"));
+    EXPECT_TRUE(IsSqlIdentifier("_x1"));
+    EXPECT_FALSE(IsSqlIdentifier(""));
+    EXPECT_FALSE(IsSqlIdentifier("1abc"));
+    EXPECT_FALSE(IsSqlIdentifier("a b"));
+    EXPECT_FALSE(IsSqlIdentifier("a;b"));
+    EXPECT_FALSE(IsSqlIdentifier("[a]"));
+    EXPECT_FALSE(IsSqlIdentifier("Stra\u00dfe"));
+}
+
+} // namespace
