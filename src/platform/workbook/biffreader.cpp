@@ -1,0 +1,154 @@
+// Reading .xls files (BIFF 2 to 8) through freexl. freexl gives every cell
+// already typed; cells formatted as a date or time come as ISO texts.
+#include "platform/workbook/workbookio.h"
+#include "platform/workbook/xlsnumberformat.h"
+
+#include <QFile>
+#include <freexl.h>
+
+namespace workbookio {
+
+namespace {
+
+QString FreexlError(int code)
+{
+    switch (code) {
+    case FREEXL_INSUFFICIENT_MEMORY:
+        return QStringLiteral("zu wenig Speicher");
+    case FREEXL_BIFF_WORKBOOK_NOT_FOUND:
+        return QStringLiteral("keine Arbeitsmappe enthalten oder verschlüsselt");
+    case FREEXL_CRAFTED_FILE:
+        return QStringLiteral("ungültiger Aufbau");
+    default:
+        return QStringLiteral("Fehler %1 beim Lesen").arg(code);
+    }
+}
+
+class TFreexlHandle {
+public:
+    ~TFreexlHandle()
+    {
+        if (FHandle)
+            freexl_close(FHandle);
+    }
+    const void* FHandle = nullptr;
+};
+
+// "YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS" or "HH:MM:SS".
+bool ParseIsoDateTime(const QString& text, TDateTime& result)
+{
+    result = 0.0;
+    QString datePart;
+    QString timePart;
+    if (text.contains(u'-')) {
+        const auto parts = text.split(u' ', Qt::SkipEmptyParts);
+        datePart = parts.value(0);
+        timePart = parts.value(1);
+    } else {
+        timePart = text.trimmed();
+    }
+    if (!datePart.isEmpty()) {
+        const auto d = datePart.split(u'-');
+        bool ok1 = false, ok2 = false, ok3 = false;
+        if (d.size() != 3)
+            return false;
+        TDateTime date = 0.0;
+        if (!TryEncodeDate(d[0].toInt(&ok1), d[1].toInt(&ok2), d[2].toInt(&ok3), date) || !ok1 || !ok2 || !ok3)
+            return false;
+        result += date;
+    }
+    if (!timePart.isEmpty()) {
+        const auto t = timePart.split(u':');
+        if (t.size() < 2 || t.size() > 3)
+            return false;
+        bool ok1 = false, ok2 = false, ok3 = true;
+        const int h = t[0].toInt(&ok1);
+        const int m = t[1].toInt(&ok2);
+        const int s = t.size() > 2 ? t[2].toInt(&ok3) : 0;
+        TDateTime time = 0.0;
+        if (!ok1 || !ok2 || !ok3 || !TryEncodeTime(h, m, s, 0, time))
+            return false;
+        result += time;
+    }
+    return true;
+}
+
+} // namespace
+
+TSheetList ReadBiff(const QString& path, const QString& displayName)
+{
+    TFreexlHandle h;
+    const QByteArray nativePath = QFile::encodeName(path);
+    int rc = freexl_open(nativePath.constData(), &h.FHandle);
+    if (rc == FREEXL_FILE_NOT_FOUND)
+        throw EInOutError(NotFoundMessage(displayName));
+    if (rc == FREEXL_INVALID_CFBF_HEADER)
+        throw EInOutError(NoWorkbookMessage(displayName));
+    if (rc != FREEXL_OK)
+        throw EInOutError(DamagedMessage(displayName, FreexlError(rc)));
+
+    unsigned int info = 0;
+    if (freexl_get_info(h.FHandle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
+        throw EInOutError(QStringLiteral("Die Excel-Datei \"%1\" ist mit einem Kennwort geschützt und kann nicht gelesen werden")
+                              .arg(displayName));
+    unsigned int sheetCount = 0;
+    rc = freexl_get_info(h.FHandle, FREEXL_BIFF_SHEET_COUNT, &sheetCount);
+    if (rc != FREEXL_OK)
+        throw EInOutError(DamagedMessage(displayName, FreexlError(rc)));
+
+    TSheetList sheets;
+    for (unsigned int i = 0; i < sheetCount; ++i) {
+        const char* name = nullptr;
+        rc = freexl_get_worksheet_name(h.FHandle, static_cast<unsigned short>(i), &name);
+        if (rc != FREEXL_OK)
+            throw EInOutError(DamagedMessage(displayName, FreexlError(rc)));
+        auto sheet = std::make_unique<TXlsSheet>(QString::fromUtf8(name ? name : ""));
+        rc = freexl_select_active_worksheet(h.FHandle, static_cast<unsigned short>(i));
+        if (rc != FREEXL_OK)
+            throw EInOutError(DamagedMessage(displayName, FreexlError(rc)));
+        unsigned int rows = 0;
+        unsigned short cols = 0;
+        rc = freexl_worksheet_dimensions(h.FHandle, &rows, &cols);
+        if (rc != FREEXL_OK)
+            throw EInOutError(DamagedMessage(displayName, FreexlError(rc)));
+        for (unsigned int r = 0; r < rows && r < unsigned(TXlsSheet::MaxRows); ++r) {
+            for (unsigned short c = 0; c < cols && c < TXlsSheet::MaxCols; ++c) {
+                FreeXL_CellValue v;
+                rc = freexl_get_cell_value(h.FHandle, r, c, &v);
+                if (rc != FREEXL_OK)
+                    throw EInOutError(DamagedMessage(displayName, FreexlError(rc)));
+                const int col = c;
+                const int row = int(r);
+                switch (v.type) {
+                case FREEXL_CELL_INT:
+                    sheet->SetAsFloat(col, row, double(v.value.int_value));
+                    break;
+                case FREEXL_CELL_DOUBLE:
+                    sheet->SetAsFloat(col, row, v.value.double_value);
+                    break;
+                case FREEXL_CELL_TEXT:
+                case FREEXL_CELL_SST_TEXT:
+                    sheet->SetAsString(col, row, QString::fromUtf8(v.value.text_value ? v.value.text_value : ""));
+                    break;
+                case FREEXL_CELL_DATE:
+                case FREEXL_CELL_DATETIME:
+                case FREEXL_CELL_TIME: {
+                    const QString text = QString::fromUtf8(v.value.text_value ? v.value.text_value : "");
+                    TDateTime d = 0.0;
+                    if (ParseIsoDateTime(text, d))
+                        sheet->SetAsDateTime(col, row, d);
+                    else
+                        sheet->SetAsString(col, row, text);
+                    break;
+                }
+                default:
+                    break;
+                }
+            }
+        }
+        sheets.push_back(std::move(sheet));
+    }
+    return sheets;
+}
+
+} // namespace workbookio

@@ -1,0 +1,464 @@
+// Reading .xlsx files: the zip container through minizip, its XML parts
+// (workbook, relationships, shared strings, styles, sheets) through
+// QXmlStreamReader. Cell types follow the cell's "t" attribute; plain numbers
+// whose style has a date or time format become date-time cells.
+#include "platform/workbook/workbookio.h"
+#include "platform/workbook/xlsnumberformat.h"
+
+#include <QFile>
+#include <QHash>
+#include <QXmlStreamReader>
+#include <cmath>
+#include <minizip/unzip.h>
+
+namespace workbookio {
+
+namespace {
+
+// Parts larger than this are taken as damaged rather than read into memory.
+constexpr quint64 MaxPartSize = quint64(1) << 30;
+
+class TZip {
+public:
+    TZip(const QString& path, const QString& displayName) : FDisplayName(displayName)
+    {
+        FZip = unzOpen64(QFile::encodeName(path).constData());
+        if (!FZip)
+            throw EInOutError(NoWorkbookMessage(displayName));
+    }
+    ~TZip()
+    {
+        if (FZip)
+            unzClose(FZip);
+    }
+    TZip(const TZip&) = delete;
+    TZip& operator=(const TZip&) = delete;
+
+    bool Has(const QString& name) { return unzLocateFile(FZip, name.toUtf8().constData(), 2) == UNZ_OK; }
+
+    // The part's bytes; missing parts give false.
+    bool Read(const QString& name, QByteArray& bytes)
+    {
+        bytes.clear();
+        if (unzLocateFile(FZip, name.toUtf8().constData(), 2) != UNZ_OK)
+            return false;
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(FZip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            throw EInOutError(DamagedMessage(FDisplayName, QStringLiteral("Teil %1 unlesbar").arg(name)));
+        if (info.uncompressed_size > MaxPartSize)
+            throw EInOutError(DamagedMessage(FDisplayName, QStringLiteral("Teil %1 zu groß").arg(name)));
+        if (unzOpenCurrentFile(FZip) != UNZ_OK)
+            throw EInOutError(DamagedMessage(FDisplayName, QStringLiteral("Teil %1 unlesbar").arg(name)));
+        bytes.reserve(qsizetype(info.uncompressed_size));
+        char buf[65536];
+        int n = 0;
+        while ((n = unzReadCurrentFile(FZip, buf, sizeof buf)) > 0) {
+            bytes.append(buf, n);
+            if (quint64(bytes.size()) > MaxPartSize)
+                break;
+        }
+        const int closeRc = unzCloseCurrentFile(FZip);
+        if (n < 0 || closeRc != UNZ_OK || quint64(bytes.size()) > MaxPartSize)
+            throw EInOutError(DamagedMessage(FDisplayName, QStringLiteral("Teil %1 unlesbar").arg(name)));
+        return true;
+    }
+
+private:
+    unzFile FZip = nullptr;
+    QString FDisplayName;
+};
+
+// Text of the file format's "_xHHHH_" escapes decoded.
+QString DecodeEscapes(const QString& text)
+{
+    if (!text.contains(QStringLiteral("_x")))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'_' && i + 6 < text.size() && text.at(i + 1) == u'x' && text.at(i + 6) == u'_') {
+            bool ok = false;
+            const uint code = text.mid(i + 2, 4).toUInt(&ok, 16);
+            if (ok) {
+                out += QChar(char16_t(code));
+                i += 6;
+                continue;
+            }
+        }
+        out += text.at(i);
+    }
+    return out;
+}
+
+// Joins a relationship target to the folder of the part that names it.
+QString ResolveTarget(const QString& baseDir, const QString& target)
+{
+    if (target.startsWith(u'/'))
+        return target.mid(1);
+    QStringList parts = (baseDir.isEmpty() ? QStringList() : baseDir.split(u'/', Qt::SkipEmptyParts));
+    for (const QString& p : target.split(u'/', Qt::SkipEmptyParts)) {
+        if (p == QStringLiteral(".."))
+            parts.removeLast();
+        else if (p != QStringLiteral("."))
+            parts << p;
+    }
+    return parts.join(u'/');
+}
+
+QString DirOf(const QString& part)
+{
+    const int slash = part.lastIndexOf(u'/');
+    return slash < 0 ? QString() : part.left(slash);
+}
+
+QString RelsOf(const QString& part)
+{
+    const int slash = part.lastIndexOf(u'/');
+    return (slash < 0 ? QString() : part.left(slash + 1)) + QStringLiteral("_rels/") + part.mid(slash + 1)
+        + QStringLiteral(".rels");
+}
+
+struct TRel {
+    QString Type;
+    QString Target;
+};
+
+class TXlsxReader {
+public:
+    TXlsxReader(const QString& path, const QString& displayName) : FZip(path, displayName), FDisplayName(displayName) {}
+
+    TSheetList Run()
+    {
+        QString workbookPart = QStringLiteral("xl/workbook.xml");
+        for (const TRel& r : ReadRels(QStringLiteral("_rels/.rels")))
+            if (r.Type.endsWith(QStringLiteral("/officeDocument")))
+                workbookPart = ResolveTarget(QString(), r.Target);
+        QByteArray workbookXml;
+        if (!FZip.Read(workbookPart, workbookXml))
+            throw EInOutError(NoWorkbookMessage(FDisplayName));
+
+        const QHash<QString, TRel> rels = ReadRels(RelsOf(workbookPart));
+        const QString baseDir = DirOf(workbookPart);
+        QString sharedPart = ResolveTarget(baseDir, QStringLiteral("sharedStrings.xml"));
+        QString stylesPart = ResolveTarget(baseDir, QStringLiteral("styles.xml"));
+        for (const TRel& r : rels) {
+            if (r.Type.endsWith(QStringLiteral("/sharedStrings")))
+                sharedPart = ResolveTarget(baseDir, r.Target);
+            else if (r.Type.endsWith(QStringLiteral("/styles")))
+                stylesPart = ResolveTarget(baseDir, r.Target);
+        }
+        ReadSharedStrings(sharedPart);
+        ReadStyles(stylesPart);
+
+        struct TSheetRef {
+            QString Name;
+            QString Part;
+        };
+        QList<TSheetRef> refs;
+        QXmlStreamReader xml(workbookXml);
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            const auto a = xml.attributes();
+            if (xml.name() == QStringLiteral("workbookPr")) {
+                const QString v = a.value(QStringLiteral("date1904")).toString();
+                FDate1904 = v == QStringLiteral("1") || v.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0;
+            } else if (xml.name() == QStringLiteral("sheet")) {
+                QString id;
+                for (const auto& attr : a)
+                    if (attr.name() == QStringLiteral("id"))
+                        id = attr.value().toString();
+                const auto rel = rels.find(id);
+                refs.append({DecodeEscapes(a.value(QStringLiteral("name")).toString()),
+                             rel == rels.end() ? QString() : ResolveTarget(baseDir, rel->Target)});
+            }
+        }
+        CheckXml(xml, workbookPart);
+
+        TSheetList sheets;
+        for (const TSheetRef& ref : refs) {
+            auto sheet = std::make_unique<TXlsSheet>(ref.Name);
+            QByteArray bytes;
+            // A chart sheet or a missing part stays an empty sheet under its name.
+            if (!ref.Part.isEmpty() && ref.Part.contains(QStringLiteral("worksheets/")) && FZip.Read(ref.Part, bytes))
+                ReadSheet(bytes, ref.Part, *sheet);
+            sheets.push_back(std::move(sheet));
+        }
+        return sheets;
+    }
+
+private:
+    void CheckXml(const QXmlStreamReader& xml, const QString& part)
+    {
+        if (xml.hasError())
+            throw EInOutError(DamagedMessage(FDisplayName, QStringLiteral("%1: %2").arg(part, xml.errorString())));
+    }
+
+    QHash<QString, TRel> ReadRels(const QString& part)
+    {
+        QHash<QString, TRel> rels;
+        QByteArray bytes;
+        if (!FZip.Read(part, bytes))
+            return rels;
+        QXmlStreamReader xml(bytes);
+        while (!xml.atEnd())
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QStringLiteral("Relationship")) {
+                const auto a = xml.attributes();
+                rels.insert(a.value(QStringLiteral("Id")).toString(),
+                            {a.value(QStringLiteral("Type")).toString(), a.value(QStringLiteral("Target")).toString()});
+            }
+        CheckXml(xml, part);
+        return rels;
+    }
+
+    // The text of an <si> or <is> element: its <t> and the <t> of its runs,
+    // without the phonetic runs.
+    QString ReadRichText(QXmlStreamReader& xml)
+    {
+        const QString outer = xml.name().toString();
+        QString text;
+        int phonetic = 0;
+        while (!xml.atEnd()) {
+            const auto token = xml.readNext();
+            if (token == QXmlStreamReader::StartElement) {
+                if (xml.name() == QStringLiteral("rPh"))
+                    ++phonetic;
+                else if (xml.name() == QStringLiteral("t") && phonetic == 0)
+                    text += xml.readElementText();
+            } else if (token == QXmlStreamReader::EndElement) {
+                if (xml.name() == QStringLiteral("rPh"))
+                    --phonetic;
+                else if (xml.name() == outer)
+                    break;
+            }
+        }
+        return DecodeEscapes(text);
+    }
+
+    void ReadSharedStrings(const QString& part)
+    {
+        QByteArray bytes;
+        if (!FZip.Read(part, bytes))
+            return;
+        QXmlStreamReader xml(bytes);
+        while (!xml.atEnd())
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QStringLiteral("si"))
+                FShared.append(ReadRichText(xml));
+        CheckXml(xml, part);
+    }
+
+    void ReadStyles(const QString& part)
+    {
+        QByteArray bytes;
+        if (!FZip.Read(part, bytes))
+            return;
+        QHash<int, QString> customFormats;
+        QList<bool> fontBold;
+        enum { None, Fonts, CellXfs } section = None;
+        QXmlStreamReader xml(bytes);
+        while (!xml.atEnd()) {
+            const auto token = xml.readNext();
+            if (token == QXmlStreamReader::EndElement) {
+                if (xml.name() == QStringLiteral("fonts") || xml.name() == QStringLiteral("cellXfs"))
+                    section = None;
+                continue;
+            }
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            const auto a = xml.attributes();
+            const auto name = xml.name();
+            if (name == QStringLiteral("numFmt")) {
+                customFormats.insert(a.value(QStringLiteral("numFmtId")).toInt(),
+                                     a.value(QStringLiteral("formatCode")).toString());
+            } else if (name == QStringLiteral("fonts")) {
+                section = Fonts;
+            } else if (name == QStringLiteral("cellXfs")) {
+                section = CellXfs;
+            } else if (section == Fonts && name == QStringLiteral("font")) {
+                fontBold.append(false);
+            } else if (section == Fonts && name == QStringLiteral("b") && !fontBold.isEmpty()) {
+                const QString v = a.value(QStringLiteral("val")).toString();
+                fontBold.last() = v.isEmpty() || v == QStringLiteral("1") || v == QStringLiteral("true");
+            } else if (section == CellXfs && name == QStringLiteral("xf")) {
+                TStyle s;
+                const int numFmtId = a.value(QStringLiteral("numFmtId")).toInt();
+                s.Format = customFormats.contains(numFmtId) ? customFormats.value(numFmtId)
+                                                             : xlsformat::BuiltinFormatCode(numFmtId);
+                if (s.Format == QStringLiteral("General"))
+                    s.Format.clear();
+                s.IsDate = customFormats.contains(numFmtId) ? xlsformat::IsDateFormatCode(s.Format)
+                                                            : xlsformat::IsBuiltinDateFormat(numFmtId);
+                const int fontId = a.value(QStringLiteral("fontId")).toInt();
+                s.Bold = fontId >= 0 && fontId < fontBold.size() && fontBold.at(fontId);
+                FStyles.append(s);
+            }
+        }
+        CheckXml(xml, part);
+    }
+
+    // The file stores a column width with the cell padding of the standard
+    // font (7 pixels a digit, 5 pixels padding); the sheet keeps the width in
+    // characters as a user types it, to two decimals.
+    static double CharacterWidth(double stored)
+    {
+        const double pixels = std::floor(stored * 7.0 + 0.5);
+        const double chars = pixels < 12.0 ? pixels / 12.0 : (pixels - 5.0) / 7.0;
+        return std::floor(chars * 100.0 + 0.5) / 100.0;
+    }
+
+    // "B12" -> column 1, row 11; false when the text is no cell reference.
+    static bool ParseRef(QStringView ref, int& col, int& row)
+    {
+        int i = 0;
+        int c = 0;
+        while (i < ref.size() && ref.at(i).isLetter()) {
+            c = c * 26 + (ref.at(i).toUpper().unicode() - 'A' + 1);
+            if (c > TXlsSheet::MaxCols)
+                return false;
+            ++i;
+        }
+        if (i == 0 || i == ref.size())
+            return false;
+        bool ok = false;
+        const int r = ref.mid(i).toInt(&ok);
+        if (!ok || r < 1 || r > TXlsSheet::MaxRows)
+            return false;
+        col = c - 1;
+        row = r - 1;
+        return true;
+    }
+
+    void ReadSheet(const QByteArray& bytes, const QString& part, TXlsSheet& sheet)
+    {
+        QXmlStreamReader xml(bytes);
+        int row = -1;
+        int col = -1;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            const auto a = xml.attributes();
+            if (xml.name() == QStringLiteral("col")) {
+                const int first = a.value(QStringLiteral("min")).toInt();
+                const int last = qMin(a.value(QStringLiteral("max")).toInt(), TXlsSheet::MaxCols);
+                const double width = CharacterWidth(a.value(QStringLiteral("width")).toDouble());
+                const bool custom = a.value(QStringLiteral("customWidth")) == QStringLiteral("1")
+                    || a.value(QStringLiteral("customWidth")) == QStringLiteral("true");
+                if (custom && width > 0.0 && first >= 1 && last - first < 1024)
+                    for (int c = first; c <= last; ++c)
+                        sheet.SetColumnWidth(c - 1, width);
+            } else if (xml.name() == QStringLiteral("row")) {
+                bool ok = false;
+                const int r = a.value(QStringLiteral("r")).toInt(&ok);
+                row = ok && r >= 1 ? r - 1 : row + 1;
+                col = -1;
+            } else if (xml.name() == QStringLiteral("c")) {
+                int c = col + 1;
+                int r = qMax(row, 0);
+                const auto ref = a.value(QStringLiteral("r"));
+                if (!ref.isEmpty() && !ParseRef(ref, c, r))
+                    throw EInOutError(DamagedMessage(FDisplayName, QStringLiteral("%1: ungültige Zelle %2").arg(part, ref)));
+                if (c >= TXlsSheet::MaxCols || r >= TXlsSheet::MaxRows)
+                    throw EInOutError(DamagedMessage(FDisplayName, QStringLiteral("%1: Zelle außerhalb der Tabelle").arg(part)));
+                col = c;
+                row = r;
+                ReadCell(xml, sheet, c, r, a.value(QStringLiteral("t")).toString(),
+                         a.value(QStringLiteral("s")).toInt());
+            }
+        }
+        CheckXml(xml, part);
+    }
+
+    void ReadCell(QXmlStreamReader& xml, TXlsSheet& sheet, int col, int row, const QString& type, int styleIndex)
+    {
+        QString value;
+        QString formula;
+        QString inlineText;
+        bool hasValue = false;
+        bool hasInline = false;
+        while (!xml.atEnd()) {
+            const auto token = xml.readNext();
+            if (token == QXmlStreamReader::EndElement && xml.name() == QStringLiteral("c"))
+                break;
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == QStringLiteral("v")) {
+                value = xml.readElementText();
+                hasValue = true;
+            } else if (xml.name() == QStringLiteral("f")) {
+                formula = xml.readElementText();
+            } else if (xml.name() == QStringLiteral("is")) {
+                inlineText = ReadRichText(xml);
+                hasInline = true;
+            }
+        }
+        const TStyle style = styleIndex >= 0 && styleIndex < FStyles.size() ? FStyles.at(styleIndex) : TStyle();
+        sheet.SetBold(col, row, style.Bold);
+        if (!style.Format.isEmpty())
+            sheet.SetNumberFormat(col, row, style.Format);
+
+        if (type == QStringLiteral("inlineStr")) {
+            if (hasInline)
+                sheet.SetAsString(col, row, inlineText);
+            return;
+        }
+        if (!hasValue) {
+            if (!formula.isEmpty())
+                sheet.SetAsFormula(col, row, formula);
+            return;
+        }
+        // The value of the cell (or of its formula's last computation).
+        if (type == QStringLiteral("s")) {
+            bool ok = false;
+            const int index = value.trimmed().toInt(&ok);
+            if (!ok || index < 0 || index >= FShared.size())
+                throw EInOutError(DamagedMessage(FDisplayName, QStringLiteral("Text Nr. %1 fehlt").arg(value)));
+            sheet.SetAsString(col, row, FShared.at(index));
+        } else if (type == QStringLiteral("str") || type == QStringLiteral("e")) {
+            sheet.SetAsString(col, row, DecodeEscapes(value));
+        } else if (type == QStringLiteral("b")) {
+            sheet.SetAsBoolean(col, row, value.trimmed() == QStringLiteral("1"));
+        } else if (type == QStringLiteral("d")) {
+            const QDateTime dt = QDateTime::fromString(value.trimmed(), Qt::ISODateWithMs);
+            if (dt.isValid())
+                sheet.SetAsDateTime(col, row, FromQDateTime(dt));
+            else
+                sheet.SetAsString(col, row, value);
+        } else {
+            bool ok = false;
+            const double number = value.trimmed().toDouble(&ok);
+            if (!ok)
+                throw EInOutError(DamagedMessage(FDisplayName, QStringLiteral("Zahl \"%1\" ungültig").arg(value)));
+            if (style.IsDate)
+                sheet.SetAsDateTime(col, row, xlsformat::SerialToDateTime(number, FDate1904));
+            else
+                sheet.SetAsFloat(col, row, number);
+        }
+        if (!formula.isEmpty()) {
+            const QString resultText = sheet.AsString(col, row);
+            const double resultNumber = sheet.AsFloat(col, row);
+            sheet.SetAsFormula(col, row, formula, resultText, resultNumber);
+        }
+    }
+
+    struct TStyle {
+        QString Format;
+        bool IsDate = false;
+        bool Bold = false;
+    };
+
+    TZip FZip;
+    QString FDisplayName;
+    QStringList FShared;
+    QList<TStyle> FStyles;
+    bool FDate1904 = false;
+};
+
+} // namespace
+
+TSheetList ReadXlsx(const QString& path, const QString& displayName)
+{
+    TXlsxReader reader(path, displayName);
+    return reader.Run();
+}
+
+} // namespace workbookio

@@ -1,0 +1,185 @@
+// Writing .xlsx files through libxlsxwriter. The file goes to a temporary
+// name beside the target first and replaces the target only when complete.
+#include "platform/workbook/workbookio.h"
+#include "platform/workbook/xlsnumberformat.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QTemporaryFile>
+#include <cmath>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <xlsxwriter.h>
+
+namespace workbookio {
+
+namespace {
+
+class TLxwWriter {
+public:
+    TLxwWriter(const QString& path, const QString& displayName) : FDisplayName(displayName)
+    {
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_FALSE;
+        options.tmpdir = nullptr;
+        options.use_zip64 = LXW_TRUE;
+        FBook = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+        if (!FBook)
+            throw EInOutError(WriteFailedMessage(displayName, QStringLiteral("Arbeitsmappe nicht angelegt")));
+    }
+    ~TLxwWriter()
+    {
+        if (FBook) {
+            // Closing is the only way to free the writer; its result no longer matters here.
+            workbook_close(FBook);
+        }
+    }
+    TLxwWriter(const TLxwWriter&) = delete;
+    TLxwWriter& operator=(const TLxwWriter&) = delete;
+
+    void Sheet(const TXlsSheet& sheet)
+    {
+        const QByteArray name = sheet.Name().toUtf8();
+        if (!sheet.Name().isEmpty()) {
+            const lxw_error rc = workbook_validate_sheet_name(FBook, name.constData());
+            if (rc != LXW_NO_ERROR)
+                throw EInOutError(WriteFailedMessage(
+                    FDisplayName, QStringLiteral("Tabellenname \"%1\" nicht erlaubt: %2").arg(sheet.Name(), lxw_strerror(rc))));
+        }
+        lxw_worksheet* ws = workbook_add_worksheet(FBook, sheet.Name().isEmpty() ? nullptr : name.constData());
+        if (!ws)
+            throw EInOutError(WriteFailedMessage(FDisplayName, QStringLiteral("Tabelle \"%1\" nicht angelegt").arg(sheet.Name())));
+
+        for (auto it = sheet.ColumnWidths().cbegin(); it != sheet.ColumnWidths().cend(); ++it)
+            Check(worksheet_set_column(ws, lxw_col_t(it.key()), lxw_col_t(it.key()), it.value(), nullptr), sheet, -1, -1);
+        if (sheet.PrintFitWidth() > 0)
+            worksheet_fit_to_pages(ws, uint16_t(sheet.PrintFitWidth()), 0);
+
+        for (int r = 0; r < sheet.StoredRows(); ++r)
+            for (int c = 0; c < sheet.StoredCols(r); ++c)
+                WriteCell(ws, sheet, c, r, *sheet.Cell(c, r));
+    }
+
+    void Close()
+    {
+        lxw_workbook* book = FBook;
+        FBook = nullptr;
+        const lxw_error rc = workbook_close(book);
+        if (rc != LXW_NO_ERROR)
+            throw EInOutError(WriteFailedMessage(FDisplayName, QString::fromUtf8(lxw_strerror(rc))));
+    }
+
+private:
+    void Check(lxw_error rc, const TXlsSheet& sheet, int col, int row)
+    {
+        if (rc == LXW_NO_ERROR)
+            return;
+        QString where = QStringLiteral("Tabelle \"%1\"").arg(sheet.Name());
+        if (col >= 0)
+            where += QStringLiteral(", Spalte %1, Zeile %2").arg(col + 1).arg(row + 1);
+        throw EInOutError(WriteFailedMessage(FDisplayName, QStringLiteral("%1: %2").arg(where, lxw_strerror(rc))));
+    }
+
+    lxw_format* Format(bool bold, const QString& code)
+    {
+        if (!bold && code.isEmpty())
+            return nullptr;
+        const QString key = (bold ? QStringLiteral("B|") : QStringLiteral("N|")) + code;
+        auto it = FFormats.find(key);
+        if (it != FFormats.end())
+            return it.value();
+        lxw_format* f = workbook_add_format(FBook);
+        if (bold)
+            format_set_bold(f);
+        if (!code.isEmpty())
+            format_set_num_format(f, code.toUtf8().constData());
+        FFormats.insert(key, f);
+        return f;
+    }
+
+    void WriteCell(lxw_worksheet* ws, const TXlsSheet& sheet, int col, int row, const TXlsCell& cell)
+    {
+        const auto r = lxw_row_t(row);
+        const auto c = lxw_col_t(col);
+        const QString code = sheet.NumberFormat(col, row);
+        switch (cell.Type) {
+        case TXlsCellType::Empty:
+            if (lxw_format* f = Format(cell.Bold, code))
+                Check(worksheet_write_blank(ws, r, c, f), sheet, col, row);
+            break;
+        case TXlsCellType::Text:
+            Check(worksheet_write_string(ws, r, c, cell.Text.toUtf8().constData(), Format(cell.Bold, code)), sheet, col, row);
+            break;
+        case TXlsCellType::Number:
+            if (!std::isfinite(cell.Number)) // the format holds no such number: keep it visible as text
+                Check(worksheet_write_string(ws, r, c, FloatToStr(cell.Number).toUtf8().constData(), Format(cell.Bold, code)),
+                      sheet, col, row);
+            else
+                Check(worksheet_write_number(ws, r, c, cell.Number, Format(cell.Bold, code)), sheet, col, row);
+            break;
+        case TXlsCellType::Boolean:
+            Check(worksheet_write_boolean(ws, r, c, cell.Number != 0.0 ? 1 : 0, Format(cell.Bold, code)), sheet, col, row);
+            break;
+        case TXlsCellType::DateTime: {
+            const QString dateCode = code.isEmpty() ? xlsformat::DefaultDateTimeFormat(cell.Number) : code;
+            Check(worksheet_write_number(ws, r, c, xlsformat::DateTimeToSerial(cell.Number), Format(cell.Bold, dateCode)),
+                  sheet, col, row);
+            break;
+        }
+        case TXlsCellType::Formula: {
+            const QByteArray formula = (QStringLiteral("=") + sheet.AsFormula(col, row)).toUtf8();
+            Check(worksheet_write_formula_num(ws, r, c, formula.constData(), Format(cell.Bold, code), cell.Number), sheet,
+                  col, row);
+            break;
+        }
+        }
+    }
+
+    lxw_workbook* FBook = nullptr;
+    QString FDisplayName;
+    QHash<QString, lxw_format*> FFormats;
+};
+
+} // namespace
+
+void WriteXlsx(const QString& path, const QString& displayName, const TSheetList& sheets)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        throw EInOutError(WriteFailedMessage(displayName, QStringLiteral("ein Verzeichnis dieses Namens existiert")));
+    if (!info.absoluteDir().exists())
+        throw EInOutError(WriteFailedMessage(displayName, QStringLiteral("das Verzeichnis existiert nicht")));
+
+    QTemporaryFile temp(info.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.tmp").arg(info.fileName())));
+    if (!temp.open())
+        throw EInOutError(WriteFailedMessage(displayName, temp.errorString()));
+    temp.close();
+    const QString tempName = temp.fileName();
+    {
+        TLxwWriter writer(tempName, displayName);
+        for (const auto& sheet : sheets)
+            writer.Sheet(*sheet);
+        writer.Close();
+    }
+    // The temporary file is private to its creator; the workbook gets the
+    // rights of the file it replaces, or those a new file gets.
+    struct stat st {};
+    mode_t mode = 0;
+    if (::stat(QFile::encodeName(info.absoluteFilePath()).constData(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::chmod(QFile::encodeName(tempName).constData(), mode);
+    if (std::rename(QFile::encodeName(tempName).constData(), QFile::encodeName(info.absoluteFilePath()).constData()) != 0)
+        throw EInOutError(WriteFailedMessage(displayName, QString::fromLocal8Bit(std::strerror(errno))));
+    temp.setAutoRemove(false);
+}
+
+} // namespace workbookio

@@ -1,0 +1,502 @@
+// The spreadsheet layer: .xlsx written and read back, .xls and foreign .xlsx
+// fixtures read, errors naming the file, the text of cells, the preview grid.
+#include "lib/xlspreview.h"
+#include "platform/text/ansitext.h"
+#include "platform/workbook/workbookdump.h"
+#include "platform/workbook/xlsnumberformat.h"
+#include "platform/workbook/xlsworkbook.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <minizip/zip.h>
+
+namespace {
+
+const QString DataDir = QStringLiteral(ORVILEX_TEST_DATA);
+
+// Compares line lists and names the first line that differs.
+void ExpectSameLines(const QStringList& expected, const QStringList& actual)
+{
+    for (int i = 0; i < qMax(expected.size(), actual.size()); ++i) {
+        const QString e = i < expected.size() ? expected.at(i) : QStringLiteral("<keine Zeile>");
+        const QString a = i < actual.size() ? actual.at(i) : QStringLiteral("<keine Zeile>");
+        if (e != a) {
+            ADD_FAILURE() << "Zeile " << i + 1 << " weicht ab\n erwartet: " << e.toStdString()
+                          << "\n erhalten: " << a.toStdString();
+            return;
+        }
+    }
+}
+
+QStringList ReadGolden(const QString& name)
+{
+    return ansitext::readLines(DataDir + QStringLiteral("/workbook/") + name, "UTF-8");
+}
+
+// Writes a zip file from (part name, content) pairs, for hand-made .xlsx files.
+void WriteZip(const QString& path, const QList<QPair<QString, QByteArray>>& parts)
+{
+    zipFile zf = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zf, nullptr);
+    for (const auto& [name, content] : parts) {
+        zip_fileinfo info{};
+        ASSERT_EQ(zipOpenNewFileInZip(zf, name.toUtf8().constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                      Z_DEFAULT_COMPRESSION),
+                  ZIP_OK);
+        ASSERT_EQ(zipWriteInFileInZip(zf, content.constData(), unsigned(content.size())), ZIP_OK);
+        ASSERT_EQ(zipCloseFileInZip(zf), ZIP_OK);
+    }
+    ASSERT_EQ(zipClose(zf, nullptr), ZIP_OK);
+}
+
+// A workbook with what exports and relation workbooks hold.
+void FillSample(TXlsWorkbook& wb)
+{
+    TXlsSheet& s = wb.Sheet(0);
+    s.SetName(QStringLiteral("Messwerte"));
+    const QStringList header{"Messstelle", "Datum", "Wert", "Bemerkung", "Geprüft", "Uhrzeit"};
+    for (int c = 0; c < header.size(); ++c) {
+        s.SetAsString(c, 0, header[c]);
+        s.SetBold(c, 0, true);
+    }
+    s.SetAsString(0, 1, QStringLiteral("GWM Süd 1"));
+    s.SetAsDateTime(1, 1, EncodeDate(2021, 3, 15));
+    s.SetAsFloat(2, 1, 12.5);
+    s.SetAsString(3, 1, QStringLiteral("Trübung: leicht"));
+    s.SetAsBoolean(4, 1, true);
+    s.SetAsDateTime(5, 1, EncodeTime(12, 30, 0, 0));
+    s.SetAsString(0, 2, QStringLiteral("Brunnen Ö-2"));
+    s.SetAsDateTime(1, 2, EncodeDateTime(2021, 3, 16, 14, 30, 0));
+    s.SetAsFloat(2, 2, 1234);
+    s.SetAsBoolean(4, 2, false);
+    s.SetAsString(0, 4, QStringLiteral("Nach Leerzeile"));
+    s.SetAsFloat(2, 4, -0.05);
+    s.SetNumberFormat(2, 4, QStringLiteral("0.00"));
+    s.SetAsString(3, 4, QStringLiteral("ÄÖÜäöüß €"));
+    s.SetColumnWidth(0, 20);
+    TXlsSheet& t = wb.Add(QStringLiteral("Zweite Tabelle"));
+    t.SetAsString(0, 0, QStringLiteral("oben links"));
+    t.SetAsFloat(2, 2, 7);
+    t.SetAsString(4, 2, QStringLiteral("  mit Leerzeichen  "));
+    t.SetAsFormula(5, 2, QStringLiteral("=C3*2"), QString(), 14);
+    wb.Add(QStringLiteral("Leer"));
+}
+
+const QStringList SampleDump{
+    "[Messwerte]",
+    "*t:Messstelle\t*t:Datum\t*t:Wert\t*t:Bemerkung\t*t:Geprüft\t*t:Uhrzeit",
+    "t:GWM Süd 1\td:15.03.2021 {dd.mm.yyyy}\tn:12,5\tt:Trübung: leicht\tb:WAHR\td:12:30:00 {hh:mm:ss}",
+    "t:Brunnen Ö-2\td:16.03.2021 14:30:00 {dd.mm.yyyy hh:mm:ss}\tn:1234\t\tb:FALSCH",
+    "",
+    "t:Nach Leerzeile\t\tn:-0,05 {0.00}\tt:ÄÖÜäöüß €",
+    "[Zweite Tabelle]",
+    "t:oben links",
+    "",
+    "\t\tn:7\t\tt:  mit Leerzeichen  \tf:=C3*2 -> 14",
+    "[Leer]",
+};
+
+} // namespace
+
+TEST(XlsWorkbook, XlsxRoundTripKeepsValuesTypesAndFormatting)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Messwerte Ü.xlsx"));
+    TXlsWorkbook out;
+    FillSample(out);
+    EXPECT_EQ(out.SaveToFile(path), path);
+
+    TXlsWorkbook in;
+    in.LoadFromFile(path);
+    ExpectSameLines(SampleDump, DumpWorkbook(in, true));
+
+    const TXlsSheet& s = in.Sheet(0);
+    EXPECT_EQ(s.AsDateTime(1, 2), EncodeDateTime(2021, 3, 16, 14, 30, 0));
+    EXPECT_DOUBLE_EQ(s.AsFloat(2, 4), -0.05);
+    EXPECT_TRUE(s.AsBoolean(4, 1));
+    EXPECT_TRUE(s.IsEmpty(3, 2));
+    EXPECT_TRUE(s.IsEmpty(0, 3));
+    EXPECT_EQ(s.LastRow(), 4);
+    EXPECT_EQ(s.LastCol(), 5);
+    EXPECT_DOUBLE_EQ(s.ColumnWidth(0), 20.0);
+    EXPECT_EQ(s.ColumnWidth(1), 0.0);
+    EXPECT_EQ(in.Sheet(1).AsFormula(5, 2), QStringLiteral("C3*2"));
+    EXPECT_EQ(in.Sheet(2).LastRow(), -1);
+}
+
+TEST(XlsWorkbook, DatesAroundTheFirstMarch1900SurviveTheRoundTrip)
+{
+    // The file format counts a 29 February 1900 that TDateTime does not know.
+    QTemporaryDir dir;
+    const QList<TDateTime> dates{EncodeDate(1900, 1, 1), EncodeDate(1900, 2, 28), EncodeDate(1900, 3, 1),
+                                EncodeDateTime(1899, 12, 30, 6, 0, 0), EncodeDate(2024, 2, 29)};
+    TXlsWorkbook out;
+    for (int i = 0; i < dates.size(); ++i)
+        out.Sheet(0).SetAsDateTime(0, i, dates[i]);
+    const QString path = out.SaveToFile(dir.filePath(QStringLiteral("d.xlsx")));
+    TXlsWorkbook in;
+    in.LoadFromFile(path);
+    for (int i = 0; i < dates.size(); ++i) {
+        EXPECT_EQ(in.Sheet(0).CellType(0, i), TXlsCellType::DateTime) << i;
+        EXPECT_NEAR(in.Sheet(0).AsDateTime(0, i), dates[i], 1e-9) << i;
+    }
+    EXPECT_EQ(xlsformat::DateTimeToSerial(EncodeDate(1900, 1, 1)), 1.0);
+    EXPECT_EQ(xlsformat::DateTimeToSerial(EncodeDate(1900, 3, 1)), 61.0);
+}
+
+TEST(XlsWorkbook, SheetLookupIgnoresLetterCase)
+{
+    TXlsWorkbook wb;
+    FillSample(wb);
+    wb.Add(QStringLiteral("Probenahmeanlässe"));
+    EXPECT_EQ(wb.IndexOfSheet(QStringLiteral("MESSWERTE")), 0);
+    EXPECT_EQ(wb.IndexOfSheet(QStringLiteral("zweite TABELLE")), 1);
+    EXPECT_EQ(wb.IndexOfSheet(QStringLiteral("PROBENAHMEANLÄSSE")), 3);
+    ASSERT_NE(wb.SheetByName(QStringLiteral("leer")), nullptr);
+    EXPECT_EQ(wb.SheetByName(QStringLiteral("leer"))->Name(), QStringLiteral("Leer"));
+    EXPECT_EQ(wb.IndexOfSheet(QStringLiteral("Tabelle1")), -1);
+    EXPECT_EQ(wb.SheetByName(QStringLiteral("Messwerte ")), nullptr);
+    EXPECT_EQ(wb.SheetNames(), (QStringList{"Messwerte", "Zweite Tabelle", "Leer", "Probenahmeanlässe"}));
+}
+
+TEST(XlsWorkbook, ClearLeavesOneEmptySheetAndNewSheetsGetFreeNames)
+{
+    TXlsWorkbook wb;
+    FillSample(wb);
+    wb.SetFilename(QStringLiteral("/tmp/x.xlsx"));
+    wb.Clear();
+    ASSERT_EQ(wb.Count(), 1);
+    EXPECT_EQ(wb.Sheet(0).Name(), QStringLiteral("Tabelle1"));
+    EXPECT_EQ(wb.Sheet(0).LastRow(), -1);
+    EXPECT_EQ(wb.Filename(), QStringLiteral("/tmp/x.xlsx"));
+    EXPECT_EQ(wb.Add().Name(), QStringLiteral("Tabelle2"));
+    wb.Delete(0);
+    EXPECT_EQ(wb.Add().Name(), QStringLiteral("Tabelle3"));
+    wb.Delete(1);
+    wb.Sheet(0).SetAsString(0, 0, QStringLiteral("x"));
+    wb.Delete(0); // the only sheet is emptied, not removed
+    EXPECT_EQ(wb.Count(), 1);
+    EXPECT_EQ(wb.Sheet(0).LastRow(), -1);
+    EXPECT_THROW(wb.Sheet(1), EListError);
+    EXPECT_THROW(wb.Sheet(0).SetAsString(-1, 0, QStringLiteral("x")), EListError);
+    EXPECT_THROW(wb.Sheet(0).SetAsString(0, TXlsSheet::MaxRows, QStringLiteral("x")), EListError);
+}
+
+TEST(XlsWorkbook, CellsReadAsText)
+{
+    TXlsSheet s;
+    struct Case {
+        std::function<void(int)> set;
+        QString text;
+    };
+    const std::vector<Case> cases{
+        {[&](int r) { s.SetAsFloat(0, r, 1234.0); }, "1234"},
+        {[&](int r) { s.SetAsFloat(0, r, 12.5); }, "12,5"},
+        {[&](int r) { s.SetAsFloat(0, r, -0.05); }, "-0,05"},
+        {[&](int r) { s.SetAsFloat(0, r, 0.1 + 0.2); }, "0,3"},
+        {[&](int r) { s.SetAsInteger(0, r, 3); }, "3"},
+        {[&](int r) { s.SetAsDateTime(0, r, EncodeDate(2020, 2, 29)); }, "29.02.2020"},
+        {[&](int r) { s.SetAsDateTime(0, r, EncodeDateTime(2020, 2, 29, 8, 5, 9)); }, "29.02.2020 08:05:09"},
+        {[&](int r) { s.SetAsDateTime(0, r, EncodeTime(8, 5, 0, 0)); }, "08:05:00"},
+        {[&](int r) { s.SetAsBoolean(0, r, true); }, "WAHR"},
+        {[&](int r) { s.SetAsString(0, r, QStringLiteral(" Text ")); }, " Text "},
+        {[&](int r) { s.SetAsString(0, r, QString()); }, ""},
+    };
+    for (int i = 0; i < int(cases.size()); ++i) {
+        cases[size_t(i)].set(i);
+        EXPECT_EQ(s.AsString(0, i), cases[size_t(i)].text) << i;
+    }
+    EXPECT_EQ(s.AsString(7, 7000), QString());
+    EXPECT_EQ(s.CellType(0, int(cases.size()) - 1), TXlsCellType::Empty);
+
+    // Text cells as numbers and dates, as a reader of typed-in values needs.
+    s.SetAsString(1, 0, QStringLiteral("20,5"));
+    s.SetAsString(1, 1, QStringLiteral(" 2 "));
+    s.SetAsString(1, 2, QStringLiteral("x"));
+    s.SetAsString(1, 3, QStringLiteral("01.02.2021"));
+    EXPECT_DOUBLE_EQ(s.AsFloat(1, 0), 20.5);
+    EXPECT_EQ(s.AsInteger(1, 1), 2);
+    EXPECT_EQ(s.AsInteger(1, 2), 0);
+    EXPECT_EQ(s.AsDateTime(1, 3), EncodeDate(2021, 2, 1));
+    EXPECT_EQ(s.AsInteger(0, 1), 12);
+}
+
+TEST(XlsWorkbook, UsedAreaIgnoresCellsWithFormattingOnly)
+{
+    TXlsSheet s;
+    EXPECT_EQ(s.LastRow(), -1);
+    EXPECT_EQ(s.LastCol(), -1);
+    s.SetAsString(2, 3, QStringLiteral("x"));
+    s.SetBold(9, 9, true);
+    s.SetNumberFormat(8, 12, QStringLiteral("0.0"));
+    EXPECT_EQ(s.LastRow(), 3);
+    EXPECT_EQ(s.LastCol(), 2);
+    s.SetAsFloat(5, 1, 1);
+    EXPECT_EQ(s.LastCol(), 5);
+    s.ClearCell(5, 1);
+    s.ClearCell(2, 3);
+    EXPECT_EQ(s.LastRow(), -1);
+}
+
+TEST(XlsWorkbook, XlsNameIsWrittenAsXlsx)
+{
+    QTemporaryDir dir;
+    TXlsWorkbook wb;
+    wb.Sheet(0).SetAsString(0, 0, QStringLiteral("neu"));
+    QFile old(dir.filePath(QStringLiteral("Export.xls")));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("alte Datei");
+    old.close();
+
+    wb.SetFilename(dir.filePath(QStringLiteral("Export.xls")));
+    const QString written = wb.Write();
+    EXPECT_EQ(written, dir.filePath(QStringLiteral("Export.xlsx")));
+    EXPECT_EQ(TXlsWorkbook::DetectFormat(written), TXlsFileFormat::Xlsx);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("alte Datei"));
+
+    EXPECT_EQ(TXlsWorkbook::XlsxFileName(QStringLiteral("A.XLS")), QStringLiteral("A.XLSX"));
+    EXPECT_EQ(TXlsWorkbook::XlsxFileName(QStringLiteral("a.xlsx")), QStringLiteral("a.xlsx"));
+    EXPECT_EQ(TXlsWorkbook::XlsxFileName(QStringLiteral("a.xls.bak")), QStringLiteral("a.xls.bak"));
+
+    TXlsWorkbook in;
+    in.LoadFromFile(written);
+    EXPECT_EQ(in.Sheet(0).AsString(0, 0), QStringLiteral("neu"));
+    // Overwriting an existing workbook replaces it.
+    wb.Sheet(0).SetAsString(0, 0, QStringLiteral("zweiter Stand"));
+    wb.SaveToFile(written);
+    in.LoadFromFile(written);
+    EXPECT_EQ(in.Sheet(0).AsString(0, 0), QStringLiteral("zweiter Stand"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no temporary file left";
+}
+
+TEST(XlsWorkbook, StreamRoundTrip)
+{
+    TXlsWorkbook out;
+    FillSample(out);
+    const QByteArray bytes = out.SaveToStream();
+    ASSERT_TRUE(bytes.startsWith("PK"));
+    TXlsWorkbook in;
+    in.LoadFromStream(bytes);
+    ExpectSameLines(SampleDump, DumpWorkbook(in, true));
+    EXPECT_THROW(in.LoadFromStream(QByteArray("kein Excel")), EInOutError);
+}
+
+TEST(XlsWorkbook, ReadsXlsFixture)
+{
+    // Made once with a spreadsheet program from the sample above; .xls keeps no bold.
+    TXlsWorkbook wb;
+    wb.SetFilename(DataDir + QStringLiteral("/workbook/sample.xls"));
+    wb.Read();
+    ExpectSameLines(ReadGolden(QStringLiteral("sample_xls.dump.txt")), DumpWorkbook(wb, true));
+    EXPECT_EQ(wb.Sheet(0).AsDateTime(1, 2), EncodeDateTime(2021, 3, 16, 14, 30, 0));
+}
+
+TEST(XlsWorkbook, ReadsXlsxOfAnotherProgram)
+{
+    // Written by another spreadsheet program: shared strings, its own styles,
+    // booleans as formulas with results.
+    TXlsWorkbook wb;
+    wb.LoadFromFile(DataDir + QStringLiteral("/workbook/sample_calc.xlsx"));
+    ExpectSameLines(ReadGolden(QStringLiteral("sample_calc_xlsx.dump.txt")), DumpWorkbook(wb, true));
+    EXPECT_TRUE(wb.Sheet(0).AsBoolean(4, 1));
+}
+
+TEST(XlsWorkbook, RelationFixturePairHoldsTheSameCells)
+{
+    TXlsWorkbook xls;
+    TXlsWorkbook xlsx;
+    xls.LoadFromFile(DataDir + QStringLiteral("/relation/relations.xls"));
+    xlsx.LoadFromFile(DataDir + QStringLiteral("/relation/relations.xlsx"));
+    EXPECT_EQ(xls.SheetNames(), (QStringList{"WELLS", "PARAMETERS", "UNITS", "SPECIALS", "ORGANOLEPTIK", "LABS",
+                                             "METHODS", "REASONS"}));
+    ExpectSameLines(DumpWorkbook(xlsx), DumpWorkbook(xls));
+    EXPECT_EQ(xls.SheetByName(QStringLiteral("wells"))->AsString(2, 2), QStringLiteral("2"));
+}
+
+TEST(XlsWorkbook, ReadsHandMadeXlsxParts)
+{
+    // Inline strings, the "t" kinds, cells without references, rich text with
+    // phonetic runs, escapes, built-in and custom date formats, 1904 dates.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("hand.xlsx"));
+    const QByteArray workbook =
+        R"(<?xml version="1.0" encoding="UTF-8"?>
+<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
+<workbookPr date1904="1"/><sheets><sheet name="Daten &amp; Werte" sheetId="1" r:id="rId7"/><sheet name="Zwei" sheetId="2" r:id="rId8"/></sheets></workbook>)";
+    const QByteArray rels =
+        R"(<?xml version="1.0" encoding="UTF-8"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId7" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="/xl/worksheets/a.xml"/>
+<Relationship Id="rId8" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/b.xml"/>
+<Relationship Id="rId9" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="strings.xml"/>
+<Relationship Id="rId10" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>
+</Relationships>)";
+    const QByteArray strings =
+        R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count="2" uniqueCount="2">
+<si><t>Zeile_x000D_Ende</t></si><si><r><rPr><b/></rPr><t>fett </t></r><r><t>normal</t></r><rPh sb="0" eb="1"><t>XX</t></rPh></si></sst>)";
+    const QByteArray styles =
+        R"(<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<numFmts count="1"><numFmt numFmtId="164" formatCode="[$-407]DD/MM/YYYY\ hh:mm;@"/></numFmts>
+<fonts count="2"><font><sz val="11"/></font><font><b/><sz val="11"/></font></fonts>
+<cellStyleXfs count="1"><xf numFmtId="14" fontId="1"/></cellStyleXfs>
+<cellXfs count="4"><xf numFmtId="0" fontId="0"/><xf numFmtId="14" fontId="0"/><xf numFmtId="164" fontId="1"/><xf numFmtId="2" fontId="0"/></cellXfs>
+</styleSheet>)";
+    const QByteArray sheetA =
+        R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><cols><col min="2" max="3" width="12.5" customWidth="1"/></cols><sheetData>
+<row r="1"><c r="A1" t="inlineStr"><is><t xml:space="preserve"> inline </t></is></c><c t="b"><v>1</v></c><c t="s"><v>1</v></c><c r="E1" t="e"><v>#DIV/0!</v></c></row>
+<row r="3"><c r="A3" s="1"><v>0</v></c><c r="B3" s="2"><v>1.5</v></c><c r="C3" s="3"><v>2.5</v></c><c r="D3" t="str"><f>"a"&amp;"b"</f><v>ab</v></c><c r="E3" t="s"><v>0</v></c></row>
+<row><c r="AA4"><v>4E-3</v></c></row>
+</sheetData></worksheet>)";
+    const QByteArray sheetB =
+        R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData><row r="2"><c r="B2" t="d"><v>2021-05-06T07:08:09</v></c></row></sheetData></worksheet>)";
+    WriteZip(path, {{"[Content_Types].xml", "<Types/>"},
+                    {"_rels/.rels",
+                     R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>)"},
+                    {"xl/workbook.xml", workbook},
+                    {"xl/_rels/workbook.xml.rels", rels},
+                    {"xl/strings.xml", strings},
+                    {"xl/styles.xml", styles},
+                    {"xl/worksheets/a.xml", sheetA},
+                    {"xl/worksheets/b.xml", sheetB}});
+
+    TXlsWorkbook wb;
+    wb.LoadFromFile(path);
+    ExpectSameLines(
+        {
+            "[Daten & Werte]",
+            "t: inline \tb:WAHR\tt:fett normal\t\tt:#DIV/0!",
+            "",
+            "d:01.01.1904 {dd.mm.yyyy}\t*d:02.01.1904 12:00:00 {[$-407]DD/MM/YYYY\\ hh:mm;@}\tn:2,5 {0.00}\tf:=\"a\"&\"b\" -> ab\tt:Zeile\\rEnde",
+            "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\tn:0,004",
+            "[Zwei]",
+            "",
+            "\td:06.05.2021 07:08:09",
+        },
+        DumpWorkbook(wb, true));
+    // 12.5 as stored is 88 pixels: 11.86 characters plus the cell padding.
+    EXPECT_DOUBLE_EQ(wb.Sheet(0).ColumnWidth(1), 11.86);
+    EXPECT_DOUBLE_EQ(wb.Sheet(0).ColumnWidth(2), 11.86);
+}
+
+TEST(XlsWorkbook, ErrorsNameTheFileAndKeepTheOldContent)
+{
+    QTemporaryDir dir;
+    auto makeFile = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    QByteArray goodXlsx;
+    {
+        TXlsWorkbook wb;
+        wb.Sheet(0).SetAsString(0, 0, QStringLiteral("x"));
+        goodXlsx = wb.SaveToStream();
+    }
+    QFile xlsFixture(DataDir + QStringLiteral("/workbook/sample.xls"));
+    ASSERT_TRUE(xlsFixture.open(QIODevice::ReadOnly));
+    const QByteArray goodXls = xlsFixture.readAll();
+
+    struct Case {
+        QString file;
+        QString message;
+    };
+    const std::vector<Case> cases{
+        {dir.filePath(QStringLiteral("fehlt.xls")), "wurde nicht gefunden"},
+        {makeFile(QStringLiteral("text.xls"), "Messstelle;Wert\r\nA;1\r\n"), "ist keine Excel-Arbeitsmappe"},
+        {makeFile(QStringLiteral("leer.xlsx"), ""), "ist keine Excel-Arbeitsmappe"},
+        {makeFile(QStringLiteral("anderes.zip"), QByteArray()), "ist keine Excel-Arbeitsmappe"},
+        {makeFile(QStringLiteral("halb.xlsx"), goodXlsx.left(goodXlsx.size() / 2)), "Excel"},
+        {makeFile(QStringLiteral("halb.xls"), goodXls.left(1024)), "beschädigt"},
+        {dir.path(), "ist keine Excel-Arbeitsmappe"},
+    };
+    WriteZip(dir.filePath(QStringLiteral("anderes.zip")), {{"readme.txt", "kein Excel"}});
+
+    for (const Case& c : cases) {
+        TXlsWorkbook wb;
+        wb.Sheet(0).SetAsString(0, 0, QStringLiteral("vorher"));
+        try {
+            wb.LoadFromFile(c.file);
+            ADD_FAILURE() << "keine Ausnahme für " << c.file.toStdString();
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.Message().contains(QDir::toNativeSeparators(c.file))) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(c.message)) << e.Message().toStdString();
+        }
+        EXPECT_EQ(wb.Sheet(0).AsString(0, 0), QStringLiteral("vorher")) << c.file.toStdString();
+    }
+
+    // Writing into a missing folder, or with a sheet name the format forbids.
+    TXlsWorkbook wb;
+    const QString target = dir.filePath(QStringLiteral("gibtsnicht/aus.xlsx"));
+    try {
+        wb.SaveToFile(target);
+        ADD_FAILURE() << "keine Ausnahme";
+    } catch (const EInOutError& e) {
+        EXPECT_TRUE(e.Message().contains(target)) << e.Message().toStdString();
+    }
+    const QString existing = makeFile(QStringLiteral("bleibt.xlsx"), goodXlsx);
+    wb.Sheet(0).SetName(QStringLiteral("a/b"));
+    EXPECT_THROW(wb.SaveToFile(existing), EInOutError);
+    TXlsWorkbook still;
+    still.LoadFromFile(existing);
+    EXPECT_EQ(still.Sheet(0).AsString(0, 0), QStringLiteral("x"));
+    EXPECT_THROW(wb.SaveToFile(QString()), EInOutError);
+}
+
+TEST(XlsNumberFormat, DateCodes)
+{
+    const std::vector<std::pair<QString, bool>> cases{
+        {"General", false},        {"0.00", false},           {"#,##0.00 \"Stück\"", false},
+        {"0.00E+00", false},       {"[Red]0.00", false},      {"dd.mm.yyyy", true},
+        {"h:mm AM/PM", true},      {"[h]:mm", true},          {"[$-407]DD/MM/YYYY", true},
+        {"\"Tag \"0", false},      {"0;[Red]-0;\"d\"", false}, {"yyyy", true},
+        {"@", false},              {"mm:ss", true},
+    };
+    for (const auto& [code, isDate] : cases)
+        EXPECT_EQ(xlsformat::IsDateFormatCode(code), isDate) << code.toStdString();
+    EXPECT_TRUE(xlsformat::IsBuiltinDateFormat(14));
+    EXPECT_TRUE(xlsformat::IsBuiltinDateFormat(22));
+    EXPECT_FALSE(xlsformat::IsBuiltinDateFormat(2));
+}
+
+TEST(XlsPreview, ColumnLetters)
+{
+    const std::vector<std::pair<int, QString>> cases{{0, "A"},   {1, "B"},    {25, "Z"},   {26, "AA"},
+                                                     {27, "AB"}, {52, "BA"},  {254, "IU"}, {701, "ZZ"},
+                                                     {702, "AAA"}, {16383, "XFD"}, {-1, ""}};
+    for (const auto& [col, letters] : cases)
+        EXPECT_EQ(ColumnLetters(col), letters) << col;
+}
+
+TEST(XlsPreview, GridCoversTheUsedAreaWithHeaderAndRowNumbers)
+{
+    TXlsSheet s;
+    s.SetAsString(0, 0, QStringLiteral("  Kopf  "));
+    s.SetAsFloat(1, 1, 12.5);
+    s.SetAsString(2, 3, QStringLiteral("C4"));
+    s.SetAsString(5, 6, QStringLiteral("   ")); // blanks only: not used
+    s.SetBold(7, 8, true);
+    s.SetAsDateTime(0, 2, EncodeDate(2022, 1, 2));
+    const QList<QStringList> grid = PreviewGridTexts(s, 5000);
+    const QList<QStringList> expected{
+        {"", "A", "B", "C"},
+        {"1", "Kopf", "", ""},
+        {"2", "", "12,5", ""},
+        {"3", "02.01.2022", "", ""},
+        {"4", "", "", "C4"},
+    };
+    EXPECT_EQ(grid, expected);
+
+    // Rows past MaxPreview and columns past IU are not scanned.
+    TXlsSheet big;
+    big.SetAsString(0, 0, QStringLiteral("a"));
+    big.SetAsString(0, 10, QStringLiteral("spät"));
+    big.SetAsString(300, 0, QStringLiteral("weit"));
+    const auto limited = PreviewGridTexts(big, 9);
+    EXPECT_EQ(limited.size(), 2);
+    EXPECT_EQ(limited.at(0).size(), 2);
+    EXPECT_EQ(PreviewGridTexts(TXlsSheet(), 5000), (QList<QStringList>{{""}}));
+}
