@@ -1,0 +1,673 @@
+#include "app/datamodule.h"
+
+#include "app/aqxsettings.h"
+#include "db/betteradodataset.h"
+#include "db/sqldialect.h"
+#include "db/transactionhandler.h"
+#include "lib/directories.h"
+#include "lib/textutils.h"
+#include "platform/ado/adoconnection.h"
+#include "platform/ado/memtableeh.h"
+#include "platform/ini/inifile.h"
+#include "platform/ui/interaction.h"
+#include "platform/workbook/xlsworkbook.h"
+
+#if __has_include("relation/sampleimportexport.h") && __has_include("relation/dm_memtbl_relationfiles.h")
+#include "relation/dm_memtbl_relationfiles.h"
+#include "relation/sampleimportexport.h"
+#define ORVILEX_HAVE_RELATION_ENGINE 1
+#endif
+
+#include <QFileInfo>
+
+TDM* DM = nullptr;
+
+namespace {
+
+// The catalog database's fixed password.
+const char* const CatalogPassword = "pemlor";
+
+// The columns the schema upgrade adds, in the order they are added.
+struct TUpgradeColumn {
+    const char* Table;
+    const char* Column;
+    const char* Type;
+};
+const TUpgradeColumn UpgradeColumns[] = {
+    {"AQX_Imports", "ImportDate", "DATE"},     {"AQX_Imports", "ImportedBy", "CHAR(30)"},
+    {"AQX_Imports", "FileOrDir", "CHAR(255)"}, {"AQX_Imports", "ImportFormat", "CHAR(100)"},
+    {"AQX_MeasDate", "Import_ID", "INTEGER"},  {"AQX_MeasDate", "DepthRange", "INTEGER"},
+    {"AQX_WStand", "Import_ID", "INTEGER"},    {"AQX_Rates", "Import_ID", "INTEGER"},
+    {"AQX_Rainfall", "Import_ID", "INTEGER"},
+};
+
+bool isHandledFormat(const QString& f)
+{
+    return f == QLatin1String("MSACCESS") || f == QLatin1String("ORACLE") || f == QLatin1String("MSSQL")
+        || f == QLatin1String("POSTGRESQL") || f == QLatin1String("SQLITE");
+}
+
+void setIntegerParam(TBetterADODataSet* ds, const char* name)
+{
+    if (TParameter* p = ds->Parameters().FindParam(QString::fromLatin1(name)))
+        p->DataType = ftInteger;
+}
+
+void setDateParam(TBetterADODataSet* ds, const char* name)
+{
+    if (TParameter* p = ds->Parameters().FindParam(QString::fromLatin1(name)))
+        p->DataType = ftDateTime;
+}
+
+void showError(const QString& text)
+{
+    MessageDlg(text, mtError, {mbOK});
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// creation
+
+TBetterADODataSet* TDM::AddDataSet(const QString& name, const QString& commandText, bool serverCursor)
+{
+    auto ds = std::make_unique<TBetterADODataSet>(conAQX);
+    ds->Name = name;
+    ds->EnableBCD = false;
+    ds->CursorLocation = serverCursor ? clUseServer : clUseClient;
+    if (!commandText.isEmpty())
+        ds->SetCommandText(commandText);
+    TBetterADODataSet* raw = ds.get();
+    FOwnedDataSets.push_back(std::move(ds));
+    FDataSets.push_back(raw);
+    return raw;
+}
+
+TDM::TDM(QObject* parent)
+    : QObject(parent)
+{
+    setObjectName(QStringLiteral("DM"));
+    conAQX = new TADOConnection;
+    conAQX->Name = QStringLiteral("conAQX");
+    conAQX->LoginPrompt = false;
+    FCatalogConnection = std::make_unique<TADOConnection>();
+    FCatalogConnection->Name = QStringLiteral("conGebiete");
+
+    qryGebiete = AddDataSet(QStringLiteral("qryGebiete"), QString());
+    qryGebiete->SetConnection(FCatalogConnection.get());
+    qryGebiete->CursorType = ctKeyset;
+    _qryWells = AddDataSet(QStringLiteral("_qryWells"),
+                           QStringLiteral("SELECT ID, KENNNR, KENNNR2, BEZEICHNUNG,\r\nHoeheMP,QArt, QEinheit\r\nFROM "
+                                          "AQX_MSSTAMM\r\nORDER BY KennNr"));
+    _qryHChange = AddDataSet(QStringLiteral("_qryHChange"),
+                             QStringLiteral("SELECT * FROM AQX_HCHANGE\r\nWHERE MesstellenID=:MID\r\nORDER BY "
+                                            "MesstellenID, DatumAenderung\r\n"));
+    setIntegerParam(_qryHChange, "MID");
+    const QString levelText = QStringLiteral(
+        "SELECT *\r\nFROM AQX_WSTAND\r\nWHERE MesstellenID=:MID\r\nAND DatumZeit BETWEEN :D1 AND :D2\r\nAND Quality "
+        "<> '-'\r\nAND Wasserstand IS NOT NULL\r\nORDER BY MesstellenID, DatumZeit\r\n");
+    _qryLevel = AddDataSet(QStringLiteral("_qryLevel"), levelText);
+    _qryLevelJB = AddDataSet(QStringLiteral("_qryLevelJB"), levelText);
+    for (TBetterADODataSet* q : {_qryLevel, _qryLevelJB}) {
+        setIntegerParam(q, "MID");
+        setDateParam(q, "D1");
+        setDateParam(q, "D2");
+        q->AddCalcField(QStringLiteral("WasserstandNN"), ftFloat);
+        q->AddCalcField(QStringLiteral("WasserstandMP"), ftFloat);
+        q->OnCalcFields = [this](TDataSet* d) { _qryLevelCalcFields(d); };
+    }
+    _qryLevel->AfterOpen = [this](TDataSet* d) { _qryLevelAfterOpen(d); };
+    _qryLevelAttrib = AddDataSet(
+        QStringLiteral("_qryLevelAttrib"),
+        QStringLiteral("SELECT LA.LA_DATE_ID,LA.LA_Attribute_ID, LC.KeyNr\r\nFROM AQX_LevelComments LC, "
+                       "AQX_Level_Attributes LA\r\nWHERE \r\nLA.LA_DATE_ID=:ID AND LC.CommentID=LA.LA_Attribute_ID\r\nAND "
+                       "LC.KeyNr IS NOT NULL\r\nORDER BY LC.KeyNr"));
+    setIntegerParam(_qryLevelAttrib, "ID");
+    _qryProjects = AddDataSet(QStringLiteral("_qryProjects"),
+                              QStringLiteral("SELECT * FROM AQX_PROJECTS\r\n where Group_ID>0 and Owner_ID=0 ORDER BY "
+                                             "ProjectDescr\r\n"));
+    _qryParams = AddDataSet(QStringLiteral("_qryParams"),
+                            QStringLiteral("SELECT *\r\nFROM AQX_PARAMET ORDER BY ParameterKuerzel\r\n\r\n"));
+    _qryParams->CursorType = ctKeyset;
+    _qryParams->BeforeOpen = [this](TDataSet* d) { _qryParamsBeforeOpen(d); };
+    _qryMeasDate = AddDataSet(QStringLiteral("_qryMeasDate"),
+                              QStringLiteral("select * from AQX_MEASDATE\r\nwhere Logger='0'\r\nand "
+                                             "MesstellenID=:MID\r\nand MessDatum between :D1 and :D2\r\norder by MessDatum"));
+    setIntegerParam(_qryMeasDate, "MID");
+    setDateParam(_qryMeasDate, "D1");
+    setDateParam(_qryMeasDate, "D2");
+    _qryProben = AddDataSet(QStringLiteral("_qryProben"),
+                            QStringLiteral("select * from AQX_PROBEN\r\nwhere DatumID=:DID AND Locked='N'"));
+    _qryAnalysen = AddDataSet(QStringLiteral("_qryAnalysen"),
+                              QStringLiteral("select A.*\r\nfrom AQX_ANALYSEN A\r\nwhere A.DatumID=:DID AND A.Locked='N'"));
+    _qryKeyNr = AddDataSet(QStringLiteral("_qryKeyNr"), QString());
+    _qryEinheiten = AddDataSet(QStringLiteral("_qryEinheiten"), QStringLiteral("select * from AQX_EINHEIT \r\norder by Einheit"));
+    _qryUmrech = AddDataSet(QStringLiteral("_qryUmrech"),
+                            QStringLiteral("select * from AQX_UMRECH\r\norder by Einheit1, Einheit2"));
+    _qryMisc = AddDataSet(QStringLiteral("_qryMisc"), QString(), false);
+    _qryGetWellID = AddDataSet(QStringLiteral("_qryGetWellID"), QString(), false);
+    _qryInsertMeasDateID = AddDataSet(QStringLiteral("_qryInsertMeasDateID"),
+                                      QStringLiteral("SELECT * FROM AQX_MeasDate WHERE ID=-1\r\n"), false);
+    _qryAnalysenCheck = AddDataSet(QStringLiteral("_qryAnalysenCheck"),
+                                   QStringLiteral("SELECT * FROM AQX_Analysen\r\nWHERE \r\nDatumID=:ID \r\nAND "
+                                                  "ParameterID=:PID"),
+                                   false);
+    setIntegerParam(_qryAnalysenCheck, "ID");
+    setIntegerParam(_qryAnalysenCheck, "PID");
+    _qryLevelComments = AddDataSet(QStringLiteral("_qryLevelComments"),
+                                   QStringLiteral("select *  from AQX_LevelComments\r\norder by CommentID"), false);
+    _qryInsertLevel = AddDataSet(QStringLiteral("_qryInsertLevel"),
+                                 QStringLiteral("select * from AQX_WStand where MesstellenID=-1"), false);
+    _qryLabors = AddDataSet(QStringLiteral("_qryLabors"), QStringLiteral("select * from AQX_Labors"), false);
+    _qryRates = AddDataSet(QStringLiteral("_qryRates"),
+                           QStringLiteral("select * from AQX_Rates where MesstellenID=:ID order by Datum1"), false);
+    setIntegerParam(_qryRates, "ID");
+    qryImports = AddDataSet(QStringLiteral("qryImports"), QStringLiteral("select * from AQX_Imports where ID<0"), false);
+    qryLabs = AddDataSet(QStringLiteral("qryLabs"), QStringLiteral("select Labor from AQX_Labors\r\norder by Labor"), false);
+    qrySamplingReason = AddDataSet(QStringLiteral("qrySamplingReason"),
+                                   QStringLiteral("select * from AQX_SamplingReasons\r\norder by Reason"), false);
+    qryValueMarker = AddDataSet(QStringLiteral("qryValueMarker"),
+                                QStringLiteral("select * from AQX_ValueMarkers\r\norder by MarkerText"), false);
+    qryGetMeasDateID = AddDataSet(QStringLiteral("qryGetMeasDateID"), QString(), false);
+    qrySingleWell = AddDataSet(QStringLiteral("qrySingleWell"), QStringLiteral("select * from AQX_MSStamm where ID=:ID"), false);
+    setIntegerParam(qrySingleWell, "ID");
+    qryAnalyMethods = AddDataSet(QStringLiteral("qryAnalyMethods"),
+                                 QStringLiteral("select * from AQX_AnalyMethods order by ID"), false);
+    for (TBetterADODataSet* ds : FDataSets)
+        ds->Loaded();
+
+    mtblProjects = new TMemTableEh;
+    mtblProjects->Name = QStringLiteral("mtblProjects");
+    mtblProjects->FieldDefs().Add(QStringLiteral("ProjectDescr"), ftString, 50).DisplayLabel = QStringLiteral("Teilprojekt");
+    mtblProjects->FieldDefs().Add(QStringLiteral("ProjectComment"), ftString, 50).DisplayLabel = QStringLiteral("Beschreibung");
+    mtblProjects->FieldDefs().Add(QStringLiteral("ID"), ftInteger).Hidden = true;
+
+    mtblWells = new TMemTableEh;
+    mtblWells->Name = QStringLiteral("mtblWells");
+    mtblWells->FieldDefs().Add(QStringLiteral("KennNr"), ftString, 30).DisplayLabel = QStringLiteral("1. Messstellen-Nr.");
+    mtblWells->FieldDefs().Add(QStringLiteral("KennNr2"), ftString, 30).DisplayLabel = QStringLiteral("2. Messstellen-Nr.");
+    mtblWells->FieldDefs().Add(QStringLiteral("Bezeichnung"), ftString, 50);
+    mtblWells->FieldDefs().Add(QStringLiteral("ID"), ftInteger).Hidden = true;
+    mtblWells->FieldDefs().Add(QStringLiteral("HoeheMP"), ftFloat).Hidden = true;
+    mtblWells->FieldDefs().Add(QStringLiteral("QArt"), ftString, 1).Hidden = true;
+    mtblWells->FieldDefs().Add(QStringLiteral("QEinheit"), ftString, 1).Hidden = true;
+
+    DataModuleCreate();
+}
+
+TDM::~TDM()
+{
+    DataModuleDestroy();
+    if (TransactionHandler && TransactionHandler->Connection() == conAQX)
+        TransactionHandler->SetConnection(nullptr);
+    for (TBetterADODataSet* ds : FDataSets) {
+        try {
+            ds->Close();
+        } catch (...) {
+        }
+    }
+    FDataSets.clear();
+    FOwnedDataSets.clear();
+    delete mtblProjects;
+    delete mtblWells;
+    try {
+        conAQX->Close();
+    } catch (...) {
+    }
+    delete conAQX;
+    if (DM == this)
+        DM = nullptr;
+}
+
+void TDM::DataModuleCreate()
+{
+    // 1. the spreadsheet object
+    FxlsRW = new TXlsWorkbook;
+    // 2. the catalog query (stays closed; the main window opens it)
+    ResetCatalog();
+    // 3.
+    if (!mtblProjects->Active())
+        mtblProjects->CreateDataSet();
+    // 4. the relation engine
+    WireRelationEngine();
+    // 5. the transaction handler
+    if (TransactionHandler) {
+        TransactionHandler->SetConnection(conAQX);
+        QList<TBetterADODataSet*> list(FDataSets.begin(), FDataSets.end());
+        TransactionHandler->SetEvents(list, conAQX);
+    }
+    // 6. (the post-import date updater is bound when it exists)
+    // 7. every in-memory table
+    if (!mtblWells->Active())
+        mtblWells->CreateDataSet();
+}
+
+void TDM::DataModuleDestroy()
+{
+    delete FxlsRW;
+    FxlsRW = nullptr;
+}
+
+void TDM::WireRelationEngine()
+{
+#ifdef ORVILEX_HAVE_RELATION_ENGINE
+    if (SampleImportExport && DM_MemTbl_RelationFiles) {
+        TDM_MemTbl_RelationFiles* t = DM_MemTbl_RelationFiles;
+        SampleImportExport->SetExcelRW(FxlsRW);
+        SampleImportExport->SetParameterTable(t->mdParameter);
+        SampleImportExport->SetWellTable(t->mdWells);
+        SampleImportExport->SetUnitTable(t->mdUnits);
+        SampleImportExport->SetSpecialTable(t->mdSpecial);
+        SampleImportExport->SetOrganoleptikTable(t->mdOrganoleptik);
+        SampleImportExport->SetLabTable(t->mdLabors);
+        SampleImportExport->SetAnalyMethodTable(t->mdAnalyMethod);
+        SampleImportExport->SetSampleTypeTable(t->mdSampleType);
+        SampleImportExport->SetSamplingReasonTable(t->mdSamplingReason);
+    }
+#endif
+}
+
+void TDM::ConnectRelationEngine()
+{
+#ifdef ORVILEX_HAVE_RELATION_ENGINE
+    if (SampleImportExport)
+        SampleImportExport->SetConnection(conAQX);
+#endif
+}
+
+// ---------------------------------------------------------------------------
+// the project catalog
+
+QString TDM::CatalogFileName()
+{
+    const QString dir = AdminDirectory();
+    const QString sqlite = FindFileIgnoringCase(dir, QStringLiteral("Projects.sqlite"));
+    if (QFileInfo(sqlite).isFile())
+        return sqlite;
+    return FindFileIgnoringCase(dir, QStringLiteral("Projects.mdb"));
+}
+
+QString TDM::CatalogConnectionString()
+{
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + CatalogFileName()
+        + QStringLiteral(";Persist Security Info=False;Jet OLEDB:Database Password=") + QString::fromLatin1(CatalogPassword);
+}
+
+void TDM::ResetCatalog()
+{
+    qryGebiete->Close();
+    FCatalogConnection->Close();
+    const QString file = CatalogFileName();
+    FCatalogConnection->SetConnectionString(CatalogConnectionString());
+    qryGebiete->CursorLocation = clUseServer;
+    qryGebiete->AfterOpen = nullptr;
+    if (file.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive)) {
+        // The Access reader knows no ORDER BY: the rows are sorted here.
+        qryGebiete->SetCommandText(QStringLiteral("SELECT * FROM GEBIETE"));
+        qryGebiete->AfterOpen = [](TDataSet* d) { d->SetSort(QStringLiteral("Gebietsname")); };
+    } else {
+        qryGebiete->SetCommandText(QStringLiteral("SELECT * FROM GEBIETE ORDER BY Gebietsname"));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// connecting
+
+TProjectConnectionSpec TDM::BuildConnectionSpec(const QString& Dy, const QString& aDBFormat, const QString& Username,
+                                                const QString& Password, const QString& DecryptedPassword)
+{
+    TProjectConnectionSpec s;
+    // CHAR columns of server catalogs pad the format text with blanks.
+    s.Format = aDBFormat.trimmed();
+    s.Recognised = isHandledFormat(s.Format);
+    const QString password = DecryptedPassword.isEmpty() ? Password : DecryptedPassword;
+    QString base;
+    QString credentials;
+
+    if (s.Format == QLatin1String("MSACCESS")) {
+        const QString accdb = FindFileIgnoringCase(ConvertPathSeparators(Dy), QStringLiteral("AQUENTA.ACCDB"));
+        if (!Dy.isEmpty() && QFileInfo(accdb).isFile())
+            base = QStringLiteral("Provider=Microsoft.ACE.OLEDB.12.0;Data Source=%1;Persist Security Info=False")
+                       .arg(Dy + QStringLiteral("\\AQUENTA.ACCDB"));
+        else
+            base = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + Dy + QStringLiteral("\\AQUENTA.MDB");
+        if (!Username.isEmpty()) {
+            credentials += QStringLiteral(";User ID=") + Username;
+            s.UserName = Username;
+        }
+        if (!password.isEmpty()) {
+            credentials += QStringLiteral(";Jet OLEDB:Database Password=") + password;
+            s.Password = password;
+        }
+    } else if (s.Format == QLatin1String("ORACLE")) {
+        if (Dy.toLower().contains(QLatin1String("file name=")))
+            base = Dy;
+        else if (GetDelimitedItem(Dy, u';', 2) == QLatin1String("MS"))
+            base = QStringLiteral("Provider=MSDAORA.1;Data Source=") + GetDelimitedItem(Dy, u';', 1);
+        else
+            base = QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=") + Dy;
+        if (!Username.isEmpty()) {
+            credentials += QStringLiteral(";User ID=") + Username;
+            s.UserName = Username;
+        }
+        if (!password.isEmpty()) {
+            credentials += QStringLiteral(";Password=") + password;
+            s.Password = password;
+        }
+    } else if (s.Format == QLatin1String("MSSQL")) {
+        if (Dy.toLower().contains(QLatin1String("file name=")))
+            base = Dy;
+        else
+            base = QStringLiteral("Provider=SQLOLEDB.1;Data Source=") + GetDelimitedItem(Dy, u';', 1)
+                + QStringLiteral(";Initial Catalog=") + GetDelimitedItem(Dy, u';', 2);
+        if (!Username.isEmpty()) {
+            credentials += QStringLiteral(";User ID=") + Username;
+            s.UserName = Username;
+            if (!password.isEmpty()) {
+                credentials += QStringLiteral(";Password=") + password;
+                s.Password = password;
+            }
+        } else {
+            base += QStringLiteral(";Integrated Security=SSPI");
+        }
+    } else if (s.Format == QLatin1String("POSTGRESQL")) {
+        base = QStringLiteral("Provider=MSDASQL.1;Persist Security Info=False;Data Source=") + Dy;
+        if (!Username.isEmpty()) {
+            credentials += QStringLiteral(";User ID=") + Username;
+            s.UserName = Username;
+            if (!password.isEmpty()) {
+                credentials += QStringLiteral(";Password=") + password;
+                s.Password = password;
+            }
+        }
+    } else if (s.Format == QLatin1String("SQLITE")) {
+        QString file = ConvertPathSeparators(Dy);
+        if (QFileInfo(file).isDir())
+            file = FindFileIgnoringCase(file, QStringLiteral("AQUENTA.sqlite"));
+        base = QStringLiteral("Provider=SQLite;Data Source=") + file;
+    }
+    s.ConnectionString = base + credentials;
+    s.DriverConnectionString = base;
+    return s;
+}
+
+bool TDM::Connected() const
+{
+    return conAQX->Connected();
+}
+
+void TDM::ResetConnectionState()
+{
+    try {
+        conAQX->Close();
+    } catch (...) {
+    }
+    conAQX->SetConnectionString(QString());
+    conAQX->SetUserName(QString());
+    conAQX->SetPassword(QString());
+    FVersion7 = false;
+    FVersion8 = false;
+    FUseTransactions = false;
+}
+
+bool TDM::SetDatabaseName(const QString& Dy, const QString& aDBFormat, const QString& Username, const QString& Password,
+                          const QString& DecryptedPassword, bool fLoginPrompt)
+{
+    Q_UNUSED(fLoginPrompt);
+    // 1.
+    for (TBetterADODataSet* ds : FDataSets) {
+        if (ds != qryGebiete) {
+            try {
+                ds->Close();
+            } catch (...) {
+            }
+        }
+    }
+    conAQX->Close();
+    conAQX->LoginPrompt = false;
+
+    // 2. to 4.
+    const TProjectConnectionSpec spec = BuildConnectionSpec(Dy, aDBFormat, Username, Password, DecryptedPassword);
+    if (AQXSettings)
+        AQXSettings->SetDBFormat(spec.Format);
+    else
+        SetCurrentDBFormat(spec.Format);
+
+    if (!spec.Recognised) {
+        ResetConnectionState();
+        showError(QStringLiteral("Das Datenbankformat \"%1\" des Projekts ist unbekannt. Das Projekt kann nicht geöffnet "
+                                 "werden.\r\nUnterstützte Formate: SQLITE, POSTGRESQL, MSSQL, ORACLE.")
+                      .arg(spec.Format));
+        return false;
+    }
+    if (spec.Format == QLatin1String("MSACCESS")) {
+        ResetConnectionState();
+        showError(QStringLiteral("Das Projekt \"%1\" ist eine Access-Datenbank. Das Access-Format wird auf diesem System "
+                                 "nicht unterstützt.\r\nBitte verwenden Sie eine SQLite- oder PostgreSQL-Datenbank.")
+                      .arg(Dy));
+        return false;
+    }
+    if (spec.Format == QLatin1String("SQLITE")) {
+        const QString file = TADOConnection::ConnectionStringItem(spec.DriverConnectionString, QStringLiteral("Data Source"));
+        if (Dy.trimmed().isEmpty() || !QFileInfo(file).isFile()) {
+            // Opening a missing file would create an empty database.
+            ResetConnectionState();
+            showError(QStringLiteral("Die Projektdatenbank \"%1\" wurde nicht gefunden.").arg(Dy.trimmed().isEmpty() ? Dy : file));
+            return false;
+        }
+    }
+
+    conAQX->SetConnectionString(spec.DriverConnectionString);
+    conAQX->SetUserName(spec.UserName);
+    conAQX->SetPassword(spec.Password);
+
+    // 5. cursor locations (the open catalog query keeps its own)
+    const TCursorLocation location = spec.Format == QLatin1String("MSACCESS") ? clUseServer : clUseClient;
+    for (TBetterADODataSet* ds : FDataSets) {
+        if (!ds->Active())
+            ds->CursorLocation = location;
+    }
+
+    // 6.
+    try {
+        conAQX->Open();
+        DetectSchemaVersion();
+        ConnectRelationEngine();
+    } catch (const Exception& e) {
+        ResetConnectionState();
+        showError(e.Message());
+        return false;
+    } catch (const std::exception& e) {
+        ResetConnectionState();
+        showError(QString::fromUtf8(e.what()));
+        return false;
+    }
+
+    // 7.
+    FUseTransactions = false;
+    if (spec.Format != QLatin1String("MSACCESS")) {
+        const QString path = AdminIniPath();
+        if (!path.isEmpty() && QFileInfo(path).isFile())
+            FUseTransactions = TIniFile(path).ReadBool(QStringLiteral("Program"), QStringLiteral("UseTransactions"), false);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// schema
+
+void TDM::DetectSchemaVersion()
+{
+    _qryMisc->Close();
+    _qryMisc->SetCommandText(QStringLiteral("SELECT * FROM AQX_Proben WHERE DatumID=-1"));
+    _qryMisc->Open();
+    FVersion7 = _qryMisc->FindField(QStringLiteral("Locked")) != nullptr;
+    FVersion8 = FVersion7 && _qryMisc->FindField(QStringLiteral("UserField1")) != nullptr;
+    _qryMisc->Close();
+
+    // Projects without the Locked column are never upgraded. The others are
+    // checked at every connection, table and columns each, so an upgrade that
+    // stopped half-way is completed later.
+    FUpgradeErrors.clear();
+    if (FVersion7) {
+        const QStringList missing = MissingUpgradeParts();
+        if (!missing.isEmpty())
+            UpgradeSchema(missing);
+    }
+
+    _qryProben->Close();
+    _qryProben->SetCommandText(QStringLiteral("select * from AQX_PROBEN where DatumID=:DID"));
+    setIntegerParam(_qryProben, "DID");
+    _qryAnalysen->Close();
+    _qryAnalysen->SetCommandText(QStringLiteral("select * from AQX_ANALYSEN where DatumID=:DID"));
+    setIntegerParam(_qryAnalysen, "DID");
+}
+
+QStringList TDM::MissingUpgradeParts()
+{
+    QStringList missing;
+    conAQX->ClearCatalogCache();
+    if (!conAQX->TableInfo(QStringLiteral("AQX_Imports")).Exists)
+        missing << QStringLiteral("AQX_Imports");
+    for (const TUpgradeColumn& c : UpgradeColumns) {
+        const QString table = QString::fromLatin1(c.Table);
+        const TCatalogTable& info = conAQX->TableInfo(table);
+        const bool tableWillExist = info.Exists || missing.contains(table);
+        // A table the project does not have at all gets no column.
+        if (tableWillExist && info.IndexOf(QString::fromLatin1(c.Column)) < 0)
+            missing << table + '.' + QString::fromLatin1(c.Column);
+    }
+    return missing;
+}
+
+void TDM::UpgradeSchema(const QStringList& missing)
+{
+    const QString format = AQXSettings ? AQXSettings->DBFormat() : CurrentDBFormat();
+    QStringList failures;
+
+    if (missing.contains(QLatin1String("AQX_Imports"))) {
+        const QString sql = format == QLatin1String("ORACLE")
+            ? QStringLiteral("create table AQX_Imports (ID NUMERIC(10,0) NOT NULL, NoOfFiles NUMERIC(10,0) )")
+            : QStringLiteral("create table AQX_Imports ( ID INTEGER NOT NULL, NoOfFiles INTEGER )");
+        // The transaction switch is still the one of the previous connection.
+        const bool useTransaction = FUseTransactions && format != QLatin1String("MSACCESS");
+        try {
+            if (useTransaction && !conAQX->InTransaction())
+                conAQX->BeginTrans();
+            conAQX->Execute(sql);
+            if (useTransaction && conAQX->InTransaction())
+                conAQX->CommitTrans();
+        } catch (const Exception& e) {
+            if (conAQX->InTransaction()) {
+                try {
+                    conAQX->RollbackTrans();
+                } catch (...) {
+                }
+            }
+            failures << sql + QStringLiteral(": ") + e.Message();
+        }
+    }
+
+    for (const TUpgradeColumn& c : UpgradeColumns) {
+        const QString table = QString::fromLatin1(c.Table);
+        const QString column = QString::fromLatin1(c.Column);
+        if (!missing.contains(table + '.' + column))
+            continue;
+        conAQX->ClearErrors();
+        if (!AddTableColumn(conAQX, format, table, column, QString::fromLatin1(c.Type))) {
+            const QString message = conAQX->Errors().isEmpty() ? QString() : conAQX->Errors().constLast();
+            failures << QStringLiteral("%1.%2 (%3): %4").arg(table, column, QString::fromLatin1(c.Type), message);
+        }
+    }
+    conAQX->ClearCatalogCache();
+
+    FUpgradeErrors = failures;
+    if (!failures.isEmpty())
+        showError(QStringLiteral("Die Datenbankstruktur des Projekts konnte nicht vollständig aktualisiert werden. "
+                                 "Folgende Änderungen sind fehlgeschlagen:\r\n")
+                  + failures.join(QStringLiteral("\r\n")));
+}
+
+// ---------------------------------------------------------------------------
+// heights and level fields
+
+double TDM::GetMPHeightAt(TDateTime date)
+{
+    TBetterADODataSet* q = _qryHChange;
+    if (!q->Active())
+        q->Open();
+    bool onChange = false;
+    if (!q->IsEmpty()) {
+        q->First();
+        TField* d = q->FieldByName(QStringLiteral("DatumAenderung"));
+        while (d->AsDateTime() <= date && q->RecNo() < q->RecordCount())
+            q->Next();
+        if (d->AsDateTime() > date && q->RecNo() > 1)
+            q->Prior();
+        onChange = d->AsDateTime() <= date;
+    }
+    if (onChange) {
+        const double h = q->FieldByName(QStringLiteral("NeueHoeheMP"))->AsFloat();
+        return h != 0 ? h : -999;
+    }
+    if (mtblWells->Active() && !mtblWells->IsEmpty()) {
+        TField* h = mtblWells->FieldByName(QStringLiteral("HoeheMP"));
+        if (!h->IsNull())
+            return h->AsFloat();
+    }
+    return -999;
+}
+
+void TDM::_qryLevelCalcFields(TDataSet* DataSet)
+{
+    TField* level = DataSet->FieldByName(QStringLiteral("Wasserstand"));
+    TField* nn = DataSet->FieldByName(QStringLiteral("WasserstandNN"));
+    TField* mp = DataSet->FieldByName(QStringLiteral("WasserstandMP"));
+    if (level->IsNull()) {
+        nn->Clear();
+        mp->Clear();
+        return;
+    }
+    const double h = GetMPHeightAt(DataSet->FieldByName(QStringLiteral("DatumZeit"))->AsDateTime());
+    const double w = level->AsFloat();
+    if (DataSet->FieldByName(QStringLiteral("BezugMP"))->AsString() == QLatin1String("Y")) {
+        // The stored level is a depth below the measuring point.
+        mp->SetAsFloat(w);
+        if (h == -999)
+            nn->Clear();
+        else
+            nn->SetAsFloat(h - w);
+    } else {
+        nn->SetAsFloat(w);
+        if (h == -999)
+            mp->Clear();
+        else
+            mp->SetAsFloat(h - w);
+    }
+}
+
+void TDM::_qryParamsBeforeOpen(TDataSet* DataSet)
+{
+    // Older schemas lack the column: the field exists all the same.
+    if (!FVersion8 && !DataSet->FindField(QStringLiteral("StdMethod_ID")))
+        DataSet->AddCalcField(QStringLiteral("StdMethod_ID"), ftInteger);
+}
+
+void TDM::_qryLevelAfterOpen(TDataSet* DataSet)
+{
+    Q_UNUSED(DataSet);
+    if (!_qryLevel->Prepared)
+        _qryLevel->Prepared = true;
+}
+
+bool TDM::ExportLevelNRW(const QString& fIdentFieldName, const QString& fWellStr, QChar fTerm, TStringList* fList,
+                         TDateTime fStart, TDateTime fEnd)
+{
+    Q_UNUSED(fIdentFieldName);
+    Q_UNUSED(fWellStr);
+    Q_UNUSED(fTerm);
+    Q_UNUSED(fList);
+    Q_UNUSED(fStart);
+    Q_UNUSED(fEnd);
+    return false;
+}

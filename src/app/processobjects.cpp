@@ -1,0 +1,88 @@
+#include "app/processobjects.h"
+
+#include "app/aqxsettings.h"
+#include "db/dbformat.h"
+#include "db/primarykeymanager.h"
+#include "db/transactionhandler.h"
+#include "db/welllisthandler.h"
+#include "lib/integerlist.h"
+#include "lib/startupbindings.h"
+
+#if __has_include("relation/sampleimportexport.h")
+#include "relation/sampleimportexport.h"
+#define ORVILEX_HAVE_RELATION_ENGINE 1
+#endif
+
+TIntegerList* SelectedWellIDs = nullptr;
+
+namespace {
+bool Created = false;
+// What this function created (and therefore frees).
+bool OwnPrimaryKeyManager = false;
+bool OwnTransactionHandler = false;
+bool OwnWellListHandler = false;
+#ifdef ORVILEX_HAVE_RELATION_ENGINE
+bool OwnRelationEngine = false;
+#endif
+} // namespace
+
+void CreateProcessObjects()
+{
+    if (Created)
+        return;
+    Created = true;
+    (void)DBInfo();
+    if (!PrimaryKeyManager) {
+        PrimaryKeyManager = new TPrimaryKeyManager;
+        OwnPrimaryKeyManager = true;
+    }
+    if (!TransactionHandler) {
+        TransactionHandler = new TTransactionHandler;
+        OwnTransactionHandler = true;
+    }
+    if (!WellListHandler) {
+        WellListHandler = new TWellListHandler;
+        OwnWellListHandler = true;
+    }
+    InitStartupBindings();
+    if (!AQXSettings)
+        AQXSettings = new TAQXSettings;
+#ifdef ORVILEX_HAVE_RELATION_ENGINE
+    if (!SampleImportExport) {
+        SampleImportExport = new TSampleImportExport;
+        OwnRelationEngine = true;
+    }
+#endif
+    if (!SelectedWellIDs)
+        SelectedWellIDs = new TIntegerList(true);
+}
+
+void FreeProcessObjects()
+{
+    if (!Created)
+        return;
+    Created = false;
+    delete SelectedWellIDs;
+    SelectedWellIDs = nullptr;
+#ifdef ORVILEX_HAVE_RELATION_ENGINE
+    if (OwnRelationEngine) {
+        delete SampleImportExport;
+        SampleImportExport = nullptr;
+        OwnRelationEngine = false;
+    }
+#endif
+    TAQXSettings::Free(AQXSettings);
+    FinalizeStartupBindings();
+    if (OwnWellListHandler) {
+        TWellListHandler::Free(WellListHandler);
+        OwnWellListHandler = false;
+    }
+    if (OwnTransactionHandler) {
+        TTransactionHandler::Free(TransactionHandler);
+        OwnTransactionHandler = false;
+    }
+    if (OwnPrimaryKeyManager) {
+        TPrimaryKeyManager::Free(PrimaryKeyManager);
+        OwnPrimaryKeyManager = false;
+    }
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The process-wide objects of the program, created before the main window in
+// a fixed order and freed in the reverse order at exit:
+//   connection information (DBInfo), primary-key manager, transaction handler,
+//   well-list handler, the INI objects of the settings files and the
+//   coordinate-library binding, the settings object AQXSettings, the relation
+//   engine SampleImportExport, the selected-well list SelectedWellIDs.
+// Objects that their own unit already created are kept as they are.
+
+class TIntegerList;
+
+// The IDs of the wells marked for an export (duplicates allowed; the
+// well-selection dialog keeps it free of them).
+extern TIntegerList* SelectedWellIDs;
+
+// Creates what does not exist yet; a second call does nothing.
+void CreateProcessObjects();
+// Frees them in reverse order (the settings object writes its registry values
+// back); a second call does nothing.
+void FreeProcessObjects();
