@@ -1,0 +1,106 @@
+#include "export/common/exportformat.h"
+
+#include "app/aqxsettings.h"
+#include "db/sqldialect.h"
+#include "lib/directories.h"
+#include "lib/textutils.h"
+
+#include <cmath>
+
+QString FormatFixedValue(double value, int decimals, int precision, const TFormatSettings& fs)
+{
+    if (!std::isfinite(value))
+        return FloatToStr(value, fs);
+    if (precision < 1)
+        precision = 1;
+    if (precision > 17)
+        precision = 17;
+    if (decimals < 0)
+        decimals = 0;
+    if (decimals > 18)
+        decimals = 18;
+    // More integer digits than the precision holds: exponent form.
+    if (value != 0.0 && std::fabs(value) >= std::pow(10.0, precision))
+        return FloatToStr(value, fs);
+    // Round to the precision's significant digits, then show the decimals.
+    const double rounded = QString::number(value, 'g', precision).toDouble();
+    QString text = QString::number(rounded, 'f', decimals);
+    if (text.startsWith(u'-')) {
+        bool allZero = true;
+        for (QChar c : text) {
+            if (c.isDigit() && c != u'0') {
+                allZero = false;
+                break;
+            }
+        }
+        if (allZero)
+            text.remove(0, 1);
+    }
+    const int dot = text.indexOf(u'.');
+    if (dot >= 0)
+        text[dot] = fs.DecimalSeparator;
+    return text;
+}
+
+QString FormatFixedValue(double value, int decimals, int precision)
+{
+    return FormatFixedValue(value, decimals, precision, FormatSettings());
+}
+
+QString FormatAutoValue(double value, const TFormatSettings& fs)
+{
+    return FormatFixedValue(value, AutoDecimalPlaces(value), 14, fs);
+}
+
+QString FormatAutoValue(double value)
+{
+    return FormatAutoValue(value, FormatSettings());
+}
+
+QString FormatExportDate(TDateTime value)
+{
+    int y = 0, m = 0, d = 0;
+    DecodeDate(value, y, m, d);
+    return QStringLiteral("%1.%2.%3")
+        .arg(d, 2, 10, QLatin1Char('0'))
+        .arg(m, 2, 10, QLatin1Char('0'))
+        .arg(y, 4, 10, QLatin1Char('0'));
+}
+
+QString FormatExportTime(TDateTime value, bool midnightAsNoon, const TFormatSettings& fs)
+{
+    int h = 0, n = 0, s = 0, ms = 0;
+    DecodeTime(value, h, n, s, ms);
+    if (midnightAsNoon && TimePartIsZero(value)) {
+        h = 12;
+        n = 0;
+    }
+    return QStringLiteral("%1%2%3").arg(h, 2, 10, QLatin1Char('0')).arg(fs.TimeSeparator).arg(n, 2, 10, QLatin1Char('0'));
+}
+
+QString FormatExportTime(TDateTime value, bool midnightAsNoon)
+{
+    return FormatExportTime(value, midnightAsNoon, FormatSettings());
+}
+
+QString CleanFieldText(const QString& text, QChar delimiter)
+{
+    QString out = text;
+    for (QChar& c : out) {
+        if (c == delimiter || c == u'\r' || c == u'\n' || c == u'\t')
+            c = u' ';
+    }
+    return out;
+}
+
+QString ExportDBFormat()
+{
+    if (AQXSettings)
+        return AQXSettings->DBFormat();
+    return CurrentDBFormat();
+}
+
+QString ExportSettingsFileName()
+{
+    return FindFileIgnoringCase(AdminDirectory(), QStringLiteral("AQXExport.ini"));
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Number, date and field texts the exports share, the database format their
+// SQL is written in, and the export settings file.
+
+#include "lib/sysutils.h"
+
+#include <QChar>
+#include <QString>
+
+// A value in fixed notation with the given decimals, rounded to at most
+// `precision` significant digits first, with the settings' decimal separator
+// and no thousands separators (12.5, 1 decimal -> "12,5"). Values too large
+// for the precision come in exponent form, as FloatToStr gives them. A result
+// that rounds to zero carries no minus sign.
+QString FormatFixedValue(double value, int decimals, int precision = 14);
+QString FormatFixedValue(double value, int decimals, int precision, const TFormatSettings& fs);
+// The same with AutoDecimalPlaces(value) decimals.
+QString FormatAutoValue(double value);
+QString FormatAutoValue(double value, const TFormatSettings& fs);
+
+// "dd.mm.yyyy" with full stops, whatever the date separator.
+QString FormatExportDate(TDateTime value);
+// "hh:nn", 24 hours, with the settings' time separator; with midnightAsNoon
+// a value without time of day gives 12:00.
+QString FormatExportTime(TDateTime value, bool midnightAsNoon);
+QString FormatExportTime(TDateTime value, bool midnightAsNoon, const TFormatSettings& fs);
+
+// A free text made safe for one field of a delimited line: the delimiter,
+// carriage returns, line feeds and tabs become blanks, so a field can never
+// break a record.
+QString CleanFieldText(const QString& text, QChar delimiter);
+
+// The database format the exports write their SQL in: the settings object's
+// DBFormat when it exists, else the dialect helpers' current format.
+QString ExportDBFormat();
+
+// The well-selection and export settings file: "AQXExport.ini" in the
+// administration directory (found without regard to case).
+QString ExportSettingsFileName();

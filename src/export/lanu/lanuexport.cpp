@@ -1,0 +1,219 @@
+#include "export/lanu/lanuexport.h"
+
+#include "db/betteradodataset.h"
+#include "export/common/exportformat.h"
+#include "export/common/exportmessages.h"
+#include "export/common/exportwellwalk.h"
+#include "export/common/textexportwriter.h"
+#include "lib/integerlist.h"
+#include "platform/ado/adoconnection.h"
+#include "platform/ui/progress.h"
+
+namespace {
+
+const QChar Delimiter = u';';
+
+// The sample properties in the order they are written: column and parameter text.
+struct TSampleProperty {
+    const char* Column;
+    const char* Parameter;
+};
+const TSampleProperty SampleProperties[] = {
+    {"Truebung", "Trübung"}, {"Farbe", "Farbe"}, {"Geruch", "Geruch"}, {"Bodensatz", "Bodensatz"}, {"Taste", "Geschmack"},
+};
+
+std::unique_ptr<TBetterADODataSet> makeDataSet(TADOConnection* connection, const char* name)
+{
+    auto ds = std::make_unique<TBetterADODataSet>(connection);
+    ds->Name = QString::fromLatin1(name);
+    ds->EnableBCD = false;
+    ds->CursorLocation = clUseClient;
+    ds->LockType = ltReadOnly;
+    return ds;
+}
+
+void setCommand(TBetterADODataSet* ds, const QString& text)
+{
+    ds->Close();
+    ds->SetCommandText(text);
+    if (TParameter* p = ds->Parameters().FindParam(QStringLiteral("ID")))
+        p->DataType = ftInteger;
+}
+
+void openFor(TBetterADODataSet* ds, int id)
+{
+    ds->Close();
+    ds->Parameters().ParamByName(QStringLiteral("ID"))->SetAsInteger(id);
+    ds->Open();
+}
+
+} // namespace
+
+TLanuExport::TLanuExport(TADOConnection* connection, const QString& dbFormat)
+    : FConnection(connection)
+    , FDBFormat(dbFormat)
+    , FMeasDate(makeDataSet(connection, "qryMeasDate"))
+    , FProben(makeDataSet(connection, "qryProben"))
+    , FAnalysen(makeDataSet(connection, "qryAnalysen"))
+{
+}
+
+TLanuExport::~TLanuExport() = default;
+
+QString TLanuExport::HeaderLine()
+{
+    return QStringLiteral("MS_NR;Parameter;Datum;Zeit;Wert;Einheit");
+}
+
+QString TLanuExport::NoOutputFileText()
+{
+    return QStringLiteral("Keine Ausgabedatei angegeben");
+}
+
+QString TLanuExport::ValueText(double value, const QString& zusatz, const QString& allowNegative)
+{
+    if (Trim(zusatz) == QLatin1String("1"))
+        return QStringLiteral("n.n.");
+    QString text = FormatAutoValue(value);
+    if (value < 0 && Trim(allowNegative) == QLatin1String("N")) {
+        const int minus = text.indexOf(u'-');
+        if (minus >= 0)
+            text.remove(minus, 1);
+        text.prepend(u'<');
+    }
+    return text;
+}
+
+QString TLanuExport::MeasDateCommandText(const TExportDateRange& range) const
+{
+    return QStringLiteral("select M.ID, M.MessDatum from AQX_MeasDate M where M.MesstellenID=:ID and M.Logger=%1 and %2 "
+                          "order by M.MessDatum")
+        .arg(QuotedStr(QStringLiteral("0")),
+             range.SqlCondition(QStringLiteral("M.MessDatum"), TDateRangeBound::WholeEndDay, FDBFormat));
+}
+
+QString TLanuExport::AnalysenCommandText(bool excludeLocked)
+{
+    QString sql = QStringLiteral("select P.ParameterName, P.AllowNegative, A.* from AQX_Paramet P, AQX_Analysen A where "
+                                 "A.DatumID=:ID and A.Zusatz in (%1,%2) and P.ID=A.ParameterID")
+                      .arg(QuotedStr(QStringLiteral("0")), QuotedStr(QStringLiteral("1")));
+    if (excludeLocked && FConnection && FConnection->TableInfo(QStringLiteral("AQX_Analysen")).IndexOf(QStringLiteral("Locked")) >= 0)
+        sql += QStringLiteral(" and (A.Locked is null or A.Locked<>%1)").arg(QuotedStr(QStringLiteral("Y")));
+    sql += QStringLiteral(" order by P.ParameterName");
+    return sql;
+}
+
+QString TLanuExport::ProbenCommandText()
+{
+    return QStringLiteral("select * from AQX_Proben where DatumID=:ID");
+}
+
+void TLanuExport::PrepareDataSets(const TLanuExportSettings& settings)
+{
+    setCommand(FMeasDate.get(), MeasDateCommandText(settings.Range));
+    setCommand(FProben.get(), ProbenCommandText());
+    setCommand(FAnalysen.get(), AnalysenCommandText(settings.ExcludeLocked));
+}
+
+void TLanuExport::BuildLines(const TLanuExportSettings& settings, const TIntegerList& wellIDs, TDataSet* wells,
+                             TTextExportWriter& writer, TExportMessages* messages, IProgress& progress)
+{
+    writer.Add(HeaderLine());
+    PrepareDataSets(settings);
+    progress.setMaximum(wellIDs.Count() > 0 ? wellIDs.Count() - 1 : 0);
+    progress.setPosition(0);
+
+    TBetterADODataSet* events = FMeasDate.get();
+    TBetterADODataSet* analyses = FAnalysen.get();
+    TBetterADODataSet* samples = FProben.get();
+    WalkSelectedWells(wellIDs, wells, messages, [&](const TExportWell& well) {
+        progress.setPosition(well.Index);
+        const QString key = well.Text(settings.WellExportField);
+        openFor(events, well.ID);
+        TField* eventId = events->FieldByName(QStringLiteral("ID"));
+        TField* eventDate = events->FieldByName(QStringLiteral("MessDatum"));
+        for (events->First(); !events->Eof(); events->Next()) {
+            const int id = eventId->AsInteger();
+            const TDateTime when = eventDate->AsDateTime();
+            const QString date = FormatExportDate(when);
+            const QString time = FormatExportTime(when, true);
+
+            openFor(analyses, id);
+            TField* name = analyses->FieldByName(QStringLiteral("ParameterName"));
+            TField* allowNegative = analyses->FieldByName(QStringLiteral("AllowNegative"));
+            TField* value = analyses->FieldByName(QStringLiteral("Messwert"));
+            TField* zusatz = analyses->FieldByName(QStringLiteral("Zusatz"));
+            TField* unit = analyses->FieldByName(QStringLiteral("Einheit"));
+            for (analyses->First(); !analyses->Eof(); analyses->Next()) {
+                writer.AddFields({key, name->AsString(), date, time,
+                                  ValueText(value->AsFloat(), zusatz->AsString(), allowNegative->AsString()),
+                                  unit->AsString()},
+                                 Delimiter);
+            }
+            analyses->Close();
+
+            openFor(samples, id);
+            for (samples->First(); !samples->Eof(); samples->Next()) {
+                for (const TSampleProperty& p : SampleProperties) {
+                    TField* f = samples->FindField(QString::fromLatin1(p.Column));
+                    const QString text = f ? f->AsString() : QString();
+                    if (!text.isEmpty())
+                        writer.AddFields({key, QString::fromUtf8(p.Parameter), date, time, text, QString()}, Delimiter);
+                }
+            }
+            samples->Close();
+        }
+        events->Close();
+    });
+    progress.setPosition(0);
+}
+
+TLanuExportResult TLanuExport::Run(const TLanuExportSettings& settings, const TIntegerList& wellIDs, TDataSet* wells,
+                                   TExportMessages* messages, IProgress& progress)
+{
+    TLanuExportResult result;
+    if (settings.OutputFile.trimmed().isEmpty()) {
+        result.ErrorText = NoOutputFileText();
+        return result;
+    }
+    const QString rangeProblem = settings.Range.Check();
+    if (!rangeProblem.isEmpty()) {
+        result.ErrorText = rangeProblem;
+        return result;
+    }
+
+    TTextExportWriter writer;
+    try {
+        BuildLines(settings, wellIDs, wells, writer, messages, progress);
+    } catch (const Exception& e) {
+        result.ErrorText = DatabaseErrorText(settings.OutputFile, e.Message());
+    } catch (const std::exception& e) {
+        result.ErrorText = DatabaseErrorText(settings.OutputFile, QString::fromUtf8(e.what()));
+    }
+    for (TBetterADODataSet* ds : {FMeasDate.get(), FAnalysen.get(), FProben.get()}) {
+        try {
+            ds->Close();
+        } catch (...) {
+        }
+    }
+    progress.setPosition(0);
+    if (!result.ErrorText.isEmpty())
+        return result;
+
+    try {
+        writer.SaveToFile(settings.OutputFile);
+    } catch (const Exception& e) {
+        result.ErrorText = e.Message();
+        return result;
+    }
+    result.Written = true;
+    result.LineCount = writer.Count();
+    return result;
+}
+
+QString TLanuExport::DatabaseErrorText(const QString& file, const QString& message)
+{
+    return QStringLiteral("Der Export wurde wegen eines Datenbankfehlers abgebrochen. Die Datei \"%1\" wurde nicht "
+                          "geschrieben.\r\nFehlermeldung: %2")
+        .arg(file, message);
+}
