@@ -1,0 +1,32 @@
+#include "import/common/importparse.h"
+
+#include "lib/textutils.h"
+
+bool ImportStrToDateTime(const QString& text, TDateTime& value)
+{
+    TDateTime d = 0;
+    if (!TryStrToDateTime(text, d))
+        return false;
+    // A bare time converts to the zero day (30.12.1899): that is no date.
+    if (Trunc(d) == 0)
+        return false;
+    value = d;
+    return true;
+}
+
+bool ImportStrToFloat(const QString& text, double& value, QString* errorMessage)
+{
+    return LocaleStrToFloat(NormalizeDecimalText(text), value, errorMessage);
+}
+
+bool LocaleStrToFloat(const QString& text, double& value, QString* errorMessage)
+{
+    try {
+        value = StrToFloat(text);
+        return true;
+    } catch (const EConvertError& e) {
+        if (errorMessage)
+            *errorMessage = e.Message();
+        return false;
+    }
+}
