@@ -396,6 +396,19 @@ bool TDM::Connected() const
     return conAQX->Connected();
 }
 
+void TDM::Disconnect()
+{
+    for (TBetterADODataSet* ds : FDataSets) {
+        if (ds != qryGebiete) {
+            try {
+                ds->Close();
+            } catch (...) {
+            }
+        }
+    }
+    ResetConnectionState();
+}
+
 void TDM::ResetConnectionState()
 {
     try {

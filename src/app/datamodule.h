@@ -121,6 +121,9 @@ public:
     bool SetDatabaseName(const QString& Dy, const QString& aDBFormat, const QString& Username,
                          const QString& Password, const QString& DecryptedPassword, bool fLoginPrompt);
     bool Connected() const;
+    // Closes the project connection and resets the schema flags and the
+    // transaction switch (the state after a failed connection).
+    void Disconnect();
     // The messages of the DDL statements of the last schema upgrade that failed.
     const QStringList& UpgradeErrors() const { return FUpgradeErrors; }
 
@@ -171,8 +174,9 @@ public:
     void UpdateLastLevel(int mid, TDateTime dt);
     // A sample row exists for the sampling event.
     bool CheckProbeID(int DID);
-    // Inserts the empty sample row (depths above 0, else NULL); errors ignored.
-    void InsertProbeEmpty(int PID, bool fUProgDone, double z1, double z2);
+    // Inserts the empty sample row (depths above 0, else NULL); false on a
+    // database error (rolled back), so the caller can report it.
+    bool InsertProbeEmpty(int PID, bool fUProgDone, double z1, double z2);
     // An analysis of the parameter exists for the sampling event.
     bool CheckAnalysis(int DID, int ParaID);
     // Inserts an analysis value (method and detection limit on version 8
@@ -191,8 +195,8 @@ public:
     // beginning); with allow_new a missing entry is appended. 0 when none.
     int CheckCatalog(const QString& tbl_name, const QString& id_fld, const QString& txt_fld, const QString& txt_val,
                      const QString& key_fld, const QString& key_val, bool allow_new);
-    // Inserts a memo row; errors ignored.
-    void BemerkungSpeichern(int wellid, int probid, int memo_type, const QString& bemtxt);
+    // Inserts a memo row; false on a database error, so the caller can report it.
+    bool BemerkungSpeichern(int wellid, int probid, int memo_type, const QString& bemtxt);
 
 private:
     TBetterADODataSet* AddDataSet(const QString& name, const QString& commandText, bool serverCursor = true);

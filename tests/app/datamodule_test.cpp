@@ -1,0 +1,347 @@
+// The data module: connection strings per database format, connecting real
+// SQLite and PostgreSQL projects in every schema version with the upgrade,
+// the transaction switch, and failures that leave the module unconnected.
+
+#include "app/aqxsettings.h"
+#include "app/appfixture.h"
+#include "db/betteradodataset.h"
+#include "platform/ado/adoconnection.h"
+#include "platform/ini/inifile.h"
+#include "support/scriptedinteraction.h"
+#include "support/testdb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using testsupport::DbKind;
+using testsupport::SchemaVersion;
+using testsupport::TestDatabase;
+
+// ---------------------------------------------------------------------------
+// connection strings
+
+namespace {
+
+struct ConnectionCase {
+    const char* name;
+    QString dy;
+    QString format;
+    QString user;
+    QString password;
+    QString decrypted;
+    QString expected;       // the full string in the product's form
+    QString expectedDriver; // what the connection is opened with
+    QString expectedUser;
+    QString expectedPassword;
+};
+
+} // namespace
+
+TEST(DataModuleConnectionString, IsBuiltPerFormat)
+{
+    QTemporaryDir both;
+    QTemporaryDir mdbOnly;
+    ASSERT_TRUE(both.isValid() && mdbOnly.isValid());
+    for (const char* f : {"AQUENTA.ACCDB", "AQUENTA.MDB"}) {
+        QFile file(both.filePath(QString::fromLatin1(f)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QTemporaryDir sqliteDir;
+    ASSERT_TRUE(sqliteDir.isValid());
+    {
+        QFile file(sqliteDir.filePath("AQUENTA.sqlite"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString b = both.path();
+    const QString m = mdbOnly.path();
+
+    const std::vector<ConnectionCase> cases = {
+        {"access with ACCDB takes ACE 12", b, "MSACCESS", "", "", "",
+         "Provider=Microsoft.ACE.OLEDB.12.0;Data Source=" + b + "\\AQUENTA.ACCDB;Persist Security Info=False",
+         "Provider=Microsoft.ACE.OLEDB.12.0;Data Source=" + b + "\\AQUENTA.ACCDB;Persist Security Info=False", "", ""},
+        {"access without ACCDB takes Jet and the MDB", m, "MSACCESS", "admin", "geheim", "",
+         "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + m + "\\AQUENTA.MDB;User ID=admin;Jet OLEDB:Database Password=geheim",
+         "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + m + "\\AQUENTA.MDB", "admin", "geheim"},
+        {"oracle two items with MS takes MSDAORA and the first item", "orasrv;MS", "ORACLE", "scott", "tiger", "",
+         "Provider=MSDAORA.1;Data Source=orasrv;User ID=scott;Password=tiger", "Provider=MSDAORA.1;Data Source=orasrv",
+         "scott", "tiger"},
+        {"oracle second item in small letters takes OraOLEDB with the whole text", "orasrv;ms", "ORACLE", "", "", "",
+         "Provider=OraOLEDB.Oracle.1;Data Source=orasrv;ms", "Provider=OraOLEDB.Oracle.1;Data Source=orasrv;ms", "", ""},
+        {"oracle single item, password without user", "orasrv", "ORACLE", "", "pw", "",
+         "Provider=OraOLEDB.Oracle.1;Data Source=orasrv;Password=pw", "Provider=OraOLEDB.Oracle.1;Data Source=orasrv", "",
+         "pw"},
+        {"oracle file name in any case is used as it stands", "FILE NAME=c:\\x.udl", "ORACLE", "u", "p", "",
+         "FILE NAME=c:\\x.udl;User ID=u;Password=p", "FILE NAME=c:\\x.udl", "u", "p"},
+        {"sql server without user: integrated security, password dropped", "srv;aqx", "MSSQL", "", "pw", "",
+         "Provider=SQLOLEDB.1;Data Source=srv;Initial Catalog=aqx;Integrated Security=SSPI",
+         "Provider=SQLOLEDB.1;Data Source=srv;Initial Catalog=aqx;Integrated Security=SSPI", "", ""},
+        {"sql server with user and password", "srv;aqx", "MSSQL", "sa", "pw", "",
+         "Provider=SQLOLEDB.1;Data Source=srv;Initial Catalog=aqx;User ID=sa;Password=pw",
+         "Provider=SQLOLEDB.1;Data Source=srv;Initial Catalog=aqx", "sa", "pw"},
+        {"sql server file name is used as it stands", "File Name=d:\\p.udl", "MSSQL", "sa", "", "",
+         "File Name=d:\\p.udl;User ID=sa", "File Name=d:\\p.udl", "sa", ""},
+        {"postgres password without user connects without credentials", "aqxdsn", "POSTGRESQL", "", "pw", "",
+         "Provider=MSDASQL.1;Persist Security Info=False;Data Source=aqxdsn",
+         "Provider=MSDASQL.1;Persist Security Info=False;Data Source=aqxdsn", "", ""},
+        {"postgres decrypted password wins over the plain one", "aqxdsn", "POSTGRESQL", "aqx", "plain", "decrypted",
+         "Provider=MSDASQL.1;Persist Security Info=False;Data Source=aqxdsn;User ID=aqx;Password=decrypted",
+         "Provider=MSDASQL.1;Persist Security Info=False;Data Source=aqxdsn", "aqx", "decrypted"},
+        {"credentials with separators stay out of the driver string", "aqxdsn", "POSTGRESQL", "a;b", "x;Data Source=y",
+         "", "Provider=MSDASQL.1;Persist Security Info=False;Data Source=aqxdsn;User ID=a;b;Password=x;Data Source=y",
+         "Provider=MSDASQL.1;Persist Security Info=False;Data Source=aqxdsn", "a;b", "x;Data Source=y"},
+        {"padded format text from a CHAR column", "aqxdsn", "POSTGRESQL   ", "", "", "",
+         "Provider=MSDASQL.1;Persist Security Info=False;Data Source=aqxdsn",
+         "Provider=MSDASQL.1;Persist Security Info=False;Data Source=aqxdsn", "", ""},
+        {"sqlite file", "/data/p.sqlite", "SQLITE", "", "", "", "Provider=SQLite;Data Source=/data/p.sqlite",
+         "Provider=SQLite;Data Source=/data/p.sqlite", "", ""},
+        {"sqlite folder holding AQUENTA.sqlite", sqliteDir.path(), "SQLITE", "", "", "",
+         "Provider=SQLite;Data Source=" + sqliteDir.filePath("AQUENTA.sqlite"),
+         "Provider=SQLite;Data Source=" + sqliteDir.filePath("AQUENTA.sqlite"), "", ""},
+    };
+    for (const ConnectionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TProjectConnectionSpec s = TDM::BuildConnectionSpec(c.dy, c.format, c.user, c.password, c.decrypted);
+        EXPECT_TRUE(s.Recognised);
+        EXPECT_EQ(s.Format, c.format.trimmed());
+        EXPECT_EQ(s.ConnectionString, c.expected);
+        EXPECT_EQ(s.DriverConnectionString, c.expectedDriver);
+        EXPECT_EQ(s.UserName, c.expectedUser);
+        EXPECT_EQ(s.Password, c.expectedPassword);
+    }
+}
+
+TEST(DataModuleConnectionString, UnknownFormatsAreNotRecognised)
+{
+    for (const char* format : {"", "FOO", "postgresql", "MSSQLCE", "FIREBIRD"}) {
+        SCOPED_TRACE(format);
+        const TProjectConnectionSpec s = TDM::BuildConnectionSpec("x", QString::fromLatin1(format), "u", "p", "");
+        EXPECT_FALSE(s.Recognised);
+        EXPECT_TRUE(s.DriverConnectionString.isEmpty());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// connecting real projects
+
+class DataModuleConnect : public testsupport::DbTest {
+protected:
+    void SetUp() override
+    {
+        testsupport::DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        FEnv = std::make_unique<AppEnvironment>();
+    }
+    void TearDown() override { FEnv.reset(); }
+
+    bool connect(const TestDatabase& db)
+    {
+        return DM->SetDatabaseName(db.catalogDataSource(), db.dbFormat(), "", "", "", false);
+    }
+
+    std::unique_ptr<AppEnvironment> FEnv;
+};
+
+namespace {
+
+struct VersionCase {
+    SchemaVersion version;
+    bool v7;
+    bool v8;
+    bool upgraded; // AQX_Imports and every added column exist afterwards
+};
+
+const char* const AddedColumns[][2] = {
+    {"AQX_Imports", "importdate"},  {"AQX_Imports", "importedby"},   {"AQX_Imports", "fileordir"},
+    {"AQX_Imports", "importformat"}, {"AQX_MeasDate", "import_id"}, {"AQX_MeasDate", "depthrange"},
+    {"AQX_WStand", "import_id"},    {"AQX_Rates", "import_id"},     {"AQX_Rainfall", "import_id"},
+};
+
+void expectUpgraded(const TestDatabase& db, bool upgraded)
+{
+    EXPECT_EQ(db.hasTable("AQX_Imports"), upgraded);
+    for (const auto& c : AddedColumns) {
+        if (!upgraded && QString::fromLatin1(c[0]) == "AQX_Imports")
+            continue;
+        EXPECT_EQ(db.columns(QString::fromLatin1(c[0])).contains(QString::fromLatin1(c[1])), upgraded)
+            << c[0] << "." << c[1];
+    }
+}
+
+} // namespace
+
+TEST_P(DataModuleConnect, DetectsEachSchemaVersionAndUpgradesFromVersion7On)
+{
+    const VersionCase cases[] = {
+        {SchemaVersion::Newest, true, true, true},
+        {SchemaVersion::PreUpgrade, true, true, true},
+        {SchemaVersion::V7, true, false, true},
+        {SchemaVersion::V6, false, false, false},
+    };
+    FEnv->Start();
+    ScriptedInteraction ui; // no prompt expected
+    // Kept to the end: each connection follows the previous one on the same
+    // module (a version-8 project followed by one without Locked, ...).
+    std::vector<std::unique_ptr<TestDatabase>> dbs;
+    for (const VersionCase& c : cases) {
+        SCOPED_TRACE(testsupport::SchemaVersionText(c.version));
+        dbs.push_back(makeDatabase(c.version, true));
+        const TestDatabase* db = dbs.back().get();
+        ASSERT_TRUE(connect(*db));
+        EXPECT_TRUE(DM->Connected());
+        EXPECT_EQ(DM->IsVersion7(), c.v7);
+        EXPECT_EQ(DM->IsVersion8(), c.v8);
+        EXPECT_EQ(AQXSettings->DBFormat(), db->dbFormat());
+        EXPECT_TRUE(DM->UpgradeErrors().isEmpty()) << DM->UpgradeErrors().join("\n").toStdString();
+        expectUpgraded(*db, c.upgraded);
+        // The shared sample queries read locked rows like the others.
+        EXPECT_EQ(DM->_qryProben->CommandText(), "select * from AQX_PROBEN where DatumID=:DID");
+        EXPECT_EQ(DM->_qryAnalysen->CommandText(), "select * from AQX_ANALYSEN where DatumID=:DID");
+        // The datasets work on the connection.
+        DM->_qryWells->Open();
+        EXPECT_GT(DM->_qryWells->RecordCount(), 0);
+        DM->_qryWells->Close();
+        // A second connection finds nothing left to do.
+        ASSERT_TRUE(connect(*db));
+        EXPECT_TRUE(DM->UpgradeErrors().isEmpty());
+    }
+    DM->Disconnect();
+}
+
+TEST_P(DataModuleConnect, CompletesAnUpgradeThatStoppedHalfWay)
+{
+    auto db = makeDatabase(SchemaVersion::V7, false);
+    // The import table exists already, without the columns added after it.
+    db->exec("create table AQX_Imports ( ID INTEGER NOT NULL, NoOfFiles INTEGER )");
+    db->exec("alter table AQX_MeasDate add Import_ID INTEGER");
+    FEnv->Start();
+    ScriptedInteraction ui;
+    ASSERT_TRUE(connect(*db));
+    expectUpgraded(*db, true);
+    DM->Disconnect();
+}
+
+TEST_P(DataModuleConnect, ReportsFailedUpgradeStatementsInOneMessage)
+{
+    auto db = makeDatabase(SchemaVersion::PreUpgrade, false);
+    // Views in place of two tables: adding a column to them fails.
+    for (const char* table : {"AQX_Rates", "AQX_Rainfall"}) {
+        const QString t = QString::fromLatin1(table);
+        db->exec("drop table " + t);
+        db->exec("create view " + t + " as select ID as MesstellenID from AQX_MSStamm");
+    }
+    FEnv->Start();
+    ScriptedInteraction ui;
+    ui.expectMessage("AQX_Rates.Import_ID", mrOk, mtError);
+    EXPECT_TRUE(connect(*db)); // the connection itself stands
+    ASSERT_EQ(ui.pending(), 0);
+    const QString text = ui.prompts().at(0).text;
+    EXPECT_TRUE(text.contains("AQX_Rainfall.Import_ID")) << text.toStdString();
+    EXPECT_EQ(DM->UpgradeErrors().size(), 2);
+    // The statements that could run did.
+    EXPECT_TRUE(db->hasTable("AQX_Imports"));
+    EXPECT_TRUE(db->columns("AQX_WStand").contains("import_id"));
+    DM->Disconnect();
+}
+
+TEST_P(DataModuleConnect, TransactionSwitchFollowsAdminIni)
+{
+    auto db = makeDatabase(SchemaVersion::Newest, false);
+    FEnv->Start();
+    ScriptedInteraction ui;
+    ASSERT_TRUE(connect(*db));
+    EXPECT_FALSE(DM->UseTransactions());
+
+    TIniFile(FEnv->exeDir() + "/ADMIN.INI").WriteString("Program", "UseTransactions", "1");
+    ResetDirectoryCaches();
+    ASSERT_TRUE(connect(*db));
+    EXPECT_TRUE(DM->UseTransactions());
+    DM->Disconnect();
+}
+
+TEST_P(DataModuleConnect, FailuresLeaveTheModuleUnconnected)
+{
+    auto good = makeDatabase(SchemaVersion::Newest, false);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString garbage = dir.filePath("garbage.sqlite");
+    {
+        QFile f(garbage);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    const QString empty = dir.filePath("empty.sqlite");
+    {
+        TADOConnection c("Provider=SQLite;Data Source=" + empty);
+        c.Open();
+        c.Execute("create table Other (ID INTEGER)");
+        c.Close();
+    }
+    struct FailureCase {
+        const char* name;
+        QString dy;
+        QString format;
+        QString message;
+    };
+    const FailureCase failures[] = {
+        {"unknown format", good->catalogDataSource(), "DBASE", "Datenbankformat \"DBASE\""},
+        {"access refused", dir.path(), "MSACCESS", "Access-Format wird auf diesem System nicht unterstützt"},
+        {"missing sqlite file", dir.filePath("missing.sqlite"), "SQLITE", "wurde nicht gefunden"},
+        {"file that is no database", garbage, "SQLITE", ""},
+        {"database without the project tables", empty, "SQLITE", ""},
+        {"unknown odbc data source", "no_such_dsn_orvilex", "POSTGRESQL", ""},
+    };
+    FEnv->Start();
+    for (const FailureCase& f : failures) {
+        SCOPED_TRACE(f.name);
+        ScriptedInteraction ui;
+        ASSERT_TRUE(connect(*good));
+        ASSERT_TRUE(DM->IsVersion8());
+        ui.expectMessage(f.message, mrOk, mtError);
+        EXPECT_FALSE(DM->SetDatabaseName(f.dy, f.format, "", "", "", false));
+        EXPECT_FALSE(DM->Connected());
+        EXPECT_FALSE(DM->IsVersion7());
+        EXPECT_FALSE(DM->IsVersion8());
+        EXPECT_FALSE(DM->UseTransactions());
+        // Nothing was created in place of a missing file.
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing.sqlite")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, DataModuleConnect,
+                         ::testing::Values(testsupport::DbKind::SQLite, testsupport::DbKind::Postgres),
+                         testsupport::DbKindName);
+
+// ---------------------------------------------------------------------------
+// the catalog
+
+TEST(DataModuleCatalogSQLite, OpensTheSqliteCatalogSortedByName)
+{
+    AppEnvironment env;
+    {
+        TADOConnection c("Provider=SQLite;Data Source=" + env.exeDir() + "/Projects.sqlite");
+        c.Open();
+        for (const QString& stmt : TestDatabase::splitStatements(TestDatabase::readSchemaFile("catalog.sql")))
+            c.Execute(stmt);
+        c.Execute("insert into Gebiete (Gebietsname, DBFormat) values ('zweites', 'SQLITE')");
+        c.Execute("insert into Gebiete (Gebietsname, DBFormat) values ('Erstes', 'SQLITE')");
+        c.Close();
+    }
+    env.Start();
+    EXPECT_EQ(TDM::CatalogFileName(), env.exeDir() + "/Projects.sqlite");
+    DM->qryGebiete->Open();
+    ASSERT_EQ(DM->qryGebiete->RecordCount(), 2);
+    DM->qryGebiete->First();
+    EXPECT_EQ(DM->qryGebiete->FieldByName("Gebietsname")->AsString(), "Erstes");
+}
+
+TEST(DataModuleCatalog, MissingCatalogFailsToOpen)
+{
+    AppEnvironment env;
+    env.Start();
+    EXPECT_TRUE(TDM::CatalogFileName().endsWith("/Projects.mdb"));
+    EXPECT_THROW(DM->qryGebiete->Open(), std::exception);
+    EXPECT_FALSE(DM->qryGebiete->Active());
+    EXPECT_FALSE(QFileInfo::exists(TDM::CatalogFileName()));
+}

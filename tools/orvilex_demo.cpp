@@ -1,0 +1,48 @@
+// Creates the demo administration folder for trying the program without the
+// database product: the project catalog with the project "Demo" and its
+// SQLite project database with the demo data.
+//
+//   orvilex_demo <folder> [--admin-ini <ADMIN.INI to write>] [--schema <schema folder>]
+//
+// A folder that already holds a catalog is left as it is. With --admin-ini
+// the given ADMIN.INI is written (or updated) so that the program finds the
+// folder as its administration directory.
+
+#include "demoadmin.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments();
+    args.removeFirst();
+    QString folder, adminIni, schemaDir = QStringLiteral(ORVILEX_SCHEMA_DIR);
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--admin-ini") && i + 1 < args.size())
+            adminIni = args[++i];
+        else if (args[i] == QLatin1String("--schema") && i + 1 < args.size())
+            schemaDir = args[++i];
+        else if (folder.isEmpty() && !args[i].startsWith(QLatin1String("--")))
+            folder = args[i];
+        else {
+            std::fprintf(stderr, "Unbekanntes Argument: %s\n", qPrintable(args[i]));
+            return 2;
+        }
+    }
+    if (folder.isEmpty()) {
+        std::fprintf(stderr, "Aufruf: orvilex_demo <Ordner> [--admin-ini <ADMIN.INI>] [--schema <Ordner>]\n");
+        return 2;
+    }
+    QString error;
+    if (!demoadmin::CreateDemoAdministration(folder, schemaDir, error)) {
+        std::fprintf(stderr, "%s\n", error.toUtf8().constData());
+        return 1;
+    }
+    if (!adminIni.isEmpty())
+        demoadmin::WriteAdminIni(adminIni, folder);
+    std::printf("Demo-Verwaltungsordner: %s\n", qPrintable(folder));
+    return 0;
+}
