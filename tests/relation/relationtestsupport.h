@@ -1,0 +1,110 @@
+#pragma once
+// Shared pieces of the relation engine tests: an engine wired to a fresh set
+// of relation tables, relation workbooks written through the workbook layer,
+// and relation tables as text lines.
+
+#include "platform/ado/memtableeh.h"
+#include "platform/workbook/xlsworkbook.h"
+#include "relation/dm_memtbl_relationfiles.h"
+#include "relation/sampleimportexport.h"
+
+#include <QDir>
+#include <QString>
+#include <QStringList>
+#include <ostream>
+#include <utility>
+#include <vector>
+
+// Texts in failure messages as text.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace relationtest {
+
+inline QString FixtureDir()
+{
+    return QStringLiteral(ORVILEX_TEST_DATA) + QStringLiteral("/relation");
+}
+
+// An engine with its own nine tables (as the data module wires them).
+struct TestEngine {
+    TDM_MemTbl_RelationFiles tables;
+    TSampleImportExport engine;
+
+    TestEngine()
+    {
+        engine.SetParameterTable(tables.mdParameter);
+        engine.SetWellTable(tables.mdWells);
+        engine.SetUnitTable(tables.mdUnits);
+        engine.SetSpecialTable(tables.mdSpecial);
+        engine.SetOrganoleptikTable(tables.mdOrganoleptik);
+        engine.SetLabTable(tables.mdLabors);
+        engine.SetAnalyMethodTable(tables.mdAnalyMethod);
+        engine.SetSampleTypeTable(tables.mdSampleType);
+        engine.SetSamplingReasonTable(tables.mdSamplingReason);
+    }
+    TSampleImportExport* operator->() { return &engine; }
+};
+
+// One sheet of a workbook to write: its name and its rows; a cell "n:<number>"
+// is written as a number cell, every other cell as text.
+struct SheetSpec {
+    QString name;
+    std::vector<QStringList> rows;
+};
+
+inline QString WriteWorkbook(const QString& fileName, const std::vector<SheetSpec>& sheets)
+{
+    TXlsWorkbook book;
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        TXlsSheet& sheet = i == 0 ? book.Sheet(0) : book.Add(sheets[i].name);
+        sheet.SetName(sheets[i].name);
+        for (size_t r = 0; r < sheets[i].rows.size(); ++r)
+            for (int c = 0; c < sheets[i].rows[r].size(); ++c) {
+                const QString cell = sheets[i].rows[r].at(c);
+                if (cell.startsWith(QLatin1String("n:")))
+                    sheet.SetAsFloat(c, int(r), cell.mid(2).toDouble());
+                else if (!cell.isEmpty())
+                    sheet.SetAsString(c, int(r), cell);
+            }
+    }
+    return book.SaveToFile(fileName);
+}
+
+// The rows of a table, fields joined by "|" (Null as empty, floats with ".").
+inline QStringList Rows(TMemTableEh* table, const QStringList& fields)
+{
+    QStringList lines;
+    if (!table->Active())
+        return lines;
+    for (table->First(); !table->Eof(); table->Next()) {
+        QStringList values;
+        for (const QString& f : fields) {
+            TField* field = table->FieldByName(f);
+            if (field->IsNull())
+                values << QString();
+            else if (field->DataType() == ftFloat)
+                values << QString::number(field->AsFloat());
+            else
+                values << field->AsString();
+        }
+        lines << values.join(u'|');
+    }
+    return lines;
+}
+
+inline const QStringList WellFields{"SrcWellName", "DstWellName", "DstWellIndex"};
+inline const QStringList ParamFields{"SrcParamName", "DstParamName",  "DstFieldName",   "DstFieldIndex",
+                                     "SrcUnitName",  "SrcMethodName", "Row",            "SrcTemperature",
+                                     "SrcDecimalPlaces"};
+inline const QStringList UnitFields{"SrcUnit", "DstUnit"};
+inline const QStringList SpecialFields{"SrcText", "DstID"};
+inline const QStringList OrganoleptikFields{"TableName", "SrcName", "DstName", "KeyNr"};
+inline const QStringList LabFields{"SrcName", "DstName"};
+inline const QStringList MethodFields{"SrcAnalyMethod", "DstAnalyMethod", "DstID"};
+inline const QStringList SampleTypeFields{"SrcSampleType", "DstSampleType"};
+inline const QStringList ReasonFields{"SrcSamplingReason", "DstSamplingReason", "DstID"};
+
+} // namespace relationtest
