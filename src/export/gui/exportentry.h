@@ -6,5 +6,10 @@ class QString;
 class QWidget;
 
 // Runs the well selection for the export key; false when the key has no
-// export on this system (the caller tells the user so).
+// export on this system (the caller tells the user so). The project whose
+// selections are kept is the main window's project (when the parent is the
+// main window), else the settings object's project name, else the current
+// row of the catalog query.
 bool ExecuteExportSelection(const QString& exportKey, QWidget* parent);
+// The same for a named project (the section of AQXExport.ini).
+bool ExecuteExportSelectionFor(const QString& exportKey, const QString& areaName, QWidget* parent);

@@ -1,0 +1,30 @@
+#include "export/gui/exportprogressbar.h"
+
+#include "platform/ui/interaction.h"
+
+#include <QProgressBar>
+
+void TProgressBarProgress::setMaximum(int maximum)
+{
+    FBar->setRange(0, maximum < 0 ? 0 : maximum);
+}
+
+void TProgressBarProgress::setPosition(int position)
+{
+    FBar->setValue(position);
+}
+
+int TProgressBarProgress::position() const
+{
+    return FBar->value();
+}
+
+void TProgressBarProgress::step()
+{
+    FBar->setValue(FBar->value() + 1);
+}
+
+void TProgressBarProgress::processMessages()
+{
+    ProcessMessages();
+}
