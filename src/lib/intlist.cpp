@@ -77,15 +77,17 @@ void TIntList::Exchange(int index1, int index2)
 
 void TIntList::Increment(int index)
 {
+    // Wraps around at the ends of the 32-bit range instead of overflowing.
     if (index >= 0 && index < FList.size())
-        ++FList[index];
+        FList[index] = int32_t(uint32_t(FList[index]) + 1u);
 }
 
 bool TIntList::Decrement(int index)
 {
     if (index < 0 || index >= FList.size())
         throw EListError(QStringLiteral("Invalid List Index"));
-    return --FList[index] == 0;
+    FList[index] = int32_t(uint32_t(FList[index]) - 1u);
+    return FList[index] == 0;
 }
 
 int32_t TIntList::Integers(int index) const

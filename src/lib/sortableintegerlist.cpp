@@ -265,7 +265,10 @@ void TSortableIntegerList::Sort(const TCompare& compare)
 {
     if (FCount == 0 || !compare)
         return;
-    std::sort(FList.begin(), FList.begin() + FCount, [&compare](int32_t a, int32_t b) { return compare(a, b) < 0; });
+    // A merge sort stays inside the list even when the compare function is
+    // inconsistent (say a - b overflowing for far-apart values).
+    std::stable_sort(FList.begin(), FList.begin() + FCount,
+                     [&compare](int32_t a, int32_t b) { return compare(a, b) < 0; });
 }
 
 void TSortableIntegerList::SortUp()

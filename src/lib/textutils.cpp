@@ -431,8 +431,8 @@ int digitCount(const QString& text)
     return n;
 }
 
-// date + time of the time part "h[:n[:s]]"; false for an invalid time.
-bool addTime(TDateTime date, const QString& timePart, bool cutSecondFractions, TDateTime& result)
+// date + time of the time part "h[:n[:s[.fff]]]"; false for an invalid time.
+bool addTime(TDateTime date, const QString& timePart, TDateTime& result)
 {
     if (timePart.isEmpty()) {
         result = date;
@@ -441,14 +441,12 @@ bool addTime(TDateTime date, const QString& timePart, bool cutSecondFractions, T
     const int h = lenientInt(GetDelimitedItem(timePart, u':', 1));
     const int m = lenientInt(GetDelimitedItem(timePart, u':', 2));
     QString secText = GetDelimitedItem(timePart, u':', 3);
-    if (cutSecondFractions) {
-        // "05.250" reaches here as "05-250" (the dots became dashes); the
-        // whole seconds stay, the fraction goes.
-        for (QChar sep : {QChar(u'-'), QChar(u'.'), QChar(u',')}) {
-            const qsizetype p = secText.indexOf(sep);
-            if (p > 0)
-                secText.truncate(p);
-        }
+    // "05.250" (in the ISO form "05-250", the dots became dashes): the
+    // whole seconds stay, the fraction goes.
+    for (QChar sep : {QChar(u'-'), QChar(u'.'), QChar(u',')}) {
+        const qsizetype p = secText.indexOf(sep);
+        if (p > 0)
+            secText.truncate(p);
     }
     const int s = lenientInt(secText);
     TDateTime t = 0;
@@ -475,7 +473,7 @@ TDateTime ParseDottedDateTime(const QString& text)
     TDateTime date = 0, result = 0;
     if (!TryEncodeDate(year, month, day, date))
         return 0;
-    if (!addTime(date, timePart, false, result))
+    if (!addTime(date, timePart, result))
         return 0;
     return result;
 }
@@ -493,7 +491,7 @@ TDateTime ParseIsoDateTime(const QString& text)
     TDateTime date = 0, result = 0;
     if (!TryEncodeDate(year, month, day, date))
         return 0;
-    if (!addTime(date, timePart, true, result))
+    if (!addTime(date, timePart, result))
         return 0;
     return result;
 }

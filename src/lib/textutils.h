@@ -68,8 +68,9 @@ int ResolveDecimalPlaces(int count, double x);
 // A text that is no RTF comes back as it is.
 QString RtfToPlainText(const QString& rtf);
 
-// "dd.mm.yyyy[ hh:nn[:ss]]"; a year of one or two digits counts from 2000.
-// 0 when the text is no valid date.
+// "dd.mm.yyyy[ hh:nn[:ss[.fff]]]"; a year of one or two digits counts from
+// 2000. Fractions of seconds are cut off, the whole seconds stay. 0 when the
+// text is no valid date.
 TDateTime ParseDottedDateTime(const QString& text);
 // "yyyy-mm-dd[ hh:nn[:ss[.fff]]]" ("." also between the date items); 0 when
 // unreadable. Fractions of seconds are cut off, the whole seconds stay.

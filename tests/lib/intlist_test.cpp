@@ -5,6 +5,8 @@
 #include <QBuffer>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 TIntList make(std::initializer_list<int> v)
@@ -56,6 +58,11 @@ TEST(IntListTest, CountersAndErrors)
         EXPECT_EQ(e.Message(), "Invalid list index.");
     }
     EXPECT_THROW(l.SetIntegers(2, 0), EListError);
+    // The counters wrap at the ends of the 32-bit range.
+    TIntList edge = make({std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min()});
+    edge.Increment(0);
+    EXPECT_FALSE(edge.Decrement(1));
+    EXPECT_EQ(edge.AsString(u','), "-2147483648,2147483647");
     TIntList p = make({0, 7, 0, 8});
     p.Pack();
     EXPECT_EQ(p.AsString(u','), "7,8");

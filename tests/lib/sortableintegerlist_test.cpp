@@ -97,6 +97,26 @@ TEST(SortableIntegerListTest, ChangingTheSortOption)
     l.SetSortType(IntegerSortUpNoDup);
     l.Sort([](int32_t a, int32_t b) { return (a % 2) - (b % 2); }); // keeps the option
     EXPECT_EQ(l.SortType(), IntegerSortUpNoDup);
+
+    // A careless compare function (a - b overflows for far-apart values, or
+    // an answer that never changes) must not make the sort leave the list.
+    const std::function<int(int32_t, int32_t)> compares[] = {
+        [](int32_t a, int32_t b) { return int32_t(uint32_t(a) - uint32_t(b)); },
+        [](int32_t, int32_t) { return -1; },
+    };
+    for (const auto& compare : compares) {
+        TSortableIntegerList big;
+        long double sum = 0;
+        for (int i = 0; i < 500; ++i) {
+            const int32_t v = (i % 3 == 0) ? std::numeric_limits<int32_t>::max() - i
+                                           : std::numeric_limits<int32_t>::min() + i * 7919;
+            big.Add(v);
+            sum += v;
+        }
+        big.Sort(compare);
+        EXPECT_EQ(big.Count(), 500);
+        EXPECT_EQ(double(big.Sum()), double(sum)); // the same values, reordered
+    }
 }
 
 TEST(SortableIntegerListTest, CapacityGrowth)

@@ -221,6 +221,13 @@ TEST_F(SysUtilsTest, DateArithmetic)
     EXPECT_EQ(DayOfWeek(EncodeDate(2004, 1, 4)), 1);   // Sunday
     EXPECT_DOUBLE_EQ(DateOf(EncodeDateTime(2003, 12, 24, 18, 0, 0)), EncodeDate(2003, 12, 24));
     EXPECT_DOUBLE_EQ(TimeOf(EncodeDateTime(2003, 12, 24, 18, 0, 0)), 0.75);
+    // The end of a day as export ranges write it: plus 0.9999 day stays on
+    // the same day, 8.64 seconds before midnight.
+    int y, m, d, h, n, sec, z;
+    DecodeDateTime(EncodeDate(2003, 12, 31) + 0.9999, y, m, d, h, n, sec, z);
+    EXPECT_EQ(QList<int>({y, m, d, h, n, sec, z}), QList<int>({2003, 12, 31, 23, 59, 51, 360}));
+    EXPECT_FALSE(TimePartIsZero(EncodeDate(2003, 12, 31) + 0.9999));
+    EXPECT_DOUBLE_EQ(IncSecond(EncodeDate(2003, 12, 31), -10) + 10 * OneSecond, EncodeDate(2003, 12, 31));
     EXPECT_TRUE(TimePartIsZero(EncodeDate(2003, 12, 24)));
     EXPECT_FALSE(TimePartIsZero(EncodeDateTime(2003, 12, 24, 0, 0, 1)));
     EXPECT_TRUE(IsLeapYear(2000));

@@ -96,6 +96,8 @@ TEST(TextUtilsTest, DottedDatesAndTheCenturyRule)
         {"24.12.99", EncodeDate(2099, 12, 24)},
         {"24.12.2003 18", EncodeDateTime(2003, 12, 24, 18, 0, 0)},
         {"24.12.2003 18:xx", EncodeDateTime(2003, 12, 24, 18, 0, 0)},
+        {"24.12.2003 18:30:45.5", EncodeDateTime(2003, 12, 24, 18, 30, 45)}, // fraction cut, seconds kept
+        {"24.12.2003 18:30:45,25", EncodeDateTime(2003, 12, 24, 18, 30, 45)},
         {"31.02.2003", 0},
         {"24.12.2003 25:00", 0},
         {"24.12.", 0},
