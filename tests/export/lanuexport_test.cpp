@@ -1,0 +1,250 @@
+// The LANU export run against real project databases (SQLite and the
+// PostgreSQL test server) built from schema/ with the export fixture.
+
+#include "export/common/exportmessages.h"
+#include "export/lanu/lanuexport.h"
+#include "export/exporttesting.h"
+#include "platform/ado/adoconnection.h"
+#include "platform/text/ansitext.h"
+#include "platform/ui/progress.h"
+#include "support/scriptedinteraction.h"
+
+#include <QFile>
+#include <QSet>
+
+using namespace exporttest;
+using testsupport::SchemaVersion;
+
+namespace {
+
+TDateTime day(int y, int m, int d)
+{
+    return EncodeDate(y, m, d);
+}
+
+class LanuExportTest : public testsupport::DbTest {
+protected:
+    void SetUp() override
+    {
+        testsupport::DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        open(SchemaVersion::Newest);
+    }
+
+    void open(SchemaVersion version, bool fixture = true)
+    {
+        FCon.reset();
+        FDb = makeDatabase(version);
+        if (fixture)
+            loadFixture(*FDb);
+        FCon = std::make_unique<TADOConnection>(FDb->connectionString());
+        FCon->Open();
+        FWells = makeWellTable(*FDb);
+    }
+
+    TLanuExportSettings settings(TDateTime start, TDateTime end, bool excludeLocked = true,
+                                 const QString& field = QStringLiteral("KennNr")) const
+    {
+        TLanuExportSettings s;
+        s.OutputFile = out();
+        s.Range.Start = start;
+        s.Range.End = end;
+        s.ExcludeLocked = excludeLocked;
+        s.WellExportField = field;
+        return s;
+    }
+
+    TLanuExportResult run(const TLanuExportSettings& s, const TIntegerList& ids)
+    {
+        TLanuExport exporter(FCon.get(), FDb->dbFormat());
+        NullProgress progress;
+        return exporter.Run(s, ids, FWells.get(), &FMessages, progress);
+    }
+
+    QString out() const { return FDb->tempDir() + QStringLiteral("/lanu.txt"); }
+
+    ScriptedInteraction FUi; // no prompt may appear
+    std::unique_ptr<testsupport::TestDatabase> FDb;
+    std::unique_ptr<TADOConnection> FCon;
+    std::unique_ptr<TMemTableEh> FWells;
+    TExportMessages FMessages;
+};
+
+// The main case: n.n., "<" and a kept minus, sample properties (one holding
+// the delimiter), a soil event and an analysis with another special value
+// left out, a locked analysis left out, wells in the order of the list.
+TEST_P(LanuExportTest, WritesGoldenFile)
+{
+    const TLanuExportResult r = run(settings(day(2010, 5, 1), day(2010, 6, 30)), idList({2, 1, 3}));
+    ASSERT_TRUE(r.Written) << r.ErrorText.toStdString();
+    EXPECT_TRUE(sameAsGolden(out(), "lanu/kennnr_2010-05_2010-06.txt"));
+    EXPECT_EQ(r.LineCount, fileLines(out()).size());
+    EXPECT_TRUE(FMessages.IsEmpty()) << FMessages.Lines().join('\n').toStdString();
+}
+
+TEST_P(LanuExportTest, LockBoxLeavesOutOnlyAnalysesLockedWithY)
+{
+    struct Case {
+        bool excludeLocked;
+        bool lockedLineExpected;
+    };
+    const QString locked = "GW-101;Nitrat;01.06.2010;08:15;11;mg/l";
+    // Locked NULL and Locked '' count as not locked.
+    const QStringList alwaysThere = {"GW-101;Chlorid;01.06.2010;08:15;20,25;mg/l",
+                                     "GW-101;Eisen;01.06.2010;08:15;0,125;mg/l",
+                                     "GW-101;Sulfat;01.06.2010;08:15;45;mg/l"};
+    for (const Case& c : {Case{true, false}, Case{false, true}}) {
+        SCOPED_TRACE(c.excludeLocked ? "lock box ticked" : "lock box not ticked");
+        const TLanuExportResult r = run(settings(day(2010, 6, 1), day(2010, 6, 1), c.excludeLocked), idList({1}));
+        ASSERT_TRUE(r.Written) << r.ErrorText.toStdString();
+        const QStringList lines = fileLines(out());
+        EXPECT_EQ(lines.contains(locked), c.lockedLineExpected) << lines.join('\n').toStdString();
+        for (const QString& l : alwaysThere)
+            EXPECT_TRUE(lines.contains(l)) << l.toStdString();
+    }
+}
+
+// start <= t < end + 1 day: the whole end day is in, the next midnight is not.
+TEST_P(LanuExportTest, EndDayRuleAtItsEdges)
+{
+    struct Case {
+        const char* name;
+        TDateTime start, end;
+        QSet<QString> events; // "well;date;time" of the exported lines
+    };
+    const Case cases[] = {
+        {"May", day(2010, 5, 1), day(2010, 5, 31),
+         {"GW-102;31.05.2010;23:59", "GW-103;01.05.2010;12:00"}},
+        {"one day, last second", day(2010, 5, 31), day(2010, 5, 31), {"GW-102;31.05.2010;23:59"}},
+        {"one day, its midnight", day(2010, 6, 1), day(2010, 6, 1), {"GW-102;01.06.2010;12:00"}},
+        {"inner days only", day(2010, 5, 2), day(2010, 5, 30), {}},
+        {"start day before", day(2010, 4, 30), day(2010, 4, 30), {"GW-103;30.04.2010;23:59"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TLanuExportResult r = run(settings(c.start, c.end), idList({2, 3}));
+        ASSERT_TRUE(r.Written) << r.ErrorText.toStdString();
+        const QStringList lines = fileLines(out());
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines.first(), TLanuExport::HeaderLine());
+        QSet<QString> events;
+        for (int i = 1; i < lines.size(); ++i) {
+            const QStringList f = lines.at(i).split(';');
+            ASSERT_EQ(f.size(), 6) << lines.at(i).toStdString();
+            events.insert(QStringList{f.at(0), f.at(2), f.at(3)}.join(';'));
+        }
+        EXPECT_EQ(events, c.events) << lines.join('\n').toStdString();
+    }
+}
+
+TEST_P(LanuExportTest, WellKeyComesFromTheChosenColumnAndCannotBreakTheRecord)
+{
+    struct Case {
+        const char* field;
+        const char* key;
+    };
+    for (const Case& c : {Case{"KennNr", "GW-102"}, Case{"KennNr2", "SH-0002"}, Case{"Bezeichnung", "Brunnen Süd  alt"}}) {
+        SCOPED_TRACE(c.field);
+        const TLanuExportResult r = run(settings(day(2010, 5, 31), day(2010, 5, 31), true, c.field), idList({2}));
+        ASSERT_TRUE(r.Written) << r.ErrorText.toStdString();
+        const QStringList lines = fileLines(out());
+        ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
+        EXPECT_EQ(lines.at(1), QString::fromUtf8(c.key) + ";Nitrat;31.05.2010;23:59;8;mg/l");
+        EXPECT_EQ(lines.at(2), QString::fromUtf8(c.key) + ";Geschmack;31.05.2010;23:59;salzig;");
+    }
+}
+
+TEST_P(LanuExportTest, RefusesIncompleteSettingsAndWritesNothing)
+{
+    struct Case {
+        const char* name;
+        QString file;
+        TDateTime start, end;
+        QString error;
+    };
+    const Case cases[] = {
+        {"no file", "", day(2010, 5, 1), day(2010, 5, 31), TLanuExport::NoOutputFileText()},
+        {"blank file", "   ", day(2010, 5, 1), day(2010, 5, 31), TLanuExport::NoOutputFileText()},
+        {"no start", out(), 0, day(2010, 5, 31), DateRangeMissingText()},
+        {"no end", out(), day(2010, 5, 1), 0, DateRangeMissingText()},
+        {"start after end", out(), day(2010, 6, 1), day(2010, 5, 31), DateRangeOrderText()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TLanuExportSettings s = settings(c.start, c.end);
+        s.OutputFile = c.file;
+        const TLanuExportResult r = run(s, idList({1, 2}));
+        EXPECT_FALSE(r.Written);
+        EXPECT_EQ(r.ErrorText, c.error);
+        EXPECT_FALSE(QFile::exists(out()));
+    }
+}
+
+// A database error in the middle of the run leaves an existing file as it was
+// and is answered, not thrown.
+TEST_P(LanuExportTest, DatabaseErrorLeavesOldFileUntouched)
+{
+    const QByteArray old("alte Datei\r\n");
+    writeBytes(out(), old);
+    FDb->exec("drop table AQX_Proben");
+    const TLanuExportResult r = run(settings(day(2010, 5, 1), day(2010, 6, 30)), idList({2, 1}));
+    EXPECT_FALSE(r.Written);
+    EXPECT_TRUE(r.ErrorText.contains("Datenbankfehler")) << r.ErrorText.toStdString();
+    EXPECT_TRUE(r.ErrorText.contains(out())) << r.ErrorText.toStdString();
+    EXPECT_EQ(readBytes(out()), old);
+}
+
+// A selected well the well table does not hold is reported and skipped; the
+// others are exported.
+TEST_P(LanuExportTest, WellMissingFromTheListIsReportedNotWrittenUnderAnotherKey)
+{
+    const TLanuExportResult r = run(settings(day(2010, 5, 31), day(2010, 5, 31)), idList({99, 2, 99}));
+    ASSERT_TRUE(r.Written) << r.ErrorText.toStdString();
+    const QStringList lines = fileLines(out());
+    EXPECT_EQ(lines.size(), 3);
+    ASSERT_EQ(FMessages.Lines().size(), 1);
+    EXPECT_TRUE(FMessages.Lines().first().startsWith("Fehler: "));
+    EXPECT_TRUE(FMessages.Lines().first().contains("99"));
+}
+
+// Projects before schema version 7 have no Locked column: the lock box then
+// filters nothing instead of failing.
+TEST_P(LanuExportTest, LockBoxOnSchemaWithoutLockedColumn)
+{
+    open(SchemaVersion::V6, false);
+    FDb->exec("INSERT INTO AQX_MSStamm (ID, KennNr, KennNr2, Bezeichnung) VALUES (1, 'GW-101', 'SH-0001', 'Nord')");
+    FWells = makeWellTable(*FDb);
+    FDb->exec("INSERT INTO AQX_Paramet (ID, ParameterKuerzel, ParameterName, AllowNegative) VALUES (1, 'NO3', 'Nitrat', 'N')");
+    FDb->exec("INSERT INTO AQX_MeasDate (ID, MesstellenID, MessDatum, Logger) VALUES (10, 1, '2010-05-03 09:05:00', '0')");
+    FDb->exec("INSERT INTO AQX_Analysen (DatumID, ParameterID, Messwert, Einheit, Zusatz) VALUES (10, 1, 12.5, 'mg/l', '0')");
+    const TLanuExportResult r = run(settings(day(2010, 5, 3), day(2010, 5, 3), true), idList({1}));
+    ASSERT_TRUE(r.Written) << r.ErrorText.toStdString();
+    EXPECT_EQ(fileLines(out()),
+              QStringList({TLanuExport::HeaderLine(), "GW-101;Nitrat;03.05.2010;09:05;12,5;mg/l"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, LanuExportTest,
+                         ::testing::Values(testsupport::DbKind::SQLite, testsupport::DbKind::Postgres),
+                         testsupport::DbKindName);
+
+// The value field without a database.
+TEST(LanuValueText, SpecialValuesAndNegatives)
+{
+    struct Case {
+        double value;
+        const char* zusatz;
+        const char* allowNegative;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {12.5, "0", "N", "12,5"},      {-0.05, "0", "N", "<0,05"},     {-0.05, "0", "J", "-0,05"},
+        {-0.05, "0", "", "-0,05"},     {0, "1", "N", "n.n."},          {3.7, "1", "J", "n.n."},
+        {-2, "0", "N ", "<2"},         {1234567.5, "0", "N", "1234567,5"}, {0.001, "0", "N", "0,001"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TLanuExport::ValueText(c.value, c.zusatz, c.allowNegative), QString::fromUtf8(c.expected))
+            << c.value << " " << c.zusatz << " " << c.allowNegative;
+}
+
+} // namespace
