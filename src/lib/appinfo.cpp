@@ -48,6 +48,16 @@ bool IsDebuggerPresent()
     return false;
 }
 
+QString DeveloperSettingsFile(const QString& dir, const QString& internName)
+{
+    for (const QString& name : {internName + QStringLiteral("Dev.ini"), QStringLiteral("Dev.ini")}) {
+        const QString path = FindFileIgnoringCase(dir, name);
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return QString();
+}
+
 void SetDebuggerPresentOverride(std::optional<bool> present)
 {
     gDebuggerOverride = present;
@@ -80,10 +90,8 @@ TCvnAppInfo::TCvnAppInfo()
 
     FAppIni = std::make_unique<TMemIniFile>(AdminDir() + u'/' + FName + QStringLiteral(".ini"));
 
-    QString devFile = FindFileIgnoringCase(FDir, FInternName + QStringLiteral("Dev.ini"));
-    if (!QFileInfo(devFile).isFile())
-        devFile = FindFileIgnoringCase(FDir, QStringLiteral("Dev.ini"));
-    if (QFileInfo(devFile).isFile()) {
+    const QString devFile = DeveloperSettingsFile(FDir, FInternName);
+    if (!devFile.isEmpty()) {
         FDebugIni = std::make_unique<TMemIniFile>(devFile);
         const QString mode = QStringLiteral("Mode");
         const QString smtp = QStringLiteral("SMPT");

@@ -102,6 +102,11 @@ TCvnAppInfo& GetAppInfo();
 // Frees the singleton (program end; tests that need a fresh one).
 void FreeAppInfo();
 
+// The developer settings file next to the executable: "<name>Dev.ini" when it
+// exists, else "Dev.ini" when that exists, else empty. With one, or under a
+// debugger, the command line is not read.
+QString DeveloperSettingsFile(const QString& dir, const QString& internName);
+
 // True when a debugger is attached (TracerPid in /proc/self/status not 0).
 // Tests may fix the answer (nullopt: ask the system).
 bool IsDebuggerPresent();

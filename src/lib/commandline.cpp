@@ -1,5 +1,7 @@
 #include "lib/commandline.h"
 
+#include "lib/appinfo.h"
+#include "lib/directories.h"
 #include "lib/msgdlg.h"
 
 #include <QCoreApplication>
@@ -78,6 +80,10 @@ QStringList SwitchNames()
 
 void ReportCommandLineError()
 {
+    // With a developer settings file or under a debugger the switches are
+    // never consulted, so a malformed one harms nothing there.
+    if (!DeveloperSettingsFile(ExeDirectory(), GetExeBaseName()).isEmpty() || IsDebuggerPresent())
+        return;
     const QString error = CommandLineError();
     if (!error.isEmpty())
         CvnMessageDlg(error, mtError, TMsgDlgButtons{mbOK});

@@ -19,5 +19,7 @@ QString CommandLineError();
 bool HasSwitch(const QString& name);
 // The switch names read, upper-cased, in order.
 QStringList SwitchNames();
-// Shows the error of an invalid argument in the own message box (start-up).
+// Shows the error of an invalid argument in the own message box (start-up),
+// unless a developer settings file or a debugger means the switches are not
+// read at all.
 void ReportCommandLineError();

@@ -1,9 +1,11 @@
 #include "lib/appinfo.h"
 #include "lib/commandline.h"
 #include "lib/directories.h"
+#include "lib/msgdlg.h"
 #include "lib/sysutils.h"
 #include "lib/versioninfo.h"
 #include "platform/text/ansitext.h"
+#include "support/scriptedinteraction.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -196,6 +198,65 @@ TEST_P(MalformedSwitch, IsReportedNotRaisedAndEarlierSwitchesCount)
 INSTANTIATE_TEST_SUITE_P(Forms, MalformedSwitch,
                          ::testing::Values(BadSwitch{"-", "-"}, BadSwitch{"- x", "- x"}, BadSwitch{"-:wert", ":wert"},
                                            BadSwitch{"-:", ":"}));
+
+// A malformed switch is told once at start; the first own message box still
+// shows instead of raising. With a developer settings file or under a debugger
+// the switches are never read, so nothing is told.
+class SwitchReport : public DirectoriesTest, public ::testing::WithParamInterface<BadSwitch> {
+protected:
+    void SetUp() override
+    {
+        DirectoriesTest::SetUp();
+        SetExecutablePath(root + "/bin/Orvilex.exe");
+        FreeAppInfo();
+        SetDebuggerPresentOverride(false);
+        SetCommandLineArguments(QStringList{QString::fromUtf8(GetParam().argument)});
+    }
+    void TearDown() override
+    {
+        FreeAppInfo();
+        SetDebuggerPresentOverride(std::nullopt);
+        SetCommandLineArguments(std::nullopt);
+        DirectoriesTest::TearDown();
+    }
+    QString errorText() const
+    {
+        return QStringLiteral("Ungültiger Kommandozeilenparameter \"%1\"").arg(QString::fromUtf8(GetParam().shown));
+    }
+};
+
+TEST_P(SwitchReport, ToldAtStartAndFirstBoxStillShows)
+{
+    ScriptedInteraction ui;
+    ui.expectMessage(errorText(), mrOk, mtError, ScriptedInteraction::Match::Exact)
+        .expectMessage("Die Werte wurden aktualisiert", mrOk, mtInformation);
+    ReportCommandLineError();
+    EXPECT_NO_THROW(EXPECT_EQ(CvnMessageDlg("Die Werte wurden aktualisiert", mtInformation, TMsgDlgButtons{mbOK}), mrOk));
+    ASSERT_EQ(ui.prompts().size(), 2u);
+    EXPECT_EQ(ui.prompts()[0].message.caption, "Orvilex");
+    EXPECT_EQ(ui.prompts()[1].message.caption, "Orvilex");
+}
+
+TEST_P(SwitchReport, NotToldWithDeveloperFileOrDebugger)
+{
+    ScriptedInteraction ui; // any prompt fails the test
+    SetDebuggerPresentOverride(true);
+    ReportCommandLineError();
+    SetDebuggerPresentOverride(false);
+    ansitext::writeLines(root + "/bin/dev.INI", {"[Mode]", "Debug=0"});
+    ReportCommandLineError();
+    EXPECT_FALSE(GetAppInfo().Debug());
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, SwitchReport,
+                         ::testing::Values(BadSwitch{"-", "-"}, BadSwitch{"- x", "- x"}, BadSwitch{"-:wert", ":wert"}));
+
+TEST_F(CommandLine, ValidSwitchesAreNotTold)
+{
+    SetCommandLineArguments(QStringList{"-debug", "datei.xml", "-LOG:x"});
+    ScriptedInteraction ui; // any prompt fails the test
+    ReportCommandLineError();
+}
 
 // --- version and application information -----------------------------------
 

@@ -2,9 +2,12 @@
 #include "platform/crash/crashhandler.h"
 #include "platform/text/ansitext.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <csignal>
 #include <dlfcn.h>
+#include <stdexcept>
 #include <gtest/gtest.h>
 
 namespace {
@@ -45,6 +48,45 @@ TEST(CrashReport, WritesTimeVersionMessageAndBacktrace)
     EXPECT_TRUE(text.contains("Meldung: Testmeldung"));
     EXPECT_TRUE(text.contains("Aufrufliste:"));
     std::set_terminate(nullptr);
+}
+
+// A fatal end of the program leaves a report behind: an exception nobody
+// catches (std::terminate) and a fatal signal, each in a child process.
+TEST(CrashReportDeathTest, FatalEndsWriteAReport)
+{
+    struct Case {
+        const char* name;
+        void (*crash)();
+        const char* message;
+    };
+    const Case cases[] = {
+        {"uncaught exception",
+         [] {
+             try {
+                 throw std::runtime_error("Zuordnung kaputt");
+             } catch (...) {
+                 std::terminate();
+             }
+         },
+         "Zuordnung kaputt"},
+        {"segmentation fault", [] { std::raise(SIGSEGV); }, "Signal 11 (SIGSEGV)"},
+        {"abort", [] { std::abort(); }, "Signal 6 (SIGABRT)"},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir tmp;
+        EXPECT_DEATH(
+            {
+                InstallCrashHandler("9.8.7.6", tmp.path());
+                c.crash();
+            },
+            "Absturzbericht: ")
+            << c.name;
+        const QStringList reports = QDir(tmp.path()).entryList({"absturz-*.txt"}, QDir::Files);
+        ASSERT_EQ(reports.size(), 1) << c.name;
+        const QString text = ansitext::readText(tmp.path() + "/" + reports.first());
+        EXPECT_TRUE(text.contains("Version: 9.8.7.6")) << c.name;
+        EXPECT_TRUE(text.contains(c.message)) << c.name << ": " << text.toStdString();
+    }
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include "lib/registryhelpers.h"
+#include "platform/text/ansitext.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -37,6 +40,24 @@ TEST(RegistryHelpers, OtherProductKeyGoesToItsOwnFile)
     EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, "Software\\Corvane\\Aquenta\\Settings", "DBFormat"), "SQLITE");
     EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, "Software\\Corvane\\Orvilex\\Settings", "DBFormat"), "");
     EXPECT_TRUE(QFileInfo(qEnvironmentVariable("XDG_CONFIG_HOME") + "/Corvane/Aquenta.conf").isFile());
+}
+
+// The user's configuration folder cannot take the file (a plain file stands
+// where the folder "Corvane" belongs): the write is told on stderr, nothing
+// is raised, and reading still answers without raising.
+TEST(RegistryHelpers, FailedWriteIsReportedNotRaised)
+{
+    QTemporaryDir tmp;
+    ansitext::writeLines(tmp.path() + "/Corvane", {"kein Ordner"});
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, tmp.path());
+    testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(WriteRegString(HKEY_CURRENT_USER, kKey, "LastFile", "x.xml"));
+    EXPECT_NO_THROW(WriteRegBool(HKEY_CURRENT_USER, kKey, "OnlyNew", true));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NO_THROW(ReadRegString(HKEY_CURRENT_USER, kKey, "LastFile"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, qEnvironmentVariable("XDG_CONFIG_HOME"));
+    EXPECT_NE(err.find("LastFile"), std::string::npos) << err;
+    EXPECT_NE(err.find("OnlyNew"), std::string::npos) << err;
 }
 
 } // namespace

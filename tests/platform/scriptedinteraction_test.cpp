@@ -1,8 +1,11 @@
 #include "lib/msgdlg.h"
+#include "lib/sysutils.h"
+#include "platform/ui/guard.h"
 #include "support/scriptedinteraction.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 
@@ -74,6 +77,71 @@ TEST(ScriptedInteraction, RestoresThePreviousInteraction)
         EXPECT_EQ(&Interaction(), &outer);
     }
     EXPECT_EQ(&Interaction(), before);
+}
+
+TEST(ScriptedInteraction, StrictDefaultFailsOnEveryPromptWithoutScript)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> prompt;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"own box", [] { CvnMessageDlg("Import beendet", mtInformation, TMsgDlgButtons{mbOK}); }, "Import beendet"},
+        {"simple box", [] { MessageDlg("Datei fehlt", mtWarning, TMsgDlgButtons{mbOK}); }, "Datei fehlt"},
+        {"open file", [] {
+             TFileRequest r;
+             r.caption = "Importdatei";
+             Interaction().openFileName(r);
+         }, "Importdatei"},
+        {"folder", [] { Interaction().selectDirectory("Exportverzeichnis", "/tmp"); }, "Exportverzeichnis"},
+        {"input", [] {
+             QString v;
+             Interaction().inputQuery("Schema", "Name des Schemas", v);
+         }, "Name des Schemas"},
+    };
+    static std::function<void()> prompt; // the failure checker sees only statics
+    for (const Case& c : cases) {
+        IInteraction* previous = SetInteraction(nullptr);
+        ScriptedInteraction::InstallStrictDefault();
+        prompt = c.prompt;
+        EXPECT_NONFATAL_FAILURE(prompt(), "Abfrage ohne Skript");
+        EXPECT_NONFATAL_FAILURE(prompt(), c.text);
+        SetInteraction(previous);
+    }
+    prompt = nullptr;
+}
+
+// An exception that reaches a dialog's entry point is shown as an error with
+// an OK button and the program goes on.
+TEST(ApplicationErrorGuard, ShowsTheEscapedMessageAndGoesOn)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> action;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"program error", [] { throw EDatabaseError("Die Tabelle \"AQX_Proben\" fehlt"); },
+         "Die Tabelle \"AQX_Proben\" fehlt"},
+        {"library error", [] { throw std::runtime_error("bad_alloc im Import"); }, "bad_alloc im Import"},
+        {"anything else", [] { throw 42; }, "Unbekannter Fehler"},
+    };
+    for (const Case& c : cases) {
+        ScriptedInteraction ui;
+        ui.expectMessage(QString::fromUtf8(c.shown), mrOk, mtError, ScriptedInteraction::Match::Exact);
+        bool ran = false;
+        EXPECT_FALSE(GuardedCall([&] {
+            ran = true;
+            c.action();
+        })) << c.name;
+        EXPECT_TRUE(ran) << c.name;
+        ASSERT_EQ(ui.prompts().size(), 1u) << c.name;
+        EXPECT_TRUE(ui.prompts()[0].message.buttons == TMsgDlgButtons{mbOK}) << c.name;
+        EXPECT_EQ(ui.prompts()[0].message.kind, TMessageRequest::OwnBox) << c.name;
+    }
+    ScriptedInteraction quiet; // nothing shown when nothing escapes
+    EXPECT_TRUE(GuardedCall([] {}));
 }
 
 } // namespace

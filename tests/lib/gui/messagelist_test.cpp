@@ -128,4 +128,43 @@ TEST(MessageList, PrintButtonPrintsToTheChosenPrinter)
     EXPECT_GT(QFile(tmp.path() + "/liste.pdf").size(), 0);
 }
 
+TEST(MessageList, FailedPrintIsShownAndWindowStays)
+{
+    QTemporaryDir tmp;
+    TFrm_MessageList frm;
+    frm.setLines({"Fehler: a"});
+    frm.PrintDialog = [&](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(tmp.path() + "/fehlt/liste.pdf"); // the job cannot start
+        return true;
+    };
+    ScriptedInteraction ui;
+    ui.expectMessage("Die Liste konnte nicht gedruckt werden", mrOk, mtError);
+    EXPECT_NO_THROW(frm.btnPrintClick());
+    EXPECT_EQ(frm.lines(), QStringList{"Fehler: a"});
+}
+
+TEST(MessageList, FileLoadedAsUtf8IsSavedAsUtf8)
+{
+    QTemporaryDir tmp;
+    const QString source = tmp.path() + "/protokoll.log";
+    {
+        QFile f(source);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Fehler: Gr\xC3\xB6\xC3\x9F" "e\nHinweis: \xE2\x82\xAC\n");
+    }
+    TFrm_MessageList frm;
+    frm.setFilename(source);
+    EXPECT_EQ(frm.lines(), (QStringList{QString::fromUtf8("Fehler: Größe"), QString::fromUtf8("Hinweis: €")}));
+    const QString target = tmp.path() + "/kopie.log";
+    ScriptedInteraction ui;
+    ui.expectSaveFile("Speichern", target);
+    frm.btnSaveClick();
+    EXPECT_EQ(ui.prompts().at(0).file.filter, "*.log|*.log");
+    EXPECT_EQ(ui.prompts().at(0).file.fileName, source);
+    const QByteArray bytes = bytesOf(target);
+    EXPECT_TRUE(bytes.endsWith("Fehler: Gr\xC3\xB6\xC3\x9F" "e\r\nHinweis: \xE2\x82\xAC\r\n")) << bytes.toStdString();
+    EXPECT_EQ(frm.Filename(), target);
+}
+
 } // namespace

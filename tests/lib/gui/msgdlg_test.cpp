@@ -6,6 +6,7 @@
 #include "platform/ui/gui/qtinteraction.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -74,6 +75,23 @@ TEST(MessageBox, PanelsAndHeight)
     const int h = longer.Adjust();
     EXPECT_GT(h, 52 + 47);
     EXPECT_GT(longer.pnlMessage->height(), 52);
+}
+
+TEST(MessageBox, ExtraButtonsWidenToTheirCaption)
+{
+    const QString longCaption = QString::fromUtf8("Alle vorhandenen Messwerte überschreiben");
+    TCvnFrmMsgDlg dlg;
+    dlg.Init("Meldung", QString(), mtConfirmation, mbYesNo, {"Nie", longCaption}, false);
+    dlg.Adjust();
+    const QList<QPushButton*> buttons = dlg.visibleButtons();
+    ASSERT_EQ(buttons.size(), 4);
+    const QFontMetrics fm(dlg.lblButtons->font());
+    EXPECT_EQ(buttons[2]->text(), "Nie");
+    EXPECT_EQ(buttons[2]->width(), 92); // never narrower than the standard buttons
+    EXPECT_EQ(buttons[3]->width(), std::max(92, fm.horizontalAdvance(longCaption) + 8));
+    EXPECT_GT(buttons[3]->width(), 92);
+    EXPECT_EQ(buttons[3]->height(), 25);
+    EXPECT_EQ(buttons[3]->x(), buttons[2]->x() + 92 + 4);
 }
 
 TEST(MessageBox, ClosingWithoutButtonAnswersCancel)

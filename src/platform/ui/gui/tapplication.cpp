@@ -1,10 +1,29 @@
 #include "platform/ui/gui/tapplication.h"
 
+#include "lib/commandline.h"
+#include "lib/gui/fmwait.h"
+#include "lib/gui/frmdeboutput.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/gui/qtinteraction.h"
 
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv)
+    , FInteraction(std::make_unique<TQtInteraction>())
 {
+    SetInteraction(FInteraction.get());
+    InstallWaitWindow();
+    InstallDebugOutputWindow();
+    // The switches are read now, so a malformed one is told at once instead
+    // of stopping the first message box later.
+    GuardedCall([] { ReportCommandLineError(); });
+}
+
+TApplication::~TApplication()
+{
+    HideWait();
+    FreeDebugOutputWindow();
+    if (&Interaction() == FInteraction.get())
+        SetInteraction(nullptr);
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)

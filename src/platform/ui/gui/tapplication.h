@@ -1,12 +1,22 @@
 #pragma once
 // The program's application object: an exception that escapes an event
 // handler is shown in the own message box and the program goes on.
+// Constructing it wires the dialog library in: the Qt interaction (until the
+// program installs its own), the wait window and the debug output window;
+// then an invalid command-line switch is reported in the own message box.
 
 #include <QApplication>
+#include <memory>
+
+class TQtInteraction;
 
 class TApplication : public QApplication {
     Q_OBJECT
 public:
     TApplication(int& argc, char** argv);
+    ~TApplication() override;
     bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    std::unique_ptr<TQtInteraction> FInteraction;
 };
