@@ -54,7 +54,7 @@ QString databaseIdentity(TADOConnection* con)
     if (!con || !con->Connected())
         return QString();
     const QSqlDatabase db = con->Database();
-    return db.connectionName() + '|' + db.databaseName();
+    return db.connectionName() + '|' + db.databaseName() + '|' + QString::number(con->OpenCount());
 }
 
 } // namespace

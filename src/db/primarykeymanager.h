@@ -20,8 +20,9 @@ public:
     static void Free(TPrimaryKeyManager*& instance);
 
     // The connection the requests run on (not owned). A connection that is
-    // another object or names another database than the one examined before
-    // makes the manager forget the format and the tables it learned.
+    // another object, names another database than the one examined before or
+    // was opened again since makes the manager forget the format and the
+    // tables it learned.
     void SetConnection(TADOConnection* connection);
     TADOConnection* Connection() const { return FCon; }
 

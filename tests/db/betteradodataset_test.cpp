@@ -2,6 +2,8 @@
 // PostgreSQL (through the ODBC data source), each on a fresh database.
 #include "db/betteradodataset.h"
 #include "db/cvnsql.h"
+#include "lib/integerlist.h"
+#include "lib/sysutils.h"
 #include "platform/ado/adoconnection.h"
 #include "platform/ado/memtableeh.h"
 #include "support/pgserver.h"
@@ -234,6 +236,266 @@ TEST_P(DataSetDb, DeleteRemovesByKey)
     EXPECT_EQ(ds->FieldByName("ID")->AsInteger(), 2);
 }
 
+TEST_P(DataSetDb, RenamedColumnsAndExpressionsWriteOnlyTheirOwnColumn)
+{
+    con.Execute("create table t (ID integer primary key, Name varchar(20), Note varchar(20))");
+    con.Execute("insert into t values (1, 'name', 'note')");
+
+    // A renamed column is written under its own name, not under the name of
+    // another column that happens to match the new one.
+    auto renamed = Query("select ID, Name as Note from t");
+    renamed->Open();
+    EXPECT_EQ(renamed->FieldByName("Note")->AsString(), "name");
+    renamed->Edit();
+    renamed->FieldByName("Note")->SetAsString("neu");
+    renamed->Post();
+    EXPECT_EQ(Scalar("select Name || '/' || Note from t where ID = 1"), "neu/note");
+
+    // An expression named like a column of the table is never written back.
+    auto expression = Query("select ID, upper(Name) as Note from t");
+    expression->Open();
+    EXPECT_EQ(expression->FieldByName("Note")->AsString(), "NEU");
+    try {
+        expression->Edit();
+        expression->FieldByName("Note")->SetAsString("falsch");
+        expression->Post();
+    } catch (const Exception&) {
+        expression->Cancel();
+    }
+    EXPECT_EQ(Scalar("select Name || '/' || Note from t where ID = 1"), "neu/note");
+
+    // Items after "*" line up from the end of the result.
+    auto starred = Query("select t.*, Name as Alias from t");
+    starred->Open();
+    starred->Edit();
+    starred->FieldByName("Alias")->SetAsString("über");
+    starred->Post();
+    EXPECT_EQ(Scalar("select Name || '/' || Note from t where ID = 1"), "über/note");
+}
+
+TEST_P(DataSetDb, TypedAccessByFieldName)
+{
+    con.Execute("create table t (ID integer primary key, S varchar(10), I integer, F double precision, "
+                "D timestamp, J varchar(1), P varchar(1))");
+    con.Execute("insert into t (ID, S, J, P) values (1, '', 'j', '+')");
+    auto ds = Query("select * from t");
+    ds->Open();
+
+    // Null reads as 0 or "", an empty text gives the default.
+    EXPECT_EQ(ds->GetFieldValueI("I"), 0);
+    EXPECT_EQ(ds->GetFieldValueF("F"), 0.0);
+    EXPECT_EQ(ds->GetFieldValueDT("D"), 0.0);
+    EXPECT_EQ(ds->GetFieldValueS("I"), "");
+    EXPECT_EQ(ds->GetFieldValueId("I", -1), -1);
+    EXPECT_EQ(ds->GetFieldValueSd("S", "leer"), "leer");
+    EXPECT_TRUE(ds->GetIsNull("I"));
+    EXPECT_FALSE(ds->GetIsNull("S"));
+    // The Boolean encodings compare exactly.
+    EXPECT_FALSE(ds->GetFieldValueBJN("J"));
+    EXPECT_FALSE(ds->GetFieldValueBYN("I"));
+    EXPECT_TRUE(ds->GetFieldValueBPM("P"));
+    EXPECT_THROW(ds->GetFieldValueS("Fehlt"), EDatabaseError);
+
+    ds->Edit();
+    ds->SetFieldValueS("S", "123456789012"); // cut to the field's size
+    EXPECT_EQ(ds->IncValueI("I", 5), 5);      // Null counts as 0
+    ds->SetFieldValueFd("F", 0, 1.5);
+    ds->SetFieldValueDT("D", EncodeDateTime(2021, 5, 4, 13, 20, 0));
+    ds->SetFieldValueBJN("J", true);
+    ds->SetFieldValueBPM("P", false);
+    ds->Post();
+    EXPECT_EQ(Scalar("select S from t"), "1234567890");
+    EXPECT_EQ(Scalar("select I from t"), "5");
+    EXPECT_EQ(con.ExecuteScalar("select F from t").toDouble(), 1.5);
+    EXPECT_EQ(Scalar("select J || P from t"), "J-");
+    // Float text goes through the program's float-to-text.
+    EXPECT_EQ(ds->GetFieldValueS("F"), FloatToStr(1.5));
+    EXPECT_EQ(ds->GetFieldValueDTn("D"), EncodeDateTime(2021, 5, 4, 13, 20, 0));
+    ds->Edit();
+    EXPECT_EQ(ds->IncValueF("F", 1.0), 2.5);
+    ds->Cancel();
+    EXPECT_EQ(ds->GetFieldValueF("F"), 1.5);
+
+    // The n forms write Null for their default, BI writes 0 as 0.
+    ds->Edit();
+    ds->SetFieldValueIn("I", 0);
+    ds->SetFieldValueFn("F", 0);
+    ds->SetFieldValueSn("S", "");
+    ds->SetFieldValueBI("J", false);
+    ds->Post();
+    EXPECT_EQ(Scalar("select count(*) from t where I is null and F is null and S is null"), "1");
+    EXPECT_EQ(Scalar("select J from t"), "0");
+    EXPECT_FALSE(ds->GetFieldValueBI("J"));
+
+    // Sd compares with the default ignoring case.
+    ds->Edit();
+    ds->SetFieldValueSd("S", "keine", "KEINE");
+    ds->Post();
+    EXPECT_EQ(Scalar("select count(*) from t where S is null"), "1");
+    ds->Edit();
+    ds->Clear("J");
+    ds->Post();
+    EXPECT_EQ(Scalar("select count(*) from t where J is null"), "1");
+}
+
+TEST_P(DataSetDb, AsIntegerListAndInsertAfterCurrent)
+{
+    con.Execute("create table t (ID integer primary key, W integer)");
+    con.Execute("insert into t values (1, 3)");
+    con.Execute("insert into t values (2, null)");
+    con.Execute("insert into t values (3, 5)");
+    con.Execute("insert into t values (4, 3)");
+    auto ds = Query("select * from t order by ID");
+    ds->Open();
+    ds->Next();
+    std::unique_ptr<TIntegerList> list(ds->AsIntegerList("W", false));
+    EXPECT_EQ(list->CommaText(), "3,5");
+    // The comma text always uses "," whatever the delimiter.
+    EXPECT_EQ(ds->AsIntegerString("W", false, u';'), "3,5");
+    EXPECT_EQ(ds->FieldByName("ID")->AsInteger(), 2); // position kept
+
+    // A pending edit is posted first when asked to.
+    ds->Edit();
+    ds->FieldByName("W")->SetAsInteger(8);
+    list.reset(ds->AsIntegerList("W", true));
+    EXPECT_EQ(list->CommaText(), "3,8,5");
+    EXPECT_EQ(Scalar("select W from t where ID = 2"), "8");
+
+    // The new record comes right after the current one.
+    ds->First();
+    ds->InsertAfterCurrent();
+    ds->FieldByName("ID")->SetAsInteger(10);
+    ds->Post();
+    QStringList order;
+    for (ds->First(); !ds->Eof(); ds->Next())
+        order << ds->FieldByName("ID")->AsString();
+    EXPECT_EQ(order.join(","), "1,10,2,3,4");
+    // At the last record it appends.
+    ds->Last();
+    ds->InsertAfterCurrent();
+    ds->FieldByName("ID")->SetAsInteger(11);
+    ds->Post();
+    ds->Last();
+    EXPECT_EQ(ds->FieldByName("ID")->AsInteger(), 11);
+    EXPECT_EQ(Scalar("select count(*) from t"), "6");
+}
+
+TEST_P(DataSetDb, SubstitutionParametersGoIntoTheCommandText)
+{
+    con.Execute("create table t (ID integer primary key, Name varchar(20))");
+    con.Execute("insert into t values (17, 'a')");
+    con.Execute("insert into t values (18, 'b')");
+    auto ds = Query("select * from t where ID=_SP_WELL");
+    ds->SetSubstParam("well", "18");
+    ds->SetSubstParam("WELL", "17"); // one line, the last value
+    EXPECT_EQ(ds->SubstParameters(), QStringList{"WELL=17"});
+    ds->Open();
+    EXPECT_TRUE(ds->CommandText().endsWith("ID=17"));
+    EXPECT_EQ(ds->RecordCount(), 1);
+    EXPECT_EQ(ds->FieldByName("Name")->AsString(), "a");
+    ds->Close();
+    EXPECT_TRUE(ds->CommandText().endsWith("ID=_SP_WELL"));
+    EXPECT_TRUE(ds->OrigCommandText().isEmpty());
+
+    // A failing open puts the text back and reports the failure.
+    auto failing = Query("select * from _SP_TAB where ID = :ID");
+    failing->Parameters().ParamByName("ID")->SetAsInteger(17);
+    failing->SetSubstParam("TAB", "Fehlt");
+    EXPECT_THROW(failing->Open(), EDatabaseError);
+    EXPECT_FALSE(failing->Active());
+    EXPECT_EQ(failing->CommandText(), "select * from _SP_TAB where ID = :ID");
+    EXPECT_EQ(failing->Parameters().ParamByName("ID")->AsInteger(), 17);
+    failing->SetSubstParam("TAB", "t");
+    failing->Open();
+    EXPECT_EQ(failing->FieldByName("Name")->AsString(), "a");
+    failing->Close();
+
+    // An empty name clears every substitution parameter.
+    ds->SetSubstParam("", "");
+    EXPECT_TRUE(ds->SubstParameters().isEmpty());
+}
+
+TEST_P(DataSetDb, RefreshFollowsTheRefreshType)
+{
+    con.Execute("create table t (ID integer primary key, Name varchar(20))");
+    con.Execute("insert into t values (1, 'a')");
+    auto ds = Query("select * from t order by ID");
+    ds->Open();
+    con.Execute("update t set Name = 'b' where ID = 1");
+    con.Execute("insert into t values (2, 'x')");
+    ds->RefreshType = rtResyncCurrent; // the current row only
+    ds->Refresh();
+    EXPECT_EQ(ds->FieldByName("Name")->AsString(), "b");
+    EXPECT_EQ(ds->RecordCount(), 1);
+    ds->RefreshType = rtRequery;
+    ds->Refresh();
+    EXPECT_EQ(ds->RecordCount(), 2);
+}
+
+TEST_P(DataSetDb, JoinedResultDeletesOnlyWithUniqueTableOrConsent)
+{
+    con.Execute("create table m (ID integer primary key, Name varchar(20))");
+    con.Execute("create table d (ID integer primary key, MID integer, Wert integer)");
+    con.Execute("insert into m values (1, 'Brunnen')");
+    con.Execute("insert into d values (10, 1, 5)");
+    con.Execute("insert into d values (11, 1, 6)");
+    auto ds = Query("select d.ID, d.Wert, m.Name from d join m on m.ID = d.MID order by d.ID");
+    ds->Open();
+    EXPECT_EQ(ds->JoinTest(), jtJoined);
+
+    // Without Unique_Table the question is asked; No deletes nothing.
+    QString asked;
+    TBetterADODataSet::ConfirmJoinedDelete = [&](const QString& text) {
+        asked = text;
+        return false;
+    };
+    ds->Delete();
+    EXPECT_TRUE(asked.startsWith("This is a JOINED ResultSet"));
+    EXPECT_EQ(Scalar("select count(*) from d") + Scalar("select count(*) from m"), "21");
+
+    // With Unique_Table only that table's row goes, without a question.
+    asked.clear();
+    ds->SetUnique_Table("d");
+    ds->Delete();
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(Scalar("select count(*) from d") + Scalar("select count(*) from m"), "11");
+    // An edit writes only the columns of that table.
+    ds->Edit();
+    ds->FieldByName("Wert")->SetAsInteger(7);
+    ds->FieldByName("Name")->SetAsString("anders");
+    ds->Post();
+    EXPECT_EQ(Scalar("select Wert from d where ID = 11"), "7");
+    EXPECT_EQ(Scalar("select Name from m"), "Brunnen");
+    TBetterADODataSet::ConfirmJoinedDelete = nullptr;
+    ds->Close();
+    EXPECT_EQ(ds->JoinTest(), jtInactive);
+}
+
+TEST_P(DataSetDb, LoadedClosesAndFindRecordKeepsToTheFilter)
+{
+    con.Execute("create table t (ID integer primary key, Num integer)");
+    for (int i = 1; i <= 5; ++i)
+        con.Execute(QString("insert into t values (%1, %2)").arg(i).arg(i % 2));
+    auto ds = Query("select * from t order by ID");
+    ds->Open(); // stored open in its form
+    ds->Loaded();
+    EXPECT_FALSE(ds->Active());
+    EXPECT_EQ(ds->CvnInitialCommandText(), "select * from t order by ID");
+
+    ds->Open();
+    ds->SetFilter("Num = 0");
+    ds->SetFiltered(true);
+    ds->Last();
+    EXPECT_TRUE(ds->FindRecord(true, true));
+    EXPECT_EQ(ds->FieldByName("ID")->AsInteger(), 2);
+    EXPECT_TRUE(ds->FindRecord(false, true));
+    EXPECT_EQ(ds->FieldByName("ID")->AsInteger(), 4);
+    EXPECT_FALSE(ds->FindRecord(false, true));
+    EXPECT_EQ(ds->FieldByName("ID")->AsInteger(), 4);
+    EXPECT_TRUE(ds->FindRecord(true, false));
+    EXPECT_EQ(ds->FieldByName("ID")->AsInteger(), 4);
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, DataSetDb, ::testing::Values("SQLite", "Postgres"),
                          [](const auto& info) { return std::string(info.param); });
 
@@ -277,6 +539,108 @@ TEST(CvnSql, SplitsClausesByWholeWords)
     EXPECT_EQ(c.Select, "DateFrom");
     EXPECT_EQ(c.From, "y");
     EXPECT_EQ(c.Where, "s = '--x'");
+}
+
+TEST(BetterADODataSet, ClauseOperationsOnTheInitialText)
+{
+    struct Case {
+        const char* op;
+        const char* arg;
+        const char* clause;
+    };
+    const Case cases[] = {
+        {"ExtendWhere", "y=2", "x=1 AND y=2"},
+        {"ExtendWhere", "OR y=2", "x=1 OR y=2"},
+        {"ExtendWhere", "$S$y=3", "y=3"},
+        {"SubstWhere", "", ""},
+        {"SubstWhere", "z=4", "z=4"},
+        {"ExtendOrderBy", "b", "a, b"},
+        {"SubstOrderBy", "b", "b"},
+        {"ExtendGroupBy", "a", "a"},
+    };
+    for (const Case& c : cases) {
+        TBetterADODataSet ds;
+        ds.SetCommandText("select a from t where x=1 order by a");
+        ds.Loaded();
+        const QString op = c.op;
+        QString result;
+        if (op == "ExtendWhere") result = ds.CvnExtendWhere(c.arg);
+        else if (op == "SubstWhere") result = ds.CvnSubstWhere(c.arg);
+        else if (op == "ExtendOrderBy") result = ds.CvnExtendOrderBy(c.arg);
+        else if (op == "SubstOrderBy") result = ds.CvnSubstOrderBy(c.arg);
+        else if (op == "ExtendGroupBy") result = ds.CvnExtendGroupBy(c.arg);
+        EXPECT_EQ(result.toStdString(), c.clause) << c.op << " " << c.arg;
+    }
+
+    TBetterADODataSet ds;
+    ds.SetCvnInitialCommandText("select a, DateFrom from t -- note\r\nwhere x=1 order by a");
+    EXPECT_EQ(ds.CvnSubstWhere(""), "");
+    // The split clauses keep their line break, so an empty line follows the
+    // select list and the table.
+    EXPECT_EQ(ds.CommandText().toStdString(), "select a, DateFrom\r\n\r\nfrom t\r\n\r\norder by a\r\n");
+    EXPECT_EQ(ds.CvnExtendCommandText("y=2", "a", "$A$b").toStdString(),
+              "select a, DateFrom\r\n\r\nfrom t\r\n\r\nwhere x=1 AND y=2\r\ngroup by a\r\norder by a, b\r\n");
+    ds.CvnCreateResyncCommand("ID=?");
+    EXPECT_EQ(ds.Resync_Command().join("|").toStdString(), "select a, DateFrom\r\n|from t\r\n|where ID=?");
+}
+
+TEST(BetterADODataSet, NestedDisableControlsLocksDetailRefreshOnce)
+{
+    TBetterADODataSet master, detail, other;
+    detail.SetMaster(&master);
+    master.DisableControls(true);
+    master.DisableControls(true);
+    EXPECT_TRUE(detail.RefreshLocked());
+    EXPECT_FALSE(other.RefreshLocked());
+    master.EnableControls();
+    EXPECT_TRUE(detail.RefreshLocked());
+    EXPECT_TRUE(master.ControlsDisabled());
+    master.EnableControls();
+    EXPECT_FALSE(detail.RefreshLocked());
+    EXPECT_FALSE(master.ControlsDisabled());
+    master.EnableControls(); // at depth 0: nothing
+    EXPECT_FALSE(master.ControlsDisabled());
+
+    // Without the lock request the details stay free.
+    master.DisableControls(false);
+    EXPECT_FALSE(detail.RefreshLocked());
+    master.EnableControls();
+    // The lock counts: two holders, two releases.
+    detail.SetRefreshLocked(true);
+    detail.SetRefreshLocked(true);
+    detail.SetRefreshLocked(false);
+    EXPECT_TRUE(detail.RefreshLocked());
+    detail.SetRefreshLocked(false);
+    EXPECT_FALSE(detail.RefreshLocked());
+}
+
+TEST(BetterADODataSet, FieldTypeTable)
+{
+    const struct {
+        TDataTypeEnum ado;
+        TFieldType noBcd;
+        TFieldType withBcd;
+    } rows[] = {
+        {adSmallInt, ftSmallint, ftSmallint}, {adTinyInt, ftSmallint, ftSmallint},
+        {adInteger, ftInteger, ftInteger}, {adError, ftInteger, ftInteger}, {adUnsignedInt, ftInteger, ftInteger},
+        {adCurrency, ftBCD, ftBCD}, {adDate, ftDateTime, ftDateTime}, {adFileTime, ftDateTime, ftDateTime},
+        {adDBTimeStamp, ftDateTime, ftDateTime}, {adDBFileTime, ftDateTime, ftDateTime},
+        {adBSTR, ftWideString, ftWideString}, {adWChar, ftWideString, ftWideString},
+        {adVarWChar, ftWideString, ftWideString}, {adIDispatch, ftIDispatch, ftIDispatch},
+        {adBoolean, ftBoolean, ftBoolean}, {adVariant, ftVariant, ftVariant}, {adPropVariant, ftVariant, ftVariant},
+        {adIUnknown, ftInterface, ftInterface}, {adDecimal, ftFloat, ftBCD}, {adNumeric, ftFloat, ftBCD},
+        {adVarNumeric, ftFloat, ftBCD}, {adSingle, ftFloat, ftFloat}, {adDouble, ftFloat, ftFloat},
+        {adUnsignedTinyInt, ftWord, ftWord}, {adUnsignedSmallInt, ftWord, ftWord},
+        {adBigInt, ftLargeint, ftLargeint}, {adUnsignedBigInt, ftLargeint, ftLargeint}, {adGUID, ftGuid, ftGuid},
+        {adBinary, ftBytes, ftBytes}, {adChar, ftFixedChar, ftFixedChar}, {adDBDate, ftDate, ftDate},
+        {adDBTime, ftTime, ftTime}, {adChapter, ftDataSet, ftDataSet}, {adVarChar, ftString, ftString},
+        {adLongVarChar, ftMemo, ftMemo}, {adLongVarWChar, ftMemo, ftMemo}, {adVarBinary, ftVarBytes, ftVarBytes},
+        {adLongVarBinary, ftBlob, ftBlob}, {adEmpty, ftUnknown, ftUnknown}, {adUserDefined, ftUnknown, ftUnknown},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(MapAdoFieldType(r.ado, false), r.noBcd) << int(r.ado);
+        EXPECT_EQ(MapAdoFieldType(r.ado, true), r.withBcd) << int(r.ado);
+    }
 }
 
 } // namespace

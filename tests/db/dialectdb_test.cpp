@@ -138,4 +138,45 @@ TEST(PrimaryKeyManagerSQLite, FormatIsLearnedAgainForAnotherDatabase)
     pk.Close();
 }
 
+// The SQL Server road of the manager: whether the key shares the primary key
+// with the extra condition's field is looked up once per table in the
+// INFORMATION_SCHEMA views, which PostgreSQL has as well. The format comes
+// from the provider text of the connection string, here an item naming the
+// SQL Server provider. What was learned holds until the connection is opened
+// again.
+TEST(PrimaryKeyManagerPostgres, TableFactsAreLearnedOnceAndAgainAfterReopening)
+{
+    ORVILEX_REQUIRE_POSTGRES();
+    const QString dbName = testsupport::createPgDatabase("pkm");
+    {
+        TADOConnection con(QString("Provider=MSDASQL.1;Data Source=%1;Initial Catalog=%2;Application Name=sqloledb")
+                               .arg(testsupport::pgServer()->dsn, dbName));
+        con.Open();
+        con.Execute("create table aqx_wert (MesstellenID integer not null, ID integer not null, "
+                     "primary key (MesstellenID, ID))");
+        con.Execute("insert into aqx_wert values (7, 41)");
+        con.Execute("insert into aqx_wert values (8, 90)");
+
+        TPrimaryKeyManager pk;
+        pk.SetConnection(&con);
+        pk.SetCondition("MesstellenID=7");
+        EXPECT_EQ(pk.GetNewID("aqx_wert", "ID"), 42);
+        EXPECT_EQ(pk.DBFormat(), "MSSQL");
+        EXPECT_FALSE(pk.TableHasIdentity("aqx_wert"));
+
+        // The key changes behind the manager's back: within this connection
+        // the table keeps what was learned ...
+        con.Execute("alter table aqx_wert drop constraint aqx_wert_pkey");
+        con.Execute("alter table aqx_wert add primary key (ID)");
+        EXPECT_EQ(pk.GetNewID("aqx_wert", "ID"), 42);
+        // ... and after the connection was opened again it is examined anew.
+        con.Close();
+        con.Open();
+        EXPECT_EQ(pk.GetNewID("aqx_wert", "ID"), 91);
+        pk.Close();
+        con.Close();
+    }
+    testsupport::dropPgDatabase(dbName);
+}
+
 } // namespace

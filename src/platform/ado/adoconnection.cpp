@@ -303,6 +303,7 @@ void TADOConnection::Open()
     }
     FInTransaction = false;
     FCatalog.clear();
+    ++FOpenCount;
     if (t.Kind == dkSQLite) {
         ApplySQLitePragmas();
     } else if (t.QtDriver == QLatin1String("QODBC") && t.Kind == dkPostgreSQL) {

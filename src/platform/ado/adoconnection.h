@@ -97,6 +97,9 @@ public:
     void Close();
     bool Connected() const;
     void SetConnected(bool value);
+    // Grows with every successful Open: what was learned about the database
+    // (catalog, keys) may be stale after the connection was opened again.
+    int OpenCount() const { return FOpenCount; }
 
     // --- what is behind it ---
     TDatabaseKind DatabaseKind() const { return FTarget.Kind; }
@@ -180,6 +183,7 @@ private:
     TConnectionTarget FTarget;
     bool FInTransaction = false;
     int FSavepointCounter = 0;
+    int FOpenCount = 0;
     QStringList FErrors;
     QHash<QString, TCatalogTable> FCatalog; // key: lower-case table name
 };

@@ -15,7 +15,7 @@
 
 struct TADORecordset::TRowStore {
     int Cols = 0;
-    QList<QVariant> Values;            // row-major, Cols per row (QList relocates cheaply)
+    std::vector<QVariant> Values;      // row-major, Cols per row
     std::vector<std::uint8_t> Status;  // TRecordStatus per row
     std::unordered_map<int, std::vector<QVariant>> Original; // rows changed since reading
     std::uint64_t Generation = 1;
@@ -111,6 +111,156 @@ QString SingleFromTable(const QString& sql)
     if (rest.contains(QRegularExpression(QStringLiteral("\\bjoin\\b"), QRegularExpression::CaseInsensitiveOption)))
         return QString();
     return m.captured(1);
+}
+
+
+// What one item of the select list reads: the base column's name for a plain
+// column (also when renamed with AS), empty for an expression.
+struct TSelectItem {
+    bool Star = false;      // "*" or "t.*"
+    QString SourceColumn;   // empty: an expression, nothing to write back
+};
+
+// Unquoted name of "name", "[name]" or a plain word; empty when the text is
+// none of them.
+QString PlainName(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.size() >= 2 && ((t.startsWith(u'"') && t.endsWith(u'"')) || (t.startsWith(u'[') && t.endsWith(u']'))))
+        return t.mid(1, t.size() - 2);
+    static const QRegularExpression word(QStringLiteral("^[A-Za-z_\\x{00C0}-\\x{024F}][A-Za-z0-9_\\x{00C0}-\\x{024F}]*$"));
+    return word.match(t).hasMatch() ? t : QString();
+}
+
+// The column a reference "[table.]column" names; empty for anything else.
+QString ColumnReference(const QString& text)
+{
+    const QString t = text.trimmed();
+    // The last dot outside quotes separates a table or alias prefix.
+    int dot = -1;
+    QChar open;
+    for (int i = 0; i < t.size(); ++i) {
+        const QChar ch = t[i];
+        if (!open.isNull()) {
+            if (ch == open)
+                open = QChar();
+        } else if (ch == u'"') {
+            open = u'"';
+        } else if (ch == u'[') {
+            open = u']';
+        } else if (ch == u'.') {
+            dot = i;
+        }
+    }
+    if (dot >= 0 && PlainName(t.left(dot)).isEmpty())
+        return QString();
+    return PlainName(dot >= 0 ? t.mid(dot + 1) : t);
+}
+
+// The top-level items of the select list of a plain "select ... from ..."
+// statement; empty when the text is no such statement.
+QList<TSelectItem> SelectItems(const QString& sql)
+{
+    static const QRegularExpression head(QStringLiteral("^\\s*select\\s+(?:distinct\\s+|all\\s+)?"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const auto m = head.match(sql);
+    if (!m.hasMatch())
+        return {};
+    QStringList parts;
+    QString current;
+    int depth = 0;
+    QChar quote;
+    bool sawFrom = false;
+    for (int i = m.capturedEnd(); i < sql.size(); ++i) {
+        const QChar ch = sql[i];
+        if (!quote.isNull()) {
+            current += ch;
+            if (ch == quote)
+                quote = QChar();
+            continue;
+        }
+        if (ch == u'\'' || ch == u'"') {
+            quote = ch;
+        } else if (ch == u'[') {
+            quote = u']';
+        } else if (ch == u'(') {
+            ++depth;
+        } else if (ch == u')') {
+            --depth;
+        } else if (depth == 0 && ch == u',') {
+            parts.append(current);
+            current.clear();
+            continue;
+        } else if (depth == 0 && (ch == u'f' || ch == u'F') && (i == 0 || !sql[i - 1].isLetterOrNumber())
+                   && sql.mid(i, 4).compare(QLatin1String("from"), Qt::CaseInsensitive) == 0
+                   && (i + 4 >= sql.size() || !(sql[i + 4].isLetterOrNumber() || sql[i + 4] == u'_'))
+                   && (i == 0 || sql[i - 1] != u'_')) {
+            sawFrom = true;
+            break;
+        }
+        current += ch;
+    }
+    if (!sawFrom)
+        return {};
+    parts.append(current);
+    QList<TSelectItem> items;
+    static const QRegularExpression aliased(
+        QStringLiteral("^(.*?)\\s+(?:as\\s+)?(\"[^\"]+\"|\\[[^\\]]+\\]|[A-Za-z_\\x{00C0}-\\x{024F}][A-Za-z0-9_\\x{00C0}-\\x{024F}]*)$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression star(QStringLiteral("^(?:[^.]+\\.)?\\*$"));
+    for (const QString& raw : parts) {
+        const QString p = raw.trimmed();
+        TSelectItem item;
+        if (star.match(p).hasMatch()) {
+            item.Star = true;
+        } else if (const QString plain = ColumnReference(p); !plain.isEmpty()) {
+            item.SourceColumn = plain;
+        } else if (const auto a = aliased.match(p); a.hasMatch()) {
+            item.SourceColumn = ColumnReference(a.captured(1));
+        }
+        items.append(item);
+    }
+    return items;
+}
+
+// For each result column: whether the select list tells which base column it
+// reads, and that column (empty for an expression). Matched by position.
+struct TSourceColumn {
+    bool Known = false;
+    QString Column;
+};
+
+std::vector<TSourceColumn> SourceColumns(const QString& sql, int columnCount)
+{
+    std::vector<TSourceColumn> result(std::size_t(std::max(columnCount, 0)));
+    const QList<TSelectItem> items = SelectItems(sql);
+    if (items.isEmpty())
+        return result;
+    int firstStar = -1, lastStar = -1;
+    for (int i = 0; i < items.size(); ++i)
+        if (items[i].Star) {
+            if (firstStar < 0)
+                firstStar = i;
+            lastStar = i;
+        }
+    auto take = [&](int item, int column) {
+        if (column >= 0 && column < columnCount)
+            result[std::size_t(column)] = {true, items[item].SourceColumn};
+    };
+    if (firstStar < 0) {
+        if (items.size() != columnCount)
+            return result;
+        for (int i = 0; i < items.size(); ++i)
+            take(i, i);
+        return result;
+    }
+    // Items before the first "*" line up from the start, those after the
+    // last one from the end.
+    for (int i = 0; i < firstStar; ++i)
+        take(i, i);
+    for (int i = lastStar + 1; i < items.size(); ++i)
+        take(i, columnCount - (int(items.size()) - i));
+    return result;
 }
 
 } // namespace
@@ -244,6 +394,10 @@ void TADORecordset::ReadMetadata(const QSqlRecord& record)
         return false;
     }();
     const QString fallbackTable = driverGivesTables ? QString() : SingleFromTable(FSource);
+    // A renamed column ("Name as Bezeichnung") is written back under its own
+    // name, and an expression not at all, even when its name is that of a
+    // column of the table.
+    const std::vector<TSourceColumn> sources = SourceColumns(FSource, record.count());
     for (int i = 0; i < record.count(); ++i) {
         const QSqlField f = record.field(i);
         TAdoColumn c;
@@ -251,10 +405,11 @@ void TADORecordset::ReadMetadata(const QSqlRecord& record)
         QString table = NulCut(f.tableName());
         if (table.isEmpty() && !fallbackTable.isEmpty())
             table = fallbackTable;
+        const QString source = sources[std::size_t(i)].Known ? sources[std::size_t(i)].Column : c.Name;
         bool fromCatalog = false;
-        if (!table.isEmpty() && FConnection) {
+        if (!table.isEmpty() && FConnection && !source.isEmpty()) {
             const TCatalogTable& info = FConnection->TableInfo(table);
-            const int idx = info.Exists ? info.IndexOf(c.Name) : -1;
+            const int idx = info.Exists ? info.IndexOf(source) : -1;
             if (idx >= 0) {
                 const TCatalogColumn& cc = info.Columns[idx];
                 c.BaseTable = info.Name;
