@@ -136,12 +136,6 @@ void setDateField(TField* field, TDateTime value)
     }
 }
 
-// Sets the field when the dataset has it (columns of newer schemas).
-TField* optionalField(TDataSet* ds, const QString& name)
-{
-    return ds->FindField(name);
-}
-
 // Appends one row with a new key from the key manager and posts it; fill sets
 // the other fields. A key of -1 means the database assigns it: the key field
 // is left out and the generated key read back. When the post fails while
@@ -392,12 +386,13 @@ int TDM::InsertMeasDate(int MsId, TDateTime DT, const QString& log, int ProgID, 
             q->FieldByName(QStringLiteral("ProgID"))->SetAsInteger(ProgID);
             q->FieldByName(QStringLiteral("Depth"))->SetAsFloat(Depth == -1 ? 0.0 : Depth);
             if (FVersion8) {
-                if (TField* f = optionalField(q, QStringLiteral("Marker")))
+                // Each only where the project has the column (an upgrade may have stopped half-way).
+                if (TField* f = q->FindField(QStringLiteral("Marker")))
                     f->SetAsString(marker.isEmpty() ? QStringLiteral("+") : marker);
-                if (TField* f = optionalField(q, QStringLiteral("DepthRange")))
+                if (TField* f = q->FindField(QStringLiteral("DepthRange")))
                     f->SetAsInteger(0);
                 if (ImportID != 0)
-                    if (TField* f = optionalField(q, QStringLiteral("Import_ID")))
+                    if (TField* f = q->FindField(QStringLiteral("Import_ID")))
                         f->SetAsInteger(ImportID);
             }
         });
