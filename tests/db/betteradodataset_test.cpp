@@ -5,6 +5,7 @@
 #include "lib/integerlist.h"
 #include "lib/sysutils.h"
 #include "platform/ado/adoconnection.h"
+#include "platform/ado/datasetmodel.h"
 #include "platform/ado/memtableeh.h"
 #include "support/pgserver.h"
 
@@ -496,6 +497,38 @@ TEST_P(DataSetDb, LoadedClosesAndFindRecordKeepsToTheFilter)
     EXPECT_EQ(ds->FieldByName("ID")->AsInteger(), 4);
 }
 
+TEST_P(DataSetDb, CalculatedFieldsFollowTheRecordAndLookup)
+{
+    con.Execute("create table t (ID integer primary key, Wert double precision)");
+    con.Execute("insert into t values (1, 2.5)");
+    con.Execute("insert into t values (2, 4)");
+    auto ds = Query("select * from t order by ID");
+    TField* doubled = ds->AddCalcField("Doppelt", ftFloat);
+    int calls = 0;
+    ds->OnCalcFields = [&](TDataSet* d) {
+        ++calls;
+        d->FieldByName("Doppelt")->SetAsFloat(d->FieldByName("Wert")->AsFloat() * 2);
+    };
+    ds->Open();
+    EXPECT_EQ(doubled->AsFloat(), 5.0);
+    ds->Next();
+    EXPECT_EQ(doubled->AsFloat(), 8.0);
+    // Lookup computes the found row's calculated fields without moving.
+    EXPECT_EQ(ds->Lookup("ID", 1, "Doppelt").toDouble(), 5.0);
+    EXPECT_EQ(ds->FieldByName("ID")->AsInteger(), 2);
+    EXPECT_EQ(doubled->AsFloat(), 8.0);
+    // A posted change is seen by the calculation; the field is not written.
+    ds->Edit();
+    ds->FieldByName("Wert")->SetAsFloat(10);
+    ds->Post();
+    EXPECT_EQ(doubled->AsFloat(), 20.0);
+    calls = 0;
+    ds->RefreshCalcFields();
+    EXPECT_GE(calls, 2);
+    EXPECT_FALSE(ds->RefreshingCalcFields());
+    EXPECT_EQ(ds->FieldByName("ID")->AsInteger(), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, DataSetDb, ::testing::Values("SQLite", "Postgres"),
                          [](const auto& info) { return std::string(info.param); });
 
@@ -641,6 +674,51 @@ TEST(BetterADODataSet, FieldTypeTable)
         EXPECT_EQ(MapAdoFieldType(r.ado, false), r.noBcd) << int(r.ado);
         EXPECT_EQ(MapAdoFieldType(r.ado, true), r.withBcd) << int(r.ado);
     }
+}
+
+TEST(DataSetModel, RowsFollowTheDataSetWithoutMovingIt)
+{
+    TMemTableEh t;
+    t.FieldDefs().Add("ID", ftInteger);
+    t.FieldDefs().Add("Name", ftString, 20);
+    t.FieldDefs().Add("Wert", ftFloat);
+    t.CreateDataSet();
+    t.AppendRecord({1, "Brunnen A", 1.5});
+    t.AppendRecord({2, "Brunnen B", 2.0});
+    t.AppendRecord({3, "Pegel C", QVariant()});
+    t.First();
+
+    TDataSetModel model(&t);
+    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.columnCount(), 3);
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "Name");
+    EXPECT_EQ(model.data(model.index(2, 1)).toString(), "Pegel C");
+    EXPECT_EQ(model.data(model.index(0, 2)).toString(), FloatToStr(1.5));
+    EXPECT_TRUE(model.data(model.index(2, 2), TDataSetModel::ValueRole).isNull());
+    EXPECT_EQ(t.FieldByName("ID")->AsInteger(), 1); // reading cells does not move
+
+    model.MoveTo(1);
+    EXPECT_EQ(t.FieldByName("ID")->AsInteger(), 2);
+    EXPECT_EQ(model.RowOfCurrentRecord(), 1);
+
+    t.SetFilter("Name LIKE 'Brunnen*'");
+    t.SetFiltered(true);
+    EXPECT_EQ(model.rowCount(), 2);
+    t.SetFiltered(false);
+    t.SetSort("ID DESC");
+    EXPECT_EQ(model.data(model.index(0, 0)).toInt(), 3);
+
+    t.AppendRecord({4, "Neu", 0.25});
+    EXPECT_EQ(model.rowCount(), 4);
+    t.Locate("ID", 4, {});
+    t.Delete();
+    EXPECT_EQ(model.rowCount(), 3);
+
+    model.SetFieldNames({"Wert", "ID"});
+    EXPECT_EQ(model.columnCount(), 2);
+    EXPECT_EQ(model.FieldOfColumn(1)->FieldName(), "ID");
+    t.Close();
+    EXPECT_EQ(model.rowCount(), 0);
 }
 
 } // namespace
