@@ -1,4 +1,5 @@
 // Which driver an ADO connection string reaches, without a server.
+#include "lib/sysutils.h"
 #include "platform/ado/adoconnection.h"
 
 #include <QFile>
@@ -65,4 +66,36 @@ TEST(AdoConnection, SQLiteRunsInWalMode)
     c.Open();
     EXPECT_EQ(c.ExecuteScalar("pragma journal_mode").toString().toLower(), "wal");
     EXPECT_EQ(c.ExecuteScalar("pragma synchronous").toInt(), 1);
+}
+
+TEST(AdoConnectionString, ServerProvidersNeedTheirOdbcDriver)
+{
+    struct Case { const char* cs; TDatabaseKind kind; const char* server; };
+    const Case cases[] = {
+        {"Provider=SQLOLEDB.1;Data Source=srv;Initial Catalog=aqx;User ID=sa;Password=x", dkSqlServer, "SQL Server"},
+        {"Provider=SQLNCLI11;Data Source=srv;Initial Catalog=aqx", dkSqlServer, "SQL Server"},
+        {"Provider=MSOLEDBSQL;Data Source=srv", dkSqlServer, "SQL Server"},
+        {"Provider=OraOLEDB.Oracle.1;Data Source=orcl", dkOracle, "Oracle"},
+        {"Provider=MSDAORA.1;Data Source=orcl", dkOracle, "Oracle"},
+    };
+    for (const Case& c : cases) {
+        const TConnectionTarget t = TADOConnection::ResolveConnectionString(c.cs);
+        EXPECT_EQ(t.Kind, c.kind) << c.cs;
+        if (t.QtDriver.isEmpty()) {
+            // No driver here: a German message naming the server, and opening fails with it.
+            EXPECT_TRUE(t.Error.contains(c.server)) << c.cs << " " << t.Error.toStdString();
+            TADOConnection con(c.cs);
+            try {
+                con.Open();
+                ADD_FAILURE() << "opened without a driver: " << c.cs;
+            } catch (const EDatabaseError& e) {
+                EXPECT_EQ(e.Message(), t.Error);
+            }
+            EXPECT_FALSE(con.Connected());
+        } else {
+            EXPECT_EQ(t.QtDriver, "QODBC") << c.cs;
+            EXPECT_TRUE(t.Error.isEmpty()) << c.cs;
+            EXPECT_TRUE(t.DatabaseName.startsWith("DRIVER=")) << c.cs;
+        }
+    }
 }
