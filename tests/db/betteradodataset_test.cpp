@@ -5,6 +5,7 @@
 #include "lib/integerlist.h"
 #include "lib/sysutils.h"
 #include "platform/ado/adoconnection.h"
+#include "platform/ado/adorecordset.h"
 #include "platform/ado/datasetmodel.h"
 #include "platform/ado/memtableeh.h"
 #include "support/pgserver.h"
@@ -529,6 +530,63 @@ TEST_P(DataSetDb, CalculatedFieldsFollowTheRecordAndLookup)
     EXPECT_EQ(ds->FieldByName("ID")->AsInteger(), 2);
 }
 
+TEST_P(DataSetDb, RecordsetClonesBookmarksAndOriginalValues)
+{
+    con.Execute("create table t (ID integer primary key, Name varchar(20))");
+    con.Execute("insert into t values (1, 'a')");
+    con.Execute("insert into t values (2, 'b')");
+    con.Execute("insert into t values (3, 'c')");
+    auto ds = Query("select * from t order by ID");
+    ds->Open();
+    TADORecordset* rs = ds->Recordset();
+
+    // A clone shares the rows but keeps its own position, filter and sort.
+    auto clone = rs->Clone();
+    clone->MoveLast();
+    EXPECT_EQ(clone->Value(0).toInt(), 3);
+    EXPECT_EQ(ds->FieldByName("ID")->AsInteger(), 1);
+    clone->SetSort("ID DESC");
+    clone->MoveFirst();
+    EXPECT_EQ(clone->Value(0).toInt(), 3);
+    rs->MoveFirst();
+    EXPECT_EQ(rs->Value(0).toInt(), 1);
+
+    // A bookmark survives sorting and filtering of the dataset.
+    ASSERT_TRUE(ds->Locate("ID", 2, {}));
+    const TBookmark two = ds->Bookmark();
+    ds->SetSort("Name DESC");
+    ds->SetFilter("ID >= 2");
+    ds->SetFiltered(true);
+    ds->First();
+    EXPECT_EQ(ds->FieldByName("ID")->AsInteger(), 3);
+    ds->SetBookmark(two);
+    EXPECT_EQ(ds->FieldByName("Name")->AsString(), "b");
+    ds->SetFiltered(false);
+    ds->SetSort("");
+    ASSERT_TRUE(ds->Locate("ID", 2, {}));
+
+    // Changing the key itself: later writes find the row by its new key, and
+    // the clone sees the change.
+    ds->Edit();
+    ds->FieldByName("ID")->SetAsInteger(20);
+    ds->Post();
+    ds->Edit();
+    ds->FieldByName("Name")->SetAsString("bb");
+    ds->Post();
+    EXPECT_EQ(Scalar("select Name from t where ID = 20"), "bb");
+    EXPECT_EQ(Scalar("select count(*) from t where ID = 2"), "0");
+    EXPECT_EQ(rs->OriginalValue(1).toString(), "bb");
+    clone->SetSort("");
+    clone->RefreshView();
+    EXPECT_TRUE(clone->SetBookmark(two));
+    EXPECT_EQ(clone->Value(1).toString(), "bb");
+
+    // Resync of the current row reads what another user wrote.
+    con.Execute("update t set Name = 'fremd' where ID = 20");
+    rs->Resync();
+    EXPECT_EQ(rs->Value(1).toString(), "fremd");
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, DataSetDb, ::testing::Values("SQLite", "Postgres"),
                          [](const auto& info) { return std::string(info.param); });
 
@@ -719,6 +777,57 @@ TEST(DataSetModel, RowsFollowTheDataSetWithoutMovingIt)
     EXPECT_EQ(model.FieldOfColumn(1)->FieldName(), "ID");
     t.Close();
     EXPECT_EQ(model.rowCount(), 0);
+}
+
+TEST(MemTable, FilterTexts)
+{
+    TMemTableEh t;
+    t.FieldDefs().Add("ID", ftInteger);
+    t.FieldDefs().Add("Name", ftString, 20);
+    t.FieldDefs().Add("Wert", ftFloat);
+    t.FieldDefs().Add("Datum", ftDateTime);
+    t.CreateDataSet();
+    t.AppendRecord({1, "O'Brien", 1.5, ToQDateTime(EncodeDateTime(2010, 3, 28, 2, 30, 0))});
+    t.AppendRecord({2, "#hash", 2.0, ToQDateTime(EncodeDate(2010, 3, 27))});
+    t.AppendRecord({3, "Abc", QVariant(), QVariant()});
+    t.AppendRecord({4, "abd", 0.25, ToQDateTime(EncodeDate(2011, 1, 1))});
+
+    const struct {
+        const char* filter;
+        const char* ids;
+    } cases[] = {
+        {"Name = 'O''Brien'", "1"},
+        {"Name = '#hash'", "2"},
+        {"Name LIKE 'Ab*'", "3"},
+        {"Name LIKE '%b%'", "3,4"}, // letter case counts unless asked otherwise
+        {"Wert = 1.5", "1"},
+        {"Wert = Null", "3"},
+        {"Wert <> Null AND Wert < 2", "1,4"},
+        {"Datum >= #2010-03-28#", "1,4"},
+        {"Datum = #2010-03-28 02:30:00#", "1"},
+        {"ID = 1 OR(ID = 3)", "1,3"},
+        {"(ID = 1 OR ID = 2) AND Wert > 1.5", "2"},
+        {"[Name] <> 'Abc'", "1,2,4"},
+    };
+    for (const auto& c : cases) {
+        t.SetFilter(c.filter);
+        t.SetFiltered(true);
+        QStringList ids;
+        for (t.First(); !t.Eof(); t.Next())
+            ids << t.FieldByName("ID")->AsString();
+        EXPECT_EQ(ids.join(",").toStdString(), c.ids) << c.filter;
+        t.SetFiltered(false);
+    }
+    // Case-insensitive filtering on request.
+    t.FilterOptions = foCaseInsensitive;
+    t.SetFilter("Name = 'ABD'");
+    t.SetFiltered(true);
+    EXPECT_EQ(t.RecordCount(), 1);
+    t.SetFiltered(false);
+    t.FilterOptions = {};
+    // A filter naming a missing field is refused.
+    t.SetFilter("Fehlt = 1");
+    EXPECT_THROW(t.SetFiltered(true), EDatabaseError);
 }
 
 } // namespace
