@@ -3,9 +3,14 @@
 
 #include "app/aqxsettings.h"
 #include "app/appfixture.h"
+#include "db/sqldialect.h"
 #include "lib/registryhelpers.h"
+#include "platform/ini/inifile.h"
 
+#include <QDir>
+#include <QFile>
 #include <QMap>
+#include <QTemporaryDir>
 #include <functional>
 
 namespace {
@@ -118,5 +123,55 @@ TEST_F(SettingsRegistry, WritesBackOnlyTheValuesItChanged)
             c.change(s);
         }
         EXPECT_EQ(storedValues(), c.expected);
+    }
+}
+
+TEST_F(SettingsRegistry, ReadsTheSharedSettingsFilesOfTheAdministrationDirectory)
+{
+    QTemporaryDir admin;
+    ASSERT_TRUE(admin.isValid());
+    TIniFile(FEnv.exeDir() + "/ADMIN.INI").WriteString("Administration", "AdminDir", admin.path());
+    ResetDirectoryCaches();
+
+    struct Case {
+        const char* name;
+        QString sharedIni; // AQUENTA.INI, empty: none
+        QString plugins;   // files/AvailablePlugins.ini, empty: none
+        bool useServer;
+        bool confirm;
+        bool autoEdit;
+        int validPlugins;
+    };
+    const Case cases[] = {
+        {"no files: defaults", "", "", false, false, true, 4},
+        {"settings section read", "[Settings]\r\nUseServer=1\r\nConfirmAutoPost=1\r\nAutoEdit=0\r\n",
+         "Eins=a.dll\r\n", true, true, false, 1},
+        {"other sections ignored", "[Other]\r\nUseServer=1\r\n", "", false, false, true, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(admin.path()).removeRecursively();
+        QDir().mkpath(admin.path() + "/files");
+        auto write = [](const QString& path, const QString& text) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(text.toLatin1());
+        };
+        if (!c.sharedIni.isEmpty())
+            write(admin.path() + "/aquenta.ini", c.sharedIni);
+        if (!c.plugins.isEmpty())
+            write(admin.path() + "/files/AvailablePlugins.ini", c.plugins);
+        TAQXSettings s;
+        EXPECT_EQ(s.UseServer(), c.useServer);
+        EXPECT_EQ(s.ConfirmAutoPost(), c.confirm);
+        EXPECT_EQ(s.NeedConfirmPost(), c.confirm);
+        EXPECT_EQ(s.AutoEdit(), c.autoEdit);
+        EXPECT_EQ(s.ValidPluginList()->Count(), c.validPlugins);
+        // Access projects never use the server mode.
+        s.SetDBFormat("MSACCESS");
+        EXPECT_FALSE(s.UseServer());
+        EXPECT_EQ(CurrentDBFormat(), "MSACCESS");
+        s.SetDBFormat("SQLITE");
+        EXPECT_EQ(s.UseServer(), c.useServer);
     }
 }

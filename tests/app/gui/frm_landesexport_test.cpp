@@ -11,7 +11,15 @@
 #include "lib/versioninfo.h"
 #include "support/scriptedinteraction.h"
 
+#include "db/transactionhandler.h"
+
 #include "../../../tools/demoadmin.h"
+
+#if __has_include("relation/sampleimportexport.h")
+#include "relation/dm_memtbl_relationfiles.h"
+#include "relation/sampleimportexport.h"
+#define HAVE_RELATION_ENGINE 1
+#endif
 
 #include <QApplication>
 #include <QDir>
@@ -144,6 +152,17 @@ TEST_F(MainWindowTest, NewcomerRoadConnectsTheDemoProjectSQLite)
     EXPECT_EQ(FWindow->lstBox->currentItem()->text(), "Baden-Württemberg (Labdüs)");
     EXPECT_TRUE(FWindow->btnImport->isEnabled());
     EXPECT_TRUE(FWindow->btnExport->isEnabled());
+
+    // The services that share the project connection are bound to it.
+    EXPECT_EQ(TransactionHandler->Connection(), DM->conAQX);
+#ifdef HAVE_RELATION_ENGINE
+    ASSERT_NE(SampleImportExport, nullptr);
+    EXPECT_EQ(SampleImportExport->Connection(), DM->conAQX);
+    EXPECT_EQ(SampleImportExport->ExcelRW(), DM->xlsRW());
+    ASSERT_NE(DM_MemTbl_RelationFiles, nullptr);
+    EXPECT_EQ(SampleImportExport->ParameterTable(), DM_MemTbl_RelationFiles->mdParameter);
+    EXPECT_EQ(SampleImportExport->SamplingReasonTable(), DM_MemTbl_RelationFiles->mdSamplingReason);
+#endif
 
     // The demo project's data is reachable through the data module.
     DM->_qryWells->Open();
