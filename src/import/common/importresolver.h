@@ -1,0 +1,97 @@
+#pragma once
+// The lookups and writes that the import formats share, applied through the
+// relation engine and the record operations of the data module:
+//   - the well, by a key kind or through the wells relation,
+//   - the sampling event of a well, date and medium, with its sample row,
+//   - the parameter with its standard method, the unit, the special value,
+//   - the analysis value, updated when the event has one for the parameter.
+// One resolver serves one run: what the relation tables and catalogs answer
+// does not change during a run, so answers per key are kept for the run and
+// the tables are searched once per distinct key. Formats word their own
+// messages from the answers.
+
+#include "lib/sysutils.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+class TDM;
+class TSampleImportExport;
+
+struct TWellResolution {
+    enum Status { Found, NotInRelation, NotInDatabase, NotUnique };
+    Status State = NotInRelation;
+    int WellID = 0;
+    QString Name;   // the database's well text (the key itself for a key kind)
+    int Index = 0;  // relation index: 1 KennNr, 2 KennNr2, 3 Bezeichnung
+};
+
+struct TParamResolution {
+    enum Status { Found, NotInRelation, NotInDatabase };
+    Status State = NotInRelation;
+    QString Name;        // the database's parameter short name
+    int ParamID = 0;
+    int StdMethodID = 0; // 0 when the parameter has none
+};
+
+struct TUnitResolution {
+    enum Status { Found, NotInRelation, NotInDatabase };
+    Status State = NotInRelation;
+    QString Unit;        // the database's unit
+};
+
+struct TEventResolution {
+    int EventID = 0;          // 0: the event could not be written
+    bool Created = false;     // a new event was written
+    bool SampleFailed = false; // its sample row was missing and could not be written
+};
+
+class TImportResolver {
+public:
+    TImportResolver(TDM& dm, TSampleImportExport& relations);
+
+    // Opens the parameter and unit catalogs of the data module when closed.
+    void Prepare();
+
+    // The well through the wells relation: the key is mapped to the
+    // database's well text and column, then looked up.
+    TWellResolution WellByRelation(const QString& key);
+    // The well by a key kind (0 KennNr, 1 KennNr2, 2 Bezeichnung).
+    TWellResolution WellByKind(int kind, const QString& key);
+
+    // The sampling event of the well at the date (within 10 seconds) for the
+    // medium code, created when missing (depth -1, marker "+", the import
+    // ID), with its sample row. Groundwater ("0") events are searched
+    // without regard to depth; other media at depth 0, the depth their events
+    // are written with, so a second run finds them. A new groundwater event
+    // updates the well's last sampling date.
+    TEventResolution SamplingEvent(int wellID, TDateTime date, const QString& medium, int importID);
+
+    // The parameter of an agency key through the parameters relation, found
+    // in the catalog by its short name (letter case counts).
+    TParamResolution Parameter(const QString& key);
+    // The unit of an agency unit through the units relation (an empty unit
+    // is "-"), found in the catalog without regard to letter case.
+    TUnitResolution Unit(const QString& key);
+    // The special-value ID of the first of the texts that the special-value
+    // relation holds; 0 for an ordinary value.
+    int SpecialValue(const QString& text, const QString& alternative = QString());
+
+    // Writes the value of the parameter for the event: updated when the
+    // event has one, inserted (with the method, NULL when <= 0) otherwise.
+    // False when the statement failed; updated tells which one ran.
+    bool WriteAnalysis(int eventID, int paramID, int methodID, int specialID, const QString& unit, double value,
+                       bool* updated = nullptr);
+
+private:
+    TDM& FDM;
+    TSampleImportExport& FRelations;
+    QHash<QString, TWellResolution> FWells;
+    QHash<QString, TParamResolution> FParams;
+    QHash<QString, TUnitResolution> FUnits;
+    // Events this run created, and the parameters written to them: such an
+    // event holds no other values, so no lookup is needed before inserting.
+    QSet<int> FNewEvents;
+    QSet<QPair<int, int>> FWritten;
+};

@@ -1,0 +1,50 @@
+#include "import/common/importrun.h"
+
+#include "app/datamodule.h"
+#include "relation/sampleimportexport.h"
+
+namespace {
+bool RunActive = false;
+}
+
+TImportRun::TImportRun(TDM& dm, TSampleImportExport& relations, TImportMessages& messages, IProgress& progress)
+    : FDM(dm)
+    , FRelations(relations)
+    , FMessages(messages)
+    , FProgress(progress)
+{
+    if (!RunActive) {
+        RunActive = true;
+        FAcquired = true;
+    }
+}
+
+TImportRun::~TImportRun()
+{
+    if (FAcquired)
+        RunActive = false;
+}
+
+bool TImportRun::Running()
+{
+    return RunActive;
+}
+
+bool TImportRun::LoadRelations(const QString& relationFile, bool workbookRequired)
+{
+    if (!relationFile.isEmpty()) {
+        FRelations.SetLoadDefaults(false);
+        return FRelations.LoadRelationFile(relationFile);
+    }
+    if (workbookRequired)
+        return FRelations.LoadRelationFile(QString());
+    // The identity relations, also after an earlier run with a workbook.
+    FRelations.SetLoadDefaults(true);
+    return FRelations.LoadRelation();
+}
+
+int TImportRun::WriteImportRecord(const TImportRecordInfo& info)
+{
+    FImportID = FDM.GetImportID(info.FileOrDir, info.ImportFormat, info.ImportedBy, info.NoOfFiles);
+    return FImportID;
+}

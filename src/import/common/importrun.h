@@ -1,0 +1,66 @@
+#pragma once
+// One import run, the frame every import format shares:
+//   1. claim the run (only one import at a time in the process),
+//   2. load the relation tables by the format's rule,
+//   3. write the import record (AQX_Imports),
+//   4. let the format's writer walk its records with the progress sink and
+//      the message collector, counting samples and analyses,
+//   5. hand the counters and messages back to the dialog, which shows them.
+// Core code only: prompts and the message list stay with the dialog.
+
+#include <QString>
+
+class IProgress;
+class TDM;
+class TImportMessages;
+class TSampleImportExport;
+
+// What the import record of a run holds.
+struct TImportRecordInfo {
+    QString FileOrDir;      // the file or folder imported
+    QString ImportFormat;   // the dialog's caption
+    QString ImportedBy;     // the importer's tag ("LUFA-Import")
+    int NoOfFiles = 1;
+};
+
+class TImportRun {
+public:
+    // Claims the run. When another run is active, Acquired() is false and
+    // nothing of this run may start.
+    TImportRun(TDM& dm, TSampleImportExport& relations, TImportMessages& messages, IProgress& progress);
+    ~TImportRun();
+    TImportRun(const TImportRun&) = delete;
+    TImportRun& operator=(const TImportRun&) = delete;
+
+    bool Acquired() const { return FAcquired; }
+    // An import run is active in this process.
+    static bool Running();
+
+    // Loads the relation tables. With a workbook name the identity defaults
+    // are switched off and the workbook is read; without one the identity
+    // relations come from the database when the format may run without a
+    // workbook, else the run cannot go on. False ends the run (a rejected
+    // workbook has been reported by the relation engine).
+    bool LoadRelations(const QString& relationFile, bool workbookRequired);
+
+    // Writes the import record; its ID, 0 when it could not be written (the
+    // run goes on, events then carry no import ID).
+    int WriteImportRecord(const TImportRecordInfo& info);
+    int ImportID() const { return FImportID; }
+
+    TDM& DataModule() { return FDM; }
+    TSampleImportExport& Relations() { return FRelations; }
+    TImportMessages& Messages() { return FMessages; }
+    IProgress& Progress() { return FProgress; }
+
+    int Samples = 0;
+    int Analyses = 0;
+
+private:
+    TDM& FDM;
+    TSampleImportExport& FRelations;
+    TImportMessages& FMessages;
+    IProgress& FProgress;
+    bool FAcquired = false;
+    int FImportID = 0;
+};

@@ -1,0 +1,428 @@
+// The Lufa import through its dialog, driven offscreen against fresh SQLite
+// and PostgreSQL projects (tests/data/lufa/project.sql): files and workbook
+// chosen through the interaction layer, the rows written compared as a
+// canonical dump with golden files, the import record, the collected
+// messages against golden lists, second runs that update instead of
+// inserting, the medium of soil imports, and the failures of single writes.
+//
+// ORVILEX_UPDATE_GOLDEN=1 rewrites the golden files from the SQLite run.
+
+#include "app/datamodule.h"
+#include "app/processobjects.h"
+#include "import/gui/filenameedit.h"
+#include "import/gui/frm_lufaimport.h"
+#include "import/gui/importentry.h"
+#include "lib/directories.h"
+#include "platform/text/ansitext.h"
+#include "platform/workbook/xlsworkbook.h"
+#include "relation/dm_memtbl_relationfiles.h"
+#include "relation/sampleimportexport.h"
+#include "support/scriptedinteraction.h"
+#include "support/testdb.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QToolButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using testsupport::DbKind;
+using testsupport::TestDatabase;
+
+namespace {
+
+QString dataDir()
+{
+    return QStringLiteral(ORVILEX_TEST_DATA "/lufa");
+}
+
+QString fixture(const QString& name)
+{
+    return dataDir() + QLatin1Char('/') + name;
+}
+
+// The golden text compared line by line, naming the first line that differs.
+void expectGolden(const QString& name, const QString& actual, DbKind kind)
+{
+    const QString path = fixture(name);
+    if (qEnvironmentVariableIsSet("ORVILEX_UPDATE_GOLDEN") && kind == DbKind::SQLite) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(actual.toUtf8());
+        return;
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "golden file missing: " << path.toStdString();
+    const QStringList expected = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    const QStringList got = actual.split(QLatin1Char('\n'));
+    for (int i = 0; i < std::max(expected.size(), got.size()); ++i) {
+        const QString e = i < expected.size() ? expected[i] : QStringLiteral("<end>");
+        const QString g = i < got.size() ? got[i] : QStringLiteral("<end>");
+        ASSERT_EQ(g.toStdString(), e.toStdString()) << name.toStdString() << ", line " << i + 1;
+    }
+}
+
+// The relation workbook of the water file: wells by each index (one with an
+// umlaut, one that names a missing well, one a second well number shared by
+// two wells), parameters, units and two special values.
+void writeWorkbook(const QString& path)
+{
+    const std::vector<std::pair<QString, std::vector<QStringList>>> sheets = {
+        {QStringLiteral("GWMS"),
+         {{"extern", "intern", "Index"},
+          {"LU-101", "GWM 101", "1"},
+          {"LU-102", "4711000102", "2"},
+          {"LU-201", "Kuhlenberg Anstrom", "3"},
+          {QString::fromUtf8("Brunnen Süd"), "BR 1", "1"},
+          {"LU-999", "GWM 999", "1"},
+          {"LU-DUP", "4711000555", "2"}}},
+        {QStringLiteral("PARAMETER"),
+         {{"Gruppe", "extern", "intern"},
+          {"A", "Nitrat", "NO3"},
+          {"A", "Chlorid", "Cl"},
+          {"A", "Sulfat", "$SO4"},
+          {"F", "pH-Wert", "pH"},
+          {"F", QString::fromUtf8("Leitfähigkeit"), "LF"},
+          {"A", "Bor", "B"}}},
+        {QStringLiteral("EINHEITEN"),
+         {{"extern", "intern"},
+          {"mg/l", "mg/l"},
+          {QString::fromUtf8("µS/cm"), QString::fromUtf8("µS/cm")},
+          {"-", "-"},
+          {"g/l", "g/l"}}},
+        {QStringLiteral("BEZEICHNUNGEN"), {{"Text", "Beschreibung", "ID"}, {"n.n.", "nicht nachweisbar", "2"}, {"n.b.", "nicht bestimmt", "4"}}},
+    };
+    TXlsWorkbook book;
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        TXlsSheet& sheet = i == 0 ? book.Sheet(0) : book.Add(sheets[i].first);
+        sheet.SetName(sheets[i].first);
+        for (size_t r = 0; r < sheets[i].second.size(); ++r)
+            for (int c = 0; c < sheets[i].second[r].size(); ++c)
+                sheet.SetAsString(c, int(r), sheets[i].second[r].at(c));
+    }
+    book.SaveToFile(path);
+}
+
+struct RunOutcome {
+    TLufaImportResult result;
+    QStringList messages;   // the message list shown, empty when none
+    bool listShown = false;
+};
+
+class LufaImportDialog : public testsupport::DbTest {
+protected:
+    void SetUp() override
+    {
+        testsupport::DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(FExeDir.isValid());
+        SetExecutablePath(FExeDir.filePath(QStringLiteral("orvilex")));
+        ResetDirectoryCaches();
+        CreateProcessObjects();
+        DM_MemTbl_RelationFiles = new TDM_MemTbl_RelationFiles;
+        DM = new TDM;
+        db = makeDatabase();
+        QSqlDatabase con = db->db();
+        TestDatabase::runScript(con, projectScript());
+        ASSERT_TRUE(DM->SetDatabaseName(db->catalogDataSource(), db->dbFormat(), "", "", "", false));
+        SetNowProvider([] { return EncodeDateTime(2024, 5, 6, 7, 8, 9); });
+        workbook = FExeDir.filePath(QStringLiteral("lufa_relations.xlsx"));
+        writeWorkbook(workbook);
+    }
+    void TearDown() override
+    {
+        delete DM;
+        DM = nullptr;
+        delete DM_MemTbl_RelationFiles;
+        DM_MemTbl_RelationFiles = nullptr;
+        db.reset();
+        FreeProcessObjects();
+        SetExecutablePath(QString());
+        ResetDirectoryCaches();
+        SetNowProvider(nullptr);
+    }
+
+    static QString projectScript()
+    {
+        QFile f(fixture(QStringLiteral("project.sql")));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return QString::fromUtf8(f.readAll());
+    }
+
+    // Fills the dialog, chooses the files through the browse buttons, presses
+    // "Importieren" and answers the closing message (when the run ends
+    // without messages) with OK.
+    RunOutcome run(TFrm_LufaImport& dlg, const QString& file, const QString& relationFile, int mediumIndex,
+                   const QString& closingText = QString())
+    {
+        ScriptedInteraction ui;
+        ui.expectOpenFile(QStringLiteral("Importdatei auswählen"), file);
+        if (!relationFile.isEmpty())
+            ui.expectOpenFile(QStringLiteral("Zuordnungsdatei auswählen"), relationFile);
+        if (!closingText.isEmpty())
+            ui.expectMessage(closingText, mrOk, mtInformation, ScriptedInteraction::Match::Exact);
+        dlg.cbxMedium->setCurrentIndex(mediumIndex);
+        dlg.edFilename->BrowseButton->click();
+        if (!relationFile.isEmpty())
+            dlg.edRelationFile->BrowseButton->click();
+        dlg.Button1->click();
+        RunOutcome out;
+        out.result = dlg.LastResult();
+        out.listShown = !ui.messageLists().empty();
+        if (out.listShown) {
+            EXPECT_EQ(ui.messageLists().size(), 1u);
+            EXPECT_EQ(ui.messageLists().front().caption, "Fehlerprotokoll");
+            out.messages = ui.messageLists().front().lines;
+        }
+        EXPECT_EQ(dlg.ProgressBar->value(), 0); // the bar is back at the start
+        return out;
+    }
+    RunOutcome run(const QString& file, const QString& relationFile, int mediumIndex,
+                   const QString& closingText = QString())
+    {
+        TFrm_LufaImport dlg;
+        return run(dlg, file, relationFile, mediumIndex, closingText);
+    }
+
+    // Events, samples, analyses and the wells' last sampling dates.
+    QString rows() const
+    {
+        return QStringLiteral("# AQX_MeasDate\n")
+            + db->dump(QStringLiteral("AQX_MeasDate"), QStringLiteral("ID"),
+                       QStringLiteral("ID, MesstellenID, MessDatum, Logger, ProgID, Marker, DepthRange, Import_ID, Depth"))
+            + QStringLiteral("# AQX_Proben\n")
+            + db->dump(QStringLiteral("AQX_Proben"), QStringLiteral("DatumID"),
+                       QStringLiteral("DatumID, UProgramm, ProgrammEingegeben, EntnahmeTiefe, EntnahmeTiefeBis, Locked"))
+            + QStringLiteral("# AQX_Analysen\n")
+            + db->dump(QStringLiteral("AQX_Analysen"), QStringLiteral("DatumID, ParameterID"),
+                       QStringLiteral("DatumID, ParameterID, Messwert, Einheit, Zusatz, Locked, Method_ID, DetectLimit"))
+            + QStringLiteral("# AQX_MSStamm\n")
+            + db->dump(QStringLiteral("AQX_MSStamm"), QStringLiteral("ID"), QStringLiteral("ID, LetzteBeprobung"));
+    }
+    QStringList imports() const
+    {
+        QStringList lines;
+        for (const QStringList& r :
+             db->query(QStringLiteral("select ID, ImportDate, ImportedBy, FileOrDir, NoOfFiles, ImportFormat from "
+                                      "AQX_Imports order by ID")))
+            lines << r.join(QLatin1Char('|'));
+        return lines;
+    }
+    int count(const QString& table) const { return db->scalar(QStringLiteral("select count(*) from ") + table).toInt(); }
+
+    std::unique_ptr<TestDatabase> db;
+    QString workbook;
+    QTemporaryDir FExeDir;
+};
+
+TEST_P(LufaImportDialog, WaterFileWithWorkbookThenAgainUpdating)
+{
+    const QString file = fixture(QStringLiteral("water.txt"));
+    const RunOutcome first = run(file, workbook, 0);
+    EXPECT_EQ(first.result.State, TLufaImportResult::Done);
+    EXPECT_FALSE(first.result.Aborted);
+    EXPECT_EQ(first.result.Samples, 6);
+    EXPECT_EQ(first.result.Analyses, 10);
+    ASSERT_TRUE(first.listShown);
+    expectGolden(QStringLiteral("water.messages.txt"), first.messages.join(QLatin1Char('\n')) + QLatin1Char('\n'),
+                 GetParam());
+    const QString afterFirst = rows();
+    expectGolden(QStringLiteral("water.rows.txt"), afterFirst, GetParam());
+    EXPECT_EQ(imports(), QStringList{QStringLiteral("1|2024-05-06 07:08:09|LUFA-Import|") + file
+                                     + QStringLiteral("|1|Import von LUFA-Daten")});
+
+    // The same file again in a new dialog: the events and samples are found,
+    // the values updated, the counters and messages the same; only the
+    // second import record is new.
+    const RunOutcome second = run(file, workbook, 0);
+    EXPECT_EQ(second.result.Samples, first.result.Samples);
+    EXPECT_EQ(second.result.Analyses, first.result.Analyses);
+    EXPECT_EQ(second.messages, first.messages);
+    EXPECT_EQ(rows(), afterFirst);
+    EXPECT_EQ(imports().size(), 2);
+    EXPECT_EQ(second.result.ImportID, 2);
+}
+
+TEST_P(LufaImportDialog, IdentityRelationsWithoutWorkbook)
+{
+    const RunOutcome out = run(fixture(QStringLiteral("identity.txt")), QString(), 0);
+    EXPECT_EQ(out.result.Samples, 2);
+    EXPECT_EQ(out.result.Analyses, 5);
+    expectGolden(QStringLiteral("identity.messages.txt"), out.messages.join(QLatin1Char('\n')) + QLatin1Char('\n'),
+                 GetParam());
+    expectGolden(QStringLiteral("identity.rows.txt"), rows(), GetParam());
+}
+
+TEST_P(LufaImportDialog, WorkbookLessRunAfterWorkbookRunUsesIdentityRelations)
+{
+    run(fixture(QStringLiteral("water.txt")), workbook, 0);
+    const RunOutcome out = run(fixture(QStringLiteral("identity.txt")), QString(), 0);
+    EXPECT_EQ(out.result.Samples, 2);
+    EXPECT_EQ(out.result.Analyses, 5);
+    QFile f(fixture(QStringLiteral("identity.messages.txt")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(out.messages.join(QLatin1Char('\n')) + QLatin1Char('\n'), QString::fromUtf8(f.readAll()));
+
+    // And the workbook is read again for a later run that names it.
+    const RunOutcome again = run(fixture(QStringLiteral("water.txt")), workbook, 0);
+    EXPECT_EQ(again.result.Samples, 6);
+    EXPECT_EQ(again.result.Analyses, 10);
+}
+
+TEST_P(LufaImportDialog, SoilMediaFindTheirEventsOnTheSecondRun)
+{
+    const struct {
+        int index;
+        const char* code;
+    } media[] = {{1, "2"}, {2, "3"}};
+    const QString file = fixture(QStringLiteral("identity.txt"));
+    for (const auto& m : media) {
+        SCOPED_TRACE(m.code);
+        const int eventsBefore = count(QStringLiteral("AQX_MeasDate"));
+        const int analysesBefore = count(QStringLiteral("AQX_Analysen"));
+        const RunOutcome first = run(file, QString(), m.index);
+        EXPECT_EQ(first.result.Samples, 2);
+        // Two new events of the medium at depth 0; the groundwater event of
+        // the Kuhlenberg well is not theirs.
+        EXPECT_EQ(count(QStringLiteral("AQX_MeasDate")), eventsBefore + 2);
+        EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from AQX_MeasDate where Logger='%1' and Depth=0")
+                                 .arg(QString::fromLatin1(m.code)))
+                      .toInt(),
+                  2);
+        EXPECT_EQ(count(QStringLiteral("AQX_Analysen")), analysesBefore + 5);
+        const QString afterFirst = rows();
+        const RunOutcome second = run(file, QString(), m.index);
+        EXPECT_EQ(second.result.Samples, 2);
+        EXPECT_EQ(second.result.Analyses, 5);
+        EXPECT_EQ(rows(), afterFirst);
+    }
+    // Soil samples leave the wells' last sampling date alone.
+    EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from AQX_MSStamm where LetzteBeprobung is not null")), "0");
+}
+
+TEST_P(LufaImportDialog, HeaderOnlyFileAndMissingChoices)
+{
+    // No file: the error box, nothing written.
+    {
+        ScriptedInteraction ui;
+        ui.expectMessage(QStringLiteral("Keine Importdatei ausgewählt"), mrOk, mtError, ScriptedInteraction::Match::Exact);
+        TFrm_LufaImport dlg;
+        EXPECT_EQ(dlg.cbxMedium->currentText(), "Wasser");
+        dlg.Button1->click();
+        EXPECT_EQ(count(QStringLiteral("AQX_Imports")), 0);
+    }
+    // A cancelled file prompt leaves the name empty.
+    {
+        ScriptedInteraction ui;
+        ui.expectOpenFile(QStringLiteral("Importdatei auswählen"), QString());
+        TFrm_LufaImport dlg;
+        dlg.edFilename->BrowseButton->click();
+        EXPECT_TRUE(dlg.edFilename->FileName().isEmpty());
+        EXPECT_EQ(ui.prompts().at(0).file.filter,
+                  "Alle Dateien (*.*)|*.*|ASCII-Dateien (*.asc)|*.asc|Text-Dateien (*.txt)|*.txt");
+    }
+    // Only the header: the import record and the closing message with zeros.
+    const RunOutcome out = run(fixture(QStringLiteral("header_only.txt")), QString(), 0,
+                               QStringLiteral("Es wurden 0 Proben und 0 Analysen importiert"));
+    EXPECT_FALSE(out.listShown);
+    EXPECT_EQ(count(QStringLiteral("AQX_Imports")), 1);
+    EXPECT_EQ(count(QStringLiteral("AQX_MeasDate")), 1);
+}
+
+TEST_P(LufaImportDialog, CleanRunShowsTheCountersAndAKeptListShowsOldMessages)
+{
+    const QString clean = FExeDir.filePath(QStringLiteral("clean.txt"));
+    ansitext::writeLines(clean, {QStringLiteral("Kopf"),
+                                 QString::fromUtf8("1;02.04.2024;B;L;Heideweg Vorfeld Süd;W;;NO3;5;mg/l;;Cl;7;mg/l;"),
+                                 QStringLiteral("2;02.04.2024;B;L;Kuhlenberg Anstrom;W;;pH;7;;")});
+    TFrm_LufaImport dlg;
+    const RunOutcome first = run(dlg, clean, QString(), 0, QStringLiteral("Es wurden 2 Proben und 3 Analysen importiert"));
+    EXPECT_FALSE(first.listShown);
+
+    // A run with a problem, then the clean file again in the same dialog: the
+    // dialog keeps its list, so the second clean run shows it again.
+    const RunOutcome problem = run(dlg, fixture(QStringLiteral("identity.txt")), QString(), 0);
+    ASSERT_TRUE(problem.listShown);
+    const RunOutcome third = run(dlg, clean, QString(), 0);
+    EXPECT_EQ(third.messages, problem.messages);
+}
+
+TEST_P(LufaImportDialog, RejectedWorkbookWritesNothing)
+{
+    const QString bad = FExeDir.filePath(QStringLiteral("bad.xlsx"));
+    TXlsWorkbook book;
+    book.Sheet(0).SetName(QStringLiteral("GWMS"));
+    book.Add(QStringLiteral("Tabelle1"));
+    book.SaveToFile(bad);
+
+    ScriptedInteraction ui;
+    ui.expectOpenFile(QStringLiteral("Importdatei auswählen"), fixture(QStringLiteral("water.txt")));
+    ui.expectOpenFile(QStringLiteral("Zuordnungsdatei auswählen"), bad);
+    ui.expectMessage(QStringLiteral("ist keine gültige Zuordnungsdatei"), mrOk, mtError);
+    TFrm_LufaImport dlg;
+    dlg.edFilename->BrowseButton->click();
+    dlg.edRelationFile->BrowseButton->click();
+    EXPECT_EQ(ui.prompts().at(1).file.filter, "Excel-Dateien|*.xls;*.xlsx");
+    dlg.Button1->click();
+    EXPECT_EQ(dlg.LastResult().State, TLufaImportResult::RelationsFailed);
+    EXPECT_TRUE(ui.messageLists().empty());
+    EXPECT_EQ(count(QStringLiteral("AQX_Imports")), 0);
+    EXPECT_EQ(count(QStringLiteral("AQX_MeasDate")), 1);
+}
+
+TEST_P(LufaImportDialog, RefusedWritesAreReportedWithTheirLine)
+{
+    // The database refuses events of well 3 and values of Cl.
+    if (GetParam() == DbKind::SQLite) {
+        db->exec(QStringLiteral("CREATE TRIGGER refuse_event BEFORE INSERT ON AQX_MeasDate WHEN NEW.MesstellenID = 3 "
+                                "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        db->exec(QStringLiteral("CREATE TRIGGER refuse_value BEFORE INSERT ON AQX_Analysen WHEN NEW.ParameterID = 2 "
+                                "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    } else {
+        db->exec(QStringLiteral("CREATE FUNCTION lufa_refuse_event() RETURNS trigger AS $$ BEGIN IF NEW.messtellenid = 3 "
+                                "THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql"));
+        db->exec(QStringLiteral("CREATE TRIGGER refuse_event BEFORE INSERT ON AQX_MeasDate FOR EACH ROW EXECUTE FUNCTION "
+                                "lufa_refuse_event()"));
+        db->exec(QStringLiteral("CREATE FUNCTION lufa_refuse_value() RETURNS trigger AS $$ BEGIN IF NEW.parameterid = 2 "
+                                "THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql"));
+        db->exec(QStringLiteral("CREATE TRIGGER refuse_value BEFORE INSERT ON AQX_Analysen FOR EACH ROW EXECUTE FUNCTION "
+                                "lufa_refuse_value()"));
+    }
+    const QString file = FExeDir.filePath(QStringLiteral("refused.txt"));
+    ansitext::writeLines(file, {QStringLiteral("Kopf"),
+                                QStringLiteral("1;02.04.2024 10:00;B;L;Kuhlenberg Anstrom;W;;NO3;5;mg/l;"),
+                                QStringLiteral("2;02.04.2024;B;L;Heideweg Vorfeld Nord;W;;NO3;5;mg/l;;Cl;7;mg/l;")});
+    const RunOutcome out = run(file, QString(), 0);
+    EXPECT_EQ(out.result.Samples, 1);
+    EXPECT_EQ(out.result.Analyses, 1);
+    EXPECT_EQ(out.messages,
+              (QStringList{QStringLiteral("Fehler: Zeile 2: Der Messtermin 02.04.2024 10:00:00 der Messstelle Kuhlenberg "
+                                          "Anstrom konnte nicht angelegt werden, die Zeile wurde nicht importiert"),
+                           QStringLiteral("Fehler: Zeile 3: Der Wert von Cl konnte nicht geschrieben werden")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, LufaImportDialog, ::testing::Values(DbKind::SQLite, DbKind::Postgres),
+                         testsupport::DbKindName);
+
+TEST(LufaImportEntry, ImportButtonOfTheLufaEntryOpensTheDialog)
+{
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<TFrm_LufaImport*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        caption = dlg->windowTitle();
+        dlg->Button2->click();
+    });
+    EXPECT_TRUE(ExecuteImportDialog(4, nullptr));
+    EXPECT_EQ(caption, "Import von LUFA-Daten");
+    // Formats without an import of their own.
+    for (int other : {1, 2, 3, 7})
+        EXPECT_FALSE(ExecuteImportDialog(other, nullptr)) << other;
+}
+
+} // namespace
