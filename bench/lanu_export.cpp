@@ -1,0 +1,235 @@
+// LANU export of 200 wells with 10 years of monthly samples of 20 parameters
+// (480,000 analyses, 24,000 sample-property lines) from a project database
+// built from schema/: SQLite always, PostgreSQL when the test server's ODBC
+// data source is announced (ORVILEX_PG_DSN, as scripts/test exports it).
+// Prints the run time and lines per second, and the time of the bare query
+// pattern (open and walk the three datasets per well and event without
+// building lines), which shows where the time goes.
+//
+//   bench_lanu_export [wells]
+#include "export/common/exportmessages.h"
+#include "export/lanu/lanuexport.h"
+#include "db/betteradodataset.h"
+#include "lib/integerlist.h"
+#include "platform/ado/adoconnection.h"
+#include "platform/ado/memtableeh.h"
+#include "platform/text/ansitext.h"
+#include "platform/ui/progress.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+const int Years = 10;
+const int Parameters = 20;
+
+QStringList statementsOf(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+        std::exit(2);
+    }
+    QStringList statements;
+    QString current;
+    for (QString line : QString::fromUtf8(f.readAll()).split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith("--") || (trimmed.isEmpty() && current.isEmpty()))
+            continue;
+        current += line + '\n';
+        if (trimmed.endsWith(';')) {
+            QString stmt = current.trimmed();
+            stmt.chop(1);
+            statements << stmt;
+            current.clear();
+        }
+    }
+    return statements;
+}
+
+// Inserts rows in blocks of many value tuples.
+class TBlockInserter {
+public:
+    TBlockInserter(TADOConnection& con, QString head) : FCon(con), FHead(std::move(head)) {}
+    ~TBlockInserter() { Flush(); }
+    void Add(const QString& tuple)
+    {
+        FRows << tuple;
+        if (FRows.size() >= 500)
+            Flush();
+    }
+    void Flush()
+    {
+        if (FRows.isEmpty())
+            return;
+        FCon.Execute(FHead + FRows.join(','));
+        FRows.clear();
+    }
+
+private:
+    TADOConnection& FCon;
+    QString FHead;
+    QStringList FRows;
+};
+
+void fill(TADOConnection& con, int wells)
+{
+    con.BeginTrans();
+    {
+        TBlockInserter w(con, "INSERT INTO AQX_MSStamm (ID, KennNr, KennNr2, Bezeichnung) VALUES ");
+        for (int i = 1; i <= wells; ++i)
+            w.Add(QString("(%1, 'GW-%2', 'SH-%2', 'Messstelle %1')").arg(i).arg(i, 4, 10, QChar('0')));
+    }
+    {
+        TBlockInserter p(con, "INSERT INTO AQX_Paramet (ID, ParameterKuerzel, ParameterName, AllowNegative) VALUES ");
+        for (int i = 1; i <= Parameters; ++i)
+            p.Add(QString("(%1, 'P%1', 'Parameter %2', '%3')").arg(i).arg(i, 2, 10, QChar('0')).arg(i % 2 ? "N" : "J"));
+    }
+    {
+        TBlockInserter m(con, "INSERT INTO AQX_MeasDate (ID, MesstellenID, MessDatum, Logger) VALUES ");
+        TBlockInserter a(con, "INSERT INTO AQX_Analysen (DatumID, ParameterID, Messwert, Einheit, Zusatz, Locked) VALUES ");
+        TBlockInserter s(con, "INSERT INTO AQX_Proben (DatumID, Truebung, Geruch) VALUES ");
+        int id = 0;
+        for (int well = 1; well <= wells; ++well) {
+            for (int month = 0; month < Years * 12; ++month) {
+                ++id;
+                m.Add(QString("(%1, %2, '%3-%4-15 %5:30:00', '0')")
+                          .arg(id)
+                          .arg(well)
+                          .arg(2010 + month / 12)
+                          .arg(month % 12 + 1, 2, 10, QChar('0'))
+                          .arg(8 + well % 8, 2, 10, QChar('0')));
+                for (int p = 1; p <= Parameters; ++p) {
+                    const double v = (p % 5 == 0 ? -1 : 1) * (0.05 * p + (id % 97) * 0.125);
+                    a.Add(QString("(%1, %2, %3, 'mg/l', '%4', 'N')").arg(id).arg(p).arg(v, 0, 'f', 3).arg(p == 7 ? 1 : 0));
+                }
+                s.Add(QString("(%1, 'klar', 'ohne')").arg(id));
+            }
+        }
+    }
+    con.CommitTrans();
+}
+
+std::unique_ptr<TMemTableEh> wellTable(int wells)
+{
+    auto t = std::make_unique<TMemTableEh>();
+    t->FieldDefs().Add("KennNr", ftString, 30);
+    t->FieldDefs().Add("ID", ftInteger);
+    t->CreateDataSet();
+    for (int i = 1; i <= wells; ++i)
+        t->AppendRecord({QString("GW-%1").arg(i, 4, 10, QChar('0')), i});
+    return t;
+}
+
+void runOne(const char* name, TADOConnection& con, const QString& format, const QString& dir, int wells)
+{
+    QElapsedTimer t;
+    t.start();
+    fill(con, wells);
+    const qint64 fillMs = t.elapsed();
+
+    auto table = wellTable(wells);
+    TIntegerList ids;
+    for (int i = 1; i <= wells; ++i)
+        ids.Add(i);
+    TLanuExportSettings s;
+    s.OutputFile = dir + "/lanu_bench.txt";
+    s.Range.Start = EncodeDate(2010, 1, 1);
+    s.Range.End = EncodeDate(2019, 12, 31);
+    TExportMessages messages;
+    NullProgress progress;
+    TLanuExport exporter(&con, format);
+
+    t.restart();
+    const TLanuExportResult r = exporter.Run(s, ids, table.get(), &messages, progress);
+    const qint64 runMs = t.elapsed();
+    if (!r.Written) {
+        std::fprintf(stderr, "%s: export failed: %s\n", name, qPrintable(r.ErrorText));
+        return;
+    }
+
+    // The same query pattern without building lines.
+    t.restart();
+    TBetterADODataSet ev(&con), an(&con), pr(&con);
+    ev.SetCommandText(exporter.MeasDateCommandText(s.Range));
+    an.SetCommandText(exporter.AnalysenCommandText(true));
+    pr.SetCommandText(TLanuExport::ProbenCommandText());
+    qint64 events = 0, rows = 0;
+    for (int well = 1; well <= wells; ++well) {
+        ev.Parameters().ParamByName("ID")->SetAsInteger(well);
+        ev.Open();
+        for (ev.First(); !ev.Eof(); ev.Next()) {
+            ++events;
+            const int id = ev.FieldByName("ID")->AsInteger();
+            an.Parameters().ParamByName("ID")->SetAsInteger(id);
+            an.Open();
+            rows += an.RecordCount();
+            an.Close();
+            pr.Parameters().ParamByName("ID")->SetAsInteger(id);
+            pr.Open();
+            rows += pr.RecordCount();
+            pr.Close();
+        }
+        ev.Close();
+    }
+    const qint64 queryMs = t.elapsed();
+
+    const double seconds = runMs / 1000.0;
+    std::printf("%-10s wells %d, events %lld, lines %d, file %lld bytes\n", name, wells, events, r.LineCount,
+                static_cast<long long>(QFile(s.OutputFile).size()));
+    std::printf("%-10s fill %.1f s | export %.2f s = %.0f lines/s | queries alone %.2f s (%lld statements, %.3f ms each) "
+                "= %.0f %% of the export\n",
+                name, fillMs / 1000.0, seconds, r.LineCount / (seconds > 0 ? seconds : 1e-9), queryMs / 1000.0,
+                wells + 2 * events, double(queryMs) / double(wells + 2 * events), 100.0 * double(queryMs) / double(runMs));
+    (void)rows;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int wells = argc > 1 ? std::atoi(argv[1]) : 200;
+    QTemporaryDir dir;
+    {
+        TADOConnection con(QStringLiteral("Provider=SQLite;Data Source=%1").arg(dir.filePath("bench.sqlite")));
+        con.Open();
+        for (const QString& st : statementsOf(QStringLiteral(ORVILEX_SCHEMA_DIR) + "/sqlite.sql"))
+            con.Execute(st);
+        runOne("SQLite", con, "SQLITE", dir.path(), wells);
+    }
+    const QByteArray dsn = qgetenv("ORVILEX_PG_DSN");
+    if (dsn.isEmpty()) {
+        std::printf("PostgreSQL   skipped (ORVILEX_PG_DSN not set)\n");
+        return 0;
+    }
+    const QString base = QStringLiteral("Provider=MSDASQL.1;Persist Security Info=False;Data Source=%1").arg(QString::fromLocal8Bit(dsn));
+    const QString db = "orvilex_bench_" + QUuid::createUuid().toString(QUuid::Id128).left(10);
+    {
+        TADOConnection admin(base);
+        admin.Open();
+        admin.Execute("CREATE DATABASE " + db + " ENCODING 'UTF8' TEMPLATE template0");
+    }
+    {
+        TADOConnection con(base + ";Initial Catalog=" + db);
+        con.Open();
+        for (const QString& st : statementsOf(QStringLiteral(ORVILEX_SCHEMA_DIR) + "/postgresql.sql"))
+            con.Execute(st);
+        runOne("PostgreSQL", con, "POSTGRESQL", dir.path(), wells);
+    }
+    {
+        TADOConnection admin(base);
+        admin.Open();
+        admin.Execute("DROP DATABASE IF EXISTS " + db + " WITH (FORCE)");
+    }
+    return 0;
+}
