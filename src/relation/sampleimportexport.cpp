@@ -124,8 +124,8 @@ TSampleImportExport::TSampleImportExport()
     // The relation tables' data module comes with the engine when the program
     // has none yet, so the data module finds both when it wires them.
     if (!DM_MemTbl_RelationFiles) {
-        DM_MemTbl_RelationFiles = new TDM_MemTbl_RelationFiles;
-        FOwnTablesModule = true;
+        FOwnTablesModule = new TDM_MemTbl_RelationFiles;
+        DM_MemTbl_RelationFiles = FOwnTablesModule;
     }
 }
 
@@ -136,8 +136,7 @@ TSampleImportExport::~TSampleImportExport()
     delete FMemoData;
     delete FReasonData;
     delete FMaterialData;
-    if (FOwnTablesModule)
-        delete DM_MemTbl_RelationFiles; // its destructor resets the global
+    delete FOwnTablesModule.data(); // resets the global when it still names this module
     if (SampleImportExport == this)
         SampleImportExport = nullptr;
 }
@@ -412,6 +411,18 @@ bool TSampleImportExport::DoLoadRelation()
     EnsureOpen(FParameterTable);
     EnsureOpen(FUnitTable);
     EnsureOpen(FSpecialTable);
+    try {
+        AddIdentityRows();
+    } catch (...) {
+        if (FQuery)
+            FQuery->Close();
+        throw;
+    }
+    return true;
+}
+
+void TSampleImportExport::AddIdentityRows()
+{
     // Without a connection there is nothing to take identity rows from.
     const bool fromDb = FQuery && FCon;
     if (FOrganoleptikTable) {
@@ -451,7 +462,6 @@ bool TSampleImportExport::DoLoadRelation()
                 AddUnitRows();
         }
     }
-    return true;
 }
 
 bool TSampleImportExport::LoadRelationFile(const QString& filename)

@@ -30,8 +30,10 @@
 // unchanged. Every identity load (LoadRelation) forgets it.
 
 #include "lib/sysutils.h"
+#include "relation/dm_memtbl_relationfiles.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -233,6 +235,7 @@ public:
 
 private:
     bool DoLoadRelation();
+    void AddIdentityRows();
     void AddOrganoleptikRows();
     void AddLabRows();
     void AddAnalyMethodRows();
@@ -292,7 +295,9 @@ private:
     bool FAborted = false;
     QString FFilename;
     TFileType FFileType = ftExcel2007;
-    bool FOwnTablesModule = false;
+    // The tables module created here when the program had none (guarded: the
+    // program may free it first).
+    QPointer<TDM_MemTbl_RelationFiles> FOwnTablesModule;
 };
 
 // The process-wide relation engine.

@@ -3,6 +3,7 @@
 // the answers on a miss, and the same calls on an engine without tables.
 
 #include "relationtestsupport.h"
+#include "app/appfixture.h"
 #include "support/scriptedinteraction.h"
 
 #include <QTemporaryDir>
@@ -242,6 +243,62 @@ TEST(RelationLookups, FilenameSetsTheFileType)
         EXPECT_EQ(s.FileType(), type) << name.toStdString();
         EXPECT_EQ(s.Filename(), name);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(RelationEngineLife, BringsTheTablesModuleWhenTheProgramHasNone)
+{
+    ASSERT_EQ(DM_MemTbl_RelationFiles, nullptr);
+    {
+        TSampleImportExport s;
+        ASSERT_NE(DM_MemTbl_RelationFiles, nullptr);
+        EXPECT_NE(DM_MemTbl_RelationFiles->mdWells, nullptr);
+    }
+    EXPECT_EQ(DM_MemTbl_RelationFiles, nullptr);
+
+    // A module of the program is used, not replaced, and outlives the engine.
+    {
+        TDM_MemTbl_RelationFiles own;
+        DM_MemTbl_RelationFiles = &own;
+        {
+            TSampleImportExport s;
+            EXPECT_EQ(DM_MemTbl_RelationFiles, &own);
+        }
+        EXPECT_EQ(DM_MemTbl_RelationFiles, &own);
+    }
+    EXPECT_EQ(DM_MemTbl_RelationFiles, nullptr);
+
+    // The program may free the module the engine brought before the engine.
+    auto* s = new TSampleImportExport;
+    delete DM_MemTbl_RelationFiles;
+    EXPECT_EQ(DM_MemTbl_RelationFiles, nullptr);
+    delete s;
+}
+
+TEST(RelationEngineLife, TheDataModuleWiresTheEngineToTablesAndSpreadsheet)
+{
+    AppEnvironment app;
+    app.Start();
+    ASSERT_NE(SampleImportExport, nullptr);
+    ASSERT_NE(DM_MemTbl_RelationFiles, nullptr);
+    TDM_MemTbl_RelationFiles* t = DM_MemTbl_RelationFiles;
+    TSampleImportExport* s = SampleImportExport;
+    EXPECT_EQ(s->ExcelRW(), DM->xlsRW());
+    const std::vector<std::pair<TMemTableEh*, TMemTableEh*>> pairs = {
+        {s->ParameterTable(), t->mdParameter},      {s->WellTable(), t->mdWells},
+        {s->UnitTable(), t->mdUnits},               {s->SpecialTable(), t->mdSpecial},
+        {s->OrganoleptikTable(), t->mdOrganoleptik}, {s->LabTable(), t->mdLabors},
+        {s->AnalyMethodTable(), t->mdAnalyMethod},  {s->SampleTypeTable(), t->mdSampleType},
+        {s->SamplingReasonTable(), t->mdSamplingReason},
+    };
+    for (const auto& [wired, table] : pairs)
+        EXPECT_EQ(wired, table) << table->Name.toStdString();
+    app.Stop();
+    EXPECT_EQ(SampleImportExport, nullptr);
+    EXPECT_EQ(DM_MemTbl_RelationFiles, nullptr);
 }
 
 } // namespace
