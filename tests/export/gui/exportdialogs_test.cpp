@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace exporttest;
 using testsupport::SchemaVersion;
@@ -374,6 +375,33 @@ TEST_P(ExportDialogTest, LanuDialogRefusalsAndDatabaseError)
     }
     ScriptedInteraction ui;
     sel->close();
+}
+
+TEST(LanuExportDialog, OutputFileChosenThroughTheFileDialog)
+{
+    TFrm_LANU_SH_Exp dlg;
+    EXPECT_EQ(dlg.windowTitle(), "Export von Grundwasseranalysen im Format LANU Schleswig-Holstein");
+    EXPECT_EQ(TFrm_LANU_SH_Exp::DateOfEdit(dlg.edStartRange), 0); // both dates start empty
+    EXPECT_EQ(TFrm_LANU_SH_Exp::DateOfEdit(dlg.edEndRange), 0);
+    {
+        ScriptedInteraction ui;
+        ui.expectSaveFile("Datei auswählen", "/tmp/lanu_export.txt", ScriptedInteraction::Match::Exact);
+        dlg.btnOutputFile->click();
+        ASSERT_EQ(ui.prompts().size(), 1u);
+        EXPECT_EQ(ui.prompts().at(0).file.filter, "Text-Dateien|*.txt");
+        EXPECT_EQ(ui.prompts().at(0).file.defaultExt, "txt");
+    }
+    EXPECT_EQ(dlg.edOutputFile->text(), "/tmp/lanu_export.txt");
+    {
+        ScriptedInteraction ui;
+        ui.expectSaveFile("Datei auswählen", ""); // cancelled: the name stays
+        dlg.btnOutputFile->click();
+    }
+    EXPECT_EQ(dlg.edOutputFile->text(), "/tmp/lanu_export.txt");
+    TFrm_LANU_SH_Exp::SetDateOfEdit(dlg.edStartRange, QDate(2010, 5, 3));
+    EXPECT_EQ(TFrm_LANU_SH_Exp::DateOfEdit(dlg.edStartRange), EncodeDate(2010, 5, 3));
+    TFrm_LANU_SH_Exp::SetDateOfEdit(dlg.edStartRange, QDate());
+    EXPECT_EQ(TFrm_LANU_SH_Exp::DateOfEdit(dlg.edStartRange), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, ExportDialogTest,
