@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -33,10 +34,15 @@ int main(int argc, char** argv)
     con.CommitTrans();
     const QString sql = QStringLiteral("select ID, KennNr, Wert, Datum from w order by ID");
 
+    // Each walk runs a few times and the best time counts, so a busy machine
+    // disturbs the comparison less.
+    const int rounds = 3;
     QElapsedTimer t;
-    t.start();
+    qint64 bareMs = -1;
     double sumBare = 0;
-    {
+    for (int r = 0; r < rounds; ++r) {
+        t.start();
+        sumBare = 0;
         QSqlQuery q(con.Database());
         q.setForwardOnly(true);
         q.exec(sql);
@@ -44,33 +50,43 @@ int main(int argc, char** argv)
             sumBare += q.value(0).toInt() + q.value(2).toDouble() + q.value(1).toString().size()
                 + q.value(3).toString().size();
         }
+        const qint64 ms = t.elapsed();
+        bareMs = bareMs < 0 ? ms : std::min(bareMs, ms);
     }
-    const qint64 bareMs = t.elapsed();
 
-    t.restart();
+    qint64 dsMs = -1, openMs = -1;
     double sumDs = 0;
     TBetterADODataSet ds(&con);
     ds.SetCommandText(sql);
-    ds.Open();
-    const qint64 openMs = t.elapsed();
-    TField* id = ds.FieldByName("ID");
-    TField* kenn = ds.FieldByName("KennNr");
-    TField* wert = ds.FieldByName("Wert");
-    TField* datum = ds.FieldByName("Datum");
-    while (!ds.Eof()) {
-        sumDs += id->AsInteger() + wert->AsFloat() + kenn->AsString().size() + (datum->AsDateTime() > 0 ? 19 : 0);
-        ds.Next();
+    for (int r = 0; r < rounds; ++r) {
+        ds.Close();
+        t.start();
+        sumDs = 0;
+        ds.Open();
+        const qint64 opened = t.elapsed();
+        TField* id = ds.FieldByName("ID");
+        TField* kenn = ds.FieldByName("KennNr");
+        TField* wert = ds.FieldByName("Wert");
+        TField* datum = ds.FieldByName("Datum");
+        while (!ds.Eof()) {
+            sumDs += id->AsInteger() + wert->AsFloat() + kenn->AsString().size() + (datum->AsDateTime() > 0 ? 19 : 0);
+            ds.Next();
+        }
+        const qint64 ms = t.elapsed();
+        if (dsMs < 0 || ms < dsMs) {
+            dsMs = ms;
+            openMs = opened;
+        }
     }
-    const qint64 dsMs = t.elapsed();
 
-    t.restart();
+    t.start();
     int found = 0;
     for (int i = 0; i < 1000; ++i)
         found += ds.Locate("ID", (i * 97) % rows + 1, {}) ? 1 : 0;
     const qint64 locMs = t.elapsed();
 
     const double perRow = double(ds.Recordset()->MemoryUsage()) / rows;
-    std::printf("rows: %d\n", rows);
+    std::printf("rows: %d (best of %d walks each)\n", rows, rounds);
     std::printf("bare QSqlQuery walk:       %lld ms\n", static_cast<long long>(bareMs));
     std::printf("dataset open + walk:       %lld ms\n", static_cast<long long>(dsMs));
     std::printf("ratio dataset/bare:        %.2f (target <= 2)\n", bareMs > 0 ? double(dsMs) / double(bareMs) : 0.0);

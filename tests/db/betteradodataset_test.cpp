@@ -587,6 +587,59 @@ TEST_P(DataSetDb, RecordsetClonesBookmarksAndOriginalValues)
     EXPECT_EQ(rs->Value(1).toString(), "fremd");
 }
 
+TEST_P(DataSetDb, LargeResultsKeepEveryRow)
+{
+    // More rows than one block of the row store holds, so reading, sorting,
+    // searching and changing cross block boundaries.
+    con.Execute("create table t (ID integer primary key, Name varchar(20))");
+    con.Execute("with recursive n(i) as (select 1 union all select i + 1 from n where i < 9000) "
+                "insert into t (ID, Name) select i, 'N' || i from n");
+    auto ds = Query("select ID, Name from t order by ID");
+    ds->Open();
+    EXPECT_EQ(ds->RecordCount(), 9000);
+    ds->Last();
+    EXPECT_EQ(ds->FieldByName("Name")->AsString(), "N9000");
+    ASSERT_TRUE(ds->Locate("Name", "N4097", {}));
+    EXPECT_EQ(ds->FieldByName("ID")->AsInteger(), 4097);
+    ds->Edit();
+    ds->FieldByName("Name")->SetAsString("geändert");
+    ds->Post();
+    EXPECT_EQ(Scalar("select Name from t where ID = 4097"), "geändert");
+    ds->Append();
+    ds->FieldByName("ID")->SetAsInteger(9001);
+    ds->Post();
+    ASSERT_TRUE(ds->Locate("ID", 8192, {}));
+    ds->Delete();
+    EXPECT_EQ(Scalar("select count(*) from t"), "9000");
+    ds->SetSort("ID DESC");
+    ds->First();
+    EXPECT_EQ(ds->FieldByName("ID")->AsInteger(), 9001);
+    qlonglong sum = 0;
+    int rows = 0;
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+        sum += ds->FieldByName("ID")->AsInteger();
+        ++rows;
+    }
+    EXPECT_EQ(rows, 9000);
+    EXPECT_EQ(sum, 9000LL * 9001 / 2 - 8192 + 9001);
+    ASSERT_TRUE(ds->Locate("ID", 4097, {}));
+    EXPECT_EQ(ds->FieldByName("Name")->AsString(), "geändert");
+
+    // A refused insert leaves no row behind.
+    ds->Append();
+    ds->FieldByName("ID")->SetAsInteger(1);
+    EXPECT_THROW(ds->Post(), EDatabaseError);
+    ds->Cancel();
+    EXPECT_EQ(ds->RecordCount(), 9000);
+    ds->Append();
+    ds->FieldByName("ID")->SetAsInteger(9002);
+    ds->FieldByName("Name")->SetAsString("danach");
+    ds->Post();
+    EXPECT_EQ(ds->RecordCount(), 9001);
+    EXPECT_EQ(ds->Lookup("ID", 9002, "Name").toString(), "danach");
+    EXPECT_EQ(ds->Lookup("ID", 9000, "Name").toString(), "N9000");
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, DataSetDb, ::testing::Values("SQLite", "Postgres"),
                          [](const auto& info) { return std::string(info.param); });
 

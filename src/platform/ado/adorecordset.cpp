@@ -13,14 +13,64 @@
 #include <algorithm>
 #include <unordered_map>
 
+// The values of all rows, row after row, Cols per row, in chunks of
+// kChunkRows rows: a growing result never moves the rows read so far (moving
+// them on every growth cost more than reading them), and a row never spans
+// two chunks. The first chunk grows as needed, so small results stay small.
 struct TADORecordset::TRowStore {
+    static constexpr int kChunkShift = 12;
+    static constexpr int kChunkRows = 1 << kChunkShift;
+    static constexpr int kChunkMask = kChunkRows - 1;
+
     int Cols = 0;
-    std::vector<QVariant> Values;      // row-major, Cols per row
+    std::vector<std::vector<QVariant>> Chunks;
     std::vector<std::uint8_t> Status;  // TRecordStatus per row
     std::unordered_map<int, std::vector<QVariant>> Original; // rows changed since reading
     std::uint64_t Generation = 1;
     std::uint64_t Changes = 0;        // value changes
     int RowCount() const { return int(Status.size()); }
+
+    QVariant& At(int row, int col) { return Chunks[row >> kChunkShift][std::size_t(row & kChunkMask) * Cols + col]; }
+    const QVariant& At(int row, int col) const
+    {
+        return Chunks[row >> kChunkShift][std::size_t(row & kChunkMask) * Cols + col];
+    }
+    const QVariant* Row(int row) const
+    {
+        return Chunks[row >> kChunkShift].data() + std::size_t(row & kChunkMask) * Cols;
+    }
+    // Appends one value; the values of a row are pushed one after another.
+    void Push(QVariant&& value)
+    {
+        const std::size_t full = std::size_t(kChunkRows) * std::size_t(Cols);
+        if (Chunks.empty() || Chunks.back().size() >= full) {
+            Chunks.emplace_back();
+            if (Chunks.size() > 1)
+                Chunks.back().reserve(full);
+        }
+        Chunks.back().push_back(std::move(value));
+    }
+    // Appends a row of Nulls.
+    void AppendRow()
+    {
+        for (int c = 0; c < Cols; ++c)
+            Push(QVariant());
+    }
+    // Keeps the first rows only.
+    void TruncateRows(int rows)
+    {
+        const std::size_t chunks = rows <= 0 ? 0 : std::size_t(((rows - 1) >> kChunkShift) + 1);
+        Chunks.resize(chunks);
+        if (chunks > 0)
+            Chunks.back().resize(std::size_t(rows - int((chunks - 1) << kChunkShift)) * std::size_t(Cols));
+    }
+    std::size_t ValueCapacity() const
+    {
+        std::size_t n = 0;
+        for (const auto& chunk : Chunks)
+            n += chunk.capacity();
+        return n;
+    }
 };
 
 namespace {
@@ -352,13 +402,12 @@ void TADORecordset::Open(TADOConnection* connection, const QString& sql, const Q
     for (int c = 0; c < cols; ++c)
         if (IsDateType(Column(c).Type))
             conv[c] = 1;
-    auto& values = FStore->Values;
     while (q.next()) {
         for (int c = 0; c < cols; ++c) {
             QVariant v = q.value(c);
             if (conv[c] || v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
                 v = ConvertIn(c, v);
-            values.push_back(std::move(v));
+            FStore->Push(std::move(v));
         }
         FStore->Status.push_back(rsUnmodified);
     }
@@ -504,12 +553,11 @@ void TADORecordset::RebuildView()
     FView.clear();
     const int n = FStore->RowCount();
     FView.reserve(n);
-    const int cols = FStore->Cols;
     for (int r = 0; r < n; ++r) {
         if (FStore->Status[r] == rsDeleted)
             continue;
         if (FFilter) {
-            const QVariant* base = FStore->Values.data() + std::size_t(r) * cols;
+            const QVariant* base = FStore->Row(r);
             if (!FFilter([base](int c) -> const QVariant& { return base[c]; }))
                 continue;
         }
@@ -541,11 +589,10 @@ void TADORecordset::RebuildView()
                 throw EDatabaseError(QStringLiteral("Feld '%1' nicht gefunden").arg(name));
             keys.push_back({col, desc});
         }
-        const auto& values = FStore->Values;
+        const TRowStore& store = *FStore;
         std::stable_sort(FView.begin(), FView.end(), [&](int a, int b) {
             for (const Key& k : keys) {
-                const int c = TFilterExpression::CompareValues(values[std::size_t(a) * cols + k.Col],
-                                                               values[std::size_t(b) * cols + k.Col], true);
+                const int c = TFilterExpression::CompareValues(store.At(a, k.Col), store.At(b, k.Col), true);
                 if (c != 0)
                     return k.Desc ? c > 0 : c < 0;
             }
@@ -684,14 +731,14 @@ const QVariant& TADORecordset::Value(int column) const
     const int r = CurrentRow();
     if (r < 0 || column < 0 || column >= FStore->Cols)
         return NullVariant();
-    return FStore->Values[std::size_t(r) * FStore->Cols + column];
+    return FStore->At(r, column);
 }
 
 const QVariant& TADORecordset::ValueAt(TBookmark row, int column) const
 {
     if (row <= 0 || row > FStore->RowCount() || column < 0 || column >= FStore->Cols)
         return NullVariant();
-    return FStore->Values[std::size_t(row - 1) * FStore->Cols + column];
+    return FStore->At(row - 1, column);
 }
 
 QVariant TADORecordset::OriginalValue(int column) const
@@ -715,7 +762,7 @@ void TADORecordset::SetValueAt(TBookmark row, int column, const QVariant& value)
 {
     if (row <= 0 || row > FStore->RowCount() || column < 0 || column >= FStore->Cols)
         return;
-    FStore->Values[std::size_t(row - 1) * FStore->Cols + column] = value;
+    FStore->At(row - 1, column) = value;
     ++FStore->Changes;
 }
 
@@ -750,18 +797,16 @@ void TADORecordset::SetSort(const QString& sortText)
 int TADORecordset::FindPosition(const TRowPredicate& predicate, int startPos, bool forward) const
 {
     SyncView();
-    const int cols = FStore->Cols;
     const int n = int(FView.size());
-    const QVariant* values = FStore->Values.data();
     if (forward) {
         for (int p = std::max(startPos, 0); p < n; ++p) {
-            const QVariant* base = values + std::size_t(FView[p]) * cols;
+            const QVariant* base = FStore->Row(FView[p]);
             if (predicate([base](int c) -> const QVariant& { return base[c]; }))
                 return p;
         }
     } else {
         for (int p = std::min(startPos, n - 1); p >= 0; --p) {
-            const QVariant* base = values + std::size_t(FView[p]) * cols;
+            const QVariant* base = FStore->Row(FView[p]);
             if (predicate([base](int c) -> const QVariant& { return base[c]; }))
                 return p;
         }
@@ -839,7 +884,7 @@ QString TADORecordset::KeyCondition(int row, const QString& table, QVariantList&
             if (it != FStore->Original.end())
                 return it->second[c];
         }
-        return FStore->Values[std::size_t(row) * cols + c];
+        return FStore->At(row, c);
     };
     QVector<int> keyCols;
     QVector<int> allCols;
@@ -942,7 +987,7 @@ void TADORecordset::ReadBack(int row, const QString& table, const QString& sql, 
                 const TAdoColumn& col = Column(c);
                 if (col.BaseTable.compare(table, Qt::CaseInsensitive) == 0
                     && col.BaseColumn.compare(name, Qt::CaseInsensitive) == 0)
-                    FStore->Values[std::size_t(row) * cols + c] = ConvertIn(c, q.value(i));
+                    FStore->At(row, c) = ConvertIn(c, q.value(i));
             }
         }
     } else if (sql.startsWith(QLatin1String("SELECT"))) {
@@ -1057,33 +1102,30 @@ void TADORecordset::Update(const QVector<int>& columns, const QVector<QVariant>&
         WriteUpdate(row, columns, values);
     const int cols = FStore->Cols;
     if (FStore->Original.find(row) == FStore->Original.end())
-        FStore->Original.emplace(row, std::vector<QVariant>(FStore->Values.begin() + std::size_t(row) * cols,
-                                                            FStore->Values.begin() + std::size_t(row + 1) * cols));
+        FStore->Original.emplace(row, std::vector<QVariant>(FStore->Row(row), FStore->Row(row) + cols));
     for (int i = 0; i < columns.size(); ++i)
-        FStore->Values[std::size_t(row) * cols + columns[i]] = values[i];
+        FStore->At(row, columns[i]) = values[i];
     if (FStore->Status[row] == rsUnmodified)
         FStore->Status[row] = rsModified;
     ++FStore->Changes;
     // Written values are now what the database holds.
-    FStore->Original[row] = std::vector<QVariant>(FStore->Values.begin() + std::size_t(row) * cols,
-                                                  FStore->Values.begin() + std::size_t(row + 1) * cols);
+    FStore->Original[row] = std::vector<QVariant>(FStore->Row(row), FStore->Row(row) + cols);
 }
 
 void TADORecordset::Insert(const QVector<int>& columns, const QVector<QVariant>& values, int viewPos)
 {
     CheckWritable();
     SyncView();
-    const int cols = FStore->Cols;
     const int row = FStore->RowCount();
-    FStore->Values.resize(FStore->Values.size() + cols);
+    FStore->AppendRow();
     FStore->Status.push_back(rsNew);
     for (int i = 0; i < columns.size(); ++i)
-        FStore->Values[std::size_t(row) * cols + columns[i]] = values[i];
+        FStore->At(row, columns[i]) = values[i];
     if (FConnection) {
         try {
             WriteInsert(row, columns, values);
         } catch (...) {
-            FStore->Values.resize(std::size_t(row) * cols);
+            FStore->TruncateRows(row);
             FStore->Status.pop_back();
             throw;
         }
@@ -1107,7 +1149,7 @@ void TADORecordset::Delete()
     FStore->Original.erase(row);
     // Free the row's values; the slot stays so bookmarks keep their meaning.
     for (int c = 0; c < FStore->Cols; ++c)
-        FStore->Values[std::size_t(row) * FStore->Cols + c] = QVariant();
+        FStore->At(row, c) = QVariant();
     ++FStore->Generation;
     FView.erase(FView.begin() + FPos);
     FViewGeneration = FStore->Generation;
@@ -1135,7 +1177,7 @@ void TADORecordset::Resync(TAffectRecords affect)
             QVariantList params;
             for (int c = 0; c < ColumnCount(); ++c)
                 if (Column(c).KeyColumn && Column(c).BaseTable.compare(table, Qt::CaseInsensitive) == 0)
-                    params.append(FStore->Values[std::size_t(row) * FStore->Cols + c]);
+                    params.append(FStore->At(row, c));
             QSqlQuery q(FConnection->Database());
             q.setForwardOnly(true);
             bool ok = q.prepare(resync.first());
@@ -1149,7 +1191,7 @@ void TADORecordset::Resync(TAffectRecords affect)
             for (int i = 0; i < rec.count(); ++i) {
                 const int c = ColumnIndex(NulCut(rec.fieldName(i)));
                 if (c >= 0)
-                    FStore->Values[std::size_t(row) * FStore->Cols + c] = ConvertIn(c, q.value(i));
+                    FStore->At(row, c) = ConvertIn(c, q.value(i));
             }
             return;
         }
@@ -1182,7 +1224,7 @@ void TADORecordset::Resync(TAffectRecords affect)
 
 void TADORecordset::EmptyRows()
 {
-    FStore->Values.clear();
+    FStore->Chunks.clear();
     FStore->Status.clear();
     FStore->Original.clear();
     ++FStore->Generation;
@@ -1197,13 +1239,15 @@ std::uint64_t TADORecordset::ChangeStamp() const
 
 std::size_t TADORecordset::MemoryUsage() const
 {
-    std::size_t bytes = FStore->Values.capacity() * sizeof(QVariant) + FStore->Status.capacity();
-    for (const QVariant& v : FStore->Values) {
-        if (v.typeId() == QMetaType::QString) {
-            const QString s = v.toString();
-            bytes += std::size_t(s.capacity()) * 2 + 24;
-        } else if (v.typeId() == QMetaType::QByteArray) {
-            bytes += std::size_t(v.toByteArray().capacity()) + 24;
+    std::size_t bytes = FStore->ValueCapacity() * sizeof(QVariant) + FStore->Status.capacity();
+    for (const auto& chunk : FStore->Chunks) {
+        for (const QVariant& v : chunk) {
+            if (v.typeId() == QMetaType::QString) {
+                const QString s = v.toString();
+                bytes += std::size_t(s.capacity()) * 2 + 24;
+            } else if (v.typeId() == QMetaType::QByteArray) {
+                bytes += std::size_t(v.toByteArray().capacity()) + 24;
+            }
         }
     }
     return bytes;
