@@ -11,17 +11,29 @@ bool IsWordChar(QChar c)
     return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#';
 }
 
-// Marks the characters that lie inside string literals or quoted names.
+// Marks the characters that lie inside string literals, quoted names or
+// parentheses (subqueries and function arguments), where no keyword of the
+// statement itself can stand.
 QVector<bool> QuotedMask(const QString& text)
 {
     QVector<bool> mask(text.size(), false);
     QChar open;
+    int depth = 0;
     for (int i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (open.isNull()) {
             if (c == u'\'' || c == u'"' || c == u'[' || c == u'`') {
                 open = c == u'[' ? QChar(u']') : c;
                 mask[i] = true;
+            } else if (c == u'(') {
+                ++depth;
+                mask[i] = true;
+            } else if (c == u')') {
+                mask[i] = true;
+                if (depth > 0)
+                    --depth;
+            } else {
+                mask[i] = depth > 0;
             }
         } else {
             mask[i] = true;

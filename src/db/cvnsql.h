@@ -1,8 +1,9 @@
 #pragma once
 // Splitting a SELECT statement into its clauses (select list, FROM, WHERE,
 // GROUP BY, ORDER BY). Keywords are found as whole words outside string
-// literals and quoted names, so a column named "DateFrom" does not end the
-// select clause; "--" comments are cut only outside string literals.
+// literals, quoted names and parentheses (subqueries), so a column named
+// "DateFrom" does not end the select clause; "--" comments are cut only
+// outside string literals.
 
 #include <QString>
 
@@ -26,7 +27,8 @@ int SqlKeywordIndex(const QString& text);
 // start, 0 when none (plain text search).
 int SearchTextFrom(const QString& sub, const QString& text, int start);
 // 1-based position of the first of the blank-separated words found in order
-// as whole words outside literals; length up to the end of the last word.
+// as whole words outside literals and parentheses; length up to the end of
+// the last word.
 int FindWordSequence(const QString& words, const QString& text, int start, int& length);
 // Removes the marker to the end of each line (outside string literals),
 // trims the lines and the result.

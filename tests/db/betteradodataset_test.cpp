@@ -883,4 +883,59 @@ TEST(MemTable, FilterTexts)
     EXPECT_THROW(t.SetFiltered(true), EDatabaseError);
 }
 
+TEST(CvnSql, ClausesTable)
+{
+    const struct {
+        const char* sql;
+        const char* select;
+        const char* from;
+        const char* where;
+        const char* groupBy;
+        const char* orderBy;
+    } cases[] = {
+        {"select a from t order by a", "a", "t", "", "", "a"},
+        {"Select x From y", "x", "y", "", "", ""},
+        {"select Group_ID, Orders from Fromage where Wherever = 1", "Group_ID, Orders", "Fromage", "Wherever = 1", "",
+         ""},
+        {"select a from t where s = 'order by x' and n = \"from\"", "a", "t", "s = 'order by x' and n = \"from\"", "",
+         ""},
+        {"select (select max(d) from u where u.k = t.k) as m from t where x in (select y from v order by y) "
+         "group\r\n by m order  by m",
+         "(select max(d) from u where u.k = t.k) as m", "t", "x in (select y from v order by y)", "m", "m"},
+        {"select a -- from b\r\nfrom t -- where x\r\nwhere y = '--'", "a", "t", "y = '--'", "", ""},
+        {"delete from t", "", "t", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        TCvnSqlConds conds;
+        SplitSql(c.sql, false, conds);
+        EXPECT_EQ(conds.Select.toStdString(), c.select) << c.sql;
+        EXPECT_EQ(conds.From.toStdString(), c.from) << c.sql;
+        EXPECT_EQ(conds.Where.toStdString(), c.where) << c.sql;
+        EXPECT_EQ(conds.GroupBy.toStdString(), c.groupBy) << c.sql;
+        EXPECT_EQ(conds.OrderBy.toStdString(), c.orderBy) << c.sql;
+    }
+    TCvnSqlConds withBreaks;
+    SplitSql("select a from t", true, withBreaks);
+    EXPECT_EQ(withBreaks.From, "t\r\n");
+    EXPECT_EQ(withBreaks.Where, "");
+
+    EXPECT_EQ(GetSqlClause("select a from t where x=1", "where", false), "x=1");
+    EXPECT_EQ(GetSqlClause("select a from t", "Having", false), "");
+    EXPECT_EQ(SqlKeywordIndex("  order by a"), 5);
+    EXPECT_EQ(SqlKeywordIndex("\tSELECT"), 1);
+    EXPECT_EQ(SqlKeywordIndex("ordered"), 0);
+    EXPECT_EQ(SearchTextFrom("FROM", "DateFrom from t", 1), 5);
+    EXPECT_EQ(SearchTextFrom("FROM", "DateFrom from t", 6), 10);
+    EXPECT_EQ(SearchTextFrom("x", "abc", 1), 0);
+    int length = 0;
+    EXPECT_EQ(FindWordSequence("ORDER BY", "select a from t order  by a", 1, length), 17);
+    EXPECT_EQ(length, 9);
+    EXPECT_EQ(FindWordSequence("ORDER BY", "select a from t", 1, length), 0);
+    EXPECT_EQ(length, 0);
+    EXPECT_EQ(FirstWord("  and x = 1"), "and");
+    EXPECT_EQ(FirstWord("   "), "");
+    EXPECT_EQ(CutLineComments("a -- x\r\nb", ""), "a -- x\r\nb");
+    EXPECT_EQ(CutLineComments("a -- x\r\n b --y", "--"), "a\r\nb");
+}
+
 } // namespace
