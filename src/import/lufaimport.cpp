@@ -122,6 +122,7 @@ bool TLufaImport::Apply(const QList<TLufaRecord>& records, const QString& medium
             run.Progress().step();
             applyRecord(record, medium, run, resolver);
         }
+        resolver.Finish();
     } catch (const std::exception& e) {
         // A lookup the database refused: the run stops here, and the list
         // says where, so the user knows which lines are still to import.
@@ -130,6 +131,11 @@ bool TLufaImport::Apply(const QList<TLufaRecord>& records, const QString& medium
         run.Messages().Error(Format(QStringLiteral("Zeile %d: %s. Der Import wurde abgebrochen, die folgenden "
                                                    "Zeilen wurden nicht importiert"),
                                     {current, reason}));
+        try {
+            resolver.Finish();
+        } catch (const std::exception&) {
+            // the database refuses already; the message above says so
+        }
         return false;
     }
     return true;

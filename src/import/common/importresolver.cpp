@@ -2,6 +2,7 @@
 
 #include "app/datamodule.h"
 #include "db/betteradodataset.h"
+#include "db/sqldialect.h"
 #include "relation/sampleimportexport.h"
 
 namespace {
@@ -20,6 +21,17 @@ TImportResolver::TImportResolver(TDM& dm, TSampleImportExport& relations)
     : FDM(dm)
     , FRelations(relations)
 {
+}
+
+TImportResolver::~TImportResolver() = default;
+
+void TImportResolver::Finish()
+{
+    // The well's date follows every new event in turn, so the date of the
+    // last one is what remains; it is written once per well.
+    for (auto it = FLastSampling.cbegin(); it != FLastSampling.cend(); ++it)
+        FDM.UpdateLastProbe(it.key(), it.value());
+    FLastSampling.clear();
 }
 
 void TImportResolver::Prepare()
@@ -75,9 +87,9 @@ TEventResolution TImportResolver::SamplingEvent(int wellID, TDateTime date, cons
         if (r.EventID == 0)
             return r;
         r.Created = true;
-        FNewEvents.insert(r.EventID);
+        FEventParams.insert(r.EventID, {}); // a new event holds no values yet
         if (groundwater)
-            FDM.UpdateLastProbe(wellID, date);
+            FLastSampling.insert(wellID, date);
         writeSample = true;
     }
     if (writeSample)
@@ -130,16 +142,36 @@ int TImportResolver::SpecialValue(const QString& text, const QString& alternativ
     return id > 0 ? id : 0;
 }
 
+QSet<int>& TImportResolver::ParametersOf(int eventID)
+{
+    auto it = FEventParams.find(eventID);
+    if (it != FEventParams.end())
+        return *it;
+    // One query per event instead of one per value.
+    QSet<int> params;
+    if (!FAnalysisQuery)
+        FAnalysisQuery.reset(CreateForwardOnlyDataSet(FDM.conAQX, true));
+    TBetterADODataSet* q = FAnalysisQuery.get();
+    q->Close();
+    q->SetCommandText(QStringLiteral("select ParameterID from AQX_Analysen where DatumID=%1").arg(eventID));
+    q->Open();
+    TField* f = q->FieldByName(QStringLiteral("ParameterID"));
+    for (; !q->Eof(); q->Next())
+        params.insert(f->AsInteger());
+    q->Close();
+    return *FEventParams.insert(eventID, params);
+}
+
 bool TImportResolver::WriteAnalysis(int eventID, int paramID, int methodID, int specialID, const QString& unit,
                                     double value, bool* updated)
 {
-    const QPair<int, int> key(eventID, paramID);
-    const bool exists = FNewEvents.contains(eventID) ? FWritten.contains(key) : FDM.CheckAnalysis(eventID, paramID);
+    QSet<int>& params = ParametersOf(eventID);
+    const bool exists = params.contains(paramID);
     const QString sx = IntToStr(specialID);
     const bool ok = exists ? FDM.UpdateAnalysis(eventID, paramID, value, unit, sx)
                            : FDM.InsertAnalysis(eventID, paramID, value, unit, sx, methodID);
-    if (ok && FNewEvents.contains(eventID))
-        FWritten.insert(key);
+    if (ok)
+        params.insert(paramID);
     if (updated)
         *updated = exists;
     return ok;

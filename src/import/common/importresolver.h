@@ -15,7 +15,9 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <memory>
 
+class TBetterADODataSet;
 class TDM;
 class TSampleImportExport;
 
@@ -50,9 +52,16 @@ struct TEventResolution {
 class TImportResolver {
 public:
     TImportResolver(TDM& dm, TSampleImportExport& relations);
+    ~TImportResolver();
+    TImportResolver(const TImportResolver&) = delete;
+    TImportResolver& operator=(const TImportResolver&) = delete;
 
     // Opens the parameter and unit catalogs of the data module when closed.
     void Prepare();
+    // Ends the run's writes: each well that got new groundwater events gets
+    // the date of the last of them as its last sampling date. Call it also
+    // when the run stops early.
+    void Finish();
 
     // The well through the wells relation: the key is mapped to the
     // database's well text and column, then looked up.
@@ -65,7 +74,7 @@ public:
     // ID), with its sample row. Groundwater ("0") events are searched
     // without regard to depth; other media at depth 0, the depth their events
     // are written with, so a second run finds them. A new groundwater event
-    // updates the well's last sampling date.
+    // sets the well's last sampling date (written by Finish).
     TEventResolution SamplingEvent(int wellID, TDateTime date, const QString& medium, int importID);
 
     // The parameter of an agency key through the parameters relation, found
@@ -80,6 +89,7 @@ public:
 
     // Writes the value of the parameter for the event: updated when the
     // event has one, inserted (with the method, NULL when <= 0) otherwise.
+    // Which values an event has is read once per event and run.
     // False when the statement failed; updated tells which one ran.
     bool WriteAnalysis(int eventID, int paramID, int methodID, int specialID, const QString& unit, double value,
                        bool* updated = nullptr);
@@ -90,8 +100,10 @@ private:
     QHash<QString, TWellResolution> FWells;
     QHash<QString, TParamResolution> FParams;
     QHash<QString, TUnitResolution> FUnits;
-    // Events this run created, and the parameters written to them: such an
-    // event holds no other values, so no lookup is needed before inserting.
-    QSet<int> FNewEvents;
-    QSet<QPair<int, int>> FWritten;
+    // The parameters each event holds values of, read once per event (none
+    // for an event this run created) and kept up to date by the writes.
+    QSet<int>& ParametersOf(int eventID);
+    QHash<int, QSet<int>> FEventParams;
+    QHash<int, TDateTime> FLastSampling; // well -> date of its last new event
+    std::unique_ptr<TBetterADODataSet> FAnalysisQuery;
 };
