@@ -640,6 +640,25 @@ TEST_P(DataSetDb, LargeResultsKeepEveryRow)
     EXPECT_EQ(ds->Lookup("ID", 9000, "Name").toString(), "N9000");
 }
 
+TEST_P(DataSetDb, AutoIncrementKeyComesBackFromTheDatabase)
+{
+    con.Execute(IsPg() ? "create table t (ID serial primary key, Name varchar(20) not null)"
+                       : "create table t (ID integer primary key autoincrement, Name varchar(20) not null)");
+    con.Execute("insert into t (Name) values ('erster')");
+    auto ds = Query("select * from t order by ID");
+    ds->Open();
+    TField* id = ds->FieldByName("ID");
+    EXPECT_EQ(id->DataType(), ftAutoInc);
+    EXPECT_TRUE(id->ReadOnly);
+    EXPECT_FALSE(id->Required);
+    EXPECT_TRUE(ds->FieldByName("Name")->Required);
+    ds->Append();
+    ds->FieldByName("Name")->SetAsString("zweiter");
+    ds->Post();
+    EXPECT_EQ(id->AsInteger(), 2);
+    EXPECT_EQ(Scalar("select Name from t where ID = 2"), "zweiter");
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, DataSetDb, ::testing::Values("SQLite", "Postgres"),
                          [](const auto& info) { return std::string(info.param); });
 
