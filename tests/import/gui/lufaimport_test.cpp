@@ -9,11 +9,13 @@
 
 #include "app/datamodule.h"
 #include "app/processobjects.h"
+#include "import/common/importrun.h"
 #include "import/gui/filenameedit.h"
 #include "import/gui/frm_lufaimport.h"
 #include "import/gui/importentry.h"
 #include "lib/directories.h"
 #include "platform/text/ansitext.h"
+#include "platform/ui/progress.h"
 #include "platform/workbook/xlsworkbook.h"
 #include "relation/dm_memtbl_relationfiles.h"
 #include "relation/sampleimportexport.h"
@@ -350,6 +352,39 @@ TEST_P(LufaImportDialog, CleanRunShowsTheCountersAndAKeptListShowsOldMessages)
     ASSERT_TRUE(problem.listShown);
     const RunOutcome third = run(dlg, clean, QString(), 0);
     EXPECT_EQ(third.messages, problem.messages);
+}
+
+TEST_P(LufaImportDialog, UnreadableFileOrARunningImportWriteNothing)
+{
+    // A file that cannot be read: the error is shown, no import record is left.
+    {
+        ScriptedInteraction ui;
+        ui.expectMessage(QStringLiteral("kann nicht gelesen werden"), mrOk, mtError);
+        TFrm_LufaImport dlg;
+        dlg.edFilename->SetFileName(FExeDir.filePath(QStringLiteral("fehlt.txt")));
+        dlg.Button1->click();
+        EXPECT_EQ(count(QStringLiteral("AQX_Imports")), 0);
+        EXPECT_EQ(dlg.ProgressBar->value(), 0);
+    }
+    // While another import runs, a second one does not start.
+    {
+        TImportMessages other;
+        TImportRun running(*DM, *SampleImportExport, other, NoProgress());
+        ASSERT_TRUE(running.Acquired());
+        ScriptedInteraction ui;
+        ui.expectMessage(QStringLiteral("Es läuft bereits ein Import"), mrOk, mtError);
+        TFrm_LufaImport dlg;
+        dlg.edFilename->SetFileName(fixture(QStringLiteral("identity.txt")));
+        dlg.Button1->click();
+        EXPECT_EQ(dlg.LastResult().State, TLufaImportResult::Busy);
+        EXPECT_EQ(count(QStringLiteral("AQX_Imports")), 0);
+        EXPECT_TRUE(dlg.slMsg().IsEmpty());
+    }
+    // Once it has ended, the import runs.
+    EXPECT_FALSE(TImportRun::Running());
+    const RunOutcome out = run(fixture(QStringLiteral("identity.txt")), QString(), 0);
+    EXPECT_EQ(out.result.State, TLufaImportResult::Done);
+    EXPECT_FALSE(TImportRun::Running());
 }
 
 TEST_P(LufaImportDialog, RejectedWorkbookWritesNothing)
