@@ -309,6 +309,25 @@ TEST_P(DataModuleConnect, FailuresLeaveTheModuleUnconnected)
     }
 }
 
+TEST_P(DataModuleConnect, CredentialsReachTheDriverApart)
+{
+    auto db = makeDatabase(SchemaVersion::Newest, false);
+    FEnv->Start();
+    ScriptedInteraction ui;
+    // A password with separators and a quote cannot add items to the
+    // connection; the test server trusts its user.
+    const QString user = GetParam() == DbKind::Postgres ? testsupport::pgServer()->user : QString("nobody");
+    ASSERT_TRUE(DM->SetDatabaseName(db->catalogDataSource(), db->dbFormat(), user, "a;Database=other'x}", "", false));
+    EXPECT_TRUE(DM->Connected());
+    if (GetParam() == DbKind::Postgres) {
+        EXPECT_EQ(DM->conAQX->UserName(), user);
+    }
+    EXPECT_FALSE(DM->conAQX->ConnectionString().contains("a;Database"));
+    DM->_qryWells->Open();
+    DM->_qryWells->Close();
+    DM->Disconnect();
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, DataModuleConnect,
                          ::testing::Values(testsupport::DbKind::SQLite, testsupport::DbKind::Postgres),
                          testsupport::DbKindName);

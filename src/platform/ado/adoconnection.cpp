@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -262,6 +263,20 @@ void TADOConnection::RaiseError(const QString& message)
     throw EDatabaseError(message);
 }
 
+// A user name or password as the ODBC driver manager reads it inside the
+// connection text that the Qt driver builds ("...;UID=...;PWD=..."): a value
+// holding separators, braces or outer blanks goes in braces ("}" doubled), so
+// it cannot add items of its own.
+static QString odbcConnectionValue(const QString& value)
+{
+    static const QRegularExpression special(QStringLiteral("[;{}=]|^\\s|\\s$"));
+    if (!value.contains(special))
+        return value;
+    QString v = value;
+    v.replace(QLatin1Char('}'), QStringLiteral("}}"));
+    return QLatin1Char('{') + v + QLatin1Char('}');
+}
+
 void TADOConnection::Open()
 {
     if (Connected())
@@ -286,8 +301,9 @@ void TADOConnection::Open()
     if (!db.isValid())
         RaiseError(QStringLiteral("Der Datenbanktreiber %1 ist nicht verfügbar").arg(t.QtDriver));
     db.setDatabaseName(t.DatabaseName);
-    db.setUserName(t.UserName);
-    db.setPassword(t.Password);
+    const bool odbc = t.QtDriver == QLatin1String("QODBC");
+    db.setUserName(odbc ? odbcConnectionValue(t.UserName) : t.UserName);
+    db.setPassword(odbc ? odbcConnectionValue(t.Password) : t.Password);
     QString options = t.ConnectOptions;
     if (t.QtDriver == QLatin1String("QODBC")) {
         options = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(ConnectionTimeout);

@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -250,6 +251,19 @@ TEST_F(MainWindowTest, ChoosingAProjectConnectsOnlyANameOfTheCatalogSQLite)
     chooseProject("Erstes");
     EXPECT_TRUE(DM->conAQX->ConnectionString().contains("erstes.sqlite"));
     EXPECT_EQ(FWindow->AreaName(), "Erstes");
+
+    // The box itself: a choice in the drop-down, and typed text confirmed
+    // with Enter, reach the close-up.
+    FWindow->ledProject->showPopup();
+    FWindow->ledProject->setCurrentIndex(FWindow->ledProject->findText("Zweites"));
+    FWindow->ledProject->hidePopup();
+    QApplication::processEvents();
+    EXPECT_TRUE(DM->conAQX->ConnectionString().contains("zweites.sqlite"));
+    FWindow->ledProject->setEditText("Erstes");
+    emit FWindow->ledProject->lineEdit()->returnPressed();
+    QApplication::processEvents();
+    EXPECT_TRUE(DM->conAQX->ConnectionString().contains("erstes.sqlite"));
+    EXPECT_EQ(FWindow->ledProject->count(), 2); // typed text never becomes an entry
 }
 
 TEST_F(MainWindowTest, FormatsWithoutDialogAnswerClearlySQLite)
