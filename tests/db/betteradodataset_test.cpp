@@ -273,6 +273,16 @@ TEST_P(DataSetDb, RenamedColumnsAndExpressionsWriteOnlyTheirOwnColumn)
     starred->FieldByName("Alias")->SetAsString("über");
     starred->Post();
     EXPECT_EQ(Scalar("select Name || '/' || Note from t where ID = 1"), "über/note");
+
+    // Comments in the select list, also holding commas, change nothing.
+    auto commented = Query("select ID, -- the key, always first\r\n"
+                           "  Note /* kept, as it is */, Name as Bezeichnung -- renamed\r\nfrom t");
+    commented->Open();
+    commented->Edit();
+    commented->FieldByName("Note")->SetAsString("n2");
+    commented->FieldByName("Bezeichnung")->SetAsString("b2");
+    commented->Post();
+    EXPECT_EQ(Scalar("select Name || '/' || Note from t where ID = 1"), "b2/n2");
 }
 
 TEST_P(DataSetDb, TypedAccessByFieldName)

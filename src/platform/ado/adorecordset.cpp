@@ -207,10 +207,45 @@ QString ColumnReference(const QString& text)
     return PlainName(dot >= 0 ? t.mid(dot + 1) : t);
 }
 
+// The text without "--" and "/* */" comments (outside literals).
+QString WithoutComments(const QString& sql)
+{
+    QString out;
+    out.reserve(sql.size());
+    QChar quote;
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar ch = sql[i];
+        if (!quote.isNull()) {
+            out += ch;
+            if (ch == quote)
+                quote = QChar();
+            continue;
+        }
+        if (ch == u'\'' || ch == u'"') {
+            quote = ch;
+        } else if (ch == u'[') {
+            quote = u']';
+        } else if (ch == u'-' && i + 1 < sql.size() && sql[i + 1] == u'-') {
+            const int eol = sql.indexOf(u'\n', i);
+            i = (eol < 0 ? sql.size() : eol) - 1;
+            out += u' ';
+            continue;
+        } else if (ch == u'/' && i + 1 < sql.size() && sql[i + 1] == u'*') {
+            const int end = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = (end < 0 ? sql.size() : end + 2) - 1;
+            out += u' ';
+            continue;
+        }
+        out += ch;
+    }
+    return out;
+}
+
 // The top-level items of the select list of a plain "select ... from ..."
 // statement; empty when the text is no such statement.
-QList<TSelectItem> SelectItems(const QString& sql)
+QList<TSelectItem> SelectItems(const QString& statement)
 {
+    const QString sql = WithoutComments(statement);
     static const QRegularExpression head(QStringLiteral("^\\s*select\\s+(?:distinct\\s+|all\\s+)?"),
                                          QRegularExpression::CaseInsensitiveOption);
     const auto m = head.match(sql);
