@@ -49,6 +49,45 @@ TEST_P(DialectDb, AddColumnsOfTheSchemaUpgrade)
     EXPECT_EQ(count("select count(*) from AQX_Imports"), 1);
 }
 
+TEST_P(DialectDb, EveryGenericTypeCanBeAddedAndHoldsItsValue)
+{
+    exec("create table T (ID integer not null primary key)");
+    exec("insert into T (ID) values (1)");
+    const struct {
+        const char* column;
+        const char* type;
+        QString value; // SQL text of the value written
+        QString read;  // the value read back as text
+    } cases[] = {
+        {"Kurz", "CHAR(10)", "'O''Brien'", "O'Brien"},
+        {"Zahl", "NUMERIC(8,2)", "12.25", "12.25"},
+        {"Datum", "DATE", SqlDateLiteral(format(), EncodeDateTime(2021, 5, 4, 13, 20, 0)), ""},
+        {"Notiz", "MEMO", "'" + QString(5000, u'x') + "'", QString(5000, u'x')},
+        {"Gross", "BIGINT", "5000000000", "5000000000"},
+        {"Ganz", "INTEGER", "-7", "-7"},
+        {"Daten", "BLOB", "", ""},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(AddTableColumn(con(), format(), "T", c.column, c.type)) << c.type;
+        if (c.value.isEmpty())
+            continue;
+        exec(QString("update T set %1 = %2 where ID = 1").arg(c.column, c.value));
+        if (!c.read.isEmpty()) {
+            EXPECT_EQ(con()->ExecuteScalar(QString("select %1 from T").arg(c.column)).toString(), c.read) << c.type;
+        }
+    }
+    EXPECT_EQ(count("select count(*) from T where Datum = "
+                    + SqlDateLiteral(format(), EncodeDateTime(2021, 5, 4, 13, 20, 0))),
+              1);
+    // The database numbers an added auto-increment column itself (SQLite adds
+    // no key column to an existing table).
+    if (isPostgres()) {
+        ASSERT_TRUE(AddTableColumn(con(), format(), "T", "Lfd", "AUTOINC"));
+        exec("insert into T (ID) values (2)");
+        EXPECT_EQ(count("select Lfd from T where ID = 2"), 2);
+    }
+}
+
 TEST_P(DialectDb, WideningAColumnKeepsItsValues)
 {
     exec("create table AQX_Proben (DatumID integer, ProbenNehmer varchar(10), ProbenNr varchar(5))");
