@@ -10,6 +10,7 @@
 #include "support/scriptedinteraction.h"
 #include "support/testdb.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -307,6 +308,30 @@ TEST_P(DataModuleConnect, FailuresLeaveTheModuleUnconnected)
         // Nothing was created in place of a missing file.
         EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing.sqlite")));
     }
+}
+
+TEST_P(DataModuleConnect, EveryDatasetOpensOnTheConnectedProject)
+{
+    auto db = makeDatabase(SchemaVersion::Newest, true);
+    FEnv->Start();
+    ScriptedInteraction ui;
+    ASSERT_TRUE(connect(*db));
+    for (TBetterADODataSet* ds : DM->DataSets()) {
+        if (ds == DM->qryGebiete || ds->CommandText().isEmpty())
+            continue;
+        SCOPED_TRACE(ds->Name.toStdString());
+        for (int i = 0; i < ds->Parameters().Count(); ++i) {
+            TParameter* p = ds->Parameters()[i];
+            if (p->Name.startsWith('D') && p->Name != "DID")
+                p->SetValue(QDateTime(QDate(2000 + (p->Name == "D2" ? 30 : 0), 1, 1), QTime(0, 0)));
+            else
+                p->SetAsInteger(1);
+        }
+        EXPECT_NO_THROW(ds->Open());
+        EXPECT_TRUE(ds->Active());
+        ds->Close();
+    }
+    DM->Disconnect();
 }
 
 TEST_P(DataModuleConnect, CredentialsReachTheDriverApart)
