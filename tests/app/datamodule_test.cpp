@@ -6,6 +6,7 @@
 #include "app/appfixture.h"
 #include "db/betteradodataset.h"
 #include "platform/ado/adoconnection.h"
+#include "platform/ado/memtableeh.h"
 #include "platform/ini/inifile.h"
 #include "support/scriptedinteraction.h"
 #include "support/testdb.h"
@@ -331,6 +332,81 @@ TEST_P(DataModuleConnect, EveryDatasetOpensOnTheConnectedProject)
         EXPECT_TRUE(ds->Active());
         ds->Close();
     }
+    DM->Disconnect();
+}
+
+TEST_P(DataModuleConnect, LevelsGetHeightsOfTheirDate)
+{
+    auto db = makeDatabase(SchemaVersion::Newest, false);
+    db->exec("insert into AQX_HChange (MesstellenID, DatumAenderung, NeueHoeheMP) values (1, '2020-01-01 00:00:00', 100.0)");
+    db->exec("insert into AQX_HChange (MesstellenID, DatumAenderung, NeueHoeheMP) values (1, '2022-01-01 00:00:00', 0)");
+    const char* levels[] = {
+        "(1, 1, '2019-06-01 00:00:00', 3.5, 'Y', '+')",  "(2, 1, '2020-06-01 00:00:00', 3.5, 'Y', '+')",
+        "(3, 1, '2021-06-01 00:00:00', 96.5, 'N', '+')", "(4, 1, '2022-06-01 00:00:00', 3.5, 'Y', '+')",
+        "(5, 1, '2021-07-01 00:00:00', 1.0, 'Y', '-')",  "(6, 1, '2021-08-01 00:00:00', NULL, 'Y', '+')",
+        "(7, 2, '2021-06-01 00:00:00', 3.5, 'Y', '+')",  "(8, 2, '2021-07-01 00:00:00', 5.0, 'N', '+')",
+    };
+    for (const char* row : levels)
+        db->exec(QString("insert into AQX_WStand (ID, MesstellenID, DatumZeit, Wasserstand, BezugMP, Quality) values ")
+                 + row);
+    FEnv->Start();
+    ScriptedInteraction ui;
+    ASSERT_TRUE(connect(*db));
+
+    struct Expected {
+        int id;
+        double nn; // -999: cleared
+        double mp;
+    };
+    struct Case {
+        const char* name;
+        int well;
+        QVariant wellHeight; // HoeheMP of the mtblWells row
+        std::vector<Expected> rows;
+    };
+    const Case cases[] = {
+        {"height changes of the well, the well's height before the first",
+         1,
+         90.0,
+         {{1, 86.5, 3.5}, {2, 96.5, 3.5}, {3, 96.5, 3.5}, {4, -999, 3.5}}},
+        {"no height at all", 2, QVariant(), {{7, -999, 3.5}, {8, 5.0, -999}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DM->mtblWells->EmptyTable();
+        DM->mtblWells->Append();
+        DM->mtblWells->FieldByName("ID")->SetAsInteger(c.well);
+        if (!c.wellHeight.isNull())
+            DM->mtblWells->FieldByName("HoeheMP")->SetAsFloat(c.wellHeight.toDouble());
+        DM->mtblWells->Post();
+        DM->_qryHChange->Close();
+        DM->_qryHChange->Parameters().FindParam("MID")->SetAsInteger(c.well);
+        DM->_qryHChange->Open();
+        for (TBetterADODataSet* q : {DM->_qryLevel, DM->_qryLevelJB}) {
+            SCOPED_TRACE(q->Name.toStdString());
+            q->Close();
+            q->Parameters().FindParam("MID")->SetAsInteger(c.well);
+            q->Parameters().FindParam("D1")->SetValue(QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
+            q->Parameters().FindParam("D2")->SetValue(QDateTime(QDate(2030, 1, 1), QTime(0, 0)));
+            q->Open();
+            std::vector<Expected> seen;
+            for (q->First(); !q->Eof(); q->Next()) {
+                TField* nn = q->FieldByName("WasserstandNN");
+                TField* mp = q->FieldByName("WasserstandMP");
+                seen.push_back({q->FieldByName("ID")->AsInteger(), nn->IsNull() ? -999 : nn->AsFloat(),
+                                mp->IsNull() ? -999 : mp->AsFloat()});
+            }
+            ASSERT_EQ(seen.size(), c.rows.size());
+            for (size_t i = 0; i < seen.size(); ++i) {
+                SCOPED_TRACE(c.rows[i].id);
+                EXPECT_EQ(seen[i].id, c.rows[i].id);
+                EXPECT_DOUBLE_EQ(seen[i].nn, c.rows[i].nn);
+                EXPECT_DOUBLE_EQ(seen[i].mp, c.rows[i].mp);
+            }
+            q->Close();
+        }
+    }
+    DM->_qryHChange->Close();
     DM->Disconnect();
 }
 
