@@ -200,6 +200,11 @@ TDM::~TDM()
     DataModuleDestroy();
     if (TransactionHandler && TransactionHandler->Connection() == conAQX)
         TransactionHandler->SetConnection(nullptr);
+#ifdef ORVILEX_HAVE_RELATION_ENGINE
+    // The relation engine outlives the module: its datasets let go of conAQX.
+    if (SampleImportExport && SampleImportExport->Connection() == conAQX)
+        SampleImportExport->SetConnection(nullptr);
+#endif
     for (TBetterADODataSet* ds : FDataSets) {
         try {
             ds->Close();
