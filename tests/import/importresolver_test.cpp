@@ -1,0 +1,194 @@
+// The resolvers the import formats share, against fresh SQLite and
+// PostgreSQL projects (tests/data/lufa/project.sql) with identity relations:
+// wells by key kind and through the wells relation, events of each medium
+// with their sample rows, parameters, units, special values and the
+// analysis writer's choice between insert and update.
+
+#include "app/datamodule.h"
+#include "app/processobjects.h"
+#include "import/common/importresolver.h"
+#include "lib/directories.h"
+#include "relation/dm_memtbl_relationfiles.h"
+#include "relation/sampleimportexport.h"
+#include "support/scriptedinteraction.h"
+#include "support/testdb.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QTemporaryDir>
+
+using testsupport::TestDatabase;
+
+namespace {
+
+class ImportResolver : public testsupport::DbTest {
+protected:
+    void SetUp() override
+    {
+        testsupport::DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(FExeDir.isValid());
+        SetExecutablePath(FExeDir.filePath(QStringLiteral("orvilex")));
+        ResetDirectoryCaches();
+        CreateProcessObjects();
+        DM_MemTbl_RelationFiles = new TDM_MemTbl_RelationFiles;
+        DM = new TDM;
+        FUi = std::make_unique<ScriptedInteraction>();
+        db = makeDatabase();
+        QFile f(QStringLiteral(ORVILEX_TEST_DATA "/lufa/project.sql"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QSqlDatabase con = db->db();
+        TestDatabase::runScript(con, QString::fromUtf8(f.readAll()));
+        ASSERT_TRUE(DM->SetDatabaseName(db->catalogDataSource(), db->dbFormat(), "", "", "", false));
+        SampleImportExport->SetWellNo(3);
+        SampleImportExport->SetLoadDefaults(true);
+        ASSERT_TRUE(SampleImportExport->LoadRelation());
+        resolver = std::make_unique<TImportResolver>(*DM, *SampleImportExport);
+        resolver->Prepare();
+    }
+    void TearDown() override
+    {
+        resolver.reset();
+        delete DM;
+        DM = nullptr;
+        delete DM_MemTbl_RelationFiles;
+        DM_MemTbl_RelationFiles = nullptr;
+        FUi.reset();
+        db.reset();
+        FreeProcessObjects();
+        SetExecutablePath(QString());
+        ResetDirectoryCaches();
+    }
+    int count(const QString& sql) const { return db->scalar(sql).toInt(); }
+
+    std::unique_ptr<TestDatabase> db;
+    std::unique_ptr<TImportResolver> resolver;
+
+private:
+    QTemporaryDir FExeDir;
+    std::unique_ptr<ScriptedInteraction> FUi;
+};
+
+TEST_P(ImportResolver, Wells)
+{
+    const struct {
+        int kind; // -1: through the wells relation
+        const char* key;
+        TWellResolution::Status state;
+        int id;
+        int index;
+    } cases[] = {
+        {0, "GWM 102", TWellResolution::Found, 2, 1},
+        {1, "4711000201", TWellResolution::Found, 3, 2},
+        {2, "Kuhlenberg Abstrom", TWellResolution::Found, 4, 3},
+        {1, "4711000555", TWellResolution::NotUnique, 0, 2},
+        {0, "GWM 999", TWellResolution::NotInDatabase, 0, 1},
+        {0, "O'Brien; --", TWellResolution::NotInDatabase, 0, 1},
+        {-1, "Heideweg Vorfeld Süd", TWellResolution::Found, 2, 3},
+        {-1, "heideweg vorfeld nord", TWellResolution::Found, 1, 3},
+        {-1, "GWM 101", TWellResolution::NotInRelation, 0, 0},
+        {-1, "", TWellResolution::NotInRelation, 0, 0},
+    };
+    for (int pass = 0; pass < 2; ++pass) { // the second pass answers from the run's memory
+        for (const auto& c : cases) {
+            const QString key = QString::fromUtf8(c.key);
+            const TWellResolution r = c.kind < 0 ? resolver->WellByRelation(key) : resolver->WellByKind(c.kind, key);
+            EXPECT_EQ(r.State, c.state) << c.key;
+            EXPECT_EQ(r.WellID, c.id) << c.key;
+            EXPECT_EQ(r.Index, c.index) << c.key;
+        }
+    }
+}
+
+TEST_P(ImportResolver, ParametersUnitsAndSpecialValues)
+{
+    const struct {
+        const char* key;
+        TParamResolution::Status state;
+        int id;
+        int method;
+    } params[] = {
+        {"NO3", TParamResolution::Found, 1, 1},
+        {"no3", TParamResolution::Found, 1, 1}, // the relation ignores case, the catalog then finds "NO3"
+        {"Cl", TParamResolution::Found, 2, 0},  // no standard method
+        {"LF", TParamResolution::Found, 10, 4},
+        {"Nitrat", TParamResolution::NotInRelation, 0, 0},
+    };
+    for (const auto& c : params) {
+        const TParamResolution r = resolver->Parameter(QString::fromUtf8(c.key));
+        EXPECT_EQ(r.State, c.state) << c.key;
+        EXPECT_EQ(r.ParamID, c.id) << c.key;
+        EXPECT_EQ(r.StdMethodID, c.method) << c.key;
+    }
+    const struct {
+        const char* key;
+        TUnitResolution::Status state;
+        const char* unit;
+    } units[] = {
+        {"mg/l", TUnitResolution::Found, "mg/l"},
+        {"MG/L", TUnitResolution::Found, "mg/l"},
+        {"µS/cm", TUnitResolution::Found, "µS/cm"},
+        {"", TUnitResolution::Found, "-"},
+        {"furlong", TUnitResolution::NotInRelation, ""},
+    };
+    for (const auto& c : units) {
+        const TUnitResolution r = resolver->Unit(QString::fromUtf8(c.key));
+        EXPECT_EQ(r.State, c.state) << c.key;
+        EXPECT_EQ(r.Unit, QString::fromUtf8(c.unit)) << c.key;
+    }
+    // Identity relations hold no special values.
+    EXPECT_EQ(resolver->SpecialValue("n.n.", "n.n."), 0);
+}
+
+TEST_P(ImportResolver, EventsSamplesAndAnalyses)
+{
+    const TDateTime when = EncodeDateTime(2024, 4, 3, 0, 0, 0);
+    // The event of well 4 five seconds later exists without its sample row.
+    const TEventResolution found = resolver->SamplingEvent(4, when, "0", 7);
+    EXPECT_EQ(found.EventID, 1);
+    EXPECT_FALSE(found.Created);
+    EXPECT_EQ(count("select count(*) from AQX_Proben where DatumID=1"), 1);
+    // A soil event at the same time is another event, found again later.
+    const TEventResolution soil = resolver->SamplingEvent(4, when, "2", 7);
+    EXPECT_TRUE(soil.Created);
+    EXPECT_NE(soil.EventID, found.EventID);
+    EXPECT_EQ(resolver->SamplingEvent(4, IncSecond(when, 9), "2", 7).EventID, soil.EventID);
+    EXPECT_EQ(db->scalar(QStringLiteral("select Import_ID from AQX_MeasDate where ID=%1").arg(soil.EventID)), "7");
+
+    bool updated = true;
+    EXPECT_TRUE(resolver->WriteAnalysis(found.EventID, 1, 1, 0, "mg/l", 3.5, &updated));
+    EXPECT_FALSE(updated);
+    EXPECT_TRUE(resolver->WriteAnalysis(found.EventID, 1, 1, 0, "mg/l", 4.5, &updated));
+    EXPECT_TRUE(updated);
+    EXPECT_TRUE(resolver->WriteAnalysis(soil.EventID, 9, 0, 2, "-", 0, &updated));
+    EXPECT_FALSE(updated);
+    EXPECT_EQ(db->query("select DatumID, ParameterID, Messwert, Einheit, Zusatz, Method_ID from AQX_Analysen order by "
+                        "DatumID, ParameterID"),
+              (QList<QStringList>{{"1", "1", "4.5", "mg/l", "0", "1"},
+                                  {QString::number(soil.EventID), "9", "0", "-", "2", "NULL"}}));
+
+    // A value stored before the run is found and updated, not inserted twice.
+    db->exec("insert into AQX_Analysen (DatumID, ParameterID, Messwert, Einheit, Zusatz, Locked) values (1, 2, 1, "
+             "'mg/l', '0', 'N')");
+    TImportResolver fresh(*DM, *SampleImportExport);
+    EXPECT_TRUE(fresh.WriteAnalysis(1, 2, 0, 0, "mg/l", 8, &updated));
+    EXPECT_TRUE(updated);
+    EXPECT_EQ(db->scalar("select Messwert from AQX_Analysen where DatumID=1 and ParameterID=2"), "8");
+
+    // Groundwater events set the well's last sampling date when the run ends:
+    // the date of the last new event, also when it is the earlier one.
+    const TEventResolution later = resolver->SamplingEvent(1, EncodeDateTime(2024, 6, 1, 12, 0, 0), "0", 7);
+    const TEventResolution earlier = resolver->SamplingEvent(1, EncodeDateTime(2024, 5, 1, 12, 0, 0), "0", 7);
+    EXPECT_TRUE(later.Created && earlier.Created);
+    EXPECT_EQ(db->scalar("select LetzteBeprobung from AQX_MSStamm where ID=1"), "NULL");
+    resolver->Finish();
+    EXPECT_EQ(db->scalar("select LetzteBeprobung from AQX_MSStamm where ID=1"), "2024-05-01 12:00:00");
+    EXPECT_EQ(db->scalar("select LetzteBeprobung from AQX_MSStamm where ID=4"), "NULL"); // soil only
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, ImportResolver,
+                         ::testing::Values(testsupport::DbKind::SQLite, testsupport::DbKind::Postgres),
+                         testsupport::DbKindName);
+
+} // namespace
