@@ -127,7 +127,7 @@ TFrm_LandesExport::TFrm_LandesExport(QWidget* parent)
     outer->addWidget(lblVers);
 
     connect(ledProject, &TProjectComboBox::closeUp, this, &TFrm_LandesExport::DBLookupComboboxEh1CloseUp);
-    connect(lstBox, &QListWidget::currentRowChanged, this, [this](int) { lstBoxClick(); });
+    connect(lstBox, &QListWidget::itemSelectionChanged, this, &TFrm_LandesExport::lstBoxClick);
     lstBox->viewport()->installEventFilter(new TListClickFilter(this, [this] { lstBoxClick(); }));
     connect(btnImport, &QPushButton::clicked, this, &TFrm_LandesExport::btnImportClick);
     connect(btnExport, &QPushButton::clicked, this, &TFrm_LandesExport::btnExportClick);

@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -149,8 +150,16 @@ TEST_F(MainWindowTest, NewcomerRoadConnectsTheDemoProjectSQLite)
     EXPECT_EQ(FWindow->SelectedFormatId(), -1);
     EXPECT_FALSE(FWindow->btnImport->isEnabled());
     EXPECT_FALSE(FWindow->btnExport->isEnabled());
-    FWindow->lstBoxClick();
+    // A click on the list with nothing selected selects the first entry.
+    QWidget* viewport = FWindow->lstBox->viewport();
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(viewport->width() - 2, viewport->height() - 2),
+                        viewport->mapToGlobal(QPointF(viewport->width() - 2, viewport->height() - 2)), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &release);
+    QApplication::processEvents();
+    ASSERT_NE(FWindow->lstBox->currentItem(), nullptr);
     EXPECT_EQ(FWindow->lstBox->currentItem()->text(), "Baden-Württemberg (Labdüs)");
+    EXPECT_EQ(FWindow->SelectedFormatId(), 0);
     EXPECT_TRUE(FWindow->btnImport->isEnabled());
     EXPECT_TRUE(FWindow->btnExport->isEnabled());
 
