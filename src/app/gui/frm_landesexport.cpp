@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFont>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -177,6 +178,17 @@ void TFrm_LandesExport::changeEvent(QEvent* event)
     QDialog::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         FormActivate();
+}
+
+void TFrm_LandesExport::keyPressEvent(QKeyEvent* event)
+{
+    // The main window is no dialog to be cancelled: Escape does not end the
+    // program, only "Beenden" and the window's close button do.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TFrm_LandesExport::FormShow()

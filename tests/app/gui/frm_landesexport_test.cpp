@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -162,6 +163,12 @@ TEST_F(MainWindowTest, NewcomerRoadConnectsTheDemoProjectSQLite)
     EXPECT_EQ(FWindow->SelectedFormatId(), 0);
     EXPECT_TRUE(FWindow->btnImport->isEnabled());
     EXPECT_TRUE(FWindow->btnExport->isEnabled());
+
+    // Escape does not close the main window.
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(FWindow.get(), &escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(FWindow->isVisible());
 
     // The services that share the project connection are bound to it.
     EXPECT_EQ(TransactionHandler->Connection(), DM->conAQX);
