@@ -387,6 +387,27 @@ TEST_P(LufaImportDialog, UnreadableFileOrARunningImportWriteNothing)
     EXPECT_FALSE(TImportRun::Running());
 }
 
+TEST_P(LufaImportDialog, DatabaseErrorStopsTheRunAndSaysWhere)
+{
+    // Without the analyses table every value fails, and the lookup of the
+    // values an existing event holds (line 3) raises: the run stops there.
+    db->exec(QStringLiteral("ALTER TABLE AQX_Analysen RENAME TO AQX_Analysen_weg"));
+    const RunOutcome out = run(fixture(QStringLiteral("identity.txt")), QString(), 0);
+    EXPECT_TRUE(out.result.Aborted);
+    EXPECT_EQ(out.result.Samples, 2);
+    EXPECT_EQ(out.result.Analyses, 0);
+    ASSERT_EQ(out.messages.size(), 4);
+    EXPECT_EQ(out.messages[0], "Fehler: Zeile 2: Der Wert von NO3 konnte nicht geschrieben werden");
+    EXPECT_EQ(out.messages[2], "Fehler: Zeile 2: Der Wert von LF konnte nicht geschrieben werden");
+    EXPECT_TRUE(out.messages[3].startsWith("Fehler: Zeile 3: ")) << qPrintable(out.messages[3]);
+    EXPECT_TRUE(out.messages[3].endsWith(". Der Import wurde abgebrochen, die folgenden Zeilen wurden nicht importiert"))
+        << qPrintable(out.messages[3]);
+    // What was written before the stop is complete: the new event's well
+    // got its last sampling date.
+    EXPECT_EQ(db->scalar(QStringLiteral("select LetzteBeprobung from AQX_MSStamm where ID=2")), "2024-04-02 09:00:00");
+    EXPECT_FALSE(TImportRun::Running());
+}
+
 TEST_P(LufaImportDialog, RejectedWorkbookWritesNothing)
 {
     const QString bad = FExeDir.filePath(QStringLiteral("bad.xlsx"));
