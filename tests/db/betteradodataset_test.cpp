@@ -765,12 +765,17 @@ TEST(BetterADODataSet, NestedDisableControlsLocksDetailRefreshOnce)
     master.DisableControls(true);
     EXPECT_TRUE(detail.RefreshLocked());
     EXPECT_FALSE(other.RefreshLocked());
+    // A locked detail does not open: silently, not even to report that it
+    // has no connection.
+    EXPECT_NO_THROW(detail.Open());
+    EXPECT_FALSE(detail.Active());
     master.EnableControls();
     EXPECT_TRUE(detail.RefreshLocked());
     EXPECT_TRUE(master.ControlsDisabled());
     master.EnableControls();
     EXPECT_FALSE(detail.RefreshLocked());
     EXPECT_FALSE(master.ControlsDisabled());
+    EXPECT_THROW(detail.Open(), EDatabaseError);
     master.EnableControls(); // at depth 0: nothing
     EXPECT_FALSE(master.ControlsDisabled());
 
