@@ -346,7 +346,10 @@ TEST_F(MainWindowTest, FailedConnectionLeavesTheProgramUnconnectedSQLite)
         {"unknown format", {"Alt", FDemoProject, "DBASE"}, "Datenbankformat \"DBASE\""},
         {"access project", {"Access", FDemo.path(), "MSACCESS"}, "Access-Format"},
         {"stored password that is no Base64", {"Kaputt", FDemoProject, "SQLITE", "%%%%"}, "kann nicht gelesen werden"},
-        {"stored password failing its check", {"Falsch", FDemoProject, "SQLITE", "QUJDREVGR0hJSktMTU5PUA=="},
+        {"stored password with a flipped check byte",
+         {"Falsch", FDemoProject, "SQLITE", "AAECAwQFBgcICQoLDA0OD8sdPM+6txUmr3tqgMCj9jVpg7I8skR+mmFDWR6w7w=="},
+         "beschädigt"},
+        {"stored password too short for its check", {"Kurz", FDemoProject, "SQLITE", "QUJDREVGR0hJSktMTU5PUA=="},
          "beschädigt"},
     };
     for (const Case& c : cases) {
@@ -370,6 +373,15 @@ TEST_F(MainWindowTest, FailedConnectionLeavesTheProgramUnconnectedSQLite)
         FWindow->btnImport->click();
         EXPECT_TRUE(FImports.isEmpty());
     }
+}
+
+TEST_F(MainWindowTest, StoredPasswordThatDecryptsConnectsSQLite)
+{
+    writeCatalog({{"Demo", FDemoProject, "SQLITE", "AAECAwQFBgcICQoLDA0OD8sdPM+6txUmr3tqgMCj9jVpg7I8skR+mmFDWR6w7g=="}});
+    ScriptedInteraction ui; // no prompt
+    showWindow();
+    EXPECT_TRUE(DM->Connected());
+    EXPECT_EQ(FWindow->ledProject->currentText(), "Demo");
 }
 
 TEST_F(MainWindowTest, FailedConnectionAfterAGoodOneDisconnectsSQLite)
