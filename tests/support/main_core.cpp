@@ -4,12 +4,16 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "support/scriptedinteraction.h"
+
 int main(int argc, char** argv)
 {
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
     qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
     QCoreApplication app(argc, argv);
+    // A prompt no test declared fails that test with its text.
+    ScriptedInteraction::InstallStrictDefault();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,6 @@
 #include "platform/ui/gui/tapplication.h"
 
+#include "lib/appinfo.h"
 #include "lib/commandline.h"
 #include "lib/gui/fmwait.h"
 #include "lib/gui/frmdeboutput.h"
@@ -22,6 +23,8 @@ TApplication::~TApplication()
 {
     HideWait();
     FreeDebugOutputWindow();
+    SetDebugOutputSink(nullptr);
+    FreeAppInfo();
     if (&Interaction() == FInteraction.get())
         SetInteraction(nullptr);
 }
