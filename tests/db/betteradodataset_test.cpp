@@ -601,38 +601,40 @@ TEST_P(DataSetDb, LargeResultsKeepEveryRow)
 {
     // More rows than one block of the row store holds, so reading, sorting,
     // searching and changing cross block boundaries.
+    const int n = 40000;
     con.Execute("create table t (ID integer primary key, Name varchar(20))");
-    con.Execute("with recursive n(i) as (select 1 union all select i + 1 from n where i < 9000) "
-                "insert into t (ID, Name) select i, 'N' || i from n");
+    con.Execute(QString("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                        "insert into t (ID, Name) select i, 'N' || i from n")
+                    .arg(n));
     auto ds = Query("select ID, Name from t order by ID");
     ds->Open();
-    EXPECT_EQ(ds->RecordCount(), 9000);
+    EXPECT_EQ(ds->RecordCount(), n);
     ds->Last();
-    EXPECT_EQ(ds->FieldByName("Name")->AsString(), "N9000");
-    ASSERT_TRUE(ds->Locate("Name", "N4097", {}));
-    EXPECT_EQ(ds->FieldByName("ID")->AsInteger(), 4097);
+    EXPECT_EQ(ds->FieldByName("Name")->AsString(), QString("N%1").arg(n));
+    ASSERT_TRUE(ds->Locate("Name", "N16385", {}));
+    EXPECT_EQ(ds->FieldByName("ID")->AsInteger(), 16385);
     ds->Edit();
     ds->FieldByName("Name")->SetAsString("geändert");
     ds->Post();
-    EXPECT_EQ(Scalar("select Name from t where ID = 4097"), "geändert");
+    EXPECT_EQ(Scalar("select Name from t where ID = 16385"), "geändert");
     ds->Append();
-    ds->FieldByName("ID")->SetAsInteger(9001);
+    ds->FieldByName("ID")->SetAsInteger(n + 1);
     ds->Post();
-    ASSERT_TRUE(ds->Locate("ID", 8192, {}));
+    ASSERT_TRUE(ds->Locate("ID", 16384, {}));
     ds->Delete();
-    EXPECT_EQ(Scalar("select count(*) from t"), "9000");
+    EXPECT_EQ(Scalar("select count(*) from t"), QString::number(n));
     ds->SetSort("ID DESC");
     ds->First();
-    EXPECT_EQ(ds->FieldByName("ID")->AsInteger(), 9001);
+    EXPECT_EQ(ds->FieldByName("ID")->AsInteger(), n + 1);
     qlonglong sum = 0;
     int rows = 0;
     for (ds->First(); !ds->Eof(); ds->Next()) {
         sum += ds->FieldByName("ID")->AsInteger();
         ++rows;
     }
-    EXPECT_EQ(rows, 9000);
-    EXPECT_EQ(sum, 9000LL * 9001 / 2 - 8192 + 9001);
-    ASSERT_TRUE(ds->Locate("ID", 4097, {}));
+    EXPECT_EQ(rows, n);
+    EXPECT_EQ(sum, qlonglong(n) * (n + 1) / 2 - 16384 + n + 1);
+    ASSERT_TRUE(ds->Locate("ID", 16385, {}));
     EXPECT_EQ(ds->FieldByName("Name")->AsString(), "geändert");
 
     // A refused insert leaves no row behind.
@@ -640,14 +642,17 @@ TEST_P(DataSetDb, LargeResultsKeepEveryRow)
     ds->FieldByName("ID")->SetAsInteger(1);
     EXPECT_THROW(ds->Post(), EDatabaseError);
     ds->Cancel();
-    EXPECT_EQ(ds->RecordCount(), 9000);
+    EXPECT_EQ(ds->RecordCount(), n);
     ds->Append();
-    ds->FieldByName("ID")->SetAsInteger(9002);
+    ds->FieldByName("ID")->SetAsInteger(n + 2);
     ds->FieldByName("Name")->SetAsString("danach");
     ds->Post();
-    EXPECT_EQ(ds->RecordCount(), 9001);
-    EXPECT_EQ(ds->Lookup("ID", 9002, "Name").toString(), "danach");
-    EXPECT_EQ(ds->Lookup("ID", 9000, "Name").toString(), "N9000");
+    EXPECT_EQ(ds->RecordCount(), n + 1);
+    EXPECT_EQ(ds->Lookup("ID", n + 2, "Name").toString(), "danach");
+    EXPECT_EQ(ds->Lookup("ID", n, "Name").toString(), QString("N%1").arg(n));
+    ds->SetFilter("Name LIKE 'N3*'");
+    ds->SetFiltered(true);
+    EXPECT_EQ(ds->RecordCount(), 1 + 10 + 100 + 1000 + 10000);
 }
 
 TEST_P(DataSetDb, AutoIncrementKeyComesBackFromTheDatabase)
@@ -970,6 +975,26 @@ TEST(CvnSql, ClausesTable)
     EXPECT_EQ(FirstWord("   "), "");
     EXPECT_EQ(CutLineComments("a -- x\r\nb", ""), "a -- x\r\nb");
     EXPECT_EQ(CutLineComments("a -- x\r\n b --y", "--"), "a\r\nb");
+}
+
+TEST(MemTable, ManyRowsAndEmptying)
+{
+    TMemTableEh t;
+    t.FieldDefs().Add("ID", ftInteger);
+    t.FieldDefs().Add("Name", ftString, 10);
+    t.CreateDataSet();
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 1; i <= 20000; ++i)
+            t.AppendRecord({i, QString("W%1").arg(i)});
+        EXPECT_EQ(t.RecordCount(), 20000);
+        ASSERT_TRUE(t.Locate("Name", "W17000", {}));
+        EXPECT_EQ(t.FieldByName("ID")->AsInteger(), 17000);
+        t.Last();
+        EXPECT_EQ(t.FieldByName("Name")->AsString(), "W20000");
+        t.EmptyTable();
+        EXPECT_EQ(t.RecordCount(), 0);
+        EXPECT_FALSE(t.Locate("ID", 1, {}));
+    }
 }
 
 } // namespace

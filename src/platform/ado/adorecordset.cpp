@@ -11,19 +11,53 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <algorithm>
+#include <cstdlib>
+#include <new>
+#include <sys/mman.h>
 #include <unordered_map>
+
+// Memory for the blocks of large results: whole huge pages where the system
+// offers them on request, so filling a block takes a few page faults instead
+// of hundreds.
+template <class T>
+struct TBlockAllocator {
+    using value_type = T;
+    TBlockAllocator() = default;
+    template <class U>
+    TBlockAllocator(const TBlockAllocator<U>&) noexcept {}
+    static constexpr std::size_t kHuge = std::size_t(2) << 20;
+    T* allocate(std::size_t n)
+    {
+        const std::size_t bytes = n * sizeof(T);
+        if (bytes >= kHuge) {
+            const std::size_t rounded = (bytes + kHuge - 1) / kHuge * kHuge;
+            if (void* p = std::aligned_alloc(kHuge, rounded)) {
+                madvise(p, rounded, MADV_HUGEPAGE);
+                return static_cast<T*>(p);
+            }
+        } else if (void* p = std::malloc(bytes)) {
+            return static_cast<T*>(p);
+        }
+        throw std::bad_alloc();
+    }
+    void deallocate(T* p, std::size_t) noexcept { std::free(p); }
+    template <class U>
+    bool operator==(const TBlockAllocator<U>&) const noexcept { return true; }
+    template <class U>
+    bool operator!=(const TBlockAllocator<U>&) const noexcept { return false; }
+};
 
 // The values of all rows, row after row, Cols per row, in chunks of
 // kChunkRows rows: a growing result never moves the rows read so far (moving
 // them on every growth cost more than reading them), and a row never spans
 // two chunks. The first chunk grows as needed, so small results stay small.
 struct TADORecordset::TRowStore {
-    static constexpr int kChunkShift = 12;
+    static constexpr int kChunkShift = 14;
     static constexpr int kChunkRows = 1 << kChunkShift;
     static constexpr int kChunkMask = kChunkRows - 1;
 
     int Cols = 0;
-    std::vector<std::vector<QVariant>> Chunks;
+    std::vector<std::vector<QVariant, TBlockAllocator<QVariant>>> Chunks;
     std::vector<std::uint8_t> Status;  // TRecordStatus per row
     std::unordered_map<int, std::vector<QVariant>> Original; // rows changed since reading
     std::uint64_t Generation = 1;
