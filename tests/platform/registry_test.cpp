@@ -34,6 +34,25 @@ TEST(RegistryHelpers, MissingValuesReadAsEmptyFalseOrDefault)
     EXPECT_FALSE(ReadRegBoolDef(HKEY_CURRENT_USER, kKey, "Wort", true));
 }
 
+TEST(RegistryHelpers, NamesIgnoreCaseAsInTheRegistry)
+{
+    const QString key = QStringLiteral("Software\\Corvane\\Orvilex\\LfWBayern");
+    WriteRegString(HKEY_CURRENT_USER, key, "LastImportFile", "a.csv");
+    WriteRegBool(HKEY_CURRENT_USER, key, "CreateWells", true);
+    EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, "Software\\Corvane\\Orvilex\\LFWBAYERN", "lastimportfile"), "a.csv");
+    EXPECT_TRUE(ReadRegBool(HKEY_CURRENT_USER, key, "CREATEWELLS"));
+    EXPECT_TRUE(ReadRegBoolDef(HKEY_CURRENT_USER, key, "createWells", false));
+    // Writing under another case replaces the stored value instead of adding one.
+    WriteRegString(HKEY_CURRENT_USER, "Software\\Corvane\\Orvilex\\lfwbayern", "LASTIMPORTFILE", "b.csv");
+    EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, key, "LastImportFile"), "b.csv");
+    QSettings raw(QSettings::NativeFormat, QSettings::UserScope, "Corvane", "Orvilex");
+    QStringList stored;
+    for (const QString& k : raw.allKeys())
+        if (k.contains("importfile", Qt::CaseInsensitive))
+            stored << k;
+    EXPECT_EQ(stored, QStringList{"LfWBayern/LastImportFile"});
+}
+
 TEST(RegistryHelpers, OtherProductKeyGoesToItsOwnFile)
 {
     WriteRegString(HKEY_CURRENT_USER, "Software\\Corvane\\Aquenta\\Settings", "DBFormat", "SQLITE");

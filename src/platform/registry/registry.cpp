@@ -4,7 +4,16 @@
 
 QString TRegistryKey::valueKey(const QString& name) const
 {
-    return group.isEmpty() ? name : group + u'/' + name;
+    const QString wanted = group.isEmpty() ? name : group + u'/' + name;
+    // Registry names ignore case: a value stored as "LastFile" is the one
+    // asked for as "LASTFILE", and writing it again keeps its stored name.
+    if (settings && !settings->contains(wanted)) {
+        const QStringList keys = settings->allKeys();
+        for (const QString& k : keys)
+            if (k.compare(wanted, Qt::CaseInsensitive) == 0)
+                return k;
+    }
+    return wanted;
 }
 
 TRegistryKey OpenRegistryKey(HKEY root, const QString& keyPath)
