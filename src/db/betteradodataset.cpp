@@ -4,6 +4,7 @@
 #include "lib/integerlist.h"
 #include "platform/ado/adoconnection.h"
 #include "platform/ado/adorecordset.h"
+#include "platform/ui/interaction.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -378,7 +379,10 @@ void TBetterADODataSet::DoBeforeDelete()
             "This is a JOINED ResultSet and the [Unique Table] Dynamic Property was\r\n\r\n"
             "                             NOT SET !\r\n\r\n"
             "Do you wish to delete the underlying rows from ALL Base Tables ?");
-        if (!ConfirmJoinedDelete || !ConfirmJoinedDelete(text))
+        const bool yes = ConfirmJoinedDelete
+            ? ConfirmJoinedDelete(text)
+            : MessageDlg(text, mtWarning, TMsgDlgButtons{mbYes, mbNo}) == mrYes;
+        if (!yes)
             throw EAbortOperation();
     }
     TADODataSet::DoBeforeDelete();

@@ -109,9 +109,9 @@ public:
     TParameter* ParamByName(const QString& name) const;
 
     // The question asked before deleting from a joined result without
-    // Unique_Table; answers true for "delete from all base tables". The
-    // application installs the interaction layer's prompt here; without it
-    // the answer is No, so nothing is deleted from several tables unasked.
+    // Unique_Table; answers true for "delete from all base tables". Without a
+    // function here the question goes to the interaction layer as a warning
+    // with Yes and No (a box closed without an answer counts as No).
     static std::function<bool(const QString& text)> ConfirmJoinedDelete;
 
     // --- operations ---

@@ -9,6 +9,7 @@
 #include "platform/ado/datasetmodel.h"
 #include "platform/ado/memtableeh.h"
 #include "support/pgserver.h"
+#include "support/scriptedinteraction.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -456,6 +457,16 @@ TEST_P(DataSetDb, JoinedResultDeletesOnlyWithUniqueTableOrConsent)
     EXPECT_EQ(ds->JoinTest(), jtJoined);
 
     // Without Unique_Table the question is asked; No deletes nothing.
+    {
+        ScriptedInteraction ui;
+        ui.expectMessage("This is a JOINED ResultSet and the [Unique Table] Dynamic Property was\r\n\r\n"
+                         "                             NOT SET !\r\n\r\n"
+                         "Do you wish to delete the underlying rows from ALL Base Tables ?",
+                         mrNo, mtWarning, ScriptedInteraction::Match::Exact);
+        ds->Delete();
+    }
+    EXPECT_EQ(Scalar("select count(*) from d") + Scalar("select count(*) from m"), "21");
+    // A program-wide answer takes the place of the question.
     QString asked;
     TBetterADODataSet::ConfirmJoinedDelete = [&](const QString& text) {
         asked = text;
@@ -479,6 +490,17 @@ TEST_P(DataSetDb, JoinedResultDeletesOnlyWithUniqueTableOrConsent)
     EXPECT_EQ(Scalar("select Wert from d where ID = 11"), "7");
     EXPECT_EQ(Scalar("select Name from m"), "Brunnen");
     TBetterADODataSet::ConfirmJoinedDelete = nullptr;
+
+    // Yes to the question deletes the row from every base table.
+    ds->Close();
+    ds->SetUnique_Table("");
+    ds->Open();
+    {
+        ScriptedInteraction ui;
+        ui.expectMessage("Do you wish to delete the underlying rows from ALL Base Tables ?", mrYes);
+        ds->Delete();
+    }
+    EXPECT_EQ(Scalar("select count(*) from d") + Scalar("select count(*) from m"), "00");
     ds->Close();
     EXPECT_EQ(ds->JoinTest(), jtInactive);
 }
