@@ -1019,4 +1019,23 @@ TEST(MemTable, ManyRowsAndEmptying)
     }
 }
 
+TEST(MemTable, DefaultExpressionsOfNewRecords)
+{
+    TMemTableEh t;
+    t.FieldDefs().Add("Anzahl", ftInteger);
+    t.FieldDefs().Add("Art", ftString, 10);
+    t.CreateDataSet();
+    t.FieldByName("Anzahl")->DefaultExpression = "viele";
+    t.FieldByName("Art")->DefaultExpression = "'GW'";
+    {
+        // The default that does not fit is reported, the next one applies.
+        ScriptedInteraction ui;
+        ui.expectMessage("viele", mrOk);
+        t.Append();
+    }
+    EXPECT_TRUE(t.FieldByName("Anzahl")->IsNull());
+    EXPECT_EQ(t.FieldByName("Art")->AsString(), "GW");
+    t.Cancel();
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/ado/adorecordset.h"
 #include "platform/ado/filterexpression.h"
+#include "platform/ui/interaction.h"
 
 #include <QHash>
 #include <cmath>
@@ -1111,7 +1112,8 @@ void TDataSet::DoBeforeRefresh() { if (BeforeRefresh) BeforeRefresh(this); }
 void TDataSet::DoAfterRefresh() { if (AfterRefresh) AfterRefresh(this); }
 void TDataSet::DoOnNewRecord()
 {
-    // A default that does not fit its field is skipped; the next follows.
+    // A default that does not fit its field is reported and skipped; the
+    // next follows.
     for (TField* f : FFields)
         if (!f->DefaultExpression.isEmpty() && f->FieldKind() == fkData) {
             QString d = f->DefaultExpression;
@@ -1119,7 +1121,8 @@ void TDataSet::DoOnNewRecord()
                 d = d.mid(1, d.size() - 2);
             try {
                 f->SetValue(d);
-            } catch (const Exception&) {
+            } catch (const Exception& e) {
+                ShowMessage(e.Message());
             }
         }
     if (OnNewRecord)
