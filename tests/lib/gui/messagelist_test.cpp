@@ -98,6 +98,40 @@ TEST_F(PrintToPdf, LinesPerPageFollowTheGeometry)
     EXPECT_GT(QFile(tmp.path() + "/druck.pdf").size(), 0);
 }
 
+// A page holds floor((area height - text height) / pitch) + 1 lines; one line
+// more starts the next page.
+TEST_F(PrintToPdf, PageBreakComesAfterTheLastLineThatFits)
+{
+    const QRect paint = printer.pageLayout().paintRectPixels(300);
+    const QRect full = printer.pageLayout().fullRectPixels(300);
+    const int top = std::max(150, paint.top());
+    const int bottom = std::min(full.height() - 150, paint.height() + paint.top());
+    const QFontMetrics fm(font, &printer);
+    const int textHeight = std::max(fm.height(), fm.boundingRect(QString::fromUtf8("Äy")).height());
+    const int perPage = (bottom - top - textHeight) / 60 + 1;
+    ASSERT_GT(perPage, 1);
+    struct Case { int lines; int pages; };
+    const Case cases[] = {{1, 1}, {perPage, 1}, {perPage + 1, 2}, {2 * perPage, 2}, {2 * perPage + 1, 3}};
+    for (const Case& c : cases) {
+        QPrinter p(QPrinter::HighResolution);
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(tmp.path() + QStringLiteral("/seiten%1.pdf").arg(c.lines));
+        p.setPageSize(QPageSize(QPageSize::A4));
+        p.setResolution(300);
+        QStringList lines;
+        for (int i = 0; i < c.lines; ++i)
+            lines << QStringLiteral("Fehler: Zeile %1").arg(i + 1);
+        QList<int> headerPages;
+        TPrintBandCallback header = [&](QPainter&, int page, const QRect& band, bool&) {
+            headerPages << page;
+            EXPECT_EQ(band.bottom(), top - paint.top());
+        };
+        EXPECT_EQ(PrintString(p, lines, &font, false, 0.5f, 0.5f, 0.5f, 0.5f, 5.0f, header), c.pages) << c.lines;
+        EXPECT_EQ(headerPages.size(), c.pages) << c.lines;
+        EXPECT_EQ(headerPages.value(c.pages - 1), c.pages) << c.lines;
+    }
+}
+
 TEST_F(PrintToPdf, EmptyListIsOnePageAndHeaderCanStop)
 {
     EXPECT_EQ(PrintString(printer, {}, &font, false, 0.5f, 0.5f, 0.5f, 0.5f, 5.0f), 1);
