@@ -4,6 +4,7 @@
 #include "app/processobjects.h"
 #include "db/betteradodataset.h"
 #include "export/common/exportformat.h"
+#include "export/gui/fmexportbw.h"
 #include "export/gui/frm_lanu_sh_exp.h"
 #include "export/gui/markedrowsmodel.h"
 #include "lib/integerlist.h"
@@ -63,6 +64,7 @@ struct TExportDialogEntry {
 };
 const TExportDialogEntry ExportDialogs[] = {
     {"LANU_SH", &OpenLanuExport},
+    {"BWLABDUES", &OpenBWLabduesExport},
 };
 
 const QString SectionProjects = QStringLiteral("Projects");

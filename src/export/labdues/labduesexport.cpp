@@ -1,0 +1,541 @@
+#include "export/labdues/labduesexport.h"
+
+#include "app/datamodule.h"
+#include "db/betteradodataset.h"
+#include "export/common/exportformat.h"
+#include "export/common/exportmessages.h"
+#include "export/common/exportwellwalk.h"
+#include "export/common/textexportwriter.h"
+#include "export/common/unitconvert.h"
+#include "lib/directories.h"
+#include "lib/integerlist.h"
+#include "platform/ado/adoconnection.h"
+#include "platform/ui/progress.h"
+#include "relation/sampleimportexport.h"
+
+#include <cmath>
+
+namespace {
+
+const QChar Delimiter = u'|';
+
+std::unique_ptr<TBetterADODataSet> makeDataSet(TADOConnection* connection, const char* name)
+{
+    auto ds = std::make_unique<TBetterADODataSet>(connection);
+    ds->Name = QString::fromLatin1(name);
+    ds->EnableBCD = false;
+    ds->CursorLocation = clUseClient;
+    ds->LockType = ltReadOnly;
+    return ds;
+}
+
+void setCommand(TBetterADODataSet* ds, const QString& text, const char* param)
+{
+    ds->Close();
+    ds->SetCommandText(text);
+    if (TParameter* p = ds->Parameters().FindParam(QString::fromLatin1(param)))
+        p->DataType = ftInteger;
+}
+
+void openFor(TBetterADODataSet* ds, const char* param, int id)
+{
+    ds->Close();
+    ds->Parameters().ParamByName(QString::fromLatin1(param))->SetAsInteger(id);
+    ds->Open();
+}
+
+const TFormatSettings& dotFormat()
+{
+    static const TFormatSettings fs = [] {
+        TFormatSettings s;
+        s.DecimalSeparator = u'.';
+        s.ThousandSeparator = u',';
+        return s;
+    }();
+    return fs;
+}
+
+QString text(TDataSet* ds, const char* field)
+{
+    TField* f = ds->FindField(QString::fromLatin1(field));
+    return f ? f->AsString() : QString();
+}
+
+bool isLocked(TDataSet* ds)
+{
+    return text(ds, "Locked").trimmed().toUpper() == QLatin1String("Y");
+}
+
+// n empty fields.
+QStringList blanks(int n)
+{
+    QStringList l;
+    for (int i = 0; i < n; ++i)
+        l << QString();
+    return l;
+}
+
+} // namespace
+
+struct TLabduesExport::TParamKey {
+    QString Key;
+    QString FormatUnit;
+    QString Temperature;
+    int Decimals = 5;
+    QString Method;
+    QString TargetUnit;
+};
+
+TLabduesExport::TLabduesExport(TDM* dm, TSampleImportExport* relations, const QString& dbFormat)
+    : FDM(dm)
+    , FRelations(relations)
+    , FDBFormat(dbFormat)
+    , FMeasDate(makeDataSet(dm->conAQX, "qryLabduesMeasDate"))
+    , FProben(makeDataSet(dm->conAQX, "qryLabduesProben"))
+    , FAnalysen(makeDataSet(dm->conAQX, "qryLabduesAnalysen"))
+{
+}
+
+TLabduesExport::~TLabduesExport() = default;
+
+QString TLabduesExport::LevelsDoneText(const QString& file)
+{
+    return QStringLiteral("Export beendet...Die Daten wurden in der Datei \"%1\" gespeichert").arg(file);
+}
+
+QString TLabduesExport::NoSamplesText()
+{
+    return QStringLiteral("Es wurden keine Proben exportiert. Möglicherweise lagen im gewählten Zeitraum keine Proben "
+                          "vor oder es sind keine Probennummern eingetragen (die Probennummer ist in Labdüs ein "
+                          "Pflichtfeld).");
+}
+
+QString TLabduesExport::AnalysesDoneText(int samples, int analyses, const QString& file)
+{
+    return QStringLiteral("Export beendet..Es wurden %1 Proben und %2 Analysen exportiert. Die Daten wurden in der "
+                          "Datei \"%3\" gespeichert")
+        .arg(samples)
+        .arg(analyses)
+        .arg(file);
+}
+
+QString TLabduesExport::DatabaseErrorText(const QString& file, const QString& message)
+{
+    return QStringLiteral("Der Export wurde wegen eines Datenbankfehlers abgebrochen. Die Datei \"%1\" wurde nicht "
+                          "geschrieben.\r\nFehlermeldung: %2")
+        .arg(file, message);
+}
+
+QString TLabduesExport::CheckSettings(const TLabduesExportSettings& settings)
+{
+    if (settings.Range.Start == 0 || settings.Range.End == 0 || !settings.Range.IsValid())
+        return RangeErrorText();
+    if (settings.LabNo == 0)
+        return NoLabNoText();
+    if (settings.Directory.trimmed().isEmpty())
+        return NoDirectoryText();
+    return QString();
+}
+
+QString TLabduesExport::OutputFileName(const TLabduesExportSettings& settings)
+{
+    QString dir = ConvertPathSeparators(settings.Directory.trimmed());
+    if (!dir.endsWith(u'/'))
+        dir += u'/';
+    const QString prefix = settings.DataType == ldtAnalyses ? QStringLiteral("GW") : QStringLiteral("ST");
+    return dir + prefix + QString::number(settings.LabNo) + QStringLiteral(".TXT");
+}
+
+QString TLabduesExport::FormatDateTimeField(double value)
+{
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
+    DecodeDateTime(value, y, mo, d, h, mi, s, ms);
+    return QStringLiteral("%1%2%3%4%5")
+        .arg(y, 4, 10, QLatin1Char('0'))
+        .arg(mo, 2, 10, QLatin1Char('0'))
+        .arg(d, 2, 10, QLatin1Char('0'))
+        .arg(h, 2, 10, QLatin1Char('0'))
+        .arg(mi, 2, 10, QLatin1Char('0'));
+}
+
+QString TLabduesExport::FormatNumber(double value, int decimals, int precision)
+{
+    return FormatFixedValue(value, decimals, precision, dotFormat());
+}
+
+QString TLabduesExport::WellKey(const TLabduesExportSettings& settings, const TExportWell& well,
+                                TExportMessages* messages)
+{
+    QString key;
+    switch (settings.WellKeyKind) {
+    case lksFirstNumber:
+        key = well.Text(QStringLiteral("KennNr"));
+        break;
+    case lksSecondNumber:
+        key = well.Text(QStringLiteral("KennNr2"));
+        break;
+    case lksDesignation:
+        key = well.Text(QStringLiteral("Bezeichnung"));
+        break;
+    case lksRelationFile:
+        if (FRelations)
+            key = FRelations->GetExternalWellName(well.Text(QStringLiteral("KennNr")), well.Text(QStringLiteral("KennNr2")),
+                                                  well.Text(QStringLiteral("Bezeichnung")));
+        break;
+    default:
+        break;
+    }
+    key = key.trimmed();
+    // A selected well is never left out without a word, whatever the key kind.
+    if (key.isEmpty() && messages)
+        messages->Error(QStringLiteral("Für die Messstelle \"%1\" wurde kein Labdüs-Schlüssel gefunden")
+                            .arg(well.Text(QStringLiteral("KennNr"))));
+    return key;
+}
+
+void TLabduesExport::BuildLines(const TLabduesExportSettings& settings, const TIntegerList& wellIDs, TDataSet* wells,
+                                TTextExportWriter& writer, TExportMessages* messages, IProgress& progress)
+{
+    FProbCnt = 0;
+    FAnalyCnt = 0;
+    FLevelCnt = 0;
+    progress.setMaximum(wellIDs.Count() > 0 ? wellIDs.Count() - 1 : 0);
+    progress.setPosition(0);
+    if (settings.DataType == ldtAnalyses)
+        ExportAnalyses(settings, wellIDs, wells, writer, messages, progress);
+    else
+        ExportLevels(settings, wellIDs, wells, writer, messages, progress);
+    progress.setPosition(0);
+}
+
+void TLabduesExport::ExportLevels(const TLabduesExportSettings& settings, const TIntegerList& wellIDs,
+                                  TDataSet* wells, TTextExportWriter& writer, TExportMessages* messages,
+                                  IProgress& progress)
+{
+    TBetterADODataSet* level = FDM->_qryLevel;
+    TBetterADODataSet* heights = FDM->_qryHChange;
+    TBetterADODataSet* attributes = FDM->_qryLevelAttrib;
+    // A level without quality mark is an ordinary level: only "-" leaves it out.
+    setCommand(level,
+               QStringLiteral("SELECT * FROM AQX_WSTAND WHERE MesstellenID=:MID AND %1 AND (Quality IS NULL OR "
+                              "Quality<>%2) AND Wasserstand IS NOT NULL ORDER BY MesstellenID, DatumZeit")
+                   .arg(settings.Range.SqlCondition(QStringLiteral("DatumZeit"), TDateRangeBound::WholeEndDay, FDBFormat),
+                        QuotedStr(QStringLiteral("-"))),
+               "MID");
+
+    WalkSelectedWells(wellIDs, wells, messages, [&](const TExportWell& well) {
+        progress.setPosition(well.Index);
+        const QString key = WellKey(settings, well, messages);
+        if (key.isEmpty())
+            return;
+        openFor(heights, "MID", well.ID);
+        openFor(level, "MID", well.ID);
+        TField* id = level->FieldByName(QStringLiteral("ID"));
+        TField* when = level->FieldByName(QStringLiteral("DatumZeit"));
+        TField* depth = level->FieldByName(QStringLiteral("WasserstandMP"));
+        TField* quality = level->FieldByName(QStringLiteral("Quality"));
+        bool withoutDepth = false;
+        for (level->First(); !level->Eof(); level->Next()) {
+            if (depth->IsNull()) {
+                withoutDepth = true;
+                progress.processMessages();
+                continue;
+            }
+            openFor(attributes, "ID", id->AsInteger());
+            QString attribute;
+            TField* keyNr = attributes->FieldByName(QStringLiteral("KeyNr"));
+            for (attributes->First(); !attributes->Eof() && attribute.isEmpty(); attributes->Next())
+                attribute = keyNr->AsString().trimmed();
+            attributes->Close();
+
+            const bool noValue = attribute == QLatin1String("17") || attribute == QLatin1String("18")
+                || attribute == QLatin1String("19");
+            QStringList fields = {QStringLiteral("53"), QStringLiteral("3"), QStringLiteral("4"), key,
+                                  FormatDateTimeField(when->AsDateTime()), QStringLiteral("330"), QStringLiteral("28"),
+                                  noValue ? QString() : FormatNumber(depth->AsFloat(), 2, 7), attribute,
+                                  quality->AsString().trimmed() == QLatin1String("+") ? QStringLiteral("0")
+                                                                                        : QStringLiteral("21")};
+            fields += blanks(7);
+            writer.AddFields(fields, Delimiter);
+            ++FLevelCnt;
+            progress.processMessages();
+        }
+        level->Close();
+        if (withoutDepth && messages)
+            messages->Error(QStringLiteral("Für die Messstelle \"%1\" ist keine Messpunkthöhe bekannt; Wasserstände, die "
+                                           "als Höhe gespeichert sind, wurden nicht exportiert")
+                                .arg(key));
+    });
+}
+
+void TLabduesExport::ExportAnalyses(const TLabduesExportSettings& settings, const TIntegerList& wellIDs,
+                                    TDataSet* wells, TTextExportWriter& writer, TExportMessages* messages,
+                                    IProgress& progress)
+{
+    setCommand(FMeasDate.get(),
+               QStringLiteral("select * from AQX_MeasDate where Logger=%1 and MesstellenID=:MID and %2 order by MessDatum")
+                   .arg(QuotedStr(QStringLiteral("0")),
+                        settings.Range.SqlCondition(QStringLiteral("MessDatum"), TDateRangeBound::WholeEndDay, FDBFormat)),
+               "MID");
+    setCommand(FProben.get(), QStringLiteral("select * from AQX_Proben where DatumID=:DID"), "DID");
+    setCommand(FAnalysen.get(), QStringLiteral("select * from AQX_Analysen where DatumID=:DID order by ParameterID"),
+               "DID");
+    TBetterADODataSet* dates = FMeasDate.get();
+    TBetterADODataSet* samples = FProben.get();
+
+    WalkSelectedWells(wellIDs, wells, messages, [&](const TExportWell& well) {
+        progress.setPosition(well.Index);
+        const QString key = WellKey(settings, well, messages);
+        if (key.isEmpty())
+            return;
+        const QString wellName = well.Text(QStringLiteral("Bezeichnung"));
+        openFor(dates, "MID", well.ID);
+        TField* dateId = dates->FieldByName(QStringLiteral("ID"));
+        TField* when = dates->FieldByName(QStringLiteral("MessDatum"));
+        for (dates->First(); !dates->Eof(); dates->Next()) {
+            openFor(samples, "DID", dateId->AsInteger());
+            for (samples->First(); !samples->Eof(); samples->Next()) {
+                if (settings.ExcludeLocked && isLocked(samples))
+                    continue;
+                openFor(FAnalysen.get(), "DID", dateId->AsInteger());
+                ExportSample(settings, key, wellName, FormatDateTimeField(when->AsDateTime()), writer, messages);
+                FAnalysen->Close();
+            }
+            samples->Close();
+            progress.processMessages();
+        }
+        dates->Close();
+    });
+}
+
+void TLabduesExport::ExportSample(const TLabduesExportSettings& settings, const QString& wellKey,
+                                  const QString& wellName, const QString& date, TTextExportWriter& writer,
+                                  TExportMessages* messages)
+{
+    TBetterADODataSet* sample = FProben.get();
+    const QString sampleNo = text(sample, "ProbenNr");
+    if (sampleNo.isEmpty())
+        return;
+    ++FProbCnt;
+
+    auto sampleRecord = [&](const char* kind, const QString& field8, const QString& field9) {
+        writer.AddFields({QStringLiteral("51"), QString(), QString(), wellKey, date, QString::fromLatin1(kind), QString(),
+                          field8, field9},
+                         Delimiter);
+    };
+    if (!wellName.isEmpty())
+        sampleRecord("10", QString(), wellName.left(25));
+    sampleRecord("11", QString::number(settings.LabNo), QString());
+    sampleRecord("16", sampleNo.left(10), QString());
+    const QString sampleType = text(sample, "ProbenArt");
+    if (!sampleType.isEmpty()) {
+        const QString k = FDM->GetKeyNr(QStringLiteral("AQX_SampleType"), QStringLiteral("KeyNr"),
+                                        QStringLiteral("SampleType"), QuotedStr(sampleType));
+        if (!k.isEmpty())
+            sampleRecord("18", k, QString());
+    }
+    const QString device = text(sample, "FoerderGeraet");
+    if (!device.isEmpty()) {
+        const QString k = FDM->GetKeyNr(QStringLiteral("AQX_Geraete"), QStringLiteral("KeyNr"),
+                                        QStringLiteral("ProbennahmeGeraet"), QuotedStr(device));
+        if (!k.isEmpty())
+            sampleRecord("19", k, QString());
+    }
+    const QString description = text(sample, "SampleDescription");
+    if (!description.isEmpty())
+        sampleRecord("52", description, QString());
+
+    const struct {
+        const char* Column;
+        const char* Kind;
+    } organoleptic[] = {{"Farbe", "5"}, {"Truebung", "7"}, {"Geruch", "9"}, {"Bodensatz", "12"}};
+    for (const auto& o : organoleptic) {
+        const QString t = text(sample, o.Column);
+        if (t.isEmpty())
+            continue;
+        QStringList fields = {QStringLiteral("53"), QStringLiteral("4"), QStringLiteral("4"), wellKey, date,
+                              QString::fromLatin1(o.Kind), QStringLiteral("283")};
+        fields += blanks(9);
+        fields << t;
+        writer.AddFields(fields, Delimiter);
+    }
+
+    TDataSet* params = FDM->_qryParams;
+    for (TDataSet* ds : {static_cast<TDataSet*>(FDM->_qryUmrech), static_cast<TDataSet*>(FDM->_qryEinheiten), params})
+        if (!ds->Active())
+            ds->Open();
+
+    TBetterADODataSet* analyses = FAnalysen.get();
+    for (analyses->First(); !analyses->Eof(); analyses->Next())
+        ExportAnalysis(settings, wellKey + u'|' + date, writer, messages);
+}
+
+bool TLabduesExport::ParameterKey(const TLabduesExportSettings& settings, TParamKey& key, TExportMessages* messages)
+{
+    TDataSet* params = FDM->_qryParams;
+    TDataSet* analyses = FAnalysen.get();
+    const QString shortName = text(params, "ParameterKuerzel");
+    const QString unit = text(analyses, "Einheit").trimmed();
+    key = TParamKey();
+    key.TargetUnit = text(analyses, "Einheit");
+
+    if (settings.ParamKeyKind >= 0 && settings.ParamKeyKind <= 2) {
+        static const char* const columns[] = {"ParameterKuerzel", "KeyNr", "KeyNr2"};
+        const QStringList parts = text(params, columns[settings.ParamKeyKind]).split(u';');
+        key.Key = parts.value(0).trimmed();
+        key.Temperature = parts.value(1).trimmed().replace(u',', u'.');
+    } else if (settings.ParamKeyKind == 3 && FRelations) {
+        QString method;
+        double temperature = 0;
+        int decimals = 0;
+        FRelations->ExternalParamDataFromInternalName(shortName, key.Key, key.FormatUnit, method, temperature, decimals);
+        key.Key = key.Key.trimmed();
+        if (temperature != 0)
+            key.Temperature = FloatToStr(temperature, dotFormat());
+        // Without decimals in the workbook the value keeps five, so no digit is cut.
+        key.Decimals = decimals > 0 ? decimals : 5;
+    }
+
+    if (key.Key.isEmpty()) {
+        messages->Error(QStringLiteral("Für den Parameter \"%1\" wurde kein Labdüs-Schlüssel gefunden")
+                            .arg(text(params, "ParameterName")));
+        return false;
+    }
+
+    if (settings.ParamKeyKind != 3) {
+        TDataSet* units = FDM->_qryEinheiten;
+        if (units->Locate(QStringLiteral("Einheit"), unit, {}))
+            key.FormatUnit = text(units, "KeyNr").trimmed();
+        if (key.FormatUnit.isEmpty()) {
+            messages->Error(QStringLiteral("Für die Einheit \"%1\" wurde kein Labdüs-Schlüssel gefunden").arg(unit));
+            return false;
+        }
+        return true;
+    }
+
+    TField* methodId = analyses->FindField(QStringLiteral("Method_ID"));
+    const int mid = methodId ? methodId->AsInteger() : 0;
+    if (mid > 0) {
+        const QString name = FDM->GetCatalogTextFromID(QStringLiteral("AQX_AnalyMethods"), QStringLiteral("ID"),
+                                                       QStringLiteral("MethodName"), mid);
+        key.Method = FRelations->ExternalAnalyMethodName(name);
+        if (key.Method.isEmpty())
+            messages->Hint(QStringLiteral("Für das Analyseverfahren \"%1\" wurde kein Labdüs-Schlüssel gefunden").arg(name));
+    }
+    const QString ownUnit = text(analyses, "Einheit");
+    if (FRelations->ExternalUnitName(ownUnit) != key.FormatUnit) {
+        key.TargetUnit = FRelations->InternalUnitName(key.FormatUnit);
+        if (key.TargetUnit.isEmpty()) {
+            messages->Error(
+                QStringLiteral("Für die Labdüs-Einheit \"%1\" wurde kein Eintrag in Aquenta gefunden").arg(key.FormatUnit));
+            return false;
+        }
+    }
+    return true;
+}
+
+void TLabduesExport::ExportAnalysis(const TLabduesExportSettings& settings, const QString& head, TTextExportWriter& writer,
+                                    TExportMessages* messages)
+{
+    TDataSet* analyses = FAnalysen.get();
+    TDataSet* params = FDM->_qryParams;
+    if (!params->Locate(QStringLiteral("ID"), analyses->FieldByName(QStringLiteral("ParameterID"))->AsInteger(), {}))
+        return;
+    if (settings.ExcludeLocked && isLocked(analyses))
+        return;
+
+    TParamKey key;
+    if (!ParameterKey(settings, key, messages))
+        return;
+
+    const QString zusatz = text(analyses, "Zusatz").trimmed();
+    const QString allowNegative = text(params, "AllowNegative");
+    double value = analyses->FieldByName(QStringLiteral("Messwert"))->AsFloat();
+    QString flag;
+    if (zusatz == QLatin1String("4"))
+        return;
+    if (zusatz == QLatin1String("1"))
+        flag = QStringLiteral("2");
+    else if (zusatz == QLatin1String("2") || zusatz == QLatin1String("3"))
+        flag = QStringLiteral("22");
+    else if (value < 0 && allowNegative == QLatin1String("N"))
+        flag = QStringLiteral("3");
+
+    const QStringList head5 = QStringList{QStringLiteral("53"), QStringLiteral("4"), QStringLiteral("4")}
+        + head.split(u'|');
+    if (!flag.isEmpty() && flag != QLatin1String("3")) {
+        QStringList fields = head5;
+        fields << key.Key << key.FormatUnit << QString() << flag;
+        fields += blanks(8);
+        writer.AddFields(fields, Delimiter);
+        return;
+    }
+
+    const QString ownUnit = text(analyses, "Einheit");
+    if (key.TargetUnit != ownUnit) {
+        // Without a conversion row the value would go out in a unit it is not in.
+        double factor = 0;
+        if (!FindUnitFactor(FDM->_qryUmrech, ownUnit, key.TargetUnit, factor)) {
+            messages->Error(
+                QStringLiteral("Umrechnung von \"%1\" nach \"%2\" nicht möglich").arg(ownUnit, key.TargetUnit));
+            return;
+        }
+        value = ConvertUnit(FDM->_qryUmrech, ownUnit, key.TargetUnit, allowNegative, value);
+    }
+    // A value below the detection limit is stored negative; flag "3" says so,
+    // the value field holds the limit itself.
+    if (flag == QLatin1String("3"))
+        value = std::fabs(value);
+
+    QStringList fields = head5;
+    fields << key.Key << key.FormatUnit << FormatNumber(value, key.Decimals, 14) << flag << key.Method;
+    fields += blanks(5);
+    fields << key.Temperature << QString();
+    writer.AddFields(fields, Delimiter);
+    ++FAnalyCnt;
+}
+
+void TLabduesExport::CloseAll()
+{
+    for (TBetterADODataSet* ds : {FMeasDate.get(), FProben.get(), FAnalysen.get(), FDM->_qryLevel, FDM->_qryLevelAttrib}) {
+        try {
+            ds->Close();
+        } catch (...) {
+        }
+    }
+}
+
+TLabduesExportResult TLabduesExport::Run(const TLabduesExportSettings& settings, const TIntegerList& wellIDs,
+                                         TDataSet* wells, TExportMessages* messages, IProgress& progress)
+{
+    TLabduesExportResult result;
+    result.ErrorText = CheckSettings(settings);
+    if (!result.ErrorText.isEmpty())
+        return result;
+    result.FileName = OutputFileName(settings);
+
+    TTextExportWriter writer;
+    try {
+        BuildLines(settings, wellIDs, wells, writer, messages, progress);
+    } catch (const Exception& e) {
+        result.ErrorText = DatabaseErrorText(result.FileName, e.Message());
+    } catch (const std::exception& e) {
+        result.ErrorText = DatabaseErrorText(result.FileName, QString::fromUtf8(e.what()));
+    }
+    CloseAll();
+    progress.setPosition(0);
+    result.Samples = FProbCnt;
+    result.Analyses = FAnalyCnt;
+    result.Levels = FLevelCnt;
+    if (!result.ErrorText.isEmpty())
+        return result;
+
+    try {
+        writer.SaveToFile(result.FileName);
+    } catch (const Exception& e) {
+        result.ErrorText = e.Message();
+        return result;
+    }
+    result.Written = true;
+    return result;
+}
