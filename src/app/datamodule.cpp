@@ -1,6 +1,7 @@
 #include "app/datamodule.h"
 
 #include "app/aqxsettings.h"
+#include "app/loggersettings.h"
 #include "db/betteradodataset.h"
 #include "db/sqldialect.h"
 #include "db/transactionhandler.h"
@@ -200,6 +201,8 @@ TDM::~TDM()
     DataModuleDestroy();
     if (TransactionHandler && TransactionHandler->Connection() == conAQX)
         TransactionHandler->SetConnection(nullptr);
+    if (LoggerSettings && LoggerSettings->Connection() == conAQX)
+        LoggerSettings->SetConnection(nullptr);
 #ifdef ORVILEX_HAVE_RELATION_ENGINE
     // The relation engine outlives the module: its datasets let go of conAQX.
     if (SampleImportExport && SampleImportExport->Connection() == conAQX)
@@ -241,7 +244,9 @@ void TDM::DataModuleCreate()
         QList<TBetterADODataSet*> list(FDataSets.begin(), FDataSets.end());
         TransactionHandler->SetEvents(list, conAQX);
     }
-    // 6. (the post-import date updater is bound when it exists)
+    // 6. the post-import date updater
+    if (LoggerSettings)
+        LoggerSettings->SetConnection(conAQX);
     // 7. every in-memory table
     if (!mtblWells->Active())
         mtblWells->CreateDataSet();

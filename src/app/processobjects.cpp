@@ -1,6 +1,8 @@
 #include "app/processobjects.h"
 
 #include "app/aqxsettings.h"
+#include "app/loggersettings.h"
+#include "app/stnheightmanager.h"
 #include "db/dbformat.h"
 #include "db/primarykeymanager.h"
 #include "db/transactionhandler.h"
@@ -47,6 +49,8 @@ void CreateProcessObjects()
     InitStartupBindings();
     if (!AQXSettings)
         AQXSettings = new TAQXSettings;
+    if (!StnHeightManager)
+        StnHeightManager = new TStnHeightManager;
 #ifdef ORVILEX_HAVE_RELATION_ENGINE
     if (!SampleImportExport) {
         SampleImportExport = new TSampleImportExport;
@@ -55,6 +59,8 @@ void CreateProcessObjects()
 #endif
     if (!SelectedWellIDs)
         SelectedWellIDs = new TIntegerList(true);
+    if (!LoggerSettings)
+        LoggerSettings = new TLoggerSettings;
 }
 
 void FreeProcessObjects()
@@ -62,6 +68,7 @@ void FreeProcessObjects()
     if (!Created)
         return;
     Created = false;
+    TLoggerSettings::Free(LoggerSettings);
     delete SelectedWellIDs;
     SelectedWellIDs = nullptr;
 #ifdef ORVILEX_HAVE_RELATION_ENGINE
@@ -71,6 +78,7 @@ void FreeProcessObjects()
         OwnRelationEngine = false;
     }
 #endif
+    TStnHeightManager::Free(StnHeightManager);
     TAQXSettings::Free(AQXSettings);
     FinalizeStartupBindings();
     if (OwnWellListHandler) {

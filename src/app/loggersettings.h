@@ -1,0 +1,131 @@
+#pragma once
+// The post-import date update and the lists it works from. While an import
+// runs it collects the wells and parameters it touched and the kinds of data
+// it wrote (AddWellID, AddParamID, AddDateID, AddUpdateDataType); after the
+// run LastDateUpdate writes each touched well's latest sampling date and
+// latest water-level date into AQX_MSStamm, the lists go as comma texts to the
+// derived-value update, and ClearLists empties them for the next import.
+//
+// The object also carries the settings of a data-logger import (format,
+// reduction mode, range, quality); they are plain values here.
+
+#include "app/updatedatatype.h"
+#include "lib/sysutils.h"
+
+#include <QString>
+#include <cstdint>
+
+class TADOConnection;
+class TIntegerList;
+
+class TLoggerSettings {
+public:
+    TLoggerSettings();
+    ~TLoggerSettings();
+    TLoggerSettings(const TLoggerSettings&) = delete;
+    TLoggerSettings& operator=(const TLoggerSettings&) = delete;
+    // Frees the instance when there is one and sets the pointer to null.
+    static void Free(TLoggerSettings*& instance);
+
+    // --- data-logger import settings ---
+    QString LoggerFormat() const { return FLoggerFormat; }
+    void SetLoggerFormat(const QString& value) { FLoggerFormat = value; }
+    int ReductionMode() const { return FReductionMode; }
+    void SetReductionMode(int value) { FReductionMode = value; }
+    // The reduction mode as it is stored: 10 and 100 read as 0.
+    int StoreReductionMode() const;
+    double Threshold() const { return FThreshold; }
+    void SetThreshold(double value) { FThreshold = value; }
+    int MaxDaysDiff() const { return FMaxDaysDiff; }
+    void SetMaxDaysDiff(int value) { FMaxDaysDiff = value; }
+    QString DataFilename() const { return FFilename; }
+    void SetDataFilename(const QString& value) { FFilename = value; }
+    bool IsLastParam() const { return FIsLastParam; }
+    void SetIsLastParam(bool value) { FIsLastParam = value; }
+    TDateTime StartRange() const { return FStartRange; }
+    void SetStartRange(TDateTime value) { FStartRange = value; }
+    TDateTime EndRange() const { return FEndRange; }
+    void SetEndRange(TDateTime value) { FEndRange = value; }
+    bool AllowImport() const { return FAllowImport; }
+    void SetAllowImport(bool value) { FAllowImport = value; }
+    bool AutoShowData() const { return FAutoShowData; }
+    void SetAutoShowData(bool value) { FAutoShowData = value; }
+    int WellNo() const { return FWellNo; }
+    void SetWellNo(int value) { FWellNo = value; }
+    QString Quality() const { return FQuality; }
+    void SetQuality(const QString& value) { FQuality = value; }
+
+    // --- what the current import touched ---
+    TIntegerList* Well_IDs() const { return FWell_IDs; }
+    TIntegerList* Param_IDs() const { return FParam_IDs; }
+    TIntegerList* LDate_IDs() const { return FLDate_IDs; }
+    TIntegerList* SDate_IDs() const { return FSDate_IDs; }
+    TUpdateDatatypeSet UpdateDatatypes() const { return FUpdateDataTypes; }
+    // One batch of well IDs taken from Well_IDs by GetWellIDs_Part.
+    TIntegerList* WellIDs_Part() const { return FWellIDs_Part; }
+
+    // The project connection of every statement (not owned).
+    TADOConnection* Connection() const { return FConnection; }
+    void SetConnection(TADOConnection* value) { FConnection = value; }
+
+    // Appends the well unless it is listed already.
+    void AddWellID(int32_t wellId);
+    // Appends the parameter unless it is listed already; a new one also adds
+    // udtAnalysis to the data types.
+    void AddParamID(int32_t paramId);
+    // A sampling event (isSample) goes to SDate_IDs, a level date to
+    // LDate_IDs, each once; then udtAnalysis (sample) or udtLevel is added.
+    void AddDateID(int32_t dateId, bool isSample);
+    // Adds the data type of the ordinal; ordinals above 7 are ignored.
+    void AddUpdateDataType(int ordinal);
+    void AddUpdateDataType(TUpdateDatatype type) { AddUpdateDataType(int(type)); }
+    // Whether the data type of the ordinal was added; false above 7.
+    bool UpdateDataTypeActive(int ordinal) const;
+    // Empties the four ID lists and the data types (WellIDs_Part stays).
+    void ClearLists();
+    // Moves up to 1000 IDs from the end of Well_IDs (last first) into
+    // WellIDs_Part, which is emptied first. Answers whether Well_IDs held any
+    // ID before.
+    bool GetWellIDs_Part();
+
+    // Writes the latest groundwater sampling date of each listed well (with
+    // udtAnalysis in the set) and its latest valid level date (with udtLevel),
+    // sampling dates first. A well without such a date keeps what is stored.
+    // Shows the wait window while it runs. A failing level query or update
+    // statement ends the run and is raised to the caller. Needs an open
+    // Connection.
+    void LastDateUpdate(const TIntegerList& wellIds, TUpdateDatatypeSet types);
+
+    // The single-field updates of LastDateUpdate: a date of 1.0 or less
+    // clears the field.
+    void SetLastSampleDate(int wellId, TDateTime value);
+    void SetLastLevelDate(int wellId, TDateTime value);
+
+private:
+    void setLastDate(const char* column, int wellId, TDateTime value);
+    QString dbFormat() const;
+
+    TADOConnection* FConnection = nullptr;
+    QString FLoggerFormat;
+    int FReductionMode = -1;
+    double FThreshold = 0;
+    int FMaxDaysDiff = 0;
+    QString FFilename;
+    bool FIsLastParam = false;
+    TDateTime FStartRange = 0;
+    TDateTime FEndRange = 0;
+    bool FAllowImport = false;
+    bool FAutoShowData = false;
+    int FWellNo = 0;
+    QString FQuality = QStringLiteral("+");
+    TIntegerList* FWell_IDs;
+    TIntegerList* FParam_IDs;
+    TIntegerList* FLDate_IDs;
+    TIntegerList* FSDate_IDs;
+    TIntegerList* FWellIDs_Part;
+    TUpdateDatatypeSet FUpdateDataTypes;
+};
+
+// The process-wide instance: created with the process objects, bound to the
+// project connection when the data module is created.
+extern TLoggerSettings* LoggerSettings;
