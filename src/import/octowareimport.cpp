@@ -1,0 +1,306 @@
+#include "import/octowareimport.h"
+
+#include "app/datamodule.h"
+#include "db/betteradodataset.h"
+#include "import/common/importfile.h"
+#include "import/common/importmessages.h"
+#include "import/common/importparse.h"
+#include "import/common/importresolver.h"
+#include "import/common/importrun.h"
+#include "import/common/updatesamplefield.h"
+#include "import/octowarereader.h"
+#include "lib/sysutils.h"
+#include "platform/ado/adoconnection.h"
+#include "platform/ui/progress.h"
+#include "relation/sampleimportexport.h"
+
+namespace {
+
+QString dateText(TDateTime date)
+{
+    return FormatDateTime(TimePartIsZero(date) ? QStringLiteral("dd.mm.yyyy") : QStringLiteral("dd.mm.yyyy hh:nn:ss"),
+                          date);
+}
+
+class TOctowareWriter {
+public:
+    TOctowareWriter(TImportRun& run, TImportResolver& resolver, TOctowareImportResult& result)
+        : FRun(run)
+        , FResolver(resolver)
+        , FResult(result)
+        , FMsg(run.Messages())
+        , FDM(run.DataModule())
+        , FRelations(run.Relations())
+    {
+    }
+
+    // The block's sampling event with its sample fields; 0 when skipped.
+    int Header(const TOctoProbeInfo& block);
+    void Remark(const QString& text, int eventID);
+    void Value(const TOctoValue& v, int lineIndex, int eventID);
+
+private:
+    int Method(const QString& key);
+
+    TImportRun& FRun;
+    TImportResolver& FResolver;
+    TOctowareImportResult& FResult;
+    TImportMessages& FMsg;
+    TDM& FDM;
+    TSampleImportExport& FRelations;
+};
+
+int TOctowareWriter::Header(const TOctoProbeInfo& block)
+{
+    const TOctoHeader h = TOctowareReader::ReadHeader(block.FText);
+    const TWellResolution well = FResolver.WellByRelation(h.WellNo);
+    switch (well.State) {
+    case TWellResolution::NotInRelation:
+        FMsg.AddOnce(Format(QStringLiteral("Fehler: Für die Messstelle mit der Octoware-Nummer \"%s\" wurde in der "
+                                           "Zuordnungsdatei keine Bezeichnung aus Aquenta gefunden"),
+                            {h.WellNo}));
+        return 0;
+    case TWellResolution::NotInDatabase:
+        FMsg.AddOnce(Format(QStringLiteral("Fehler: Die Messstelle \"%s\" existiert nicht"), {well.Name}));
+        return 0;
+    case TWellResolution::NotUnique:
+        FMsg.AddOnce(Format(QStringLiteral("Fehler: Die Messstelle \"%s\" ist nicht eindeutig"), {well.Name}));
+        return 0;
+    case TWellResolution::Found:
+        break;
+    }
+    if (h.Date == 0) {
+        FMsg.Add(Format(QStringLiteral("Fehler: Falsches Datum (%s)"), {h.DateText}));
+        return 0;
+    }
+
+    const QString groundwater = QStringLiteral("0");
+    int eventID = FDM.GetMeasDateID(well.WellID, h.Date, 0.0, groundwater);
+    bool needSample = false;
+    if (eventID > 0) {
+        needSample = !FDM.CheckProbeID(eventID);
+    } else {
+        eventID = FDM.InsertMeasDate(well.WellID, h.Date, groundwater, 0, 0, FRun.ImportID(), QStringLiteral("+"));
+        if (eventID == 0) {
+            // The block's values are not imported: say so.
+            FMsg.Add(Format(QStringLiteral("Fehler: Zeile %d: Der Messtermin %s der Messstelle \"%s\" konnte nicht "
+                                           "angelegt werden, die Probe wurde nicht importiert"),
+                            {TImportFile::LineNumber(block.FAnfang), dateText(h.Date), well.Name}));
+            return 0;
+        }
+        FDM.UpdateLastProbe(well.WellID, h.Date);
+        ++FResult.Samples;
+        needSample = true;
+    }
+
+    int reasonID = 0;
+    if (!h.ReasonKey.isEmpty()) {
+        const QString reason = FRelations.InternalSamplingReasonName(h.ReasonKey).left(50);
+        if (reason.isEmpty()) {
+            FMsg.AddOnce(Format(QStringLiteral("Hinweis: Für den Probenahmeanlass \"%s\" wurde in der Zuordnungsdatei "
+                                               "keine Bezeichnung aus Aquenta gefunden"),
+                                {h.ReasonKey}));
+        } else {
+            reasonID = FDM.CheckCatalog(QStringLiteral("AQX_SamplingReasons"), QStringLiteral("ID"),
+                                        QStringLiteral("Reason"), reason, QString(), QString(), false);
+            if (reasonID == 0)
+                FMsg.AddOnce(Format(QStringLiteral("Hinweis: Der Analyseanlass \"%s\" wurde in Aquenta nicht gefunden"),
+                                    {reason}));
+        }
+    }
+
+    if (needSample && !FDM.InsertProbeEmpty(eventID, false, 0, 0))
+        FMsg.Add(Format(QStringLiteral("Fehler: Zeile %d: Die Probe zum Messtermin %s der Messstelle \"%s\" konnte "
+                                       "nicht angelegt werden, ihre Probenangaben fehlen"),
+                        {TImportFile::LineNumber(block.FAnfang), dateText(h.Date), well.Name}));
+
+    // Not guarded: a refused statement stops the run (see Apply).
+    FDM.conAQX->Execute(QStringLiteral("update AQX_Proben set Labor=%1, ProbenNr=%2, ProbenNehmer=%3, Reason_ID=%4 "
+                                       "where DatumID=%5")
+                            .arg(QuoteOrNull(h.Lab), QuoteOrNull(h.SampleNo), QuoteOrNull(h.Sampler),
+                                 reasonID > 0 ? IntToStr(reasonID) : QStringLiteral("NULL"))
+                            .arg(eventID));
+    return eventID;
+}
+
+void TOctowareWriter::Remark(const QString& text, int eventID)
+{
+    if (!text.isEmpty())
+        UpdateSampleField(FDM.conAQX, QStringLiteral("SampleDescription"), QuotedStr(text), eventID);
+}
+
+int TOctowareWriter::Method(const QString& key)
+{
+    if (key.isEmpty())
+        return 0;
+    const QString method = FRelations.InternalAnalyMethodName(key).left(50);
+    if (method.isEmpty()) {
+        FMsg.AddOnce(Format(QStringLiteral("Hinweis: Für das Analyseverfahren \"%s\" wurde in der Zuordnungsdatei "
+                                           "keine Bezeichnung aus Aquenta gefunden"),
+                            {key}));
+        return 0;
+    }
+    const int id = FDM.CheckCatalog(QStringLiteral("AQX_AnalyMethods"), QStringLiteral("ID"),
+                                    QStringLiteral("MethodName"), method, QString(), QString(), false);
+    if (id == 0)
+        FMsg.AddOnce(Format(QStringLiteral("Hinweis: Das Analyseverfahren \"%s\" wurde in Aquenta nicht gefunden"),
+                            {method}));
+    return id;
+}
+
+void TOctowareWriter::Value(const TOctoValue& v, int lineIndex, int eventID)
+{
+    QString zusatz = v.BelowCode ? QStringLiteral("1") : QStringLiteral("0");
+    const int special = FRelations.InternalSpecialValue(v.ValueText);
+
+    const TParamResolution param = FResolver.Parameter(v.ParamKey);
+    if (param.State == TParamResolution::NotInRelation) {
+        FMsg.AddOnce(Format(QStringLiteral("Fehler: Für den Parameter mit dem Octoware-Schlüssel \"%s\" wurde in der "
+                                           "Zuordnungsdatei keine Bezeichnung aus Aquenta gefunden"),
+                            {v.ParamKey}));
+        return;
+    }
+    if (param.Name.compare(QLatin1String("Ignorieren"), Qt::CaseInsensitive) == 0)
+        return;
+    const QString column = TOctowareImport::OrganolepticColumn(param.Name);
+    if (!column.isEmpty()) {
+        UpdateSampleField(FDM.conAQX, column, QuotedStr(v.ValueText.left(20)), eventID);
+        return;
+    }
+
+    double value = 0;
+    if (special > 0) {
+        zusatz = IntToStr(special);
+    } else {
+        if (!ImportStrToFloat(v.ValueText, value)) {
+            FMsg.AddOnce(Format(QStringLiteral("Fehler: Falscher Messwert \"%s\""), {v.ValueText}));
+            return;
+        }
+        if (v.Negate)
+            value = -value;
+    }
+
+    if (param.State == TParamResolution::NotInDatabase) {
+        FMsg.AddOnce(Format(QStringLiteral("Fehler: Das Parameter-Kürzel \"%s\" wurde in Aquenta nicht gefunden"),
+                            {param.Name}));
+        return;
+    }
+
+    int methodID = Method(v.MethodKey);
+    if (methodID == 0)
+        methodID = param.StdMethodID;
+
+    QString ex, unit, exMethod;
+    FRelations.ExternalParamDataFromInternalName(param.Name, ex, unit, exMethod);
+    if (unit.isEmpty())
+        unit = QStringLiteral("-");
+    if (!FDM._qryEinheiten->Locate(QStringLiteral("Einheit"), unit, {})) {
+        FMsg.AddOnce(Format(QStringLiteral("Fehler: Die Einheit \"%s\" wurde in Aquenta nicht gefunden"), {unit}));
+        return;
+    }
+
+    if (FDM.CheckAnalysis(eventID, param.ParamID))
+        return;
+    if (FDM.InsertAnalysis(eventID, param.ParamID, value, unit, zusatz, methodID))
+        ++FResult.Values;
+    else
+        FMsg.Add(Format(QStringLiteral("Fehler: Zeile %d: Der Wert von %s konnte nicht geschrieben werden"),
+                        {TImportFile::LineNumber(lineIndex), param.Name}));
+}
+
+} // namespace
+
+QString TOctowareImport::OrganolepticColumn(const QString& name)
+{
+    static const struct {
+        const char* name;
+        const char* column;
+    } columns[] = {
+        {"Farbe", "Farbe"},
+        {"Trübung", "Truebung"},
+        {"Geruch", "Geruch"},
+        // The taste field of a sample is Taste; there is no column Geschmack.
+        {"Geschmack", "Taste"},
+    };
+    for (const auto& c : columns)
+        if (name.compare(QString::fromUtf8(c.name), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(c.column);
+    return QString();
+}
+
+bool TOctowareImport::Apply(const QStringList& lines, const QList<TOctoProbeInfo>& blocks, TImportRun& run,
+                            TImportResolver& resolver, TOctowareImportResult& result)
+{
+    TOctowareWriter writer(run, resolver, result);
+    int current = 0;
+    try {
+        for (const TOctoProbeInfo& block : blocks) {
+            current = TImportFile::LineNumber(block.FAnfang);
+            run.Progress().step();
+            const int eventID = writer.Header(block);
+            if (eventID <= 0)
+                continue;
+            for (int i = block.FAnfang; i <= block.FEnde && i < lines.size(); ++i) {
+                current = TImportFile::LineNumber(i);
+                const QString& line = lines.at(i);
+                if (TOctowareReader::HasTag(line, TOctowareReader::RemarkTag()))
+                    writer.Remark(TOctowareReader::AfterTag(line, TOctowareReader::RemarkTag()), eventID);
+                else if (TOctowareReader::HasTag(line, TOctowareReader::ValueTag()))
+                    writer.Value(TOctowareReader::ReadValue(TOctowareReader::AfterTag(line, TOctowareReader::ValueTag())),
+                                 i, eventID);
+            }
+        }
+    } catch (const std::exception& e) {
+        const auto* own = dynamic_cast<const Exception*>(&e);
+        const QString reason = own ? own->Message() : QString::fromUtf8(e.what());
+        run.Messages().Add(Format(QStringLiteral("Fehler: Zeile %d: %s. Der Import wurde abgebrochen, die folgenden "
+                                                 "Zeilen wurden nicht importiert"),
+                                  {current, reason}));
+        return false;
+    }
+    return true;
+}
+
+TOctowareImportResult TOctowareImport::Run(const TOctowareImportSettings& settings, TDM& dm,
+                                           TSampleImportExport& relations, TImportMessages& messages,
+                                           IProgress& progress)
+{
+    TOctowareImportResult result;
+    if (settings.FileName.isEmpty())
+        return result;
+    if (settings.RelationFile.isEmpty()) {
+        result.State = TOctowareImportResult::NoRelationFile;
+        return result;
+    }
+    TImportRun run(dm, relations, messages, progress);
+    if (!run.Acquired()) {
+        result.State = TOctowareImportResult::Busy;
+        return result;
+    }
+    if (!run.LoadRelations(settings.RelationFile, true)) {
+        result.State = TOctowareImportResult::RelationsFailed;
+        return result;
+    }
+    TImportResolver resolver(dm, relations);
+    resolver.Prepare();
+    messages.Clear();
+    const TImportFile file(settings.FileName);
+    if (!TOctowareReader::IsOctowareFile(file.Lines())) {
+        result.State = TOctowareImportResult::NotOctoware;
+        return result;
+    }
+    const QList<TOctoProbeInfo> blocks = TOctowareReader::IndexOctoBlocks(file.Lines());
+    result.Blocks = int(blocks.size());
+    progress.setMaximum(result.Blocks);
+    progress.setPosition(0);
+    result.ImportID = run.WriteImportRecord({settings.FileName, Caption(), ImportedBy(), 1});
+    result.State = TOctowareImportResult::Done;
+    try {
+        result.Aborted = !Apply(file.Lines(), blocks, run, resolver, result);
+    } catch (...) {
+        progress.setPosition(0);
+        throw;
+    }
+    progress.setPosition(0);
+    return result;
+}

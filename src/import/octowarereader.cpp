@@ -1,0 +1,64 @@
+#include "import/octowarereader.h"
+
+#include "lib/textutils.h"
+
+bool TOctowareReader::HasTag(const QString& line, const QString& tag)
+{
+    return line.startsWith(tag, Qt::CaseInsensitive);
+}
+
+QString TOctowareReader::AfterTag(const QString& line, const QString& tag)
+{
+    return HasTag(line, tag) ? line.mid(tag.size()) : line;
+}
+
+bool TOctowareReader::IsOctowareFile(const QStringList& lines)
+{
+    return !lines.isEmpty() && HasTag(lines.first(), HeaderTag());
+}
+
+QList<TOctoProbeInfo> TOctowareReader::IndexOctoBlocks(const QStringList& lines)
+{
+    QList<TOctoProbeInfo> blocks;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (!HasTag(lines.at(i), HeaderTag()))
+            continue;
+        TOctoProbeInfo b;
+        b.FAnfang = i;
+        b.FText = AfterTag(lines.at(i), HeaderTag());
+        blocks.append(b);
+    }
+    for (int i = 0; i < blocks.size(); ++i)
+        blocks[i].FEnde = i + 1 < blocks.size() ? blocks.at(i + 1).FAnfang : int(lines.size()) - 1;
+    return blocks;
+}
+
+QString TOctowareReader::Field(const QString& text, int n)
+{
+    return GetDelimitedItem(text, Separator, n).trimmed();
+}
+
+TOctoHeader TOctowareReader::ReadHeader(const QString& text)
+{
+    TOctoHeader h;
+    h.WellNo = Field(text, 1);
+    h.DateText = Field(text, 2);
+    h.Date = ParseDottedDateTime(h.DateText);
+    h.ReasonKey = Field(text, 4);
+    h.SampleNo = Field(text, 7).left(20);
+    h.Sampler = Field(text, 8).left(20);
+    h.Lab = Field(text, 10).left(50);
+    return h;
+}
+
+TOctoValue TOctowareReader::ReadValue(const QString& text)
+{
+    TOctoValue v;
+    v.ParamKey = Field(text, 1);
+    v.ParamKey.remove(u'$');
+    v.BelowCode = Field(text, 2) == QLatin1String("<");
+    v.Negate = Field(text, 3) == QLatin1String("<");
+    v.ValueText = Field(text, 4);
+    v.MethodKey = Field(text, 8);
+    return v;
+}
