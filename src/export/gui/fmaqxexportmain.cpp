@@ -5,6 +5,7 @@
 #include "db/betteradodataset.h"
 #include "export/common/exportformat.h"
 #include "export/gui/fmexportbw.h"
+#include "export/gui/frm_jahresberichtws.h"
 #include "export/gui/frm_lanu_sh_exp.h"
 #include "export/gui/markedrowsmodel.h"
 #include "lib/integerlist.h"
@@ -64,6 +65,8 @@ struct TExportDialogEntry {
 };
 const TExportDialogEntry ExportDialogs[] = {
     {"LANU_SH", &OpenLanuExport},
+    {"JBPEGEL", &OpenJahresberichtExport},
+    {"JBBRUNNEN", &OpenJahresberichtExport},
     {"BWLABDUES", &OpenBWLabduesExport},
 };
 
