@@ -1,0 +1,255 @@
+#include "export/erftverband/erftverbandexport.h"
+
+#include "db/betteradodataset.h"
+#include "export/common/exportdaterange.h"
+#include "export/common/exportformat.h"
+#include "export/common/exportmessages.h"
+#include "export/common/exportwellwalk.h"
+#include "export/common/levelvalues.h"
+#include "export/common/textexportwriter.h"
+#include "lib/integerlist.h"
+#include "platform/ui/progress.h"
+
+namespace {
+
+const int LevelWidth = 6;
+
+void overlay(QString& line, int column, const QString& field)
+{
+    line.replace(column - 1, field.size(), field);
+}
+
+QString wellName(const TExportWell& well)
+{
+    const QString kennNr = well.Text(QStringLiteral("KennNr"));
+    return kennNr.isEmpty() ? QStringLiteral("ID %1").arg(well.ID) : kennNr;
+}
+
+} // namespace
+
+TErftverbandExport::TErftverbandExport(TBetterADODataSet* levelQuery, TBetterADODataSet* attribQuery,
+                                       const QString& dbFormat)
+    : FLevel(levelQuery)
+    , FAttrib(attribQuery)
+    , FDBFormat(dbFormat)
+{
+}
+
+QString TErftverbandExport::NoOutputFileText()
+{
+    return QStringLiteral("Keine Ausgabe-Datei definiert");
+}
+
+QString TErftverbandExport::WrongRangeText()
+{
+    return QStringLiteral("Falscher Zeitbereich");
+}
+
+QString TErftverbandExport::SuccessText()
+{
+    return QStringLiteral("Export erfolgreich durchgeführt");
+}
+
+QString TErftverbandExport::FailureText()
+{
+    return QStringLiteral("Beim Export traten Fehler auf");
+}
+
+QString TErftverbandExport::DatabaseErrorText(const QString& message)
+{
+    return QStringLiteral("Der Export wurde wegen eines Datenbankfehlers abgebrochen. Es wurde keine Datei "
+                          "geschrieben.\r\nFehlermeldung: %1")
+        .arg(message);
+}
+
+QString TErftverbandExport::CheckSettings(const TErftverbandExportSettings& settings)
+{
+    if (settings.OutputFile.trimmed().isEmpty())
+        return NoOutputFileText();
+    if (DateOf(settings.End) <= DateOf(settings.Start))
+        return WrongRangeText();
+    return QString();
+}
+
+QString TErftverbandExport::LevelCommandText(TDateTime start, TDateTime end) const
+{
+    TExportDateRange range;
+    range.Start = start;
+    range.End = end;
+    return QStringLiteral("SELECT * FROM AQX_WSTAND WHERE MesstellenID=:MID AND %1 AND BezugMP=%2 ORDER BY DatumZeit")
+        .arg(range.SqlCondition(QStringLiteral("DatumZeit"), TDateRangeBound::WholeEndDay, FDBFormat),
+             QuotedStr(QStringLiteral("Y")));
+}
+
+bool TErftverbandExport::LevelText(double metres, QString& text)
+{
+    int64_t cm = 0;
+    if (!LevelCentimetres(metres, cm))
+        return false;
+    if (cm >= 0) {
+        if (cm > 999999)
+            return false;
+        text = QStringLiteral("%1").arg(qlonglong(cm), LevelWidth, 10, QLatin1Char('0'));
+    } else {
+        if (cm < -99999)
+            return false;
+        text = u'-' + QStringLiteral("%1").arg(qlonglong(-cm), LevelWidth - 1, 10, QLatin1Char('0'));
+    }
+    return true;
+}
+
+QString TErftverbandExport::AttributeOf(const QStringList& keyNrs)
+{
+    for (const QString& k : keyNrs) {
+        const QString t = k.trimmed();
+        if (!t.isEmpty())
+            return t;
+    }
+    return QString();
+}
+
+QString TErftverbandExport::BuildLine(const QString& key, TDateTime date, const QString& levelText,
+                                      const QString& attribute)
+{
+    QString line(LineWidth, u' ');
+    overlay(line, 1, key.rightJustified(KeyWidth, u' ').left(KeyWidth));
+    overlay(line, 10, FormatCompactDate(date));
+    if (!levelText.isEmpty())
+        overlay(line, 19, levelText.left(LevelWidth));
+    if (attribute.size() == 1)
+        overlay(line, 25, attribute);
+    else if (attribute.size() > 1)
+        overlay(line, 38, attribute.left(2));
+    return line;
+}
+
+QStringList TErftverbandExport::AttributeKeys(int levelID)
+{
+    QStringList keys;
+    FAttrib->Close();
+    FAttrib->Parameters().ParamByName(QStringLiteral("ID"))->SetAsInteger(levelID);
+    FAttrib->Open();
+    TField* keyNr = FAttrib->FieldByName(QStringLiteral("KeyNr"));
+    for (FAttrib->First(); !FAttrib->Eof(); FAttrib->Next())
+        keys << keyNr->AsString();
+    FAttrib->Close();
+    return keys;
+}
+
+bool TErftverbandExport::BuildLines(const TErftverbandExportSettings& settings, const TIntegerList& wellIDs,
+                                    TDataSet* wells, TTextExportWriter& writer, TExportMessages* messages,
+                                    IProgress& progress)
+{
+    const QString field = settings.IdentFieldName.isEmpty() ? QStringLiteral("KennNr") : settings.IdentFieldName;
+    FLevel->Close();
+    FLevel->SetCommandText(LevelCommandText(settings.Start, settings.End));
+    if (TParameter* p = FLevel->Parameters().FindParam(QStringLiteral("MID")))
+        p->DataType = ftInteger;
+
+    progress.setMaximum(wellIDs.Count() - 1);
+    progress.setPosition(0);
+    bool aborted = false;
+    WalkSelectedWells(wellIDs, wells, messages, [&](const TExportWell& well) {
+        if (aborted)
+            return;
+        progress.setPosition(well.Index);
+        if (progress.Aborted()) {
+            aborted = true;
+            return;
+        }
+        const QString key = well.Text(field).trimmed();
+        if (key.isEmpty() || key.size() > KeyWidth) {
+            if (messages) {
+                messages->Error(key.isEmpty()
+                                    ? QStringLiteral("Die Messstelle \"%1\" hat im Feld %2 keinen Schlüssel; ihre "
+                                                     "Wasserstände wurden nicht exportiert.")
+                                          .arg(wellName(well), field)
+                                    : QStringLiteral("Der Schlüssel \"%1\" der Messstelle \"%2\" ist länger als %3 "
+                                                     "Zeichen; ihre Wasserstände wurden nicht exportiert.")
+                                          .arg(key, wellName(well))
+                                          .arg(KeyWidth));
+            }
+            progress.processMessages();
+            return;
+        }
+        FLevel->Close();
+        FLevel->Parameters().ParamByName(QStringLiteral("MID"))->SetAsInteger(well.ID);
+        FLevel->Open();
+        TField* id = FLevel->FieldByName(QStringLiteral("ID"));
+        TField* when = FLevel->FieldByName(QStringLiteral("DatumZeit"));
+        TField* value = FLevel->FieldByName(QStringLiteral("Wasserstand"));
+        TField* quality = FLevel->FieldByName(QStringLiteral("Quality"));
+        for (FLevel->First(); !FLevel->Eof(); FLevel->Next()) {
+            const TDateTime date = when->AsDateTime();
+            QString levelText;
+            // No value and quality "-" both leave the field blank; a missing
+            // value is never written as zero.
+            if (!value->IsNull() && quality->AsString().trimmed() != QLatin1String("-")) {
+                if (!LevelText(value->AsFloat(), levelText)) {
+                    if (messages)
+                        messages->Error(QStringLiteral("Der Wasserstand %1 der Messstelle \"%2\" vom %3 passt nicht in "
+                                                       "das Feld von 6 Zeichen und wurde nicht exportiert.")
+                                            .arg(FloatToStr(value->AsFloat()), key, FormatExportDate(date)),
+                                        false);
+                    continue;
+                }
+            }
+            writer.Add(BuildLine(key, date, levelText, AttributeOf(AttributeKeys(id->AsInteger()))));
+        }
+        FLevel->Close();
+        progress.processMessages();
+    });
+    return !aborted;
+}
+
+void TErftverbandExport::CleanUp(IProgress& progress)
+{
+    progress.setPosition(0);
+    try {
+        FLevel->Close();
+        FLevel->SetFilter(QString());
+        FLevel->SetFiltered(false);
+    } catch (...) {
+    }
+    try {
+        FAttrib->Close();
+    } catch (...) {
+    }
+}
+
+TErftverbandExportResult TErftverbandExport::Run(const TErftverbandExportSettings& settings,
+                                                 const TIntegerList& wellIDs, TDataSet* wells,
+                                                 TExportMessages* messages, IProgress& progress)
+{
+    TErftverbandExportResult result;
+    result.ErrorText = CheckSettings(settings);
+    if (!result.ErrorText.isEmpty()) {
+        result.Refused = true;
+        return result;
+    }
+
+    TTextExportWriter writer;
+    bool complete = false;
+    try {
+        complete = BuildLines(settings, wellIDs, wells, writer, messages, progress);
+    } catch (const Exception& e) {
+        result.ErrorText = DatabaseErrorText(e.Message());
+    } catch (const std::exception& e) {
+        result.ErrorText = DatabaseErrorText(QString::fromUtf8(e.what()));
+    }
+    CleanUp(progress);
+    if (!result.ErrorText.isEmpty())
+        return result;
+
+    result.Aborted = !complete;
+    try {
+        writer.SaveToFile(settings.OutputFile.trimmed());
+    } catch (const Exception& e) {
+        result.ErrorText = e.Message();
+        return result;
+    }
+    result.Written = true;
+    result.LineCount = writer.Count();
+    result.Success = complete;
+    return result;
+}
