@@ -1,11 +1,15 @@
 #include "import/gui/importentry.h"
 
+#include "import/gui/frm_karlsruheimport.h"
 #include "import/gui/frm_lufaimport.h"
+#include "import/gui/frm_octowareimport.h"
 
 namespace {
 
 // Format ids of the import dialogs built so far.
 constexpr int LufaFormatId = 4;
+constexpr int KarlsruheFormatId = 16;
+constexpr int OctowareFormatId = 17;
 
 } // namespace
 
@@ -14,6 +18,16 @@ bool ExecuteImportDialog(int formatId, QWidget* parent)
     switch (formatId) {
     case LufaFormatId: {
         TFrm_LufaImport dlg(parent);
+        dlg.exec();
+        return true;
+    }
+    case KarlsruheFormatId: {
+        TFrm_KarlsruheImport dlg(parent);
+        dlg.exec();
+        return true;
+    }
+    case OctowareFormatId: {
+        TFrm_OctowareImport dlg(parent);
         dlg.exec();
         return true;
     }
