@@ -5,6 +5,8 @@
 #include "db/betteradodataset.h"
 #include "export/common/exportformat.h"
 #include "export/gui/fmexportbw.h"
+#include "export/gui/fmexportnrw.h"
+#include "export/gui/frm_erftverband.h"
 #include "export/gui/frm_jahresberichtws.h"
 #include "export/gui/frm_lanu_sh_exp.h"
 #include "export/gui/markedrowsmodel.h"
@@ -68,6 +70,8 @@ const TExportDialogEntry ExportDialogs[] = {
     {"JBPEGEL", &OpenJahresberichtExport},
     {"JBBRUNNEN", &OpenJahresberichtExport},
     {"BWLABDUES", &OpenBWLabduesExport},
+    {"NRW", &OpenHygrisExport},
+    {"ERFTVERBAND", &OpenErftverbandExport},
 };
 
 const QString SectionProjects = QStringLiteral("Projects");

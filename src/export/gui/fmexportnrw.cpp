@@ -1,0 +1,236 @@
+#include "export/gui/fmexportnrw.h"
+
+#include "app/datamodule.h"
+#include "app/processobjects.h"
+#include "export/common/exportformat.h"
+#include "export/common/exportmessages.h"
+#include "export/gui/fmaqxexportmain.h"
+#include "export/gui/frm_lanu_sh_exp.h"
+#include "export/hygris/hygrisexport.h"
+#include "import/gui/filenameedit.h"
+#include "lib/integerlist.h"
+#include "lib/registryhelpers.h"
+#include "platform/ado/memtableeh.h"
+#include "platform/ui/interaction.h"
+#include "platform/ui/progress.h"
+#include "relation/sampleimportexport.h"
+
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString RegistryKey = QStringLiteral("Software\\Corvane\\Orvilex");
+const QString RegRelationFile = QStringLiteral("NRW_Zuordnungsdatei");
+const QString RegInitialDir = QStringLiteral("InitialDir");
+
+QDateEdit* makeDateEdit(const char* name, QWidget* parent)
+{
+    auto* e = new QDateEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    e->setCalendarPopup(true);
+    e->setMinimumDate(QDate(1899, 12, 30));
+    e->setSpecialValueText(QStringLiteral(" "));
+    TFrm_LANU_SH_Exp::SetDateOfEdit(e, QDate());
+    return e;
+}
+
+// The progress bar and status line of the dialog; the export runs to its end.
+class THygrisProgress final : public IProgress {
+public:
+    THygrisProgress(QProgressBar* bar, QLabel* label) : FBar(bar), FLabel(label) {}
+    void setMaximum(int maximum) override { FBar->setRange(0, maximum < 0 ? 0 : maximum); }
+    void setPosition(int position) override { FBar->setValue(position); }
+    int position() const override { return FBar->value(); }
+    void step() override { FBar->setValue(FBar->value() + 1); }
+    void setCaption(const QString&) override {}
+    void setText(const QString& text) override
+    {
+        FLabel->setText(text);
+        FLabel->repaint();
+    }
+    bool Aborted() const override { return false; }
+    void processMessages() override {}
+
+private:
+    QProgressBar* FBar;
+    QLabel* FLabel;
+};
+
+} // namespace
+
+TfmExpSettingsNRW::TfmExpSettingsNRW(QWidget* owner)
+    : QDialog(owner)
+{
+    setObjectName(QStringLiteral("fmExpSettingsNRW"));
+    setWindowTitle(QStringLiteral("Export-Einstellungen Nordrhein-Westfalen"));
+    auto* main = new QVBoxLayout(this);
+
+    grbxRelationFile = new QGroupBox(QStringLiteral("Zuordnungsdatei"), this);
+    grbxRelationFile->setObjectName(QStringLiteral("grbxRelationFile"));
+    edRelationFile = new TFilenameEdit(grbxRelationFile);
+    edRelationFile->setObjectName(QStringLiteral("edRelationFile"));
+    edRelationFile->SetFilter(QStringLiteral("Excel-Dateien|*.xls;*.xlsx"));
+    edRelationFile->SetDialogTitle(QStringLiteral("Zuordnungsdatei"));
+    (new QHBoxLayout(grbxRelationFile))->addWidget(edRelationFile);
+    main->addWidget(grbxRelationFile);
+
+    grbxFilename = new QGroupBox(QStringLiteral("Ausgabe-Datei"), this);
+    grbxFilename->setObjectName(QStringLiteral("grbxFilename"));
+    edFilename = new QLineEdit(grbxFilename);
+    edFilename->setObjectName(QStringLiteral("edFilename"));
+    btnFilename = new QToolButton(grbxFilename);
+    btnFilename->setText(QStringLiteral("..."));
+    auto* lf = new QHBoxLayout(grbxFilename);
+    lf->addWidget(edFilename, 1);
+    lf->addWidget(btnFilename);
+    main->addWidget(grbxFilename);
+
+    grbxTimeRange = new QGroupBox(QStringLiteral("Zeitbereich"), this);
+    grbxTimeRange->setObjectName(QStringLiteral("grbxTimeRange"));
+    edStartRange = makeDateEdit("edStartRange", grbxTimeRange);
+    edEndRange = makeDateEdit("edEndRange", grbxTimeRange);
+    auto* lr = new QGridLayout(grbxTimeRange);
+    lr->addWidget(new QLabel(QStringLiteral("Anfang"), grbxTimeRange), 0, 0);
+    lr->addWidget(edStartRange, 0, 1);
+    lr->addWidget(new QLabel(QStringLiteral("Ende"), grbxTimeRange), 1, 0);
+    lr->addWidget(edEndRange, 1, 1);
+    main->addWidget(grbxTimeRange);
+
+    // Water levels are the only data of this export; the choice stays hidden.
+    rgrpDataType = new QGroupBox(QStringLiteral("zu exportierende Daten"), this);
+    rgrpDataType->setObjectName(QStringLiteral("rgrpDataType"));
+    rbLevels = new QRadioButton(QStringLiteral("Wasserstände"), rgrpDataType);
+    rbLevels->setChecked(true);
+    (new QVBoxLayout(rgrpDataType))->addWidget(rbLevels);
+    rgrpDataType->setVisible(false);
+    main->addWidget(rgrpDataType);
+
+    lblMsg = new QLabel(this);
+    lblMsg->setObjectName(QStringLiteral("lblMsg"));
+    main->addWidget(lblMsg);
+    Progress = new QProgressBar(this);
+    Progress->setObjectName(QStringLiteral("Progress"));
+    Progress->setRange(0, 100);
+    Progress->setValue(0);
+    main->addWidget(Progress);
+
+    auto* buttons = new QHBoxLayout;
+    btnStart = new QPushButton(QStringLiteral("Export starten"), this);
+    btnStart->setObjectName(QStringLiteral("btnStart"));
+    btnStart->setAutoDefault(false);
+    btnAbort = new QPushButton(QStringLiteral("Schließen"), this);
+    btnAbort->setObjectName(QStringLiteral("btnAbort"));
+    btnAbort->setAutoDefault(false);
+    buttons->addStretch(1);
+    buttons->addWidget(btnStart);
+    buttons->addWidget(btnAbort);
+    main->addLayout(buttons);
+    setMinimumWidth(480);
+
+    connect(btnStart, &QPushButton::clicked, this, &TfmExpSettingsNRW::btnStartClick);
+    connect(btnAbort, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnFilename, &QToolButton::clicked, this, &TfmExpSettingsNRW::edFilenameButtonClick);
+}
+
+TfmExpSettingsNRW::~TfmExpSettingsNRW() = default;
+
+void TfmExpSettingsNRW::showEvent(QShowEvent* event)
+{
+    if (!FShown) {
+        FShown = true;
+        FormShow();
+    }
+    QDialog::showEvent(event);
+}
+
+void TfmExpSettingsNRW::FormShow()
+{
+    grbxRelationFile->setVisible(fIdentFieldName == QLatin1String("RELATION"));
+    edRelationFile->SetFileName(ReadRegString(HKEY_CURRENT_USER, RegistryKey, RegRelationFile));
+    const QString dir = ReadRegString(HKEY_CURRENT_USER, RegistryKey, RegInitialDir);
+    if (!dir.isEmpty())
+        FInitialDir = dir;
+}
+
+void TfmExpSettingsNRW::FormClose()
+{
+    if (!edRelationFile->FileName().isEmpty())
+        WriteRegString(HKEY_CURRENT_USER, RegistryKey, RegRelationFile, edRelationFile->FileName());
+    const QString out = edFilename->text().trimmed();
+    if (!out.isEmpty())
+        WriteRegString(HKEY_CURRENT_USER, RegistryKey, RegInitialDir, QFileInfo(out).absolutePath());
+}
+
+void TfmExpSettingsNRW::done(int result)
+{
+    FormClose();
+    QDialog::done(result);
+}
+
+void TfmExpSettingsNRW::edFilenameButtonClick()
+{
+    TFileRequest r;
+    r.caption = QStringLiteral("Ausgabe-Datei");
+    r.initialDir = FInitialDir;
+    r.fileName = edFilename->text();
+    r.filter = QStringLiteral("Alle Dateien (*.*)|*.*|Text-Dateien|*.txt");
+    const QString chosen = Interaction().saveFileName(r);
+    if (!chosen.isEmpty())
+        edFilename->setText(chosen);
+}
+
+void TfmExpSettingsNRW::btnStartClick()
+{
+    THygrisExportSettings settings;
+    settings.OutputFile = edFilename->text().trimmed();
+    settings.Start = TFrm_LANU_SH_Exp::DateOfEdit(edStartRange);
+    settings.End = TFrm_LANU_SH_Exp::DateOfEdit(edEndRange);
+    settings.IdentFieldName = fIdentFieldName;
+    settings.RelationFile = edRelationFile->FileName();
+    const QString refusal = THygrisExport::CheckSettings(settings);
+    if (!refusal.isEmpty()) {
+        MessageDlg(refusal, mtInformation, {mbOK});
+        return;
+    }
+    if (!DM || !DM->Connected()) {
+        MessageDlg(QStringLiteral("Es ist keine Projektdatenbank verbunden."), mtError, {mbOK});
+        return;
+    }
+    TIntegerList none;
+    const TIntegerList& wells = SelectedWellIDs ? *SelectedWellIDs : none;
+
+    TExportMessages messages;
+    THygrisProgress progress(Progress, lblMsg);
+    THygrisExport exporter(DM->_qryLevel, DM->_qryLevelAttrib, SampleImportExport, ExportDBFormat());
+    const THygrisExportResult result = exporter.Run(settings, wells, DM->mtblWells, &messages, progress, FRelationDone);
+    Progress->setValue(0);
+    lblMsg->clear();
+    messages.Show(QStringLiteral("Export-Fehler"));
+    if (result.Success) {
+        MessageDlg(THygrisExport::SuccessText(), mtInformation, {mbOK});
+        return;
+    }
+    const bool ownText = result.ErrorText.isEmpty() || result.ErrorText == THygrisExport::FailureText();
+    MessageDlg(ownText ? THygrisExport::FailureText()
+                       : THygrisExport::FailureText() + QStringLiteral("\r\n") + result.ErrorText,
+               mtError, {mbOK});
+}
+
+void OpenHygrisExport(TfmAQXExportMain* owner)
+{
+    TfmExpSettingsNRW dlg(owner);
+    dlg.SetIdentFieldName(owner->GetWellFieldName());
+    dlg.exec();
+}
