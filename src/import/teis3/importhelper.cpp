@@ -1,0 +1,379 @@
+#include "import/teis3/importhelper.h"
+
+#include "db/betteradodataset.h"
+#include "db/sqldialect.h"
+#include "db/transactionhandler.h"
+#include "lib/textutils.h"
+#include "platform/ado/adoconnection.h"
+
+TImportHelper* ImportHelper = nullptr;
+
+namespace {
+
+// The process-wide instance lives from program start to program end.
+struct TImportHelperLifetime {
+    TImportHelperLifetime()
+    {
+        if (!ImportHelper)
+            ImportHelper = new TImportHelper;
+    }
+    ~TImportHelperLifetime() { TImportHelper::Free(ImportHelper); }
+};
+TImportHelperLifetime ImportHelperLifetime;
+
+// Widths of the import record's text columns.
+constexpr int ImportedByWidth = 30;
+constexpr int FileOrDirWidth = 255;
+constexpr int ImportFormatWidth = 100;
+
+const char* const AnalysisMethodTable = "aqx_analymethods";
+
+// A number as SQL text: "." as decimal separator whatever the locale.
+QString sqlFloat(double value)
+{
+    return ReplaceDecimalSeparator(FloatToStr(value), u'.');
+}
+
+// Closes the dataset when the operation ends, also on an error.
+class TCloseOnExit {
+public:
+    explicit TCloseOnExit(TDataSet* ds) : FDataSet(ds) {}
+    ~TCloseOnExit()
+    {
+        try {
+            FDataSet->Close();
+        } catch (...) {
+        }
+    }
+    TCloseOnExit(const TCloseOnExit&) = delete;
+    TCloseOnExit& operator=(const TCloseOnExit&) = delete;
+
+private:
+    TDataSet* FDataSet;
+};
+
+void cancelPending(TDataSet* ds)
+{
+    try {
+        if (ds->State() == dsInsert || ds->State() == dsEdit)
+            ds->Cancel();
+    } catch (...) {
+    }
+}
+
+// Date columns take the value; a text column (dates on SQLite) takes the
+// stored form "yyyy-mm-dd hh:nn:ss", which compares with the date literals.
+void setDateField(TField* field, TDateTime value)
+{
+    if (field->IsText()) {
+        int y, m, d, h, n, s, ms;
+        DecodeDateTime(value, y, m, d, h, n, s, ms);
+        field->SetAsString(QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", y, m, d, h, n, s));
+    } else {
+        field->SetAsDateTime(value);
+    }
+}
+
+// Table and column names come from the program's code; anything else is refused.
+void checkIdentifier(const QString& name)
+{
+    if (!IsSqlIdentifier(name))
+        throw EDatabaseError(QStringLiteral("Ungültiger Tabellen- oder Spaltenname \"%1\"").arg(name));
+}
+
+// The LIKE pattern for texts beginning with prefix: "%" and "_" (and "[" where
+// it is a wildcard) in the prefix stand for themselves. escapeClause gets the
+// ESCAPE clause the pattern needs, if any.
+QString likePrefixPattern(const QString& format, const QString& prefix, QString& escapeClause)
+{
+    escapeClause.clear();
+    QString p = prefix;
+    if (format == QLatin1String("MSACCESS")) {
+        p.replace(u'[', QStringLiteral("[[]"));
+        p.replace(u'%', QStringLiteral("[%]"));
+        p.replace(u'_', QStringLiteral("[_]"));
+        return QuotedStr(p + u'%');
+    }
+    const bool bracketWildcard = format == QLatin1String("MSSQL") || format == QLatin1String("MSSQLCE");
+    if (!p.contains(u'%') && !p.contains(u'_') && !(bracketWildcard && p.contains(u'[')))
+        return QuotedStr(p + u'%');
+    p.replace(u'!', QStringLiteral("!!"));
+    p.replace(u'%', QStringLiteral("!%"));
+    p.replace(u'_', QStringLiteral("!_"));
+    if (bracketWildcard)
+        p.replace(u'[', QStringLiteral("!["));
+    escapeClause = QStringLiteral(" escape '!'");
+    return QuotedStr(p + u'%');
+}
+
+// The first row's ID of the query, 0 when there is none.
+int firstID(TBetterADODataSet* q, const QString& sql)
+{
+    TCloseOnExit closer(q);
+    q->Close();
+    q->SetCommandText(sql);
+    q->Open();
+    if (q->IsEmpty())
+        return 0;
+    q->First();
+    return q->FieldByName(QStringLiteral("ID"))->AsInteger();
+}
+
+bool execute(const QString& sql)
+{
+    return TransactionHandler && TransactionHandler->DoExecute(sql);
+}
+
+} // namespace
+
+TImportHelper::~TImportHelper()
+{
+    ReleaseDataSets();
+}
+
+void TImportHelper::Free(TImportHelper*& instance)
+{
+    delete instance;
+    instance = nullptr;
+}
+
+void TImportHelper::ReleaseDataSets()
+{
+    if (!FQryStns)
+        return;
+    for (TBetterADODataSet** ds :
+         {&FQryStns, &FqryGetMeasDateID, &FqryInsertMeasDate, &FqryCatalog, &FqryAnalysenCheck, &FQryImports}) {
+        delete *ds;
+        *ds = nullptr;
+    }
+}
+
+void TImportHelper::SetConnection(TADOConnection* acon, const QString& db_format)
+{
+    ReleaseDataSets();
+    const bool clientCursor = db_format != QLatin1String("MSACCESS");
+    FQryStns = CreateReadOnlyDataSet(acon, clientCursor);
+    FqryGetMeasDateID = CreateReadOnlyDataSet(acon, clientCursor);
+    FqryInsertMeasDate = CreateEditableDataSet(acon, clientCursor);
+    FqryInsertMeasDate->SetCommandText(QStringLiteral("SELECT * FROM AQX_MeasDate WHERE ID=-1"));
+    FqryCatalog = CreateEditableDataSet(acon, clientCursor);
+    FqryAnalysenCheck = CreateReadOnlyDataSet(acon, clientCursor);
+    FqryAnalysenCheck->SetCommandText(
+        QStringLiteral("SELECT * FROM AQX_Analysen WHERE DatumID=:ID AND ParameterID=:PID"));
+    for (const char* name : {"ID", "PID"})
+        if (TParameter* p = FqryAnalysenCheck->Parameters().FindParam(QString::fromLatin1(name)))
+            p->DataType = ftInteger;
+    FQryImports = CreateEditableDataSet(acon, clientCursor);
+    FQryImports->SetCommandText(QStringLiteral("select * from AQX_Imports where ID<0"));
+    FDBFormat = db_format;
+}
+
+int TImportHelper::GetWellID(int fWell, const QString& ms)
+{
+    QString column;
+    switch (fWell) {
+    case 0: column = QStringLiteral("KennNr"); break;
+    case 1: column = QStringLiteral("KennNr2"); break;
+    case 2: column = QStringLiteral("Bezeichnung"); break;
+    default: return 0; // no such key: never the answer of an earlier look-up
+    }
+    TCloseOnExit closer(FQryStns);
+    FQryStns->Close();
+    FQryStns->SetCommandText(QStringLiteral("SELECT ID FROM AQX_MSSTAMM WHERE %1=%2").arg(column, QuotedStr(ms)));
+    FQryStns->Open();
+    if (FQryStns->IsEmpty())
+        return 0;
+    FQryStns->First();
+    const int id = FQryStns->FieldByName(QStringLiteral("ID"))->AsInteger();
+    if (fWell == 1) {
+        FQryStns->Next();
+        if (!FQryStns->Eof())
+            return -1;
+    }
+    return id;
+}
+
+int TImportHelper::GetMeasDateID(int MsID, TDateTime DT, double z, const QString& Logger)
+{
+    return firstID(FqryGetMeasDateID,
+                   QStringLiteral("select ID from AQX_MeasDate where MesstellenID=%1 and Logger=%2 and Messdatum between "
+                                  "%3 and %4 and Depth between %5 and %6")
+                       .arg(MsID)
+                       .arg(QuotedStr(Logger), SqlDateLiteral(FDBFormat, IncSecond(DT, -10)),
+                            SqlDateLiteral(FDBFormat, IncSecond(DT, 10)), sqlFloat(z - 0.01), sqlFloat(z + 0.01)));
+}
+
+int TImportHelper::GetMeasDateSampleID(int MsID, TDateTime /*DT*/, const QString& Logger, const QString& SampleNo)
+{
+    return firstID(FqryGetMeasDateID,
+                   QStringLiteral("select ID from AQX_MeasDate M, AQX_Proben P where M.MesstellenID=%1 and M.Logger=%2 "
+                                  "and P.DatumID=M.ID and P.ProbenNr=%3")
+                       .arg(MsID)
+                       .arg(QuotedStr(Logger), QuotedStr(SampleNo)));
+}
+
+int TImportHelper::InsertMeasDate(int MsId, TDateTime DT, const QString& log, int ProgID, double Depth, int ImportID,
+                                  const QString& marker, int sample_state)
+{
+    TBetterADODataSet* q = FqryInsertMeasDate;
+    try {
+        const int id = GetNewRecordID(q->Connection(), QStringLiteral("AQX_MeasDate"), QStringLiteral("ID"));
+        if (!q->Active())
+            q->Open();
+        q->Append();
+        if (id != -1)
+            q->FieldByName(QStringLiteral("ID"))->SetAsInteger(id);
+        q->FieldByName(QStringLiteral("MesstellenID"))->SetAsInteger(MsId);
+        setDateField(q->FieldByName(QStringLiteral("MessDatum")), DT);
+        q->FieldByName(QStringLiteral("Logger"))->SetAsString(log);
+        q->FieldByName(QStringLiteral("ProgID"))->SetAsInteger(ProgID);
+        q->FieldByName(QStringLiteral("Depth"))->SetAsFloat(Depth == -1 ? 0.0 : Depth);
+        // Older project databases lack some columns: their events are written without them.
+        if (TField* f = q->FindField(QStringLiteral("Marker")))
+            f->SetAsString(marker.isEmpty() ? QStringLiteral("+") : marker);
+        if (TField* f = q->FindField(QStringLiteral("DepthRange")))
+            f->SetAsInteger(0);
+        if (ImportID != 0)
+            if (TField* f = q->FindField(QStringLiteral("Import_ID")))
+                f->SetAsInteger(ImportID);
+        if (sample_state != -1)
+            if (TField* f = q->FindField(QStringLiteral("SampleState")))
+                f->SetAsInteger(sample_state);
+        q->Post();
+        const int result = id != -1 ? id : q->FieldByName(QStringLiteral("ID"))->AsInteger();
+        q->Close();
+        return result;
+    } catch (const std::exception&) {
+        cancelPending(q);
+        try {
+            q->Close();
+        } catch (...) {
+        }
+        return 0;
+    }
+}
+
+bool TImportHelper::CheckProbeID(int DID)
+{
+    TCloseOnExit closer(FqryCatalog);
+    FqryCatalog->Close();
+    FqryCatalog->SetCommandText(QStringLiteral("SELECT DATUMID FROM AQX_PROBEN WHERE DATUMID=%1").arg(DID));
+    FqryCatalog->Open();
+    return !FqryCatalog->IsEmpty();
+}
+
+void TImportHelper::InsertProbeEmpty(int PID, bool fUProgDone, double z1, double z2)
+{
+    const QString values = QStringList({QString::number(PID), QStringLiteral("NULL"),
+                                        QuotedStr(fUProgDone ? QStringLiteral("Y") : QStringLiteral("N")),
+                                        z1 > 0 ? sqlFloat(z1) : QStringLiteral("NULL"),
+                                        z2 > 0 ? sqlFloat(z2) : QStringLiteral("NULL"), QuotedStr(QStringLiteral("N"))})
+                               .join(u',');
+    execute(QStringLiteral("INSERT INTO AQX_Proben (DatumID,UProgramm,ProgrammEingegeben,EntnahmeTiefe,EntnahmeTiefeBis,"
+                           "Locked) VALUES (")
+            + values + QStringLiteral(")"));
+}
+
+int TImportHelper::CheckCatalog(const QString& tbl_name, const QString& id_fld, const QString& txt_fld,
+                                const QString& txt_val, const QString& key_fld, const QString& key_val, bool allow_new)
+{
+    checkIdentifier(tbl_name);
+    checkIdentifier(txt_fld);
+    if (!id_fld.isEmpty())
+        checkIdentifier(id_fld);
+    const bool withKey = !key_fld.isEmpty() && !key_val.isEmpty();
+    if (withKey)
+        checkIdentifier(key_fld);
+
+    TBetterADODataSet* q = FqryCatalog;
+    TCloseOnExit closer(q);
+    q->Close();
+    if (tbl_name.toLower() == QLatin1String(AnalysisMethodTable)) {
+        // Methods match by their beginning.
+        QString escape;
+        const QString pattern = likePrefixPattern(FDBFormat, txt_val, escape);
+        q->SetCommandText(QStringLiteral("select * from %1 where %2 like %3").arg(tbl_name, txt_fld, pattern) + escape);
+    } else {
+        q->SetCommandText(QStringLiteral("select * from %1 where %2=%3").arg(tbl_name, txt_fld, QuotedStr(txt_val)));
+    }
+    q->Open();
+    if (!q->IsEmpty()) {
+        q->First();
+        return id_fld.isEmpty() ? 0 : q->FieldByName(id_fld)->AsInteger();
+    }
+    if (!allow_new)
+        return 0;
+    try {
+        int id = 0;
+        q->Append();
+        if (!id_fld.isEmpty()) {
+            id = GetNewRecordID(FQryStns->Connection(), tbl_name, id_fld);
+            if (id != -1)
+                q->FieldByName(id_fld)->SetAsInteger(id);
+        }
+        q->FieldByName(txt_fld)->SetAsString(txt_val);
+        if (withKey)
+            q->FieldByName(key_fld)->SetAsString(key_val);
+        q->Post();
+        if (id == -1)
+            id = q->FieldByName(id_fld)->AsInteger();
+        return id;
+    } catch (...) {
+        cancelPending(q);
+        throw;
+    }
+}
+
+bool TImportHelper::CheckAnalysis(int DID, int ParaID)
+{
+    TBetterADODataSet* q = FqryAnalysenCheck;
+    TCloseOnExit closer(q);
+    q->Close();
+    if (!q->Prepared)
+        q->Prepared = true;
+    q->Parameters().ParamByName(QStringLiteral("ID"))->SetAsInteger(DID);
+    q->Parameters().ParamByName(QStringLiteral("PID"))->SetAsInteger(ParaID);
+    q->Open();
+    return !q->IsEmpty();
+}
+
+bool TImportHelper::InsertAnalysis(int PID, int ParaID, double value, const QString& u, const QString& sx, int meth_id)
+{
+    return execute(QStringLiteral("INSERT INTO AQX_Analysen (DatumID,ParameterID,Messwert,Einheit,Zusatz,Locked,Method_ID) "
+                                  "VALUES (%1,%2,%3,%4,%5,%6,%7)")
+                       .arg(PID)
+                       .arg(ParaID)
+                       .arg(sqlFloat(value), QuotedStr(u), QuotedStr(sx), QuotedStr(QStringLiteral("N")),
+                            meth_id > 0 ? QString::number(meth_id) : QStringLiteral("NULL")));
+}
+
+int TImportHelper::GetImportID(const QString& Filename, const QString& FileContent, const QString& ImportType,
+                               int NoOfFiles)
+{
+    TBetterADODataSet* q = FQryImports;
+    try {
+        if (!q->Active())
+            q->Open();
+        const int id = GetNewRecordID(q->Connection(), QStringLiteral("AQX_Imports"), QStringLiteral("ID"));
+        q->Append();
+        if (id != -1)
+            q->FieldByName(QStringLiteral("ID"))->SetAsInteger(id);
+        setDateField(q->FieldByName(QStringLiteral("ImportDate")), Now());
+        // Longer texts would make the server refuse the whole record.
+        q->FieldByName(QStringLiteral("ImportedBy"))->SetAsString(ImportType.left(ImportedByWidth));
+        q->FieldByName(QStringLiteral("FileOrDir"))->SetAsString(Filename.left(FileOrDirWidth));
+        q->FieldByName(QStringLiteral("NoOfFiles"))->SetAsInteger(NoOfFiles);
+        q->FieldByName(QStringLiteral("ImportFormat"))->SetAsString(FileContent.left(ImportFormatWidth));
+        q->Post();
+        const int result = id != -1 ? id : q->FieldByName(QStringLiteral("ID"))->AsInteger();
+        q->Close();
+        return result;
+    } catch (const std::exception&) {
+        cancelPending(q);
+        try {
+            q->Close();
+        } catch (...) {
+        }
+        return 0;
+    }
+}
