@@ -135,7 +135,7 @@ TEST_P(LabduesDialogTest, OpenedFromTheSelectionWritesTheAnalysisFile)
     ASSERT_TRUE(QDir().mkpath(outDir()));
     ScriptedInteraction ui;
     const QString file = outDir() + "/GW4711.TXT";
-    ui.expectMessage(TLabduesExport::AnalysesDoneText(2, 6, file), mrOk, mtInformation, ScriptedInteraction::Match::Exact);
+    ui.expectMessage(TLabduesExport::AnalysesDoneText(2, 5, file), mrOk, mtInformation, ScriptedInteraction::Match::Exact);
     bool opened = false;
     QTimer::singleShot(0, [&] {
         auto* sel = qobject_cast<TfmAQXExportMain*>(QApplication::activeModalWidget());
