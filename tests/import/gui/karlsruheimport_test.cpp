@@ -1,0 +1,272 @@
+// The Stadtwerke Karlsruhe import through its dialog, driven offscreen
+// against fresh SQLite and PostgreSQL projects (tests/data/swk/project.sql):
+// files chosen through the interaction layer, the dialog's laboratory,
+// reason and marker, the rows written and the message list against golden
+// files, a second run that finds every event and value, the start without
+// file or workbook, the remembered names, and refused writes.
+
+#include "import/common/importrun.h"
+#include "import/gui/filenameedit.h"
+#include "import/gui/frm_karlsruheimport.h"
+#include "import/gui/importentry.h"
+#include "labimporttestsupport.h"
+#include "lib/registryhelpers.h"
+#include "platform/text/ansitext.h"
+#include "relation/sampleimportexport.h"
+#include "support/scriptedinteraction.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+using testsupport::DbKind;
+
+namespace {
+
+// Wells (one mapped to a well the project lacks), parameters (a sample-field
+// caption, one to ignore, one the project lacks), units (one mapped to a unit
+// the project lacks) and two special values: 1 below the detection limit,
+// 4 not determined.
+const labimporttest::Sheets WorkbookRows = {
+    {QStringLiteral("GWMS"),
+     {{"extern", "intern", "Index"},
+      {"SWK-01", "GWM 1", "1"},
+      {"SWK-02", "4711000002", "2"},
+      {"SWK-04", "Durlach", "3"},
+      {"SWK-99", "GWM 99", "1"}}},
+    {QStringLiteral("PARAMETER"),
+     {{"Gruppe", "extern", "intern"},
+      {"A", "Nitrat", "NO3"},
+      {"A", "Chlorid", "Cl"},
+      {"A", "Sulfat", "SO4"},
+      {"A", "Bor", "B"},
+      {"P", QString::fromUtf8("Trübung"), QString::fromUtf8("Trübung")},
+      {"A", "Ignore", "ignorieren"},
+      {"A", "Calcium", "Ca"},
+      {"F", "pH-Wert", "pH"},
+      {"F", QString::fromUtf8("Leitfähigkeit"), "LF"},
+      {"A", "Magnesium", "Mg"},
+      {"A", "Eisen", "Fe"}}},
+    {QStringLiteral("EINHEITEN"),
+     {{"extern", "intern"},
+      {"mg/l", "mg/l"},
+      {QString::fromUtf8("µS/cm"), QString::fromUtf8("µS/cm")},
+      {"-", "-"},
+      {QString::fromUtf8("µg/l"), "ng/l"}}},
+    {QStringLiteral("BEZEICHNUNGEN"),
+     {{"Text", "Beschreibung", "ID"}, {"n.n.", "kleiner Bestimmungsgrenze", "1"}, {"n.b.", "nicht bestimmt", "4"}}},
+};
+
+struct RunOutcome {
+    TKarlsruheImportResult result;
+    QStringList messages; // the message list shown, empty when none
+    bool listShown = false;
+};
+
+class KarlsruheImportDialog : public labimporttest::LabImportTest {
+protected:
+    QString dataDir() const override { return QStringLiteral(ORVILEX_TEST_DATA "/swk"); }
+
+    void SetUp() override
+    {
+        LabImportTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        workbook = FExeDir.filePath(QStringLiteral("swk_relations.xlsx"));
+        labimporttest::writeWorkbook(workbook, WorkbookRows);
+    }
+
+    // Chooses the files through the browse buttons, picks laboratory, reason
+    // and marker, presses "Start" and answers the closing counters.
+    RunOutcome run(TFrm_KarlsruheImport& dlg, const QString& file, const QString& summary,
+                   const QString& lab = QString(), const QString& reason = QString(), const QString& marker = QString())
+    {
+        ScriptedInteraction ui;
+        ui.expectOpenFile(QStringLiteral("Importdatei"), file, ScriptedInteraction::Match::Exact);
+        ui.expectOpenFile(QStringLiteral("Zuordnungsdatei"), workbook, ScriptedInteraction::Match::Exact);
+        ui.expectMessage(summary, mrOk, mtInformation, ScriptedInteraction::Match::Exact);
+        dlg.edImportFile->BrowseButton->click();
+        dlg.edRelationFile->BrowseButton->click();
+        if (!lab.isEmpty())
+            dlg.ledLabor->setCurrentIndex(dlg.ledLabor->findText(lab));
+        if (!reason.isEmpty())
+            dlg.ledSamplingReason->setCurrentIndex(dlg.ledSamplingReason->findText(reason));
+        if (!marker.isEmpty())
+            dlg.ledQualitySample->setCurrentIndex(dlg.ledQualitySample->findData(marker));
+        dlg.btnStart->click();
+        RunOutcome out;
+        out.result = dlg.LastResult();
+        out.listShown = !ui.messageLists().empty();
+        if (out.listShown) {
+            EXPECT_EQ(ui.messageLists().size(), 1u);
+            EXPECT_EQ(ui.messageLists().front().caption, "Import-Meldungen");
+            out.messages = ui.messageLists().front().lines;
+        }
+        EXPECT_EQ(ui.pending(), 0);
+        EXPECT_EQ(dlg.ProgressBar->value(), 0);
+        EXPECT_TRUE(dlg.lblMsg->text().isEmpty());
+        return out;
+    }
+    RunOutcome run(const QString& file, const QString& summary, const QString& lab = QString(),
+                   const QString& reason = QString(), const QString& marker = QString())
+    {
+        TFrm_KarlsruheImport dlg;
+        return run(dlg, file, summary, lab, reason, marker);
+    }
+
+    QString workbook;
+};
+
+TEST_P(KarlsruheImportDialog, SampleFileThenAgainFindingEverything)
+{
+    const QString file = fixture(QStringLiteral("sample.csv"));
+    const RunOutcome first =
+        run(file,
+            QStringLiteral("Fertig...Es wurden 3 Probe(n) und 8 Parameter importiert, 3 Parameter konnten nicht "
+                           "importiert werden"),
+            QStringLiteral("Labor Nord"), QStringLiteral("Routine"), QStringLiteral("?"));
+    EXPECT_EQ(first.result.State, TKarlsruheImportResult::Done);
+    EXPECT_FALSE(first.result.Aborted);
+    ASSERT_TRUE(first.listShown);
+    labimporttest::expectGolden(fixture(QStringLiteral("sample.messages.txt")),
+                                first.messages.join(QLatin1Char('\n')) + QLatin1Char('\n'), GetParam());
+    const QString afterFirst = rows();
+    labimporttest::expectGolden(fixture(QStringLiteral("sample.rows.txt")), afterFirst, GetParam());
+    EXPECT_EQ(imports(), QStringList{QStringLiteral("1|2024-05-06 07:08:09|Stadtwerke Karlsruhe|") + file
+                                     + QStringLiteral("|1|Import von Analysedaten der Stadtwerke Karlsruhe")});
+
+    // Again in a new dialog without choices: every event is found by its
+    // sample number (or by well and date), every value is there already.
+    const RunOutcome second = run(
+        file, QStringLiteral("Fertig...Es wurden 0 Probe(n) und 0 Parameter importiert, 3 Parameter konnten nicht "
+                             "importiert werden"));
+    EXPECT_EQ(second.messages, first.messages);
+    EXPECT_EQ(rows(), afterFirst);
+    EXPECT_EQ(second.result.ImportID, 2);
+}
+
+TEST_P(KarlsruheImportDialog, CleanFileShowsOnlyTheCounters)
+{
+    const QString clean = FExeDir.filePath(QStringLiteral("clean.csv"));
+    ansitext::writeLines(clean, {QStringLiteral("A-1;202401021314;SWK-02;"), QStringLiteral("A-1;Nitrat;<0,1;mg/l;0,1"),
+                                 QStringLiteral("A-1;pH-Wert;7,0;;")});
+    const RunOutcome out = run(clean, QStringLiteral("Fertig...Es wurden 1 Probe(n) und 2 Parameter importiert"));
+    EXPECT_FALSE(out.listShown);
+    EXPECT_EQ(db->query(QStringLiteral("select MessDatum, Marker from AQX_MeasDate where MesstellenID=2")),
+              (QList<QStringList>{{"2024-01-02 13:14:00", "+"}}));
+    // Below the detection limit: the negative amount, the limit as number.
+    EXPECT_EQ(db->query(QStringLiteral("select Messwert, Zusatz, DetectLimit from AQX_Analysen where ParameterID=1")),
+              (QList<QStringList>{{"-0.1", "0", "0.1"}}));
+    // Nothing chosen: no laboratory, no reason.
+    EXPECT_EQ(db->query(QStringLiteral("select ProbenNr, ProbenNehmer, Labor, Reason_ID from AQX_Proben")),
+              (QList<QStringList>{{"A-1", "NULL", "NULL", "NULL"}}));
+}
+
+TEST_P(KarlsruheImportDialog, StartWithoutFileOrWorkbookWritesNothing)
+{
+    const struct {
+        const char* file;
+        const char* relations;
+        const char* message;
+    } cases[] = {
+        {"", "", "Keine Importdatei gewählt"},
+        {"", "x.xlsx", "Keine Importdatei gewählt"},
+        {"sample.csv", "", "Keine Zuordnungsdatei gewählt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        ScriptedInteraction ui;
+        ui.expectMessage(QString::fromUtf8(c.message), mrOk, mtError, ScriptedInteraction::Match::Exact);
+        TFrm_KarlsruheImport dlg;
+        dlg.edImportFile->SetFileName(*c.file ? fixture(QString::fromUtf8(c.file)) : QString());
+        dlg.edRelationFile->SetFileName(QString::fromUtf8(c.relations));
+        dlg.btnStart->click();
+        EXPECT_EQ(ui.pending(), 0);
+    }
+    EXPECT_EQ(count(QStringLiteral("AQX_Imports")), 0);
+    EXPECT_EQ(count(QStringLiteral("AQX_MeasDate")), 1);
+}
+
+TEST_P(KarlsruheImportDialog, ChoicesListTheProjectAndNamesAreRemembered)
+{
+    {
+        TFrm_KarlsruheImport dlg;
+        EXPECT_EQ(dlg.windowTitle(), "Import von Analysedaten der Stadtwerke Karlsruhe");
+        EXPECT_TRUE(dlg.edRelationFile->FileName().isEmpty());
+        EXPECT_TRUE(dlg.edRelationFile->Edit->isReadOnly());
+        const auto items = [](QComboBox* box) {
+            QStringList texts;
+            for (int i = 0; i < box->count(); ++i)
+                texts << box->itemText(i);
+            return texts;
+        };
+        EXPECT_EQ(items(dlg.ledLabor), (QStringList{"", "Labor Nord", QString::fromUtf8("Labor Süd")}));
+        EXPECT_EQ(items(dlg.ledSamplingReason), (QStringList{"", "Beweissicherung", "Routine"}));
+        EXPECT_EQ(dlg.ledQualitySample->count(), 3);
+        EXPECT_EQ(dlg.Settings().SamplingReasonID, 0);
+        EXPECT_TRUE(dlg.Settings().QualityMarker.isEmpty());
+        dlg.edImportFile->SetFileName(fixture(QStringLiteral("sample.csv")));
+        dlg.edRelationFile->SetFileName(workbook);
+        dlg.btnClose->click();
+    }
+    // A new dialog proposes the workbook and starts the file prompt in the
+    // folder of the last import file.
+    ScriptedInteraction ui;
+    ui.expectOpenFile(QStringLiteral("Importdatei"), QString());
+    TFrm_KarlsruheImport dlg;
+    EXPECT_EQ(dlg.edRelationFile->FileName(), workbook);
+    dlg.edImportFile->BrowseButton->click();
+    EXPECT_EQ(ui.prompts().at(0).file.initialDir, dataDir() + QLatin1Char('/'));
+    EXPECT_EQ(ui.prompts().at(0).file.filter, "CSV-Dateien|*.csv");
+}
+
+TEST_P(KarlsruheImportDialog, RefusedWritesAreReported)
+{
+    const QString file = FExeDir.filePath(QStringLiteral("refused.csv"));
+    ansitext::writeLines(file, {QStringLiteral("A-1;202401021314;SWK-02;Meier"), QStringLiteral("A-1;Nitrat;5;mg/l;"),
+                                QStringLiteral("A-1;Chlorid;7;mg/l;"), QStringLiteral("B-1;202401031314;SWK-01;Meier"),
+                                QStringLiteral("B-1;Nitrat;5;mg/l;"), QStringLiteral("C-1;202401041314;SWK-04;"),
+                                QStringLiteral("C-1;Nitrat;5;mg/l;")});
+    // Values of Cl are refused in both forms: reported and counted, not lost
+    // without a word.
+    refuse(QStringLiteral("swk_refuse_value"), QStringLiteral("AQX_Analysen"), QStringLiteral("INSERT"),
+           QStringLiteral("new.ParameterID = 2"));
+    // The sampler of the second sample is refused: the run stops there and
+    // says so; what was written stays.
+    refuse(QStringLiteral("swk_refuse_sampler"), QStringLiteral("AQX_Proben"), QStringLiteral("UPDATE"),
+           QStringLiteral("new.DatumID = 3 and new.ProbenNehmer is not null"));
+    const RunOutcome out = run(
+        file, QStringLiteral("Fertig...Es wurden 2 Probe(n) und 1 Parameter importiert, 1 Parameter konnten nicht "
+                             "importiert werden"));
+    EXPECT_TRUE(out.result.Aborted);
+    ASSERT_EQ(out.messages.size(), 2);
+    EXPECT_EQ(out.messages[0], "Fehler: Zeile 3: Der Wert von Cl konnte nicht geschrieben werden");
+    EXPECT_TRUE(out.messages[1].startsWith("Fehler: Zeile 4: ")) << qPrintable(out.messages[1]);
+    EXPECT_TRUE(out.messages[1].endsWith(". Der Import wurde abgebrochen, die folgenden Zeilen wurden nicht importiert"))
+        << qPrintable(out.messages[1]);
+    EXPECT_EQ(count(QStringLiteral("AQX_MeasDate")), 3);
+    EXPECT_FALSE(TImportRun::Running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, KarlsruheImportDialog, ::testing::Values(DbKind::SQLite, DbKind::Postgres),
+                         testsupport::DbKindName);
+
+TEST(KarlsruheImportEntry, FormatSixteenOpensTheDialog)
+{
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<TFrm_KarlsruheImport*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        caption = dlg->windowTitle();
+        dlg->btnClose->click();
+    });
+    EXPECT_TRUE(ExecuteImportDialog(16, nullptr));
+    EXPECT_EQ(caption, "Import von Analysedaten der Stadtwerke Karlsruhe");
+}
+
+} // namespace

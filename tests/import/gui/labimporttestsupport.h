@@ -1,0 +1,147 @@
+#pragma once
+// What the dialog tests of the laboratory imports with a relation workbook
+// share: a fresh project (the format's project.sql) on SQLite or PostgreSQL
+// behind the data module, a workbook written from rows, golden files, and
+// canonical dumps of the rows an import writes.
+//
+// ORVILEX_UPDATE_GOLDEN=1 rewrites the golden files from the SQLite run.
+
+#include "app/datamodule.h"
+#include "app/processobjects.h"
+#include "lib/directories.h"
+#include "platform/workbook/xlsworkbook.h"
+#include "relation/dm_memtbl_relationfiles.h"
+#include "support/testdb.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QTemporaryDir>
+
+#include <utility>
+#include <vector>
+
+namespace labimporttest {
+
+using Sheets = std::vector<std::pair<QString, std::vector<QStringList>>>;
+
+inline void writeWorkbook(const QString& path, const Sheets& sheets)
+{
+    TXlsWorkbook book;
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        TXlsSheet& sheet = i == 0 ? book.Sheet(0) : book.Add(sheets[i].first);
+        sheet.SetName(sheets[i].first);
+        for (size_t r = 0; r < sheets[i].second.size(); ++r)
+            for (int c = 0; c < sheets[i].second[r].size(); ++c)
+                sheet.SetAsString(c, int(r), sheets[i].second[r].at(c));
+    }
+    book.SaveToFile(path);
+}
+
+// The golden text compared line by line, naming the first line that differs.
+inline void expectGolden(const QString& path, const QString& actual, testsupport::DbKind kind)
+{
+    if (qEnvironmentVariableIsSet("ORVILEX_UPDATE_GOLDEN") && kind == testsupport::DbKind::SQLite) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(actual.toUtf8());
+        return;
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "golden file missing: " << path.toStdString();
+    const QStringList expected = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    const QStringList got = actual.split(QLatin1Char('\n'));
+    for (int i = 0; i < std::max(expected.size(), got.size()); ++i) {
+        const QString e = i < expected.size() ? expected[i] : QStringLiteral("<end>");
+        const QString g = i < got.size() ? got[i] : QStringLiteral("<end>");
+        ASSERT_EQ(g.toStdString(), e.toStdString()) << path.toStdString() << ", line " << i + 1;
+    }
+}
+
+class LabImportTest : public testsupport::DbTest {
+protected:
+    // The folder of the format's fixtures.
+    virtual QString dataDir() const = 0;
+    QString fixture(const QString& name) const { return dataDir() + QLatin1Char('/') + name; }
+
+    void SetUp() override
+    {
+        testsupport::DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(FExeDir.isValid());
+        SetExecutablePath(FExeDir.filePath(QStringLiteral("orvilex")));
+        ResetDirectoryCaches();
+        CreateProcessObjects();
+        DM_MemTbl_RelationFiles = new TDM_MemTbl_RelationFiles;
+        DM = new TDM;
+        db = makeDatabase();
+        QFile f(fixture(QStringLiteral("project.sql")));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QSqlDatabase con = db->db();
+        testsupport::TestDatabase::runScript(con, QString::fromUtf8(f.readAll()));
+        ASSERT_TRUE(DM->SetDatabaseName(db->catalogDataSource(), db->dbFormat(), "", "", "", false));
+        SetNowProvider([] { return EncodeDateTime(2024, 5, 6, 7, 8, 9); });
+    }
+    void TearDown() override
+    {
+        delete DM;
+        DM = nullptr;
+        delete DM_MemTbl_RelationFiles;
+        DM_MemTbl_RelationFiles = nullptr;
+        db.reset();
+        FreeProcessObjects();
+        SetExecutablePath(QString());
+        ResetDirectoryCaches();
+        SetNowProvider(nullptr);
+    }
+
+    // Events, samples with their fields, analyses and the wells' last
+    // sampling dates.
+    QString rows() const
+    {
+        return QStringLiteral("# AQX_MeasDate\n")
+            + db->dump(QStringLiteral("AQX_MeasDate"), QStringLiteral("ID"),
+                       QStringLiteral("ID, MesstellenID, MessDatum, Logger, ProgID, Marker, DepthRange, Import_ID, Depth"))
+            + QStringLiteral("# AQX_Proben\n")
+            + db->dump(QStringLiteral("AQX_Proben"), QStringLiteral("DatumID"),
+                       QStringLiteral("DatumID, ProgrammEingegeben, EntnahmeTiefe, ProbenNr, ProbenNehmer, Labor, "
+                                      "Reason_ID, Truebung, Farbe, Geruch, Taste, SampleDescription"))
+            + QStringLiteral("# AQX_Analysen\n")
+            + db->dump(QStringLiteral("AQX_Analysen"), QStringLiteral("DatumID, ParameterID"),
+                       QStringLiteral("DatumID, ParameterID, Messwert, Einheit, Zusatz, Method_ID, DetectLimit"))
+            + QStringLiteral("# AQX_MSStamm\n")
+            + db->dump(QStringLiteral("AQX_MSStamm"), QStringLiteral("ID"), QStringLiteral("ID, LetzteBeprobung"));
+    }
+    QStringList imports() const
+    {
+        QStringList lines;
+        for (const QStringList& r :
+             db->query(QStringLiteral("select ID, ImportDate, ImportedBy, FileOrDir, NoOfFiles, ImportFormat from "
+                                      "AQX_Imports order by ID")))
+            lines << r.join(QLatin1Char('|'));
+        return lines;
+    }
+    int count(const QString& table) const { return db->scalar(QStringLiteral("select count(*) from ") + table).toInt(); }
+
+    // The database refuses statements of `op` ("INSERT", "UPDATE") on the
+    // table for rows matching the condition (on the new row, columns in lower
+    // case).
+    void refuse(const QString& name, const QString& table, const QString& op, const QString& condition)
+    {
+        if (GetParam() == testsupport::DbKind::SQLite) {
+            db->exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 WHEN %4 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                         .arg(name, op, table, QString(condition).replace(QStringLiteral("new."), QStringLiteral("NEW."))));
+        } else {
+            db->exec(QStringLiteral("CREATE FUNCTION %1_fn() RETURNS trigger AS $$ BEGIN IF %2 THEN RAISE EXCEPTION "
+                                    "'refused'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql")
+                         .arg(name, condition));
+            db->exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1_fn()")
+                         .arg(name, op, table));
+        }
+    }
+
+    std::unique_ptr<testsupport::TestDatabase> db;
+    QTemporaryDir FExeDir;
+};
+
+} // namespace labimporttest

@@ -1,0 +1,234 @@
+// The Octoware import through its dialog, driven offscreen against fresh
+// SQLite and PostgreSQL projects (tests/data/octoware/project.sql): the rows
+// written and the message list against golden files, a second run that
+// writes no second event, sample or value but the header fields again
+// (empty ones clearing stored ones), files that are no Octoware files, the
+// start without file or workbook, the remembered workbook, refused writes.
+
+#include "import/common/importrun.h"
+#include "import/gui/filenameedit.h"
+#include "import/gui/frm_octowareimport.h"
+#include "import/gui/importentry.h"
+#include "labimporttestsupport.h"
+#include "platform/text/ansitext.h"
+#include "relation/sampleimportexport.h"
+#include "support/scriptedinteraction.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+using testsupport::DbKind;
+
+namespace {
+
+// Wells (one mapped to a well the project lacks), parameters with their
+// units (organoleptic captions, one to ignore, one the project lacks, one
+// whose unit the project lacks), one special value, methods (one the project
+// lacks) and sampling reasons (one the project lacks).
+const labimporttest::Sheets WorkbookRows = {
+    {QStringLiteral("GWMS"),
+     {{"extern", "intern", "Index"},
+      {"OW-1", "GWM 1", "1"},
+      {"OW-2", "GWM 2", "1"},
+      {"OW-4", "GWM 4", "1"},
+      {"OW-9", "GWM 99", "1"}}},
+    {QStringLiteral("PARAMETER"),
+     {{"Gruppe", "extern", "intern", "Einheit"},
+      {"A", "NO3", "NO3", "mg/l"},
+      {"A", "Cl", "Cl", "mg/l"},
+      {"A", "SO4", "SO4", "mg/l"},
+      {"P", "FAR", "Farbe", ""},
+      {"P", "GES", "Geschmack", ""},
+      {"A", "IGN", "Ignorieren", ""},
+      {"A", "B", "B", "mg/l"},
+      {"A", "CA", "Ca", "mg/l"},
+      {"F", "PH", "pH", ""},
+      {"A", "MG", "Mg", "mmol/l"},
+      {"F", "LF", "LF", QString::fromUtf8("µS/cm")}}},
+    {QStringLiteral("BEZEICHNUNGEN"), {{"Text", "Beschreibung", "ID"}, {"n.n.", "nicht nachweisbar", "2"}}},
+    {QStringLiteral("VERFAHREN"),
+     {{"Gruppe", "extern", "intern", "Art"}, {"", "M1", "DIN EN 27888", "A"}, {"", "M2", "DIN 38404", "A"}}},
+    {QString::fromUtf8("PROBENAHMEANLÄSSE"), {{"extern", "intern"}, {"R1", "Routine"}, {"R2", "Sondermessung"}}},
+};
+
+struct RunOutcome {
+    TOctowareImportResult result;
+    QStringList messages;
+    bool listShown = false;
+};
+
+class OctowareImportDialog : public labimporttest::LabImportTest {
+protected:
+    QString dataDir() const override { return QStringLiteral(ORVILEX_TEST_DATA "/octoware"); }
+
+    void SetUp() override
+    {
+        LabImportTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        workbook = FExeDir.filePath(QStringLiteral("octoware_relations.xlsx"));
+        labimporttest::writeWorkbook(workbook, WorkbookRows);
+    }
+
+    // Names the files, presses "Start"; the expected boxes are given.
+    RunOutcome run(const QString& file, const QString& errorBox = QString())
+    {
+        ScriptedInteraction ui;
+        if (!errorBox.isEmpty())
+            ui.expectMessage(errorBox, mrOk, mtError, ScriptedInteraction::Match::Exact);
+        TFrm_OctowareImport dlg;
+        dlg.edImportFile->SetFileName(file);
+        dlg.edRelationFile->SetFileName(workbook);
+        dlg.btnStart->click();
+        RunOutcome out;
+        out.result = dlg.LastResult();
+        out.listShown = !ui.messageLists().empty();
+        if (out.listShown) {
+            EXPECT_EQ(ui.messageLists().size(), 1u);
+            EXPECT_EQ(ui.messageLists().front().caption, "Import-Meldungen");
+            out.messages = ui.messageLists().front().lines;
+        }
+        EXPECT_EQ(ui.pending(), 0);
+        EXPECT_EQ(dlg.ProgressBar->value(), 0);
+        EXPECT_TRUE(dlg.lblMsg->text().isEmpty());
+        return out;
+    }
+
+    QString workbook;
+};
+
+TEST_P(OctowareImportDialog, SampleFileThenAgain)
+{
+    const QString file = fixture(QStringLiteral("sample.txt"));
+    const RunOutcome first = run(file);
+    EXPECT_EQ(first.result.State, TOctowareImportResult::Done);
+    EXPECT_FALSE(first.result.Aborted);
+    EXPECT_EQ(first.result.Blocks, 6);
+    EXPECT_EQ(first.result.Samples, 2);
+    EXPECT_EQ(first.result.Values, 7);
+    ASSERT_TRUE(first.listShown);
+    labimporttest::expectGolden(fixture(QStringLiteral("sample.messages.txt")),
+                                first.messages.join(QLatin1Char('\n')) + QLatin1Char('\n'), GetParam());
+    const QString afterFirst = rows();
+    labimporttest::expectGolden(fixture(QStringLiteral("sample.rows.txt")), afterFirst, GetParam());
+    EXPECT_EQ(imports(), QStringList{QStringLiteral("1|2024-05-06 07:08:09|Octoware-Import|") + file
+                                     + QStringLiteral("|1|Import Octoware-Format")});
+
+    // Stored sample fields that the file leaves empty, a changed description
+    // and a changed value: the second run clears the first, writes the
+    // description again and leaves the value alone.
+    db->exec(QStringLiteral("update AQX_Proben set Labor='Altlabor', ProbenNr='X', Reason_ID=3, "
+                            "SampleDescription='von Hand' where DatumID=3"));
+    db->exec(QStringLiteral("update AQX_Proben set SampleDescription='von Hand' where DatumID=2"));
+    db->exec(QStringLiteral("update AQX_Analysen set Messwert=13 where DatumID=2 and ParameterID=1"));
+    const RunOutcome second = run(file);
+    EXPECT_EQ(second.result.Samples, 0);
+    EXPECT_EQ(second.result.Values, 0);
+    EXPECT_EQ(second.messages, first.messages);
+    EXPECT_EQ(db->query(QStringLiteral("select Labor, ProbenNr, Reason_ID, SampleDescription from AQX_Proben where "
+                                       "DatumID=3")),
+              (QList<QStringList>{{"NULL", "NULL", "NULL", "von Hand"}}));
+    db->exec(QStringLiteral("update AQX_Proben set SampleDescription=NULL where DatumID=3"));
+    db->exec(QStringLiteral("update AQX_Analysen set Messwert=12.5 where DatumID=2 and ParameterID=1"));
+    EXPECT_EQ(rows(), afterFirst);
+    EXPECT_EQ(imports().size(), 2);
+}
+
+TEST_P(OctowareImportDialog, FilesThatAreNoOctowareFilesWriteNothing)
+{
+    const char* const names[] = {"not_octoware.txt", "empty.txt"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const QString file = fixture(QString::fromUtf8(name));
+        const RunOutcome out = run(
+            file, QStringLiteral("Die Datei \"%1\"ist keine gültige Importdatei für das Format \"Octoware\"").arg(file));
+        EXPECT_EQ(out.result.State, TOctowareImportResult::NotOctoware);
+        EXPECT_FALSE(out.listShown);
+    }
+    EXPECT_EQ(count(QStringLiteral("AQX_Imports")), 0);
+    EXPECT_EQ(count(QStringLiteral("AQX_MeasDate")), 1);
+}
+
+TEST_P(OctowareImportDialog, StartWithoutFileOrWorkbookAndTheRememberedWorkbook)
+{
+    const struct {
+        bool file;
+        bool relations;
+        const char* message;
+    } cases[] = {
+        {false, false, "Keine Importdatei gewählt"},
+        {false, true, "Keine Importdatei gewählt"},
+        {true, false, "Keine Zuordnungsdatei gewählt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        ScriptedInteraction ui;
+        ui.expectMessage(QString::fromUtf8(c.message), mrOk, mtError, ScriptedInteraction::Match::Exact);
+        TFrm_OctowareImport dlg;
+        EXPECT_EQ(dlg.windowTitle(), "Import Octoware-Format");
+        dlg.edImportFile->SetFileName(c.file ? fixture(QStringLiteral("sample.txt")) : QString());
+        dlg.edRelationFile->SetFileName(c.relations ? workbook : QString());
+        dlg.btnStart->click();
+        EXPECT_EQ(ui.pending(), 0);
+    }
+    EXPECT_EQ(count(QStringLiteral("AQX_Imports")), 0);
+
+    // Closing keeps the workbook for the next dialog; the file prompt offers
+    // text files.
+    {
+        TFrm_OctowareImport dlg;
+        dlg.edRelationFile->SetFileName(workbook);
+        dlg.btnClose->click();
+    }
+    ScriptedInteraction ui;
+    ui.expectOpenFile(QStringLiteral("Importdatei"), QString());
+    TFrm_OctowareImport dlg;
+    EXPECT_EQ(dlg.edRelationFile->FileName(), workbook);
+    dlg.edImportFile->BrowseButton->click();
+    EXPECT_EQ(ui.prompts().at(0).file.filter, "Text-Dateien|*.txt|Alle Dateien|*.*");
+}
+
+TEST_P(OctowareImportDialog, RefusedWritesAreReported)
+{
+    const QString file = FExeDir.filePath(QStringLiteral("refused.txt"));
+    ansitext::writeLines(file, {QStringLiteral("OCT>OW-2\\02.01.2024\\x\\\\x\\x\\A-1\\Meier"),
+                                QStringLiteral("PPA>NO3\\\\\\5"), QStringLiteral("PPA>Cl\\\\\\7"),
+                                QStringLiteral("OCT>OW-1\\03.01.2024\\x\\\\x\\x\\B-1\\Meier"),
+                                QStringLiteral("PPA>NO3\\\\\\5")});
+    refuse(QStringLiteral("octo_refuse_value"), QStringLiteral("AQX_Analysen"), QStringLiteral("INSERT"),
+           QStringLiteral("new.ParameterID = 2"));
+    refuse(QStringLiteral("octo_refuse_header"), QStringLiteral("AQX_Proben"), QStringLiteral("UPDATE"),
+           QStringLiteral("new.DatumID = 3 and new.ProbenNehmer is not null"));
+    const RunOutcome out = run(file);
+    EXPECT_TRUE(out.result.Aborted);
+    EXPECT_EQ(out.result.Samples, 2);
+    EXPECT_EQ(out.result.Values, 1);
+    ASSERT_EQ(out.messages.size(), 2);
+    EXPECT_EQ(out.messages[0], "Fehler: Zeile 3: Der Wert von Cl konnte nicht geschrieben werden");
+    EXPECT_TRUE(out.messages[1].startsWith("Fehler: Zeile 4: ")) << qPrintable(out.messages[1]);
+    EXPECT_TRUE(out.messages[1].endsWith(". Der Import wurde abgebrochen, die folgenden Zeilen wurden nicht importiert"))
+        << qPrintable(out.messages[1]);
+    EXPECT_FALSE(TImportRun::Running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, OctowareImportDialog, ::testing::Values(DbKind::SQLite, DbKind::Postgres),
+                         testsupport::DbKindName);
+
+TEST(OctowareImportEntry, FormatSeventeenOpensTheDialog)
+{
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<TFrm_OctowareImport*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        caption = dlg->windowTitle();
+        dlg->btnClose->click();
+    });
+    EXPECT_TRUE(ExecuteImportDialog(17, nullptr));
+    EXPECT_EQ(caption, "Import Octoware-Format");
+}
+
+} // namespace
