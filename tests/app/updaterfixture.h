@@ -13,6 +13,13 @@
 
 #include <QTemporaryDir>
 #include <memory>
+#include <ostream>
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 class UpdaterDbTest : public testsupport::DbTest {
 protected:
@@ -44,6 +51,7 @@ protected:
         ResetDirectoryCaches();
     }
 
+public:
     void exec(const QString& sql) const { db->exec(sql); }
     QString value(const QString& sql) const { return db->scalar(sql); }
     // The rows of a query, each row's fields joined by "|".
