@@ -165,7 +165,7 @@ TEST_P(LabduesExportTest, WaterLevelFile)
     ASSERT_TRUE(r.Written) << r.ErrorText.toStdString();
     EXPECT_EQ(QFileInfo(r.FileName).fileName(), "ST4711.TXT");
     EXPECT_TRUE(sameAsGolden(r.FileName, "labdues/ST4711.TXT"));
-    EXPECT_EQ(r.Levels, 5);
+    EXPECT_EQ(r.Levels, 6);
     expectMessages({QStringLiteral("Fehler: Für die Messstelle \"GW-103\" ist keine Messpunkthöhe bekannt; "
                                    "Wasserstände, die als Höhe gespeichert sind, wurden nicht exportiert"),
                     QStringLiteral("Fehler: ") + WellNotListedText(99)});
