@@ -1,5 +1,6 @@
 #include "import/gui/importentry.h"
 
+#include "import/gui/frm_adisimport.h"
 #include "import/gui/frm_karlsruheimport.h"
 #include "import/gui/frm_lufaimport.h"
 #include "import/gui/frm_octowareimport.h"
@@ -8,6 +9,7 @@ namespace {
 
 // Format ids of the import dialogs built so far.
 constexpr int LufaFormatId = 4;
+constexpr int ADISFormatId = 12;
 constexpr int KarlsruheFormatId = 16;
 constexpr int OctowareFormatId = 17;
 
@@ -18,6 +20,11 @@ bool ExecuteImportDialog(int formatId, QWidget* parent)
     switch (formatId) {
     case LufaFormatId: {
         TFrm_LufaImport dlg(parent);
+        dlg.exec();
+        return true;
+    }
+    case ADISFormatId: {
+        TFrm_ADISImport dlg(parent);
         dlg.exec();
         return true;
     }

@@ -1,0 +1,254 @@
+#include "import/adisimport.h"
+
+#include "app/datamodule.h"
+#include "db/betteradodataset.h"
+#include "db/sqldialect.h"
+#include "import/adisreader.h"
+#include "import/common/importfile.h"
+#include "import/common/importmessages.h"
+#include "import/common/importparse.h"
+#include "import/common/importrun.h"
+#include "import/common/latestdates.h"
+#include "import/common/updatesamplefield.h"
+#include "lib/textutils.h"
+#include "platform/ado/adoconnection.h"
+#include "platform/ui/progress.h"
+#include "relation/sampleimportexport.h"
+
+#include <cmath>
+
+namespace {
+
+struct TADISWriter {
+    const TADISImportSettings& Settings;
+    const TADISFile& File;
+    TImportRun& Run;
+    TDM& DM;
+    TSampleImportExport& Relations;
+    TImportMessages& Msg;
+    TLatestDates Latest;
+    int WellsCreated = 0;
+
+    // The well of the sampling; 0 when the sampling is to be skipped.
+    int Well(const QString& key)
+    {
+        QString name = key;
+        int index = 3;
+        if (!Relations.GetInternalWellName(name, index)) {
+            if (!Settings.AutoCreateSites) {
+                Msg.Error(Format(QStringLiteral("Für die Messstelle mit der ADIS-Bezeichnung \"%s\" wurde in der "
+                                                "Zuordnungsdatei keine Bezeichnung aus Aquenta gefunden"),
+                                 {key}),
+                          TImportMessages::Once);
+                return 0;
+            }
+            return CreateWell(key);
+        }
+        const int id = DM.GetWellID(index - 1, name);
+        if (id == 0)
+            Msg.Error(Format(QStringLiteral("Die Messstelle \"%s\" existiert nicht"), {name}), TImportMessages::Once);
+        else if (id < 0)
+            Msg.Error(Format(QStringLiteral("Die Messstelle \"%s\" ist nicht eindeutig"), {name}),
+                      TImportMessages::Once);
+        return id > 0 ? id : 0;
+    }
+
+    // A well from the file's site record; it joins the wells relation by its
+    // first well number, so later samplings of the site find it.
+    int CreateWell(const QString& key)
+    {
+        const TADISSite* site = File.FindSite(key);
+        if (!site)
+            return 0;
+        int id = 0;
+        try {
+            id = GetNewRecordID(DM.conAQX, QStringLiteral("AQX_MSStamm"), QStringLiteral("ID"));
+            if (id <= 0)
+                throw Exception(QStringLiteral("no key"));
+            DM.conAQX->Execute(Format(QStringLiteral("insert into AQX_MSStamm (ID,KennNr,Bezeichnung,Lage) values "
+                                                     "(%d,%s,%s,%s)"),
+                                      {id, QuotedStr(key), QuotedStr(site->Designation),
+                                       QuotedStr(site->Description)}));
+        } catch (const std::exception&) {
+            if (Settings.ShowError)
+                Settings.ShowError(Format(QStringLiteral("Fehler bei der Anlage von Messstelle \"%s\""), {key}));
+            return 0;
+        }
+        Relations.AddWell(key);
+        ++WellsCreated;
+        return id;
+    }
+
+    void Sampling(const TADISSampling& s)
+    {
+        const int well = Well(s.WellKey);
+        if (well == 0)
+            return;
+        TDateTime date = 0;
+        if (!TADISReader::ParseDate(s.DateField, date)) {
+            Msg.Error(Format(QStringLiteral("Falsches Datum (%s)"), {Copy(s.DateField, 1, 10)}));
+            return;
+        }
+        int event = DM.GetMeasDateID(well, date, 0.0, QStringLiteral("0"));
+        bool needSample = false;
+        if (event == 0) {
+            event = DM.InsertMeasDate(well, date, QStringLiteral("0"), 0, 0.0, Run.ImportID(), QStringLiteral("+"));
+            if (event == 0) {
+                Msg.Error(Format(QStringLiteral("Zeile %d: Der Messtermin %s der Messstelle \"%s\" konnte nicht "
+                                                "angelegt werden, die Probenahme wurde nicht importiert"),
+                                 {s.LineNumber, FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss"), date),
+                                  s.WellKey}));
+                return;
+            }
+            Latest.NoteSampling(well, date);
+            needSample = true;
+        } else {
+            needSample = !DM.CheckProbeID(event);
+        }
+        if (needSample && !DM.InsertProbeEmpty(event, false, 0, 0))
+            Msg.Error(Format(QStringLiteral("Zeile %d: Die Probe der Messstelle \"%s\" konnte nicht angelegt werden"),
+                             {s.LineNumber, s.WellKey}));
+        ++Run.Samples;
+        if (!s.Lab.isEmpty()) // a refused laboratory ends the run (caught by Apply)
+            DM.conAQX->Execute(SampleFieldStatement(QStringLiteral("Labor"), QuotedStr(Copy(s.Lab, 1, 50)), event));
+        for (const TADISValue& v : s.Values)
+            Value(v, event);
+    }
+
+    void Value(const TADISValue& v, int event)
+    {
+        if (v.Flag == QLatin1String(">"))
+            return;
+        const QString name = Relations.InternalParamName(v.ParamKey);
+        if (name.isEmpty()) {
+            Msg.Error(Format(QStringLiteral("Für den Parameter mit dem ADIS-Schlüssel \"%s\" wurde in der "
+                                            "Zuordnungsdatei keine Bezeichnung aus Aquenta gefunden"),
+                             {v.ParamKey}),
+                      TImportMessages::Once);
+            return;
+        }
+        const QString sampleField = Relations.GetFieldNameFromCaption(name);
+        if (!sampleField.isEmpty()) {
+            UpdateSampleField(DM.conAQX, sampleField, QuotedStr(v.ValueText), event);
+            return;
+        }
+
+        double value = 0;
+        QString extra = QStringLiteral("0");
+        const int special = Relations.InternalSpecialValue(v.ValueText);
+        if (special >= 0) {
+            extra = IntToStr(special);
+        } else {
+            const QString normalized = NormalizeDecimalText(v.ValueText);
+            if (!LocaleStrToFloat(normalized, value)) {
+                Msg.Error(Format(QStringLiteral("Falscher Messwert (%s)"), {normalized}));
+                return;
+            }
+            if (v.Flag == QLatin1String("<"))
+                value = -std::fabs(value); // below the detection limit
+        }
+
+        QString paramEx, unitEx, methodEx;
+        Relations.ExternalParamDataFromInternalName(name, paramEx, unitEx, methodEx);
+        QString unit = QStringLiteral("-");
+        if (!unitEx.isEmpty()) {
+            unit = Relations.InternalUnitName(unitEx);
+            if (unit.isEmpty()) {
+                Msg.Error(Format(QStringLiteral("Für die Einheit mit der ADIS-Bezeichnung \"%s\" wurde in der "
+                                                "Zuordnungsdatei keine Bezeichnung aus Aquenta gefunden"),
+                                 {unitEx}),
+                          TImportMessages::Once);
+                return;
+            }
+        }
+        if (!DM._qryEinheiten->Locate(QStringLiteral("Einheit"), unit, loCaseInsensitive)) {
+            Msg.Error(Format(QStringLiteral("Die Einheit \"%s\" (ADIS-Einheit \"%s\") wurde in Aquenta nicht gefunden"),
+                             {unit, unitEx}),
+                      TImportMessages::Once);
+            return;
+        }
+        if (!DM._qryParams->Locate(QStringLiteral("ParameterKuerzel"), name, {})) {
+            Msg.Error(Format(QStringLiteral("Das Parameter-Kürzel \"%s\" wurde in Aquenta nicht gefunden"), {name}),
+                      TImportMessages::Once);
+            return;
+        }
+        const int paramID = DM._qryParams->FieldByName(QStringLiteral("ID"))->AsInteger();
+        const int methodID = DM._qryParams->FieldByName(QStringLiteral("StdMethod_ID"))->AsInteger();
+        if (DM.CheckAnalysis(event, paramID))
+            return; // a value already there stays
+        if (DM.InsertAnalysis(event, paramID, value, unit, extra, methodID))
+            ++Run.Analyses;
+        else
+            Msg.Error(Format(QStringLiteral("Zeile %d: Der Wert von %s konnte nicht geschrieben werden"),
+                             {v.LineNumber, name}));
+    }
+};
+
+void openWhenClosed(TBetterADODataSet* ds)
+{
+    if (ds && !ds->Active())
+        ds->Open();
+}
+
+} // namespace
+
+TADISImportResult TADISImport::Run(const TADISImportSettings& settings, TDM& dm, TSampleImportExport& relations,
+                                   TImportMessages& messages, IProgress& progress)
+{
+    TADISImportResult result;
+    if (settings.FileName.isEmpty())
+        return result;
+    if (settings.RelationFile.isEmpty()) {
+        result.State = TADISImportResult::NoRelationFile;
+        return result;
+    }
+    TImportRun run(dm, relations, messages, progress);
+    if (!run.Acquired()) {
+        result.State = TADISImportResult::Busy;
+        return result;
+    }
+    if (!run.LoadRelations(settings.RelationFile, true)) {
+        result.State = TADISImportResult::RelationsFailed;
+        return result;
+    }
+    openWhenClosed(dm._qryParams);
+    openWhenClosed(dm._qryEinheiten);
+    const TADISFile file = TADISReader::Read(TImportFile(settings.FileName));
+    if (!file.Valid) {
+        result.State = TADISImportResult::InvalidFile;
+        return result;
+    }
+    result.ImportID = run.WriteImportRecord({settings.FileName, Caption(), ImportedBy(), 1});
+    result.State = TADISImportResult::Done;
+
+    TADISWriter writer{settings, file, run, dm, relations, messages, {}};
+    progress.setMaximum(int(file.Samplings.size()));
+    progress.setPosition(0);
+    int current = 0;
+    try {
+        for (const TADISSampling& s : file.Samplings) {
+            current = s.LineNumber;
+            progress.step();
+            writer.Sampling(s);
+        }
+    } catch (const std::exception& e) {
+        // The database refused a statement: the run stops here, and the list
+        // says where, so the user knows which samplings are still to import.
+        const auto* own = dynamic_cast<const Exception*>(&e);
+        const QString reason = own ? own->Message() : QString::fromUtf8(e.what());
+        messages.Error(Format(QStringLiteral("Zeile %d: %s. Der Import wurde abgebrochen, die folgenden "
+                                             "Probenahmen wurden nicht importiert"),
+                              {current, reason}));
+        result.Aborted = true;
+    }
+    try {
+        writer.Latest.Write(dm);
+    } catch (const std::exception&) {
+        // the last dates stay as they were; the values are written
+    }
+    progress.setPosition(0);
+    result.Samples = run.Samples;
+    result.Analyses = run.Analyses;
+    result.WellsCreated = writer.WellsCreated;
+    return result;
+}

@@ -1,0 +1,118 @@
+#include "import/adisreader.h"
+
+#include "import/common/importfile.h"
+#include "lib/textutils.h"
+
+namespace {
+
+QString field(const QString& line, int n)
+{
+    return GetDelimitedItem(line, TADISReader::Separator, n).trimmed();
+}
+
+bool hasTag(const QString& line, const char* tag)
+{
+    return line.startsWith(QLatin1String(tag), Qt::CaseInsensitive);
+}
+
+// A run of digits of exactly the given length; -1 when the text is none.
+int digits(const QString& text, int from, int count)
+{
+    if (from + count > text.size())
+        return -1;
+    int value = 0;
+    for (int i = from; i < from + count; ++i) {
+        const QChar c = text.at(i);
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
+}
+
+} // namespace
+
+const TADISSite* TADISFile::FindSite(const QString& key) const
+{
+    for (const TADISSite& site : Sites)
+        if (site.Key.compare(key, Qt::CaseInsensitive) == 0)
+            return &site;
+    return nullptr;
+}
+
+bool TADISReader::IsVersionLine(const QString& line)
+{
+    // "3.1" must end there: a later version such as "3.10" is another format.
+    const QString version = QStringLiteral("VER\tADIS\t3.1");
+    for (qsizetype at = line.indexOf(version, 0, Qt::CaseInsensitive); at >= 0;
+         at = line.indexOf(version, at + 1, Qt::CaseInsensitive)) {
+        const qsizetype end = at + version.size();
+        if (end == line.size() || line.at(end).isSpace())
+            return true;
+    }
+    return false;
+}
+
+TADISFile TADISReader::Read(const TImportFile& file)
+{
+    return Read(file.Lines());
+}
+
+TADISFile TADISReader::Read(const QStringList& lines)
+{
+    TADISFile result;
+    if (lines.isEmpty() || !IsVersionLine(lines.first()))
+        return result;
+    result.Valid = true;
+    TADISSampling* current = nullptr;
+    for (int i = 1; i < lines.size(); ++i) {
+        const QString& line = lines.at(i);
+        if (hasTag(line, "PRO")) {
+            TADISSampling s;
+            s.LineIndex = i;
+            s.LineNumber = i + 1;
+            s.WellKey = field(line, 2);
+            s.DateField = field(line, 3);
+            s.Lab = field(line, 4);
+            result.Samplings.append(s);
+            current = &result.Samplings.last();
+        } else if (hasTag(line, "PPA")) {
+            if (!current)
+                continue;
+            TADISValue v;
+            v.LineNumber = i + 1;
+            v.ParamKey = field(line, 2);
+            v.Flag = field(line, 3);
+            v.ValueText = field(line, 4);
+            current->Values.append(v);
+        } else if (hasTag(line, "PNS")) {
+            TADISSite site;
+            site.Key = field(line, 2).left(20);
+            const QString text = QStringList{GetDelimitedItem(line, Separator, 4), GetDelimitedItem(line, Separator, 5),
+                                             GetDelimitedItem(line, Separator, 6), GetDelimitedItem(line, Separator, 7)}
+                                     .join(QLatin1Char(' '))
+                                     .trimmed();
+            site.Designation = text.left(50);
+            site.Description = text.left(100);
+            result.Sites.append(site);
+        }
+    }
+    return result;
+}
+
+bool TADISReader::ParseDate(const QString& text, TDateTime& value)
+{
+    const QString f = text.trimmed();
+    const int year = digits(f, 0, 4), month = digits(f, 5, 2), day = digits(f, 8, 2);
+    if (year < 0 || month < 0 || day < 0 || f.at(4) != u'-' || f.at(7) != u'-')
+        return false;
+    if (!TryEncodeDate(year, month, day, value))
+        return false;
+    // The time is fixed "hh:nn:ss"; a time that is none leaves midnight.
+    const int hour = digits(f, 11, 2), minute = digits(f, 14, 2), second = digits(f, 17, 2);
+    TDateTime time = 0;
+    if (hour >= 0 && minute >= 0 && second >= 0 && f.at(13) == u':' && f.at(16) == u':'
+        && TryEncodeTime(hour, minute, second, 0, time))
+        value += time;
+    return true;
+}
