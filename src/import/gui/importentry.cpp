@@ -3,6 +3,7 @@
 #include "import/gui/frm_adisimport.h"
 #include "import/gui/frm_karlsruheimport.h"
 #include "import/gui/frm_lufaimport.h"
+#include "import/gui/frm_niwadabimport.h"
 #include "import/gui/frm_octowareimport.h"
 
 namespace {
@@ -12,12 +13,18 @@ constexpr int LufaFormatId = 4;
 constexpr int ADISFormatId = 12;
 constexpr int KarlsruheFormatId = 16;
 constexpr int OctowareFormatId = 17;
+constexpr int NiWaDaBFormatId = 15;
 
 } // namespace
 
 bool ExecuteImportDialog(int formatId, QWidget* parent)
 {
     switch (formatId) {
+    case NiWaDaBFormatId: {
+        TFrm_NiWaDABImport dlg(parent);
+        dlg.exec();
+        return true;
+    }
     case LufaFormatId: {
         TFrm_LufaImport dlg(parent);
         dlg.exec();
