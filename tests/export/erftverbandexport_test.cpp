@@ -78,35 +78,42 @@ TEST_P(ErftverbandExportTest, WritesGoldenFile)
     EXPECT_EQ(r.LineCount, lines.size());
     for (const QString& l : lines)
         EXPECT_EQ(l.size(), TErftverbandExport::LineWidth) << l.toStdString();
-    // The level of 99999.99 m does not fit six digits: reported, not cut.
-    ASSERT_EQ(FMessages.Lines().size(), 1) << FMessages.Lines().join('\n').toStdString();
-    EXPECT_TRUE(FMessages.Lines().first().startsWith("Fehler: "));
-    EXPECT_TRUE(FMessages.Lines().first().contains("GW-102"));
+    // The level of 99999.99 m does not fit six digits: reported, not cut;
+    // the level stored as a height is named in a note.
+    ASSERT_EQ(FMessages.Lines().size(), 2) << FMessages.Lines().join('\n').toStdString();
+    EXPECT_TRUE(FMessages.Lines().at(0).startsWith("Fehler: "));
+    EXPECT_TRUE(FMessages.Lines().at(0).contains("GW-102"));
+    EXPECT_EQ(FMessages.Lines().at(1), "Hinweis: " + TErftverbandExport::NotBelowPointText("GW-101", 1));
 }
 
 // start <= t < end + 1 day: midnight after the end day belongs to the next
-// export, not to both.
+// export, not to both. The note counts the heights of the same range.
 TEST_P(ErftverbandExportTest, RangeTakesTheEndDayWhole)
 {
     struct Case {
         const char* name;
         TDateTime start, end;
         QStringList dates; // columns 10-17 of the lines of well GW-101
+        int heights;       // levels stored as heights in the range
     };
     const Case cases[] = {
         {"March", day(2020, 3, 1), day(2020, 3, 31),
-         {"01032020", "05032020", "10032020", "20032020", "21032020", "31032020"}},
-        {"end day 1 March", day(2020, 2, 29), day(2020, 3, 1), {"29022020", "01032020"}},
-        {"April starts at midnight", day(2020, 3, 31), day(2020, 4, 1), {"31032020", "01042020"}},
+         {"01032020", "05032020", "10032020", "20032020", "21032020", "31032020"}, 1},
+        {"end day 1 March", day(2020, 2, 29), day(2020, 3, 1), {"29022020", "01032020"}, 0},
+        {"April starts at midnight", day(2020, 3, 31), day(2020, 4, 1), {"31032020", "01042020"}, 0},
+        {"the height's day", day(2020, 3, 14), day(2020, 3, 15), {}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        FMessages.Clear();
         const TErftverbandExportResult r = run(settings(c.start, c.end), idList({1}));
         ASSERT_TRUE(r.Success) << r.ErrorText.toStdString();
         QStringList dates;
         for (const QString& l : fileLines(out("erft.txt")))
             dates << l.mid(9, 8);
         EXPECT_EQ(dates, c.dates);
+        EXPECT_EQ(FMessages.Lines(), c.heights ? QStringList({"Hinweis: " + TErftverbandExport::NotBelowPointText("GW-101", c.heights)})
+                                               : QStringList());
     }
 }
 
@@ -145,7 +152,7 @@ TEST_P(ErftverbandExportTest, WellKeysThatDoNotFitAreReportedNotCut)
         }
         QStringList errors;
         for (const QString& m : FMessages.Lines())
-            if (!m.contains("passt nicht"))
+            if (m.startsWith("Fehler: ") && !m.contains("passt nicht"))
                 errors << m;
         ASSERT_EQ(errors.size(), c.messageParts.size()) << errors.join('\n').toStdString();
         for (int i = 0; i < errors.size(); ++i)

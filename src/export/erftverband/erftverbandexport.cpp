@@ -8,6 +8,7 @@
 #include "export/common/levelvalues.h"
 #include "export/common/textexportwriter.h"
 #include "lib/integerlist.h"
+#include "platform/ado/adoconnection.h"
 #include "platform/ui/progress.h"
 
 namespace {
@@ -197,9 +198,38 @@ bool TErftverbandExport::BuildLines(const TErftverbandExportSettings& settings, 
             writer.Add(BuildLine(key, date, levelText, AttributeOf(AttributeKeys(id->AsInteger()))));
         }
         FLevel->Close();
+        // Levels stored as heights have no place in this format; the user is
+        // told how many were left out instead of getting a file without them.
+        const int heights = CountLevelsNotBelowPoint(well.ID, settings);
+        if (heights > 0 && messages)
+            messages->Hint(NotBelowPointText(wellName(well), heights));
         progress.processMessages();
     });
     return !aborted;
+}
+
+QString TErftverbandExport::NotBelowPointText(const QString& well, int count)
+{
+    return QStringLiteral("Für die Messstelle \"%1\" wurden %2 Wasserstände nicht exportiert, da sie nicht als "
+                          "Abstich vom Messpunkt gespeichert sind.")
+        .arg(well)
+        .arg(count);
+}
+
+int TErftverbandExport::CountLevelsNotBelowPoint(int wellID, const TErftverbandExportSettings& settings)
+{
+    TADOConnection* con = FLevel->Connection();
+    if (!con)
+        return 0;
+    TExportDateRange range;
+    range.Start = settings.Start;
+    range.End = settings.End;
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM AQX_WSTAND WHERE MesstellenID=%1 AND %2 AND (BezugMP IS "
+                                       "NULL OR BezugMP<>%3)")
+                            .arg(wellID)
+                            .arg(range.SqlCondition(QStringLiteral("DatumZeit"), TDateRangeBound::WholeEndDay, FDBFormat),
+                                 QuotedStr(QStringLiteral("Y")));
+    return con->ExecuteScalar(sql).toInt();
 }
 
 void TErftverbandExport::CleanUp(IProgress& progress)

@@ -15,6 +15,9 @@
 // level query keeps the command text the export gives it; every later user
 // sets its own. The range takes the end day whole: start <= t < end + 1 day.
 //
+// Levels stored as heights (BezugMP not "Y") are not exported; a note per
+// well says how many were left out.
+//
 // Keys that do not fit the record (empty, longer than 8 characters) and
 // levels that do not fit their field are not written but reported, so no line
 // ever carries a shifted or cut field. An abort (tested once per well) writes
@@ -61,6 +64,9 @@ public:
     static QString SuccessText();
     static QString FailureText();
     static QString DatabaseErrorText(const QString& message);
+    // The note for a well whose levels in the range are partly stored as
+    // heights (BezugMP not "Y") and so not exported.
+    static QString NotBelowPointText(const QString& well, int count);
 
     // The refusal of the inputs, empty when they are usable.
     static QString CheckSettings(const TErftverbandExportSettings& settings);
@@ -89,6 +95,7 @@ public:
 
 private:
     QStringList AttributeKeys(int levelID);
+    int CountLevelsNotBelowPoint(int wellID, const TErftverbandExportSettings& settings);
     void CleanUp(IProgress& progress);
 
     TBetterADODataSet* FLevel;

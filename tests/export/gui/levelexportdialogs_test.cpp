@@ -174,7 +174,7 @@ TEST_P(LevelDialogTest, ErftverbandFromTheSelectionToTheFile)
     EXPECT_TRUE(sameAsGolden(out, "erftverband/kennnr_2020-03.txt"));
     ASSERT_EQ(ui.messageLists().size(), 1u);
     EXPECT_EQ(ui.messageLists().at(0).caption, "Export-Fehler");
-    EXPECT_EQ(ui.messageLists().at(0).lines.size(), 1);
+    EXPECT_EQ(ui.messageLists().at(0).lines.size(), 2); // a level too large, a height
     // Pending events are processed once per well.
     EXPECT_EQ(ui.processMessagesCount(), 3);
 }
