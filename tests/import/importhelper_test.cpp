@@ -332,8 +332,10 @@ TEST_P(ImportHelperDb, FindsAndCreatesCatalogRows)
     EXPECT_EQ(helper->CheckCatalog("AQX_AnalyMethods", "ID", "MethodName", "EN_ISO 1", "", "", false), 0);
     // Without an ID field: found or created, the answer is 0.
     EXPECT_EQ(helper->CheckCatalog("AQX_SamplingReasons", "", "Reason", "Routine", "", "", false), 0);
-    EXPECT_EQ(helper->CheckCatalog("AQX_SamplingReasons", "", "Reason", "Ohne", "", "", true), 0);
-    EXPECT_EQ(db->scalar("select count(*) from AQX_SamplingReasons where Reason='Ohne'"), "1");
+    db->exec("create table T_Texts (Name varchar(20), Code varchar(5))");
+    EXPECT_EQ(helper->CheckCatalog("T_Texts", "", "Name", "Ohne", "Code", "O", true), 0);
+    EXPECT_EQ(helper->CheckCatalog("T_Texts", "", "Name", "Ohne", "Code", "X", true), 0);
+    EXPECT_EQ(rows("select Name, Code from T_Texts"), QList<QStringList>({{"Ohne", "O"}}));
 }
 
 TEST_P(ImportHelperDb, RefusedCatalogRowRaisesAndLeavesTheHelperUsable)
