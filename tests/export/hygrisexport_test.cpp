@@ -132,7 +132,8 @@ TEST_P(HygrisExportTest, RefusesInputsAndWritesNothing)
 }
 
 // Keys from the relation workbook: a well without row is listed once and left
-// out; a second start with another workbook reads it, the same name does not.
+// out; a later start reads another workbook, and the same one again once the
+// file has changed.
 TEST_P(HygrisExportTest, KeysFromTheRelationWorkbook)
 {
     const QString book1 = out("zuordnung1.xlsx");
@@ -144,10 +145,19 @@ TEST_P(HygrisExportTest, KeysFromTheRelationWorkbook)
 
     struct Step {
         QString book;
+        QString rewriteWith; // a new key of well 1 written into the book first
         QString keyOfWell1;
     };
-    for (const Step& step : {Step{book1, "000012345"}, Step{book1, "000012345"}, Step{book2, "000000099"}}) {
-        SCOPED_TRACE(step.book.toStdString());
+    const Step steps[] = {
+        {book1, "", "000012345"},
+        {book1, "", "000012345"},
+        {book2, "", "000000099"},
+        {book1, "777", "000000777"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE((step.book + " " + step.rewriteWith).toStdString());
+        if (!step.rewriteWith.isEmpty())
+            writeWorkbook(step.book, step.rewriteWith);
         FMessages.Clear();
         s.RelationFile = step.book;
         const THygrisExportResult r = run(s, idList({3, 1, 2, 3}));

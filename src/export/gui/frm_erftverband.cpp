@@ -135,8 +135,14 @@ void TFrm_Erftverband::edFilenameButtonClick()
 
 void TFrm_Erftverband::Button2Click()
 {
-    fAbort = true;
     reject();
+}
+
+void TFrm_Erftverband::reject()
+{
+    // Closing the window while an export runs stops it like "Abbrechen".
+    fAbort = true;
+    QDialog::reject();
 }
 
 void TFrm_Erftverband::Button1Click()
@@ -162,7 +168,17 @@ void TFrm_Erftverband::Button1Click()
     TExportMessages messages;
     TErftverbandProgress progress(Progress, this);
     TErftverbandExport exporter(DM->_qryLevel, DM->_qryLevelAttrib, ExportDBFormat());
+    // Pending events are processed after each well: no second start may run
+    // on the same queries meanwhile.
+    for (QWidget* w : {static_cast<QWidget*>(Button1), static_cast<QWidget*>(edFilename),
+                       static_cast<QWidget*>(btnFilename), static_cast<QWidget*>(edStartRange),
+                       static_cast<QWidget*>(edEndRange)})
+        w->setEnabled(false);
     const TErftverbandExportResult result = exporter.Run(settings, wells, DM->mtblWells, &messages, progress);
+    for (QWidget* w : {static_cast<QWidget*>(Button1), static_cast<QWidget*>(edFilename),
+                       static_cast<QWidget*>(btnFilename), static_cast<QWidget*>(edStartRange),
+                       static_cast<QWidget*>(edEndRange)})
+        w->setEnabled(true);
     Progress->setValue(0);
     if (!result.Written) {
         // A database error or a file that could not be written: the dialog

@@ -23,6 +23,7 @@ public:
     QString IdentFieldName() const { return fIdentFieldName; }
     void SetIdentFieldName(const QString& value) { fIdentFieldName = value; }
     bool AbortRequested() const { return fAbort; }
+    void reject() override;
 
     QDateEdit* edStartRange = nullptr;
     QDateEdit* edEndRange = nullptr;

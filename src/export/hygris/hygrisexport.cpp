@@ -158,10 +158,8 @@ QStringList THygrisExport::AttributeKeys(int levelID)
 bool THygrisExport::LoadRelations(const THygrisExportSettings& settings, QString& loadedRelationFile, QString& error)
 {
     const QString file = settings.RelationFile.trimmed();
-    // A workbook loaded before in this dialog is used again only while its
-    // name is the chosen one: another choice is read.
-    if (!loadedRelationFile.isEmpty() && loadedRelationFile == file)
-        return true;
+    // The engine keeps the tables of the workbook it read last while that file
+    // is unchanged; another choice, or a changed file, is read again.
     loadedRelationFile.clear();
     if (!FRelations) {
         error = FailureText();

@@ -78,10 +78,10 @@ public:
     static QString AttributeOf(const QStringList& keyNrs);
     static QString BuildRecord(const QString& key, TDateTime date, const QString& levelText, const QString& attribute);
 
-    // The whole run. loadedRelationFile names the workbook this dialog loaded
-    // last (empty: none); a workbook of another name is read, the same one is
-    // not read again. The messages are for the "Export-Fehler" list. Never
-    // throws.
+    // The whole run. loadedRelationFile is set to the workbook the keys came
+    // from (emptied when none could be loaded); the relation engine reads a
+    // workbook only when it is not the unchanged one it holds. The messages
+    // are for the "Export-Fehler" list. Never throws.
     THygrisExportResult Run(const THygrisExportSettings& settings, const TIntegerList& wellIDs, TDataSet* wells,
                             TExportMessages* messages, IProgress& progress, QString& loadedRelationFile);
 

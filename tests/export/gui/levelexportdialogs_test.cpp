@@ -237,9 +237,17 @@ TEST_P(LevelDialogTest, ErftverbandAbortButtonDuringTheRun)
     TFrm_LANU_SH_Exp::SetDateOfEdit(dlg.edEndRange, QDate(2020, 3, 31));
     ScriptedInteraction ui;
     ui.expectMessage("Beim Export traten Fehler auf", mrOk, mtError, ScriptedInteraction::Match::Exact);
-    // Handled at the first processing of pending events, after the first well.
-    QTimer::singleShot(0, dlg.Button2, &QPushButton::click);
+    // Handled at the first processing of pending events, after the first well;
+    // a second start meanwhile is not possible.
+    bool startEnabledDuringRun = true;
+    QTimer::singleShot(0, [&] {
+        startEnabledDuringRun = dlg.Button1->isEnabled();
+        dlg.Button1->click();
+        dlg.Button2->click();
+    });
     dlg.Button1->click();
+    EXPECT_FALSE(startEnabledDuringRun);
+    EXPECT_TRUE(dlg.Button1->isEnabled());
     EXPECT_TRUE(dlg.AbortRequested());
     EXPECT_FALSE(dlg.isVisible());
     const QStringList lines = fileLines(out);
