@@ -3,11 +3,15 @@
 #include "app/aqxsettings.h"
 #include "db/betteradodataset.h"
 #include "db/sqldialect.h"
+#include "db/transactionhandler.h"
 #include "lib/integerlist.h"
 #include "lib/stopwatch.h"
 #include "lib/waitwindow.h"
 #include "platform/ado/adoconnection.h"
+#include "platform/ini/inifile.h"
 
+#include <QRegularExpression>
+#include <array>
 #include <memory>
 
 TLoggerSettings* LoggerSettings = nullptr;
@@ -115,6 +119,92 @@ bool firstDate(TBetterADODataSet* q, TDateTime& value)
     return true;
 }
 
+// The logger settings text in memory: an INI object that is never a file.
+class TLoggerIni final : public TMemIniFile {
+public:
+    TLoggerIni() : TMemIniFile(QString()) {}
+    void UpdateFile() override {}
+
+    void SetText(const QString& text)
+    {
+        Clear();
+        FHeader.clear();
+        FSections.clear();
+        static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
+        QStringList lines = text.split(lineBreak);
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        Section* current = nullptr;
+        for (const QString& raw : lines) {
+            const QString t = trimBlanks(raw);
+            if (t.startsWith(u'[') && t.contains(u']')) {
+                Section section;
+                section.name = trimBlanks(t.mid(1, t.indexOf(u']') - 1));
+                FSections.push_back(std::move(section));
+                current = &FSections.back();
+                continue;
+            }
+            if (!current) {
+                FHeader.push_back(raw);
+                continue;
+            }
+            Line line;
+            line.raw = raw;
+            const int eq = raw.indexOf(u'=');
+            if (eq > 0 && !t.startsWith(u';')) {
+                line.key = trimBlanks(raw.left(eq));
+                line.value = trimBlanks(raw.mid(eq + 1));
+                line.isValue = !line.key.isEmpty();
+            }
+            current->lines.push_back(std::move(line));
+        }
+    }
+
+    QString Text() const
+    {
+        QStringList out;
+        for (const QString& h : FHeader)
+            out << h;
+        for (const Section& section : FSections) {
+            out << u'[' + section.name + u']';
+            for (const Line& l : section.lines)
+                out << (l.isValue ? l.key + u'=' + l.value : l.raw);
+        }
+        return out.isEmpty() ? QString() : out.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    }
+
+private:
+    static QString trimBlanks(const QString& text)
+    {
+        int b = 0;
+        int e = int(text.size());
+        while (b < e && (text[b] == u' ' || text[b] == u'\t'))
+            ++b;
+        while (e > b && (text[e - 1] == u' ' || text[e - 1] == u'\t'))
+            --e;
+        return text.mid(b, e - b);
+    }
+};
+
+const char* const SettingsSection = "Settings";
+
+QString wellSection(int wellId)
+{
+    return QStringLiteral("Well_%1").arg(wellId);
+}
+
+// The file name without its directory (either separator).
+QString fileNameOnly(const QString& path)
+{
+    const int cut = int(std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')));
+    return path.mid(cut + 1);
+}
+
+bool clientCursorFor(const QString& format)
+{
+    return format != QLatin1String("MSACCESS");
+}
+
 } // namespace
 
 TLoggerSettings::TLoggerSettings()
@@ -123,6 +213,7 @@ TLoggerSettings::TLoggerSettings()
     , FLDate_IDs(new TIntegerList(true))
     , FSDate_IDs(new TIntegerList(true))
     , FWellIDs_Part(new TIntegerList(true))
+    , MemIni(new TLoggerIni)
 {
 }
 
@@ -133,6 +224,7 @@ TLoggerSettings::~TLoggerSettings()
     delete FLDate_IDs;
     delete FSDate_IDs;
     delete FWellIDs_Part;
+    delete MemIni;
 }
 
 void TLoggerSettings::Free(TLoggerSettings*& instance)
@@ -272,4 +364,263 @@ void TLoggerSettings::setLastDate(const char* column, int wellId, TDateTime valu
         ? QStringLiteral("update AQX_MSStamm set %1=null where ID=%2").arg(target).arg(wellId)
         : QStringLiteral("update AQX_MSStamm set %1=%2 where ID=%3").arg(target, SqlDateLiteral(dbFormat(), value)).arg(wellId);
     FConnection->Execute(sql);
+}
+
+// ---------------------------------------------------------------------------
+// stored logger settings
+
+TMemIniFile* TLoggerSettings::IniFile() const
+{
+    return MemIni;
+}
+
+void TLoggerSettings::SetDataFilename(const QString& value)
+{
+    FFilename = value;
+    const QString format = MemIni->ReadString(QStringLiteral("Formats"), fileNameOnly(value), QString());
+    if (!format.isEmpty())
+        FLoggerFormat = format;
+}
+
+void TLoggerSettings::Load(TADOConnection* connection)
+{
+    FConnection = connection;
+    std::unique_ptr<TBetterADODataSet> q(CreateReadOnlyDataSet(connection, clientCursorFor(dbFormat())));
+    q->SetCommandText(QStringLiteral("select * from AQX_ProjectSettings where ID=-1"));
+    q->Open();
+    // The whole text is taken, however long: settings are never dropped here.
+    const QString text = q->IsEmpty() ? QString() : q->FieldByName(QStringLiteral("ProjectSettings"))->AsString();
+    q->Close();
+    static_cast<TLoggerIni*>(MemIni)->SetText(text);
+
+    const QString section = QString::fromLatin1(SettingsSection);
+    FLoggerFormat = MemIni->ReadString(section, QStringLiteral("Format"), QString());
+    FReductionMode = MemIni->ReadInteger(section, QStringLiteral("ReductionMode"), -1);
+    if (FReductionMode == 10)
+        FThreshold = StrToFloatDef(MemIni->ReadString(section, QStringLiteral("Threshold"), QString()), 0);
+    if (FReductionMode > 10)
+        FMaxDaysDiff = MemIni->ReadInteger(section, QStringLiteral("MaxDaysDiff"), 0);
+    FWellNo = MemIni->ReadInteger(section, QStringLiteral("WellNo"), 0);
+    FQuality = MemIni->ReadString(section, QStringLiteral("Quality"), QStringLiteral("+"));
+}
+
+void TLoggerSettings::Save()
+{
+    if (!FConnection)
+        return;
+    const QString section = QString::fromLatin1(SettingsSection);
+    MemIni->WriteString(section, QStringLiteral("Format"), FLoggerFormat);
+    MemIni->WriteInteger(section, QStringLiteral("ReductionMode"), FReductionMode);
+    MemIni->WriteString(section, QStringLiteral("Threshold"), FloatToStr(FThreshold));
+    MemIni->WriteInteger(section, QStringLiteral("MaxDaysDiff"), FMaxDaysDiff);
+    MemIni->WriteInteger(section, QStringLiteral("WellNo"), FWellNo);
+    MemIni->WriteString(section, QStringLiteral("Quality"), FQuality);
+    const QString text = static_cast<TLoggerIni*>(MemIni)->Text();
+
+    std::unique_ptr<TBetterADODataSet> q(CreateReadOnlyDataSet(FConnection, clientCursorFor(dbFormat())));
+    q->SetCommandText(QStringLiteral("select * from AQX_ProjectSettings where ID=-1"));
+    q->Open();
+    const bool exists = !q->IsEmpty();
+    q->Close();
+    const QString sql = exists
+        ? QStringLiteral("update AQX_ProjectSettings set ProjectSettings=%1 where ID=-1").arg(QuotedStr(text))
+        : QStringLiteral("insert into AQX_ProjectSettings (ID,ProjectSettings) values (-1,%1)").arg(QuotedStr(text));
+    if (TransactionHandler)
+        TransactionHandler->DoExecute(sql);
+}
+
+int TLoggerSettings::GetParameterID(const QString& paramType) const
+{
+    return MemIni->ReadInteger(QStringLiteral("Parameter"), paramType, 0);
+}
+
+QString TLoggerSettings::GetParameterUnit(const QString& paramType) const
+{
+    return MemIni->ReadString(QStringLiteral("Units"), paramType, QString());
+}
+
+int TLoggerSettings::GetWellIDFromWell(const QString& well) const
+{
+    return MemIni->ReadInteger(QStringLiteral("Wells"), well, 0);
+}
+
+int TLoggerSettings::GetWellIDFromFilename(const QString& fileName) const
+{
+    return MemIni->ReadInteger(QStringLiteral("Files"), fileName, 0);
+}
+
+namespace {
+
+void replaceKey(TMemIniFile* ini, const QString& section, const QString& key, const QString& value)
+{
+    ini->DeleteKey(section, key);
+    ini->WriteString(section, key, value);
+}
+
+} // namespace
+
+void TLoggerSettings::SaveWellIDByWell(const QString& well, int wellId)
+{
+    replaceKey(MemIni, QStringLiteral("Wells"), well, QString::number(wellId));
+}
+
+void TLoggerSettings::SaveWellIDByFilename(const QString& fileName, int wellId)
+{
+    replaceKey(MemIni, QStringLiteral("Files"), fileName, QString::number(wellId));
+}
+
+void TLoggerSettings::SaveFormatByFilename(const QString& fileName, const QString& format)
+{
+    replaceKey(MemIni, QStringLiteral("Formats"), fileName, format);
+}
+
+void TLoggerSettings::SaveParameterID(const QString& paramType, int paramId)
+{
+    replaceKey(MemIni, QStringLiteral("Parameter"), paramType, QString::number(paramId));
+}
+
+void TLoggerSettings::SaveParameterUnit(const QString& paramType, const QString& unit)
+{
+    replaceKey(MemIni, QStringLiteral("Units"), paramType, unit);
+}
+
+double TLoggerSettings::GetEndRangeByWellID(int wellId, const QString& param) const
+{
+    return StrToFloatDef(MemIni->ReadString(wellSection(wellId), QStringLiteral("EndRange_") + param, QStringLiteral("0")),
+                         0);
+}
+
+void TLoggerSettings::SaveEndRangeByWellID(int wellId, const QString& endRange, const QString& param)
+{
+    replaceKey(MemIni, wellSection(wellId), QStringLiteral("EndRange_") + param, endRange);
+}
+
+int TLoggerSettings::GetReductionModeFromWellID(int wellId, const QString& param) const
+{
+    const QString text = MemIni->ReadString(wellSection(wellId), QStringLiteral("ReductionMode_") + param, QString());
+    if (text.isEmpty())
+        return FReductionMode;
+    return StrToIntDef(text, 0);
+}
+
+void TLoggerSettings::SaveReductionModeForWellID(int wellId, const QString& param, int mode)
+{
+    replaceKey(MemIni, wellSection(wellId), QStringLiteral("ReductionMode_") + param, QString::number(mode));
+}
+
+void TLoggerSettings::SaveDepthByWellID(int wellId, double depth)
+{
+    replaceKey(MemIni, wellSection(wellId), QStringLiteral("Depth"), FloatToStr(depth));
+}
+
+double TLoggerSettings::GetDepthFromWellID(int wellId)
+{
+    std::unique_ptr<TBetterADODataSet> q(CreateReadOnlyDataSet(FConnection, clientCursorFor(dbFormat())));
+    q->SetCommandText(QStringLiteral("select SamplingDepth from AQX_MSStamm where ID=%1").arg(wellId));
+    q->Open();
+    if (!q->IsEmpty() && !q->Fields()[0]->IsNull())
+        return q->Fields()[0]->AsFloat();
+    q->Close();
+    q->SetCommandText(
+        QStringLiteral("select SensorDepth from AQX_SensorDepth where Well_ID=%1 order by SensorDate desc").arg(wellId));
+    q->Open();
+    if (!q->IsEmpty()) {
+        q->First();
+        return q->Fields()[0]->AsFloat();
+    }
+    return StrToFloatDef(MemIni->ReadString(wellSection(wellId), QStringLiteral("Depth"), QString()), 0);
+}
+
+void TLoggerSettings::CalculateDataCount(const TIntegerList* wellIds, TUpdateDatatypeSet types)
+{
+    if (wellIds && wellIds->Count() == 0)
+        return;
+    std::unique_ptr<TCvnStopWatch> watch;
+    if (AQXSettings && AQXSettings->UseStopWatch()) {
+        watch = std::make_unique<TCvnStopWatch>();
+        watch->Start(QStringLiteral("Start \"LoggerSettings.CalculateDataCount\""));
+    }
+    std::unique_ptr<TBetterADODataSet> q(CreateReadOnlyDataSet(FConnection, clientCursorFor(dbFormat())));
+    QList<int32_t> wells;
+    if (wellIds) {
+        wells = wellIds->toList();
+    } else {
+        // No list: every well of the project.
+        q->SetCommandText(QStringLiteral("select ID from AQX_MSStamm order by ID"));
+        q->Open();
+        for (q->First(); !q->Eof(); q->Next())
+            wells.append(q->Fields()[0]->AsInteger());
+        q->Close();
+    }
+    const int n = int(wells.size());
+
+    struct TCount {
+        const char* Column;
+        QString Caption;
+        QString Sql;
+        bool Wanted;
+        QList<int> Values;
+    };
+    const QString media = QStringList({QuotedStr(QStringLiteral("0")), QuotedStr(QStringLiteral("2")),
+                                       QuotedStr(QStringLiteral("3")), QuotedStr(QStringLiteral("4"))})
+                              .join(u',');
+    std::array<TCount, 4> counts{{
+        {"Cnt_Levels", QStringLiteral("Wasserstände"),
+         QStringLiteral("select Count(ID) as Anzahl from AQX_WStand where MesstellenID=:MID"), types.Contains(udtLevel), {}},
+        {"Cnt_Samples", QStringLiteral("Analytik"),
+         QStringLiteral("select Count(M.ID) as Anzahl from AQX_MeasDate M where M.Logger in (%1) and M.MesstellenID=:MID "
+                        "and exists (select A.DatumID from AQX_Analysen A where A.DatumID=M.ID)")
+             .arg(media),
+         types.Contains(udtAnalysis), {}},
+        {"Cnt_Rates", QStringLiteral("Förderdaten"),
+         QStringLiteral("select Count(MesstellenID) as Anzahl from AQX_Rates where MesstellenID=:MID"),
+         types.Contains(udtRate), {}},
+        {"Cnt_Files", QStringLiteral("Dokumententyp"),
+         QStringLiteral("select Count(ID) as Anzahl from AQX_Graphics where Well_ID=:MID"), true, {}},
+    }};
+
+    struct TWaitGuard {
+        ~TWaitGuard() { HideWait(); }
+    } waitGuard;
+    for (TCount& c : counts) {
+        c.Values = QList<int>(n, -1);
+        if (!c.Wanted)
+            continue;
+        ShowWait(QStringLiteral("Farbsymbole aktualisieren (%1)").arg(c.Caption), false);
+        StartWaitProgress(n);
+        q->Close();
+        q->SetCommandText(c.Sql);
+        if (TParameter* p = q->Parameters().FindParam(QStringLiteral("MID")))
+            p->DataType = ftInteger;
+        for (int i = 0; i < n; ++i) {
+            StepWaitProgress();
+            q->Close();
+            q->Parameters().ParamByName(QStringLiteral("MID"))->SetAsInteger(wells[i]);
+            q->Open();
+            if (!q->IsEmpty())
+                c.Values[i] = q->FieldByName(QStringLiteral("Anzahl"))->AsInteger();
+        }
+        q->Close();
+    }
+
+    ShowWait(QStringLiteral("Farbsymbole aktualisieren"), false);
+    StartWaitProgress(n);
+    for (int i = 0; i < n; ++i) {
+        StepWaitProgress();
+        QStringList assignments;
+        for (const TCount& c : counts)
+            if (c.Values[i] != -1)
+                assignments << QStringLiteral("%1=%2").arg(QLatin1String(c.Column)).arg(c.Values[i]);
+        if (!assignments.isEmpty() && TransactionHandler)
+            TransactionHandler->DoExecute(
+                QStringLiteral("update AQX_MSStamm set %1 where ID=%2").arg(assignments.join(u','), QString::number(wells[i])));
+    }
+    if (watch)
+        watch->Stop(QStringLiteral("End \"LoggerSettings.CalculateDataCount\" for %1 stations").arg(n));
+}
+
+void TLoggerSettings::UpdateDataCount(const TIntegerList* wellIds)
+{
+    if (LoggerSettings)
+        LoggerSettings->CalculateDataCount(wellIds, {udtLevel, udtAnalysis, udtRate});
 }

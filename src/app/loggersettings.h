@@ -6,8 +6,11 @@
 // latest water-level date into AQX_MSStamm, the lists go as comma texts to the
 // derived-value update, and ClearLists empties them for the next import.
 //
-// The object also carries the settings of a data-logger import (format,
-// reduction mode, range, quality); they are plain values here.
+// The object also carries the settings of a data-logger import of the
+// database product: an INI text stored in AQX_ProjectSettings (row ID -1),
+// held in memory (IniFile), with formats per file, well and parameter
+// assignments, ranges and depths per well, and the counts of levels, samples,
+// rates and documents that CalculateDataCount writes into the well table.
 
 #include "app/updatedatatype.h"
 #include "lib/sysutils.h"
@@ -17,6 +20,7 @@
 
 class TADOConnection;
 class TIntegerList;
+class TMemIniFile;
 
 class TLoggerSettings {
 public:
@@ -39,7 +43,8 @@ public:
     int MaxDaysDiff() const { return FMaxDaysDiff; }
     void SetMaxDaysDiff(int value) { FMaxDaysDiff = value; }
     QString DataFilename() const { return FFilename; }
-    void SetDataFilename(const QString& value) { FFilename = value; }
+    // Also takes the file's format from section Formats when one is stored.
+    void SetDataFilename(const QString& value);
     bool IsLastParam() const { return FIsLastParam; }
     void SetIsLastParam(bool value) { FIsLastParam = value; }
     TDateTime StartRange() const { return FStartRange; }
@@ -67,6 +72,8 @@ public:
     // The project connection of every statement (not owned).
     TADOConnection* Connection() const { return FConnection; }
     void SetConnection(TADOConnection* value) { FConnection = value; }
+    // The logger settings text held in memory.
+    TMemIniFile* IniFile() const;
 
     // Appends the well unless it is listed already.
     void AddWellID(int32_t wellId);
@@ -101,6 +108,39 @@ public:
     void SetLastSampleDate(int wellId, TDateTime value);
     void SetLastLevelDate(int wellId, TDateTime value);
 
+    // --- stored logger settings ---
+    // Reads the settings text of the project (whole, whatever its length)
+    // and the values of section Settings.
+    void Load(TADOConnection* connection);
+    // Writes the values into section Settings and stores the whole text
+    // through the transaction handler; nothing without a connection.
+    void Save();
+    int GetParameterID(const QString& paramType) const;
+    QString GetParameterUnit(const QString& paramType) const;
+    int GetWellIDFromWell(const QString& well) const;
+    int GetWellIDFromFilename(const QString& fileName) const;
+    // SamplingDepth of the well, else its latest sensor depth, else the
+    // stored depth; 0 when none is a number.
+    double GetDepthFromWellID(int wellId);
+    void SaveWellIDByWell(const QString& well, int wellId);
+    void SaveWellIDByFilename(const QString& fileName, int wellId);
+    void SaveFormatByFilename(const QString& fileName, const QString& format);
+    void SaveParameterID(const QString& paramType, int paramId);
+    void SaveParameterUnit(const QString& paramType, const QString& unit);
+    double GetEndRangeByWellID(int wellId, const QString& param) const;
+    void SaveEndRangeByWellID(int wellId, const QString& endRange, const QString& param);
+    // The stored mode; ReductionMode when none is stored, 0 when it is no integer.
+    int GetReductionModeFromWellID(int wellId, const QString& param) const;
+    void SaveReductionModeForWellID(int wellId, const QString& param, int mode);
+    void SaveDepthByWellID(int wellId, double depth);
+    // Counts levels (udtLevel), groundwater-type samples with analyses
+    // (udtAnalysis), rates (udtRate) and always documents per listed well and
+    // writes them as Cnt_Levels, Cnt_Samples, Cnt_Rates, Cnt_Files.
+    void CalculateDataCount(const TIntegerList* wellIds, TUpdateDatatypeSet types);
+    // CalculateDataCount of the process-wide instance for levels, analyses
+    // and rates.
+    static void UpdateDataCount(const TIntegerList* wellIds);
+
 private:
     void setLastDate(const char* column, int wellId, TDateTime value);
     QString dbFormat() const;
@@ -124,6 +164,7 @@ private:
     TIntegerList* FSDate_IDs;
     TIntegerList* FWellIDs_Part;
     TUpdateDatatypeSet FUpdateDataTypes;
+    TMemIniFile* MemIni;
 };
 
 // The process-wide instance: created with the process objects, bound to the

@@ -11,6 +11,7 @@
 #include "lib/sysutils.h"
 #include "lib/waitwindow.h"
 #include "platform/ado/adoconnection.h"
+#include "platform/ini/inifile.h"
 #include "support/scriptedinteraction.h"
 #include "support/testdb.h"
 
@@ -361,6 +362,166 @@ TEST_P(LoggerSettingsDb, FailuresReachTheCallerAndCloseTheWaitWindow)
     dm.reset();
     EXPECT_EQ(LoggerSettings->Connection(), nullptr);
     EXPECT_THROW(LoggerSettings->LastDateUpdate(wells, {udtAnalysis}), EDatabaseError);
+    EXPECT_EQ(WaitView(), nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// the stored logger settings
+
+TEST_P(LoggerSettingsDb, StoresAndReadsTheSettingsText)
+{
+    TLoggerSettings s;
+    s.Save(); // without a connection nothing is written
+    EXPECT_EQ(db->scalar("select count(*) from AQX_ProjectSettings where ID=-1"), "0");
+
+    s.SetConnection(dm->conAQX);
+    s.SetLoggerFormat("Diver");
+    s.SetReductionMode(10);
+    s.SetThreshold(0.25);
+    s.SetWellNo(2);
+    s.SetQuality("?");
+    s.SaveParameterID("Druck", 17);
+    s.SaveParameterUnit("Druck", "m'WS");
+    s.SaveWellIDByWell("P 1", 4);
+    s.Save(); // first time: a new row
+    EXPECT_EQ(db->scalar("select count(*) from AQX_ProjectSettings where ID=-1"), "1");
+    // The text is an INI text with CR LF (shown escaped), numbers in the locale's notation.
+    const QString stored = db->scalar("select ProjectSettings from AQX_ProjectSettings where ID=-1");
+    EXPECT_TRUE(stored.contains("Threshold=0,25\\r\\n")) << stored.toStdString();
+    EXPECT_TRUE(stored.contains("[Units]\\r\\nDruck=m'WS")) << stored.toStdString();
+
+    // A long text (many wells) survives the next load whole.
+    for (int w = 1; w <= 200; ++w)
+        s.SaveDepthByWellID(w, w + 0.5);
+    s.SetReductionMode(11);
+    s.SetMaxDaysDiff(3);
+    s.Save(); // second time: the row is updated
+    EXPECT_EQ(db->scalar("select count(*) from AQX_ProjectSettings"), "1");
+    ASSERT_GT(db->scalar("select ProjectSettings from AQX_ProjectSettings where ID=-1").size(), 2000);
+
+    TLoggerSettings loaded;
+    loaded.Load(dm->conAQX);
+    EXPECT_EQ(loaded.Connection(), dm->conAQX);
+    EXPECT_EQ(loaded.LoggerFormat(), "Diver");
+    EXPECT_EQ(loaded.ReductionMode(), 11);
+    EXPECT_EQ(loaded.MaxDaysDiff(), 3);
+    EXPECT_EQ(loaded.Threshold(), 0); // only read for mode 10
+    EXPECT_EQ(loaded.WellNo(), 2);
+    EXPECT_EQ(loaded.Quality(), "?");
+    EXPECT_EQ(loaded.GetParameterID("druck"), 17);
+    EXPECT_EQ(loaded.GetParameterUnit("Druck"), "m'WS");
+    EXPECT_EQ(loaded.GetWellIDFromWell("P 1"), 4);
+    EXPECT_EQ(loaded.GetWellIDFromWell("P 2"), 0);
+    EXPECT_EQ(loaded.GetDepthFromWellID(200), 200.5);
+
+    // Mode 10 reads the threshold, and a project without settings gives the defaults.
+    db->exec("update AQX_ProjectSettings set ProjectSettings='[Settings]\r\nReductionMode=10\r\nThreshold=1,5\r\n"
+             "MaxDaysDiff=9\r\n' where ID=-1");
+    loaded.Load(dm->conAQX);
+    EXPECT_EQ(loaded.ReductionMode(), 10);
+    EXPECT_EQ(loaded.Threshold(), 1.5);
+    EXPECT_EQ(loaded.MaxDaysDiff(), 3); // not read for mode 10: the value stays
+    EXPECT_EQ(loaded.Quality(), "+");
+    EXPECT_EQ(loaded.GetParameterID("Druck"), 0);
+    db->exec("delete from AQX_ProjectSettings");
+    loaded.Load(dm->conAQX);
+    EXPECT_EQ(loaded.ReductionMode(), -1);
+    EXPECT_EQ(loaded.LoggerFormat(), "");
+    EXPECT_EQ(loaded.WellNo(), 0);
+}
+
+TEST(LoggerSettingsKeys, PerFileAndPerWellValues)
+{
+    TLoggerSettings s;
+    s.SetLoggerFormat("Alt");
+    s.SaveFormatByFilename("p1.csv", "Diver");
+    s.SaveFormatByFilename("p1.csv", "Levelogger"); // replaced, not doubled
+    EXPECT_EQ(s.IniFile()->ReadSectionValues("Formats"), QStringList({"p1.csv=Levelogger"}));
+    struct Case {
+        QString file;
+        QString format;
+    } cases[] = {
+        {"C:\\Daten\\p1.csv", "Levelogger"},
+        {"/daten/logger/p1.csv", "Levelogger"},
+        {"p2.csv", "Levelogger"}, // no format stored: the current one stays
+    };
+    for (const Case& c : cases) {
+        s.SetDataFilename(c.file);
+        EXPECT_EQ(s.DataFilename(), c.file);
+        EXPECT_EQ(s.LoggerFormat(), c.format) << c.file.toStdString();
+    }
+    s.SaveWellIDByFilename("C:\\Daten\\p1.csv", 8);
+    EXPECT_EQ(s.GetWellIDFromFilename("c:\\daten\\P1.CSV"), 8);
+
+    s.SetReductionMode(5);
+    s.SaveReductionModeForWellID(3, "Druck", 12);
+    s.SaveEndRangeByWellID(3, "45123,5", "Druck");
+    s.IniFile()->WriteString("Well_4", "ReductionMode_Druck", "zwölf");
+    s.IniFile()->WriteString("Well_4", "EndRange_Druck", "gestern");
+    EXPECT_EQ(s.GetReductionModeFromWellID(3, "Druck"), 12);
+    EXPECT_EQ(s.GetReductionModeFromWellID(3, "Temp"), 5); // none stored: the current mode
+    EXPECT_EQ(s.GetReductionModeFromWellID(4, "Druck"), 0); // no integer
+    EXPECT_EQ(s.GetEndRangeByWellID(3, "Druck"), 45123.5);
+    EXPECT_EQ(s.GetEndRangeByWellID(3, "Temp"), 0);
+    EXPECT_EQ(s.GetEndRangeByWellID(4, "Druck"), 0);
+    s.SaveDepthByWellID(3, 12.75);
+    EXPECT_EQ(s.IniFile()->ReadString("Well_3", "Depth", ""), "12,75");
+}
+
+TEST_P(LoggerSettingsDb, SensorDepthFromTheWellTheSensorOrTheSettings)
+{
+    db->exec("insert into AQX_MSStamm (ID, KennNr, SamplingDepth) values (1, 'A', 7.5)");
+    db->exec("insert into AQX_MSStamm (ID, KennNr) values (2, 'B')");
+    db->exec("insert into AQX_MSStamm (ID, KennNr) values (3, 'C')");
+    db->exec("insert into AQX_MSStamm (ID, KennNr) values (4, 'D')");
+    db->exec("insert into AQX_SensorDepth (Well_ID, SensorDepth, SensorDate) values (1, 9, '2020-01-01 00:00:00')");
+    db->exec("insert into AQX_SensorDepth (Well_ID, SensorDepth, SensorDate) values (2, 3.25, '2020-01-01 00:00:00')");
+    db->exec("insert into AQX_SensorDepth (Well_ID, SensorDepth, SensorDate) values (2, 4.5, '2022-01-01 00:00:00')");
+    db->exec("insert into AQX_SensorDepth (Well_ID, SensorDepth, SensorDate) values (2, 1, '2021-01-01 00:00:00')");
+    LoggerSettings->SaveDepthByWellID(2, 99);
+    LoggerSettings->SaveDepthByWellID(3, 6.125);
+    const double expected[] = {7.5, 4.5, 6.125, 0};
+    for (int w = 1; w <= 4; ++w)
+        EXPECT_EQ(LoggerSettings->GetDepthFromWellID(w), expected[w - 1]) << w;
+}
+
+TEST_P(LoggerSettingsDb, CountsDataPerWell)
+{
+    for (int w : {1, 2, 3})
+        addWell(w);
+    db->exec("update AQX_MSStamm set Cnt_Levels=77, Cnt_Samples=77, Cnt_Rates=77, Cnt_Files=77");
+    // Well 1: two levels, samples with analyses of media 0 and 3, one of
+    // medium 1 and one without analyses (neither counts), a rate, a document.
+    addLevel(1, 1, "2020-01-01 00:00:00", "1", "+");
+    addLevel(2, 1, "2020-01-02 00:00:00", "NULL", "-");
+    addEvent(1, 1, "2020-01-01 00:00:00", "0");
+    addEvent(2, 1, "2020-01-02 00:00:00", "3");
+    addEvent(3, 1, "2020-01-03 00:00:00", "1");
+    addEvent(4, 1, "2020-01-04 00:00:00", "0");
+    for (int e : {1, 2, 3})
+        db->exec(QStringLiteral("insert into AQX_Analysen (DatumID, ParameterID, Messwert) values (%1, 5, 1)").arg(e));
+    db->exec("insert into AQX_Rates (MesstellenID, Datum1, QWert) values (1, '2020-01-01 00:00:00', 3)");
+    db->exec("insert into AQX_Graphics (ID, Well_ID) values (1, 1)");
+
+    TIntegerList wells;
+    wells.Add(1);
+    wells.Add(2);
+    LoggerSettings->CalculateDataCount(&wells, {udtLevel});
+    const QString cols = "select Cnt_Levels, Cnt_Samples, Cnt_Rates, Cnt_Files from AQX_MSStamm where ID=%1";
+    EXPECT_EQ(db->query(cols.arg(1)), QList<QStringList>({{"2", "77", "77", "1"}}));
+    EXPECT_EQ(db->query(cols.arg(2)), QList<QStringList>({{"0", "77", "77", "0"}}));
+
+    TLoggerSettings::UpdateDataCount(&wells);
+    EXPECT_EQ(db->query(cols.arg(1)), QList<QStringList>({{"2", "2", "1", "1"}}));
+    EXPECT_EQ(db->query(cols.arg(2)), QList<QStringList>({{"0", "0", "0", "0"}}));
+    EXPECT_EQ(db->query(cols.arg(3)), QList<QStringList>({{"77", "77", "77", "77"}})); // not listed
+
+    // An empty list does nothing; no list counts every well.
+    const TIntegerList none;
+    TLoggerSettings::UpdateDataCount(&none);
+    EXPECT_EQ(db->query(cols.arg(3)), QList<QStringList>({{"77", "77", "77", "77"}}));
+    TLoggerSettings::UpdateDataCount(nullptr);
+    EXPECT_EQ(db->query(cols.arg(3)), QList<QStringList>({{"0", "0", "0", "0"}}));
     EXPECT_EQ(WaitView(), nullptr);
 }
 
