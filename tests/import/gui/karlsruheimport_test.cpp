@@ -188,6 +188,22 @@ TEST_P(KarlsruheImportDialog, StartWithoutFileOrWorkbookWritesNothing)
         dlg.btnStart->click();
         EXPECT_EQ(ui.pending(), 0);
     }
+
+    // A workbook the relation engine rejects: its error box, nothing written.
+    {
+        const QString bad = FExeDir.filePath(QStringLiteral("bad.xlsx"));
+        labimporttest::writeWorkbook(bad, {{QStringLiteral("GWMS"), {{"extern", "intern", "Index"}}},
+                                           {QStringLiteral("Tabelle1"), {}}});
+        ScriptedInteraction ui;
+        ui.expectMessage(QStringLiteral("ist keine gültige Zuordnungsdatei"), mrOk, mtError);
+        TFrm_KarlsruheImport dlg;
+        dlg.edImportFile->SetFileName(fixture(QStringLiteral("sample.csv")));
+        dlg.edRelationFile->SetFileName(bad);
+        dlg.btnStart->click();
+        EXPECT_EQ(ui.pending(), 0);
+        EXPECT_EQ(dlg.LastResult().State, TKarlsruheImportResult::RelationsFailed);
+        EXPECT_TRUE(ui.messageLists().empty());
+    }
     EXPECT_EQ(count(QStringLiteral("AQX_Imports")), 0);
     EXPECT_EQ(count(QStringLiteral("AQX_MeasDate")), 1);
 }

@@ -175,6 +175,22 @@ TEST_P(OctowareImportDialog, StartWithoutFileOrWorkbookAndTheRememberedWorkbook)
         dlg.btnStart->click();
         EXPECT_EQ(ui.pending(), 0);
     }
+
+    // A workbook the relation engine rejects: its error box, nothing written.
+    {
+        const QString bad = FExeDir.filePath(QStringLiteral("bad.xlsx"));
+        labimporttest::writeWorkbook(bad, {{QStringLiteral("GWMS"), {{"extern", "intern", "Index"}}},
+                                           {QStringLiteral("Tabelle1"), {}}});
+        ScriptedInteraction ui;
+        ui.expectMessage(QStringLiteral("ist keine gültige Zuordnungsdatei"), mrOk, mtError);
+        TFrm_OctowareImport dlg;
+        dlg.edImportFile->SetFileName(fixture(QStringLiteral("sample.txt")));
+        dlg.edRelationFile->SetFileName(bad);
+        dlg.btnStart->click();
+        EXPECT_EQ(ui.pending(), 0);
+        EXPECT_EQ(dlg.LastResult().State, TOctowareImportResult::RelationsFailed);
+        EXPECT_TRUE(ui.messageLists().empty());
+    }
     EXPECT_EQ(count(QStringLiteral("AQX_Imports")), 0);
 
     // Closing keeps the workbook for the next dialog; the file prompt offers
