@@ -1,0 +1,298 @@
+// The ADIS import through its dialog, driven offscreen against fresh SQLite
+// and PostgreSQL projects (tests/data/adis/project.sql): files chosen through
+// the interaction layer, the rows written compared as a canonical dump with
+// golden files, the collected messages against golden lists, wells created
+// from site records, a second run that adds nothing, and the refusals of the
+// start button.
+//
+// ORVILEX_UPDATE_GOLDEN=1 rewrites the golden files from the SQLite run.
+
+#include "app/datamodule.h"
+#include "app/processobjects.h"
+#include "import/gui/filenameedit.h"
+#include "import/gui/frm_adisimport.h"
+#include "lib/directories.h"
+#include "platform/workbook/xlsworkbook.h"
+#include "relation/dm_memtbl_relationfiles.h"
+#include "relation/sampleimportexport.h"
+#include "support/scriptedinteraction.h"
+#include "support/testdb.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+using testsupport::DbKind;
+using testsupport::TestDatabase;
+
+namespace {
+
+QString fixture(const QString& name)
+{
+    return QStringLiteral(ORVILEX_TEST_DATA "/adis/") + name;
+}
+
+void expectGolden(const QString& name, const QString& actual, DbKind kind)
+{
+    const QString path = fixture(name);
+    if (qEnvironmentVariableIsSet("ORVILEX_UPDATE_GOLDEN") && kind == DbKind::SQLite) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(actual.toUtf8());
+        return;
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "golden file missing: " << path.toStdString();
+    const QStringList expected = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    const QStringList got = actual.split(QLatin1Char('\n'));
+    for (int i = 0; i < std::max(expected.size(), got.size()); ++i) {
+        const QString e = i < expected.size() ? expected[i] : QStringLiteral("<end>");
+        const QString g = i < got.size() ? got[i] : QStringLiteral("<end>");
+        ASSERT_EQ(g.toStdString(), e.toStdString()) << name.toStdString() << ", line " << i + 1;
+    }
+}
+
+// Wells by first and second number (one missing, one not unique),
+// parameters with and without unit, a sample field, a unit the catalog
+// lacks, a parameter the catalog lacks, one special value.
+void writeWorkbook(const QString& path)
+{
+    const std::vector<std::pair<QString, std::vector<QStringList>>> sheets = {
+        {QStringLiteral("GWMS"),
+         {{"extern", "intern", "Index"},
+          {"A-1", "GWM 1", "1"},
+          {"A-2", "4711000002", "2"},
+          {"A-MISS", "GWM 99", "1"},
+          {"A-DUP", "4711000555", "2"}}},
+        {QStringLiteral("PARAMETER"),
+         {{"Gruppe", "extern", "intern", "Einheit"},
+          {"A", "NO3", "NO3", "mg/l"},
+          {"A", "CL", "Cl", "mg/l"},
+          {"F", "PH", "pH", ""},
+          {"P", "PNR", "Proben-Nr.", ""},
+          {"F", "LF", "LF", "uS/cm"},
+          {"A", "SO4", "SO4", "g/l"},
+          {"A", "BOR", "B", "mg/l"}}},
+        {QStringLiteral("EINHEITEN"), {{"extern", "intern"}, {"mg/l", "mg/l"}, {"g/l", "g/l"}}},
+        {QStringLiteral("BEZEICHNUNGEN"), {{"Text", "Beschreibung", "ID"}, {"n.b.", "nicht bestimmt", "4"}}},
+    };
+    TXlsWorkbook book;
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        TXlsSheet& sheet = i == 0 ? book.Sheet(0) : book.Add(sheets[i].first);
+        sheet.SetName(sheets[i].first);
+        for (size_t r = 0; r < sheets[i].second.size(); ++r)
+            for (int c = 0; c < sheets[i].second[r].size(); ++c)
+                sheet.SetAsString(c, int(r), sheets[i].second[r].at(c));
+    }
+    book.SaveToFile(path);
+}
+
+struct RunOutcome {
+    TADISImportResult result;
+    QStringList messages;
+    bool listShown = false;
+};
+
+class ADISImportDialog : public testsupport::DbTest {
+protected:
+    void SetUp() override
+    {
+        testsupport::DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(FExeDir.isValid());
+        SetExecutablePath(FExeDir.filePath(QStringLiteral("orvilex")));
+        ResetDirectoryCaches();
+        CreateProcessObjects();
+        DM_MemTbl_RelationFiles = new TDM_MemTbl_RelationFiles;
+        DM = new TDM;
+        db = makeDatabase();
+        QSqlDatabase con = db->db();
+        QFile f(fixture(QStringLiteral("project.sql")));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        TestDatabase::runScript(con, QString::fromUtf8(f.readAll()));
+        ASSERT_TRUE(DM->SetDatabaseName(db->catalogDataSource(), db->dbFormat(), "", "", "", false));
+        SetNowProvider([] { return EncodeDateTime(2024, 5, 6, 7, 8, 9); });
+        workbook = FExeDir.filePath(QStringLiteral("adis_relations.xlsx"));
+        writeWorkbook(workbook);
+    }
+    void TearDown() override
+    {
+        delete DM;
+        DM = nullptr;
+        delete DM_MemTbl_RelationFiles;
+        DM_MemTbl_RelationFiles = nullptr;
+        db.reset();
+        FreeProcessObjects();
+        SetExecutablePath(QString());
+        ResetDirectoryCaches();
+        SetNowProvider(nullptr);
+    }
+
+    // Chooses the files through the browse buttons (the workbook only when
+    // given), sets the check box, presses "Start"; prompts are the test's.
+    RunOutcome run(TFrm_ADISImport& dlg, ScriptedInteraction& ui, const QString& file, const QString& relationFile,
+                   bool autoCreate, const QString& creationFailure = QString())
+    {
+        ui.expectOpenFile(QStringLiteral("Importdatei"), file, ScriptedInteraction::Match::Exact);
+        dlg.edImportFile->BrowseButton->click();
+        if (!relationFile.isEmpty()) {
+            ui.expectOpenFile(QStringLiteral("Zuordnungsdatei"), relationFile, ScriptedInteraction::Match::Exact);
+            dlg.edRelationFile->BrowseButton->click();
+        }
+        if (!creationFailure.isEmpty())
+            ui.expectMessage(creationFailure, mrOk, std::nullopt, ScriptedInteraction::Match::Exact);
+        dlg.chbxAutoCreateSite->setChecked(autoCreate);
+        dlg.btnStart->click();
+        RunOutcome out;
+        out.result = dlg.LastResult();
+        out.listShown = !ui.messageLists().empty();
+        if (out.listShown) {
+            EXPECT_EQ(ui.messageLists().size(), 1u);
+            EXPECT_EQ(ui.messageLists().back().caption, "Import-Meldungen");
+            out.messages = ui.messageLists().back().lines;
+        }
+        EXPECT_EQ(dlg.ProgressBar->value(), 0);
+        return out;
+    }
+
+    QString rows() const
+    {
+        return QStringLiteral("# AQX_MeasDate\n")
+            + db->dump(QStringLiteral("AQX_MeasDate"), QStringLiteral("ID"),
+                       QStringLiteral("ID, MesstellenID, MessDatum, Logger, ProgID, Marker, Import_ID, Depth"))
+            + QStringLiteral("# AQX_Proben\n")
+            + db->dump(QStringLiteral("AQX_Proben"), QStringLiteral("DatumID"),
+                       QStringLiteral("DatumID, ProgrammEingegeben, EntnahmeTiefe, ProbenNr, Labor"))
+            + QStringLiteral("# AQX_Analysen\n")
+            + db->dump(QStringLiteral("AQX_Analysen"), QStringLiteral("DatumID, ParameterID"),
+                       QStringLiteral("DatumID, ParameterID, Messwert, Einheit, Zusatz, Method_ID"))
+            + QStringLiteral("# AQX_MSStamm\n")
+            + db->dump(QStringLiteral("AQX_MSStamm"), QStringLiteral("ID"),
+                       QStringLiteral("ID, KennNr, Bezeichnung, Lage, LetzteBeprobung"));
+    }
+    int count(const QString& table) const { return db->scalar(QStringLiteral("select count(*) from ") + table).toInt(); }
+
+    std::unique_ptr<TestDatabase> db;
+    QString workbook;
+    QTemporaryDir FExeDir;
+};
+
+// Without and with the creation of missing wells: the rows and messages of
+// each, then the same file again, which adds no event, sample or value.
+TEST_P(ADISImportDialog, SamplingFileThenAgain)
+{
+    const struct {
+        bool autoCreate;
+        const char* golden;
+        int samples;
+        int analyses;
+        int created;
+    } cases[] = {
+        {false, "sampling", 3, 4, 0},
+        {true, "sampling_create", 5, 6, 1},
+    };
+    const QString creationFailure = QStringLiteral("Fehler bei der Anlage von Messstelle \"DOPPELT\"");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.golden);
+        if (&c != cases) { // a fresh project for each case
+            TearDown();
+            SetUp();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        const QString file = fixture(QStringLiteral("sampling.dat"));
+        TFrm_ADISImport dlg;
+        RunOutcome first;
+        {
+            ScriptedInteraction ui;
+            // the site whose designation an existing well holds cannot be created
+            first = run(dlg, ui, file, workbook, c.autoCreate, c.autoCreate ? creationFailure : QString());
+        }
+        EXPECT_EQ(first.result.State, TADISImportResult::Done);
+        EXPECT_FALSE(first.result.Aborted);
+        EXPECT_EQ(first.result.Samples, c.samples);
+        EXPECT_EQ(first.result.Analyses, c.analyses);
+        EXPECT_EQ(first.result.WellsCreated, c.created);
+        ASSERT_TRUE(first.listShown);
+        expectGolden(QString::fromLatin1(c.golden) + QStringLiteral(".messages.txt"),
+                     first.messages.join(QLatin1Char('\n')) + QLatin1Char('\n'), GetParam());
+        const QString afterFirst = rows();
+        expectGolden(QString::fromLatin1(c.golden) + QStringLiteral(".rows.txt"), afterFirst, GetParam());
+        EXPECT_EQ(db->query(QStringLiteral("select ID, ImportedBy, FileOrDir, NoOfFiles, ImportFormat from AQX_Imports")),
+                  (QList<QStringList>{{"1", "ADIS-Import", file, "1", "Import ADIS-Format"}}));
+
+        // Again in the same dialog, after the laboratory was changed by hand:
+        // nothing new but the import record, the laboratory written again.
+        db->exec(QStringLiteral("update AQX_Proben set Labor='von Hand' where Labor is not null"));
+        RunOutcome second;
+        {
+            ScriptedInteraction ui;
+            ui.expectOpenFile(QStringLiteral("Importdatei"), file, ScriptedInteraction::Match::Exact);
+            if (c.autoCreate)
+                ui.expectMessage(creationFailure, mrOk, std::nullopt, ScriptedInteraction::Match::Exact);
+            dlg.edImportFile->BrowseButton->click();
+            dlg.btnStart->click();
+            second.result = dlg.LastResult();
+            ASSERT_EQ(ui.messageLists().size(), 1u);
+            second.messages = ui.messageLists().front().lines;
+        }
+        EXPECT_EQ(second.result.Analyses, 0);
+        EXPECT_EQ(second.result.WellsCreated, 0);
+        EXPECT_EQ(second.messages, first.messages);
+        EXPECT_EQ(rows(), afterFirst);
+        EXPECT_EQ(count(QStringLiteral("AQX_Imports")), 2);
+    }
+}
+
+// The start button refuses what cannot be imported and writes nothing.
+TEST_P(ADISImportDialog, RefusedStarts)
+{
+    const struct {
+        const char* file;
+        bool withWorkbook;
+        QString message;
+    } cases[] = {
+        {"", true, QStringLiteral("Keine Importdatei gewählt")},
+        {"sampling.dat", false, QStringLiteral("Keine Zuordnungsdatei gewählt")},
+        {"version.dat", true,
+         QStringLiteral("Die Datei \"%1\"ist keine gültige Importdatei für das ADIS-Format").arg(fixture("version.dat"))},
+        {"empty.dat", true,
+         QStringLiteral("Die Datei \"%1\"ist keine gültige Importdatei für das ADIS-Format").arg(fixture("empty.dat"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        TFrm_ADISImport dlg;
+        dlg.edRelationFile->SetFileName(c.withWorkbook ? workbook : QString());
+        if (*c.file)
+            dlg.edImportFile->SetFileName(fixture(QString::fromLatin1(c.file)));
+        ScriptedInteraction ui;
+        ui.expectMessage(c.message, mrOk, mtError, ScriptedInteraction::Match::Exact);
+        dlg.btnStart->click();
+        EXPECT_EQ(ui.pending(), 0);
+        EXPECT_TRUE(ui.messageLists().empty());
+    }
+    EXPECT_EQ(count(QStringLiteral("AQX_Imports")), 0);
+    EXPECT_EQ(count(QStringLiteral("AQX_MeasDate")), 1);
+}
+
+// The workbook name comes back from the registry in a later dialog.
+TEST_P(ADISImportDialog, WorkbookNameKeptBetweenDialogs)
+{
+    {
+        TFrm_ADISImport dlg;
+        EXPECT_EQ(dlg.windowTitle(), "Import ADIS-Format");
+        EXPECT_FALSE(dlg.chbxAutoCreateSite->isChecked());
+        dlg.edRelationFile->SetFileName(workbook);
+    }
+    TFrm_ADISImport again;
+    EXPECT_EQ(again.edRelationFile->FileName(), workbook);
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, ADISImportDialog, ::testing::Values(DbKind::SQLite, DbKind::Postgres),
+                         testsupport::DbKindName);
+
+} // namespace
