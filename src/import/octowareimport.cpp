@@ -7,6 +7,7 @@
 #include "import/common/importparse.h"
 #include "import/common/importresolver.h"
 #include "import/common/importrun.h"
+#include "import/common/latestdates.h"
 #include "import/common/updatesamplefield.h"
 #include "import/octowarereader.h"
 #include "lib/sysutils.h"
@@ -38,6 +39,8 @@ public:
     int Header(const TOctoProbeInfo& block);
     void Remark(const QString& text, int eventID);
     void Value(const TOctoValue& v, int lineIndex, int eventID);
+    // The wells' last sampling dates of the new events, never set back.
+    void Finish() { FLatest.Write(FDM); }
 
 private:
     int Method(const QString& key);
@@ -48,6 +51,7 @@ private:
     TImportMessages& FMsg;
     TDM& FDM;
     TSampleImportExport& FRelations;
+    TLatestDates FLatest;
 };
 
 int TOctowareWriter::Header(const TOctoProbeInfo& block)
@@ -88,7 +92,7 @@ int TOctowareWriter::Header(const TOctoProbeInfo& block)
                             {TImportFile::LineNumber(block.FAnfang), dateText(h.Date), well.Name}));
             return 0;
         }
-        FDM.UpdateLastProbe(well.WellID, h.Date);
+        FLatest.NoteSampling(well.WellID, h.Date);
         ++FResult.Samples;
         needSample = true;
     }
@@ -250,12 +254,17 @@ bool TOctowareImport::Apply(const QStringList& lines, const QList<TOctoProbeInfo
                                  i, eventID);
             }
         }
+        writer.Finish();
     } catch (const std::exception& e) {
         const auto* own = dynamic_cast<const Exception*>(&e);
         const QString reason = own ? own->Message() : QString::fromUtf8(e.what());
         run.Messages().Add(Format(QStringLiteral("Fehler: Zeile %d: %s. Der Import wurde abgebrochen, die folgenden "
                                                  "Zeilen wurden nicht importiert"),
                                   {current, reason}));
+        try {
+            writer.Finish(); // what was written before the stop is complete
+        } catch (const std::exception&) {
+        }
         return false;
     }
     return true;

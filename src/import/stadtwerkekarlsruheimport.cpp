@@ -7,6 +7,7 @@
 #include "import/common/importparse.h"
 #include "import/common/importresolver.h"
 #include "import/common/importrun.h"
+#include "import/common/latestdates.h"
 #include "import/common/updatesamplefield.h"
 #include "import/stadtwerkekarlsruhereader.h"
 #include "lib/textutils.h"
@@ -49,6 +50,8 @@ public:
     // The event of a sample line, 0 when its values cannot be imported.
     int Sample(const TKarlsruheSample& s);
     void Value(const TKarlsruheValue& v, int eventID);
+    // The wells' last sampling dates of the new events, never set back.
+    void Finish() { FLatest.Write(FDM); }
 
 private:
     void notImported(const QString& text)
@@ -63,6 +66,7 @@ private:
     TKarlsruheImportResult& FResult;
     TImportMessages& FMsg;
     TDM& FDM;
+    TLatestDates FLatest;
 };
 
 int TKarlsruheWriter::Sample(const TKarlsruheSample& s)
@@ -103,7 +107,7 @@ int TKarlsruheWriter::Sample(const TKarlsruheSample& s)
                             {TImportFile::LineNumber(s.LineIndex), dateText(s.Date), well.Name}));
             return 0;
         }
-        FDM.UpdateLastProbe(well.WellID, s.Date);
+        FLatest.NoteSampling(well.WellID, s.Date);
         ++FResult.Samples;
         needSample = true;
     }
@@ -221,12 +225,17 @@ bool TKarlsruheImport::Apply(const QList<TKarlsruheSample>& samples, const TKarl
                     writer.Value(v, eventID);
             }
         }
+        writer.Finish();
     } catch (const std::exception& e) {
         const auto* own = dynamic_cast<const Exception*>(&e);
         const QString reason = own ? own->Message() : QString::fromUtf8(e.what());
         run.Messages().Add(Format(QStringLiteral("Fehler: Zeile %d: %s. Der Import wurde abgebrochen, die folgenden "
                                                  "Zeilen wurden nicht importiert"),
                                   {current, reason}));
+        try {
+            writer.Finish(); // what was written before the stop is complete
+        } catch (const std::exception&) {
+        }
         return false;
     }
     return true;

@@ -150,21 +150,28 @@ TEST_P(KarlsruheImportDialog, SampleFileThenAgainFindingEverything)
     EXPECT_EQ(second.result.ImportID, 2);
 }
 
-TEST_P(KarlsruheImportDialog, CleanFileShowsOnlyTheCounters)
+TEST_P(KarlsruheImportDialog, CleanFileShowsOnlyTheCountersAndLastDatesOnlyMoveForward)
 {
+    // Well 1 was sampled later than anything in the file; the older sample of
+    // well 2 comes after its newer one.
+    db->exec(QStringLiteral("update AQX_MSStamm set LetzteBeprobung='2025-01-01 00:00:00' where ID=1"));
     const QString clean = FExeDir.filePath(QStringLiteral("clean.csv"));
     ansitext::writeLines(clean, {QStringLiteral("A-1;202401021314;SWK-02;"), QStringLiteral("A-1;Nitrat;<0,1;mg/l;0,1"),
-                                 QStringLiteral("A-1;pH-Wert;7,0;;")});
-    const RunOutcome out = run(clean, QStringLiteral("Fertig...Es wurden 1 Probe(n) und 2 Parameter importiert"));
+                                 QStringLiteral("A-1;pH-Wert;7,0;;"), QStringLiteral("A-0;202312011000;SWK-02;"),
+                                 QStringLiteral("B-1;202402010800;SWK-01;")});
+    const RunOutcome out = run(clean, QStringLiteral("Fertig...Es wurden 3 Probe(n) und 2 Parameter importiert"));
     EXPECT_FALSE(out.listShown);
-    EXPECT_EQ(db->query(QStringLiteral("select MessDatum, Marker from AQX_MeasDate where MesstellenID=2")),
-              (QList<QStringList>{{"2024-01-02 13:14:00", "+"}}));
+    EXPECT_EQ(db->query(QStringLiteral("select MessDatum, Marker from AQX_MeasDate where MesstellenID=2 order by ID")),
+              (QList<QStringList>{{"2024-01-02 13:14:00", "+"}, {"2023-12-01 10:00:00", "+"}}));
     // Below the detection limit: the negative amount, the limit as number.
     EXPECT_EQ(db->query(QStringLiteral("select Messwert, Zusatz, DetectLimit from AQX_Analysen where ParameterID=1")),
               (QList<QStringList>{{"-0.1", "0", "0.1"}}));
     // Nothing chosen: no laboratory, no reason.
-    EXPECT_EQ(db->query(QStringLiteral("select ProbenNr, ProbenNehmer, Labor, Reason_ID from AQX_Proben")),
-              (QList<QStringList>{{"A-1", "NULL", "NULL", "NULL"}}));
+    EXPECT_EQ(db->query(QStringLiteral("select ProbenNr, ProbenNehmer, Labor, Reason_ID from AQX_Proben order by DatumID")),
+              (QList<QStringList>{{"A-1", "NULL", "NULL", "NULL"}, {"A-0", "NULL", "NULL", "NULL"},
+                                  {"B-1", "NULL", "NULL", "NULL"}}));
+    EXPECT_EQ(db->query(QStringLiteral("select ID, LetzteBeprobung from AQX_MSStamm where ID in (1, 2) order by ID")),
+              (QList<QStringList>{{"1", "2025-01-01 00:00:00"}, {"2", "2024-01-02 13:14:00"}}));
 }
 
 TEST_P(KarlsruheImportDialog, StartWithoutFileOrWorkbookWritesNothing)

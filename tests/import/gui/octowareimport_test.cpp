@@ -138,6 +138,22 @@ TEST_P(OctowareImportDialog, SampleFileThenAgain)
     EXPECT_EQ(imports().size(), 2);
 }
 
+TEST_P(OctowareImportDialog, LastSamplingDatesOnlyMoveForward)
+{
+    // Well 1 was sampled later than anything in the file; the older block of
+    // well 2 comes after its newer one.
+    db->exec(QStringLiteral("update AQX_MSStamm set LetzteBeprobung='2025-01-01 00:00:00' where ID=1"));
+    const QString file = FExeDir.filePath(QStringLiteral("dates.txt"));
+    ansitext::writeLines(file, {QStringLiteral("OCT>OW-2\\16.03.2024 08:00"), QStringLiteral("PPA>NO3\\\\\\5"),
+                                QStringLiteral("OCT>OW-2\\01.03.2024"), QStringLiteral("OCT>OW-1\\01.03.2024")});
+    const RunOutcome out = run(file);
+    EXPECT_FALSE(out.listShown) << qPrintable(out.messages.join(QLatin1Char('\n')));
+    EXPECT_EQ(out.result.Samples, 3);
+    EXPECT_EQ(out.result.Values, 1);
+    EXPECT_EQ(db->query(QStringLiteral("select ID, LetzteBeprobung from AQX_MSStamm where ID in (1, 2) order by ID")),
+              (QList<QStringList>{{"1", "2025-01-01 00:00:00"}, {"2", "2024-03-16 08:00:00"}}));
+}
+
 TEST_P(OctowareImportDialog, FilesThatAreNoOctowareFilesWriteNothing)
 {
     const char* const names[] = {"not_octoware.txt", "empty.txt"};
