@@ -5,12 +5,14 @@
 #include "import/gui/frm_lufaimport.h"
 #include "import/gui/frm_niwadabimport.h"
 #include "import/gui/frm_octowareimport.h"
+#include "import/gui/frm_uisddorfimport.h"
 
 namespace {
 
 // Format ids of the import dialogs built so far.
 constexpr int LufaFormatId = 4;
 constexpr int ADISFormatId = 12;
+constexpr int UISFormatId = 13;
 constexpr int KarlsruheFormatId = 16;
 constexpr int OctowareFormatId = 17;
 constexpr int NiWaDaBFormatId = 15;
@@ -32,6 +34,11 @@ bool ExecuteImportDialog(int formatId, QWidget* parent)
     }
     case ADISFormatId: {
         TFrm_ADISImport dlg(parent);
+        dlg.exec();
+        return true;
+    }
+    case UISFormatId: {
+        TFrm_UISDdorfImport dlg(parent);
         dlg.exec();
         return true;
     }
