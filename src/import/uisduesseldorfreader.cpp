@@ -93,6 +93,9 @@ TUISValueLine TUISDuesseldorfReader::ReadValueLine(const QString& line, int line
     if (value.size() > 7)
         value.insert(7, FormatSettings().DecimalSeparator);
     v.ValueText = value.trimmed();
+    // Digits only before the separator: a whole number, not a broken one.
+    if (v.ValueText.endsWith(FormatSettings().DecimalSeparator))
+        v.ValueText.chop(1);
     v.Qualifier = field(line, 50, 2);
     return v;
 }
