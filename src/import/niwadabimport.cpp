@@ -105,7 +105,10 @@ void TSampleWriter::ImportSample(const TNiWaDaBSample& sample)
         if (address.length() <= 100)
             Execute(Format(QStringLiteral("update AQX_MSStamm set Lage=%s where ID=%d and (Lage<>%s or Lage is null)"),
                            {QuotedStr(address), well.WellID, QuotedStr(address)}));
-        if (!wellName.isEmpty())
+        // A well the workbook names by its designation keeps it: a new one
+        // would no longer match the workbook, and the next import of the
+        // well would not find it.
+        if (!wellName.isEmpty() && well.Index != 3)
             Execute(Format(QStringLiteral("update AQX_MSStamm set Bezeichnung=%s where ID=%d and (Bezeichnung<>%s "
                                           "or Bezeichnung is null)"),
                            {QuotedStr(wellName), well.WellID, QuotedStr(wellName)}));

@@ -1,0 +1,386 @@
+// The NiWaDaB import through its dialog, driven offscreen against fresh
+// SQLite and PostgreSQL projects (tests/data/niwadab/project.sql): the rows
+// and the collected messages against golden files, a second run of the same
+// file, the catalogs without automatic completion, the widening of the
+// sample columns, the stored choices and the refused inputs.
+//
+// ORVILEX_UPDATE_GOLDEN=1 rewrites the golden files from the SQLite run.
+
+#include "app/datamodule.h"
+#include "app/processobjects.h"
+#include "import/gui/filenameedit.h"
+#include "import/gui/frm_niwadabimport.h"
+#include "import/gui/importentry.h"
+#include "lib/directories.h"
+#include "lib/registryhelpers.h"
+#include "platform/text/ansitext.h"
+#include "platform/workbook/xlsworkbook.h"
+#include "relation/dm_memtbl_relationfiles.h"
+#include "relation/sampleimportexport.h"
+#include "support/scriptedinteraction.h"
+#include "support/testdb.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+using testsupport::DbKind;
+using testsupport::TestDatabase;
+
+namespace {
+
+const QString RegistryKey = QStringLiteral("Software\\Corvane\\Orvilex");
+
+QString fixture(const QString& name)
+{
+    return QStringLiteral(ORVILEX_TEST_DATA "/niwadab/") + name;
+}
+
+void expectGolden(const QString& name, const QString& actual, DbKind kind)
+{
+    const QString path = fixture(name);
+    if (qEnvironmentVariableIsSet("ORVILEX_UPDATE_GOLDEN") && kind == DbKind::SQLite) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(actual.toUtf8());
+        return;
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "golden file missing: " << path.toStdString();
+    const QStringList expected = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    const QStringList got = actual.split(QLatin1Char('\n'));
+    for (int i = 0; i < std::max(expected.size(), got.size()); ++i) {
+        const QString e = i < expected.size() ? expected[i] : QStringLiteral("<end>");
+        const QString g = i < got.size() ? got[i] : QStringLiteral("<end>");
+        ASSERT_EQ(g.toStdString(), e.toStdString()) << name.toStdString() << ", line " << i + 1;
+    }
+}
+
+// Wells by each index (one missing from the project, one a shared second
+// number), parameters with units and methods, three sample-field captions,
+// units, laboratories, methods with sampling procedures, and reasons.
+void writeWorkbook(const QString& path)
+{
+    const std::vector<std::pair<QString, std::vector<QStringList>>> sheets = {
+        {QStringLiteral("GWMS"),
+         {{"extern", "intern", "Index"},
+          {"WW Nord Brunnen 1", "BR 1", "1"},
+          {"W-02", "4711000202", "2"},
+          {"Geist", "GWM 99", "1"},
+          {"Doppelt", "4711000555", "2"},
+          {"WW Sued", "Messstelle 3", "3"}}},
+        {QStringLiteral("PARAMETER"),
+         {{"Gruppe", "extern", "intern", "Einheit", "Verfahren"},
+          {"A", "1001", "NO3", "mg/l"},
+          {"A", "1002", "Cl", "mg/l"},
+          {"A", "1003", "SO4", "mg/l"},
+          {"A", "1004", "NH4", "ug/l"},
+          {"O", "1005", "Geruch"},
+          {"A", "1006", "Fe", "mg/l"},
+          {"F", "1007", "LF", "uS/cm"},
+          {"F", "1008", "pH"},
+          {"A", "1009", "XYZ", "mg/l"},
+          {"F", "1010", "pH"},
+          {"A", "1011", "Mn", "mg/l"},
+          {"O", "1012", QString::fromUtf8("Förderrate")},
+          {"A", "1013", "B", "mg/l"}}},
+        {QStringLiteral("EINHEITEN"),
+         {{"extern", "intern"}, {"mg/l", "mg/l"}, {"ug/l", QString::fromUtf8("µg/l")}, {"uS/cm", QString::fromUtf8("µS/cm")}}},
+        {QStringLiteral("LABORE"), {{"extern", "intern"}, {"L7", "LUFA Nord"}}},
+        {QStringLiteral("VERFAHREN"),
+         {{"", "extern", "intern", "Art"},
+          {"", "M1", "DIN EN ISO 10304-1", "A"},
+          {"", "M2", "DIN 38406-5", "A"},
+          {"", "PV1", QString::fromUtf8("Schöpfprobe"), "S"},
+          {"", "PV2", "Pumpprobe", "S"}}},
+        {QString::fromUtf8("PROBENAHMEANLÄSSE"), {{"extern", "intern"}, {"A1", "Routine"}, {"A2", "Sonder"}}},
+    };
+    TXlsWorkbook book;
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        TXlsSheet& sheet = i == 0 ? book.Sheet(0) : book.Add(sheets[i].first);
+        sheet.SetName(sheets[i].first);
+        for (size_t r = 0; r < sheets[i].second.size(); ++r)
+            for (int c = 0; c < sheets[i].second[r].size(); ++c)
+                sheet.SetAsString(c, int(r), sheets[i].second[r].at(c));
+    }
+    book.SaveToFile(path);
+}
+
+struct RunOutcome {
+    TNiWaDaBImportResult result;
+    QStringList messages;
+    bool listShown = false;
+};
+
+class NiWaDaBImportDialog : public testsupport::DbTest {
+protected:
+    void SetUp() override
+    {
+        testsupport::DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(FExeDir.isValid());
+        SetExecutablePath(FExeDir.filePath(QStringLiteral("orvilex")));
+        ResetDirectoryCaches();
+        CreateProcessObjects();
+        DM_MemTbl_RelationFiles = new TDM_MemTbl_RelationFiles;
+        DM = new TDM;
+        db = makeDatabase();
+        QSqlDatabase con = db->db();
+        QFile f(fixture(QStringLiteral("project.sql")));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        TestDatabase::runScript(con, QString::fromUtf8(f.readAll()));
+        ASSERT_TRUE(DM->SetDatabaseName(db->catalogDataSource(), db->dbFormat(), "", "", "", false));
+        SetNowProvider([] { return EncodeDateTime(2024, 5, 6, 7, 8, 9); });
+        workbook = FExeDir.filePath(QStringLiteral("niwadab_relations.xlsx"));
+        writeWorkbook(workbook);
+        WriteRegString(HKEY_CURRENT_USER, RegistryKey, QStringLiteral("RAG_Zuordnungsdatei"), QString());
+        WriteRegString(HKEY_CURRENT_USER, RegistryKey, QStringLiteral("InitialDir"), QString());
+    }
+    void TearDown() override
+    {
+        delete DM;
+        DM = nullptr;
+        delete DM_MemTbl_RelationFiles;
+        DM_MemTbl_RelationFiles = nullptr;
+        db.reset();
+        FreeProcessObjects();
+        SetExecutablePath(QString());
+        ResetDirectoryCaches();
+        SetNowProvider(nullptr);
+    }
+
+    // Chooses the files, presses "Start" and answers the closing message.
+    RunOutcome run(TFrm_NiWaDABImport& dlg, const QString& file, const QString& closingText)
+    {
+        ScriptedInteraction ui;
+        ui.expectOpenFile(QStringLiteral("Importdatei"), file);
+        ui.expectOpenFile(QStringLiteral("Zuordnungsdatei"), workbook);
+        ui.expectMessage(closingText, mrOk, mtInformation, ScriptedInteraction::Match::Exact);
+        dlg.edImportFile->BrowseButton->click();
+        dlg.edRelationFile->BrowseButton->click();
+        dlg.btnStart->click();
+        RunOutcome out;
+        out.result = dlg.LastResult();
+        out.listShown = !ui.messageLists().empty();
+        if (out.listShown) {
+            EXPECT_EQ(ui.messageLists().size(), 1u);
+            EXPECT_EQ(ui.messageLists().front().caption, "Import-Meldungen");
+            out.messages = ui.messageLists().front().lines;
+        }
+        EXPECT_EQ(dlg.ProgressBar->value(), 0);
+        EXPECT_TRUE(dlg.lblMsg->text().isEmpty());
+        return out;
+    }
+
+    QString rows() const
+    {
+        return QStringLiteral("# AQX_MeasDate\n")
+            + db->dump(QStringLiteral("AQX_MeasDate"), QStringLiteral("ID"),
+                       QStringLiteral("ID, MesstellenID, MessDatum, Logger, ProgID, Marker, Import_ID, Depth"))
+            + QStringLiteral("# AQX_Proben\n")
+            + db->dump(QStringLiteral("AQX_Proben"), QStringLiteral("DatumID"),
+                       QStringLiteral("DatumID, ProgrammEingegeben, ProbenNr, ProbenNehmer, ProbenArt, Reason_ID, "
+                                      "SampleDescription, Labor, Geruch, FoerderRate"))
+            + QStringLiteral("# AQX_Analysen\n")
+            + db->dump(QStringLiteral("AQX_Analysen"), QStringLiteral("DatumID, ParameterID"),
+                       QStringLiteral("DatumID, ParameterID, Messwert, Einheit, Zusatz, Method_ID"))
+            + QStringLiteral("# AQX_MSStamm\n")
+            + db->dump(QStringLiteral("AQX_MSStamm"), QStringLiteral("ID"),
+                       QStringLiteral("ID, Bezeichnung, Lage, LetzteBeprobung"))
+            + QStringLiteral("# catalogs\n")
+            + db->dump(QStringLiteral("AQX_SampleType"), QStringLiteral("SampleType"))
+            + db->dump(QStringLiteral("AQX_SamplingReasons"), QStringLiteral("ID"))
+            + db->dump(QStringLiteral("AQX_AnalyMethods"), QStringLiteral("ID"));
+    }
+    int count(const QString& table) const { return db->scalar(QStringLiteral("select count(*) from ") + table).toInt(); }
+
+    std::unique_ptr<TestDatabase> db;
+    QString workbook;
+    QTemporaryDir FExeDir;
+};
+
+TEST_P(NiWaDaBImportDialog, SampleFileThenAgainInTheSameDialog)
+{
+    const QString file = fixture(QStringLiteral("samples.dat"));
+    TFrm_NiWaDABImport dlg;
+    const RunOutcome first = run(dlg, file, QStringLiteral("Fertig...Es wurden 4 Probe(n) und 11 Parameter importiert"));
+    EXPECT_EQ(first.result.State, TNiWaDaBImportResult::Done);
+    EXPECT_FALSE(first.result.Aborted);
+    ASSERT_TRUE(first.listShown);
+    expectGolden(QStringLiteral("samples.messages.txt"), first.messages.join(QLatin1Char('\n')) + QLatin1Char('\n'),
+                 GetParam());
+    const QString afterFirst = rows();
+    expectGolden(QStringLiteral("samples.rows.txt"), afterFirst, GetParam());
+    EXPECT_EQ(db->query(QStringLiteral("select ID, ImportedBy, FileOrDir, NoOfFiles, ImportFormat from AQX_Imports")),
+              (QList<QStringList>{{"1", "NiWaDaB-Format", file, "1", "Import NiWaDaB"}}));
+
+    // Again: no new event, sample or value; the sample fields are written
+    // again (a changed one is restored), the messages are the same.
+    db->exec(QStringLiteral("update AQX_Proben set ProbenNehmer='anders', Geruch=NULL where DatumID=1"));
+    const RunOutcome second = run(dlg, file, QStringLiteral("Fertig...Es wurden 0 Probe(n) und 0 Parameter importiert"));
+    EXPECT_EQ(second.messages.join(QLatin1Char('\n')).toStdString(), first.messages.join(QLatin1Char('\n')).toStdString());
+    EXPECT_EQ(rows(), afterFirst);
+    EXPECT_EQ(count(QStringLiteral("AQX_Imports")), 2);
+}
+
+TEST_P(NiWaDaBImportDialog, WithoutCatalogCompletionReasonsAndMethodsAreNotAdded)
+{
+    const QString file = FExeDir.filePath(QStringLiteral("reason.dat"));
+    QStringList header(32);
+    header[0] = "1";
+    header[1] = "E";
+    header[2] = "P-9";
+    header[13] = "WW Sued";
+    header[21] = "2024-04-01 08:00";
+    header[27] = "PV2";
+    header[28] = "A2";
+    ansitext::writeLines(file, {header.join(QLatin1Char('|')), QStringLiteral("2|MATW|||||"),
+                                QStringLiteral("4|1011|x|x|x|0,2||mg/l|M2|"), QStringLiteral("4|1001|x|x|x|3||mg/l|M2|"),
+                                QStringLiteral("3|")});
+    TFrm_NiWaDABImport dlg;
+    dlg.chbxCatAuto->setChecked(false);
+    dlg.chbxLage->setChecked(false);
+    const RunOutcome out = run(dlg, file, QStringLiteral("Fertig...Es wurden 1 Probe(n) und 2 Parameter importiert"));
+    EXPECT_EQ(out.messages, QStringList{QStringLiteral("Hinweis: Der Probenahmeanlass \"Sonder\" wurde in Aquenta nicht gefunden")});
+    // The sample has its procedure but no reason; the values the parameters'
+    // standard methods; no catalog grew; the well kept its data.
+    EXPECT_EQ(db->query(QStringLiteral("select ProbenNr, ProbenArt, Reason_ID from AQX_Proben")),
+              (QList<QStringList>{{"P-9", "Pumpprobe", "NULL"}}));
+    EXPECT_EQ(db->query(QStringLiteral("select ParameterID, Messwert, Method_ID from AQX_Analysen order by ParameterID")),
+              (QList<QStringList>{{"1", "3", "1"}, {"8", "0.2", "NULL"}}));
+    EXPECT_EQ(count(QStringLiteral("AQX_SamplingReasons")), 1);
+    EXPECT_EQ(count(QStringLiteral("AQX_AnalyMethods")), 2);
+    EXPECT_EQ(count(QStringLiteral("AQX_SampleType")), 1);
+    EXPECT_EQ(db->query(QStringLiteral("select Bezeichnung, Lage from AQX_MSStamm where ID=3")),
+              (QList<QStringList>{{"Messstelle 3", "NULL"}}));
+}
+
+TEST_P(NiWaDaBImportDialog, RefusedInputsWriteNothing)
+{
+    const struct {
+        const char* name;
+        QString file;
+        bool relation;
+        QString message;
+    } cases[] = {
+        {"no file", QString(), true, QStringLiteral("Keine Importdatei gewählt")},
+        {"no workbook", fixture(QStringLiteral("samples.dat")), false, QStringLiteral("Keine Zuordnungsdatei gewählt")},
+        {"not a header first", fixture(QStringLiteral("project.sql")), true,
+         QStringLiteral("Die Datei \"") + fixture(QStringLiteral("project.sql"))
+             + QStringLiteral("\"ist keine gültige Importdatei für das NiWaDaB-Format")},
+        {"empty file", FExeDir.filePath(QStringLiteral("empty.dat")), true,
+         QStringLiteral("Die Datei \"") + FExeDir.filePath(QStringLiteral("empty.dat"))
+             + QStringLiteral("\"ist keine gültige Importdatei für das NiWaDaB-Format")},
+        {"unreadable file", FExeDir.filePath(QStringLiteral("fehlt.dat")), true,
+         QStringLiteral("kann nicht gelesen werden")},
+    };
+    ansitext::writeLines(FExeDir.filePath(QStringLiteral("empty.dat")), {});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedInteraction ui;
+        ui.expectMessage(c.message, mrOk, mtError);
+        TFrm_NiWaDABImport dlg;
+        dlg.edImportFile->SetFileName(c.file);
+        dlg.edRelationFile->SetFileName(c.relation ? workbook : QString());
+        dlg.btnStart->click();
+        EXPECT_TRUE(ui.messageLists().empty());
+        EXPECT_EQ(count(QStringLiteral("AQX_Imports")), 0);
+        EXPECT_EQ(count(QStringLiteral("AQX_MeasDate")), 0);
+    }
+}
+
+TEST_P(NiWaDaBImportDialog, ShowingWidensNarrowSampleColumnsAndRestoresChoices)
+{
+    if (GetParam() == DbKind::Postgres) {
+        db->exec(QStringLiteral("ALTER TABLE AQX_Proben ALTER COLUMN ProbenNehmer TYPE VARCHAR(20)"));
+        db->exec(QStringLiteral("ALTER TABLE AQX_Proben ALTER COLUMN ProbenNr TYPE VARCHAR(10)"));
+    }
+    WriteRegString(HKEY_CURRENT_USER, RegistryKey, QStringLiteral("RAG_Zuordnungsdatei"), workbook);
+    WriteRegString(HKEY_CURRENT_USER, RegistryKey, QStringLiteral("InitialDir"), QStringLiteral("/daten/niwadab/"));
+    {
+        TFrm_NiWaDABImport dlg;
+        dlg.FormShow();
+        EXPECT_TRUE(dlg.edImportFile->isEnabled());
+        EXPECT_EQ(dlg.edRelationFile->FileName(), workbook);
+        EXPECT_EQ(dlg.InitialDir(), "/daten/niwadab/");
+        dlg.edImportFile->SetFileName(fixture(QStringLiteral("samples.dat")));
+        dlg.edRelationFile->SetFileName(FExeDir.filePath(QStringLiteral("andere.xlsx")));
+        dlg.FormClose();
+    }
+    EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, RegistryKey, QStringLiteral("RAG_Zuordnungsdatei")),
+              FExeDir.filePath(QStringLiteral("andere.xlsx")));
+    EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, RegistryKey, QStringLiteral("InitialDir")),
+              QStringLiteral(ORVILEX_TEST_DATA "/niwadab/"));
+    if (GetParam() == DbKind::Postgres) {
+        EXPECT_EQ(db->query(QStringLiteral("select column_name, character_maximum_length from "
+                                           "information_schema.columns where table_name='aqx_proben' and column_name "
+                                           "in ('probennehmer', 'probennr') order by column_name")),
+                  (QList<QStringList>{{"probennehmer", "40"}, {"probennr", "30"}}));
+    }
+
+    // A long sample number and sampler fit after the widening and are cut
+    // to the format's widths.
+    const QString file = FExeDir.filePath(QStringLiteral("long.dat"));
+    QStringList header(32);
+    header[0] = "1";
+    header[1] = "E";
+    header[2] = QString(35, u'N');
+    header[13] = "WW Sued";
+    header[21] = "2024-04-01";
+    header[22] = QString(45, u'S');
+    ansitext::writeLines(file, {header.join(QLatin1Char('|')), QStringLiteral("2|MATW|||||"), QStringLiteral("3|")});
+    TFrm_NiWaDABImport dlg;
+    run(dlg, file, QStringLiteral("Fertig...Es wurden 1 Probe(n) und 0 Parameter importiert"));
+    EXPECT_EQ(db->query(QStringLiteral("select ProbenNr, ProbenNehmer from AQX_Proben")),
+              (QList<QStringList>{{QString(30, u'N'), QString(40, u'S')}}));
+}
+
+TEST_P(NiWaDaBImportDialog, DatabaseErrorStopsTheRunAndShowsWhatWasCollected)
+{
+    // The database refuses the new designation of the first sample's well.
+    if (GetParam() == DbKind::SQLite) {
+        db->exec(QStringLiteral("CREATE TRIGGER refuse_name BEFORE UPDATE OF Bezeichnung ON AQX_MSStamm "
+                                "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    } else {
+        db->exec(QStringLiteral("CREATE FUNCTION niwadab_refuse_name() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION "
+                                "'refused'; END $$ LANGUAGE plpgsql"));
+        db->exec(QStringLiteral("CREATE TRIGGER refuse_name BEFORE UPDATE OF Bezeichnung ON AQX_MSStamm FOR EACH ROW "
+                                "EXECUTE FUNCTION niwadab_refuse_name()"));
+    }
+    TFrm_NiWaDABImport dlg;
+    const RunOutcome out = run(dlg, fixture(QStringLiteral("samples.dat")),
+                               QStringLiteral("Fertig...Es wurden 0 Probe(n) und 0 Parameter importiert"));
+    EXPECT_TRUE(out.result.Aborted);
+    ASSERT_EQ(out.messages.size(), 1);
+    EXPECT_TRUE(out.messages[0].startsWith("Fehler: Zeile 1: ")) << qPrintable(out.messages[0]);
+    EXPECT_TRUE(out.messages[0].endsWith("Der Import wurde abgebrochen, die folgenden Proben wurden nicht importiert"));
+    EXPECT_EQ(count(QStringLiteral("AQX_MeasDate")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, NiWaDaBImportDialog, ::testing::Values(DbKind::SQLite, DbKind::Postgres),
+                         testsupport::DbKindName);
+
+TEST(NiWaDaBImportEntry, FormatIdOpensTheDialog)
+{
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<TFrm_NiWaDABImport*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        caption = dlg->windowTitle();
+        EXPECT_TRUE(dlg->chbxCatAuto->isChecked());
+        EXPECT_TRUE(dlg->chbxLage->isChecked());
+        dlg->btnClose->click();
+    });
+    EXPECT_TRUE(ExecuteImportDialog(15, nullptr));
+    EXPECT_EQ(caption, "Import NiWaDaB");
+}
+
+} // namespace
