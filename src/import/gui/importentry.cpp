@@ -5,6 +5,7 @@
 #include "import/gui/frm_lufaimport.h"
 #include "import/gui/frm_niwadabimport.h"
 #include "import/gui/frm_octowareimport.h"
+#include "import/gui/frm_ragimport.h"
 #include "import/gui/frm_uisddorfimport.h"
 
 namespace {
@@ -16,12 +17,18 @@ constexpr int UISFormatId = 13;
 constexpr int KarlsruheFormatId = 16;
 constexpr int OctowareFormatId = 17;
 constexpr int NiWaDaBFormatId = 15;
+constexpr int RAGFormatId = 14;
 
 } // namespace
 
 bool ExecuteImportDialog(int formatId, QWidget* parent)
 {
     switch (formatId) {
+    case RAGFormatId: {
+        TFrm_RAGImport dlg(parent);
+        dlg.exec();
+        return true;
+    }
     case NiWaDaBFormatId: {
         TFrm_NiWaDABImport dlg(parent);
         dlg.exec();

@@ -1,0 +1,370 @@
+#include "import/ragimport.h"
+
+#include "app/datamodule.h"
+#include "db/betteradodataset.h"
+#include "db/sqldialect.h"
+#include "import/common/importfile.h"
+#include "import/common/importmessages.h"
+#include "import/common/importparse.h"
+#include "import/common/importresolver.h"
+#include "import/common/importrun.h"
+#include "lib/directories.h"
+#include "lib/textutils.h"
+#include "platform/ado/adoconnection.h"
+#include "platform/text/ansitext.h"
+#include "platform/ui/progress.h"
+#include "relation/sampleimportexport.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+struct TSpecial {
+    const char* id;
+    const char* column; // "$$$": handled apart
+    int width;          // 0: a number
+};
+
+const TSpecial Specials[] = {
+    {"521", "Truebung", 20},      {"219", "Farbe", 20},       {"422", "ProbenNehmer", 20},
+    {"420", "FoerderGeraet", 50}, {"252", "Geruch", 20},      {"241", "FoerderRate", 10},
+    {"243", "FoerderDauer", 10},  {"545", "LevelAfter", 0},   {"282", "LevelBefore", 0},
+    {"206", "Entnahmetiefe", 0},  {"106", "$$$", 0},          {"1228", "$$$", 0},
+};
+
+const TSpecial* findSpecial(const QString& id)
+{
+    for (const TSpecial& s : Specials)
+        if (id == QLatin1String(s.id))
+            return &s;
+    return nullptr;
+}
+
+QString field(const QString& line, int n)
+{
+    return GetDelimitedItem(line, QLatin1Char(';'), n);
+}
+
+QString numberText(double v)
+{
+    return QString::number(v, 'g', 15);
+}
+
+class TFileWriter {
+public:
+    TFileWriter(const TRAGImportSettings& s, TImportRun& run, TImportResolver& resolver, TRAGImportResult& result)
+        : S(s), Run(run), Resolver(resolver), R(result), DM(run.DataModule()), Msg(run.Messages())
+    {
+    }
+    void ImportFile(const QString& fileName);
+
+private:
+    bool SetUpEvent(const QString& line, int& wellID, int& dateID, TDateTime& date);
+    void ImportSpecial(const TSpecial& sp, const QString& id, int wellID, int dateID, TDateTime date,
+                       const QString& unit, const QString& value);
+    void ImportValue(int dateID, const QString& key2, const QString& id, const QString& text11,
+                     const QString& text9, const QString& unit, const QString& valueText, const QString& qualifier);
+
+    const TRAGImportSettings& S;
+    TImportRun& Run;
+    TImportResolver& Resolver;
+    TRAGImportResult& R;
+    TDM& DM;
+    TImportMessages& Msg;
+};
+
+bool TFileWriter::SetUpEvent(const QString& line, int& wellID, int& dateID, TDateTime& date)
+{
+    const QString key = field(line, 20);
+    const TWellResolution well = S.WellKind == 3 ? Resolver.WellByRelation(key) : Resolver.WellByKind(S.WellKind, key);
+    switch (well.State) {
+    case TWellResolution::NotInRelation:
+        Msg.Error(Format(QStringLiteral("Für die Messstelle mit der Import-Bezeichnung \"%s\" wurde in der "
+                                        "Zuordnungsdatei keine Bezeichnung aus Aquenta gefunden"),
+                         {key}),
+                  TImportMessages::Once);
+        ++R.SamplesIgnored;
+        return false;
+    case TWellResolution::NotInDatabase:
+        Msg.Error(Format(QStringLiteral("Die Messstelle \"%s\" existiert nicht"), {well.Name}), TImportMessages::Once);
+        ++R.SamplesIgnored;
+        return false;
+    case TWellResolution::NotUnique:
+        Msg.Error(Format(QStringLiteral("Die Messstelle \"%s\" ist nicht eindeutig"), {well.Name}),
+                  TImportMessages::Once);
+        ++R.SamplesIgnored;
+        return false;
+    case TWellResolution::Found:
+        break;
+    }
+    wellID = well.WellID;
+    if (!ImportStrToDateTime(field(line, 5), date)) {
+        Msg.AddOnce(Format(QStringLiteral("Falsches Probennahme-Datum: %s"), {field(line, 5)}));
+        return false;
+    }
+    dateID = DM.GetMeasDateID(wellID, date);
+    if (dateID != 0) {
+        if (S.Overwrite)
+            ++R.Samples;
+    } else {
+        dateID = DM.InsertMeasDate(wellID, date, QStringLiteral("0"), 0, 0.0, Run.ImportID(), QStringLiteral("+"));
+        if (dateID != 0) {
+            DM.InsertProbeEmpty(dateID, false, 0, 0);
+            DM.conAQX->Execute(Format(QStringLiteral("update AQX_Proben set ProbenNr=%s where DatumID=%d"),
+                                      {QuotedStr(field(line, 2)), dateID}));
+            ++R.Samples;
+        }
+    }
+    if (dateID == 0) {
+        ++R.SamplesIgnored;
+        return false;
+    }
+    if (S.ReasonID > 0)
+        DM.conAQX->Execute(
+            Format(QStringLiteral("update AQX_Proben set Reason_ID=%d where DatumID=%d"), {S.ReasonID, dateID}));
+    DM.UpdateLastProbe(wellID, date);
+    return true;
+}
+
+void TFileWriter::ImportSpecial(const TSpecial& sp, const QString& id, int wellID, int dateID, TDateTime date,
+                                const QString& unit, const QString& value)
+{
+    if (id == QLatin1String("106")) {
+        if (!value.isEmpty() && value != QLatin1String("-"))
+            DM.BemerkungSpeichern(wellID, dateID, 11, value);
+        return;
+    }
+    if (id == QLatin1String("1228")) {
+        const QString v = value.toLower();
+        const QString range = v == QLatin1String("flach")  ? QStringLiteral("10")
+                              : v == QLatin1String("mittel") ? QStringLiteral("20")
+                              : v == QLatin1String("tief")   ? QStringLiteral("30")
+                                                             : QStringLiteral("0");
+        DM.conAQX->Execute(
+            Format(QStringLiteral("update AQX_MeasDate set DepthRange=%s where ID=%d"), {range, dateID}));
+        return;
+    }
+    const QString column = QString::fromLatin1(sp.column);
+    QString text;
+    double number = 0;
+    if (sp.width == 0) {
+        // A number goes unquoted into the statement: only a readable one.
+        if (!ImportStrToFloat(value, number)) {
+            Msg.Add(Format(QStringLiteral("Falscher Messwert: %s"), {value}));
+            ++R.AnalysesIgnored;
+            return;
+        }
+        text = numberText(number);
+    } else {
+        text = QuotedStr((value + QLatin1Char(' ') + unit).left(sp.width));
+    }
+    QString sql = Format(QStringLiteral("update AQX_Proben set %s=%s where DatumID=%d"), {column, text, dateID});
+    if (!S.Overwrite) {
+        if (sp.width == 0)
+            sql += Format(QStringLiteral(" and %s is null"), {column});
+        else
+            sql += Format(QStringLiteral(" and ( ( %s is null ) or ( %s=%s) )"), {column, column, QuotedStr(QString())});
+    }
+    int rows = 0;
+    DM.conAQX->Execute(sql, rows);
+    if (rows > 0)
+        ++R.Analyses;
+    if (id == QLatin1String("206"))
+        DM.conAQX->Execute(Format(QStringLiteral("update AQX_MeasDate set Depth=%s where ID=%d"), {text, dateID}));
+    if (id == QLatin1String("282")) {
+        TBetterADODataSet* q = DM._qryInsertLevel;
+        if (!q->Active())
+            q->Open();
+        try {
+            q->Append();
+            q->FieldByName(QStringLiteral("ID"))->SetAsInteger(
+                GetNewRecordID(DM.conAQX, QStringLiteral("AQX_WStand"), QStringLiteral("ID")));
+            q->FieldByName(QStringLiteral("MesstellenID"))->SetAsInteger(wellID);
+            q->FieldByName(QStringLiteral("DatumZeit"))->SetAsDateTime(date);
+            q->FieldByName(QStringLiteral("Wasserstand"))->SetAsFloat(number);
+            q->FieldByName(QStringLiteral("BezugMP"))->SetAsString(QStringLiteral("Y"));
+            q->FieldByName(QStringLiteral("Quality"))->SetAsString(QStringLiteral("+"));
+            q->Post();
+            DM.UpdateLastLevel(wellID, date);
+        } catch (const std::exception&) {
+            q->Cancel();
+        }
+    }
+}
+
+void TFileWriter::ImportValue(int dateID, const QString& key2, const QString& id, const QString& text11,
+                              const QString& text9, const QString& unit, const QString& valueText,
+                              const QString& qualifier)
+{
+    TBetterADODataSet* params = DM._qryParams;
+    if (!params->Locate(QStringLiteral("KeyNr;KeyNr2"), QVariantList{id, key2}, TLocateOptions())
+        && !params->Locate(QStringLiteral("KeyNr"), id, TLocateOptions())) {
+        Msg.AddOnce(Format(QStringLiteral("Der Parameter mit der ID \"%s\" wurde in Aquenta nicht gefunden"), {id}));
+        const QString report = text11.left(20) + QLatin1Char(';') + text9 + QLatin1Char(';') + unit
+                               + QLatin1Char(';') + id + QLatin1Char(';') + key2;
+        if (!R.MissingParams.contains(report))
+            R.MissingParams << report;
+        ++R.AnalysesIgnored;
+        return;
+    }
+    const int paramID = params->FieldByName(QStringLiteral("ID"))->AsInteger();
+    const int stdMethodID = params->FieldByName(QStringLiteral("StdMethod_ID"))->AsInteger();
+    if (!DM._qryEinheiten->Locate(QStringLiteral("Einheit"), unit, TLocateOptions())) {
+        Msg.AddOnce(Format(QStringLiteral("Die Einheit \"%s\" wurde in Aquenta nicht gefunden"), {unit}));
+        ++R.AnalysesIgnored;
+        return;
+    }
+    QString zusatz = QStringLiteral("0");
+    double value = 0;
+    if (qualifier == QLatin1String("NN")) {
+        zusatz = QStringLiteral("1");
+    } else {
+        if (!ImportStrToFloat(valueText, value)) {
+            Msg.Add(Format(QStringLiteral("Falscher Messwert: %s"), {valueText}));
+            ++R.AnalysesIgnored;
+            return;
+        }
+        if (qualifier == QLatin1String("<"))
+            value = -value;
+    }
+    if (DM.CheckAnalysis(dateID, paramID)) {
+        if (S.Overwrite && DM.UpdateAnalysis(dateID, paramID, value, unit, zusatz))
+            ++R.Analyses;
+    } else if (DM.InsertAnalysis(dateID, paramID, value, unit, zusatz, stdMethodID)) {
+        ++R.Analyses;
+    } else {
+        ++R.AnalysesIgnored;
+    }
+}
+
+void TFileWriter::ImportFile(const QString& fileName)
+{
+    const TImportFile file(fileName);
+    const int importID = Run.WriteImportRecord({fileName, TRAGImport::Caption(), TRAGImport::ImportedBy(), 1});
+    const int samplesBefore = R.Samples;
+    const int analysesBefore = R.Analyses;
+
+    QStringList samples;
+    for (int i = 1; i < file.Count(); ++i)
+        if (!file.Line(i).isEmpty() && !samples.contains(field(file.Line(i), 2)))
+            samples << field(file.Line(i), 2);
+
+    IProgress& progress = Run.Progress();
+    progress.setMaximum(int(samples.size()));
+    progress.setPosition(0);
+    for (const QString& sampleNo : samples) {
+        progress.step();
+        bool first = true;
+        int wellID = 0;
+        int dateID = 0;
+        TDateTime date = 0;
+        for (int i = 1; i < file.Count(); ++i) {
+            const QString& line = file.Line(i);
+            if (line.isEmpty() || field(line, 2) != sampleNo)
+                continue;
+            const QString id = TRAGImport::PadID(field(line, 10));
+            if (S.IgnoredIDs.contains(id))
+                continue;
+            const QString value = field(line, 15);
+            const QString qualifier = field(line, 14);
+            if (value.isEmpty() && qualifier != QLatin1String("NN"))
+                continue;
+            if (first) {
+                first = false;
+                if (!SetUpEvent(line, wellID, dateID, date))
+                    break;
+            }
+            const QString unit = field(line, 13);
+            if (const TSpecial* sp = findSpecial(id))
+                ImportSpecial(*sp, id, wellID, dateID, date, unit, value);
+            else
+                ImportValue(dateID, field(line, 8), id, field(line, 11), field(line, 9), unit, value, qualifier);
+        }
+    }
+    progress.setPosition(0);
+    if (importID != 0 && R.Samples == samplesBefore && R.Analyses == analysesBefore)
+        DM.conAQX->Execute(Format(QStringLiteral("delete from AQX_Imports where ID=%d"), {importID}));
+}
+
+} // namespace
+
+QString TRAGImport::PadID(const QString& id)
+{
+    return id.length() < 3 ? QString(3 - id.length(), u'0') + id : id;
+}
+
+QStringList TRAGImport::ReadIgnoredIDs(const QString& fileName)
+{
+    QStringList ids;
+    if (!QFileInfo::exists(fileName))
+        return ids;
+    for (const QString& line : ansitext::readLines(fileName)) {
+        const QString id = line.section(QLatin1Char(';'), 0, 0);
+        if (!id.isEmpty())
+            ids << PadID(id);
+    }
+    return ids;
+}
+
+QString TRAGImport::IgnoreFileName()
+{
+    return QDir(AdminDirectory()).filePath(QStringLiteral("RAG_ParameterIgnorieren.txt"));
+}
+
+QString TRAGImport::ReportFileName()
+{
+    const QFileInfo exeDir(ExeDirectory());
+    const QString dir = exeDir.isDir() && exeDir.isWritable() ? ExeDirectory() : AdminDirectory();
+    return QDir(dir).filePath(QStringLiteral("Fehlende_Parameter.txt"));
+}
+
+TRAGImportResult TRAGImport::Run(const TRAGImportSettings& settings, TDM& dm, TSampleImportExport& relations,
+                                 TImportMessages& messages, IProgress& progress)
+{
+    TRAGImportResult result;
+    if (settings.Files.isEmpty())
+        return result;
+    if (settings.WellKind == 3 && settings.RelationFile.isEmpty()) {
+        result.State = TRAGImportResult::NoRelationFile;
+        return result;
+    }
+    TImportRun run(dm, relations, messages, progress);
+    if (!run.Acquired()) {
+        result.State = TRAGImportResult::Busy;
+        return result;
+    }
+    if (settings.WellKind == 3 && !run.LoadRelations(settings.RelationFile, true)) {
+        result.State = TRAGImportResult::RelationsFailed;
+        return result;
+    }
+    TImportResolver resolver(dm, relations);
+    resolver.Prepare();
+    result.State = TRAGImportResult::Done;
+    TFileWriter writer(settings, run, resolver, result);
+    for (const QString& file : settings.Files) {
+        writer.ImportFile(file);
+        progress.processMessages();
+    }
+    if (!result.MissingParams.isEmpty()) {
+        try {
+            ansitext::writeLines(ReportFileName(), result.MissingParams);
+        } catch (const std::exception&) {
+            // the report is a help only
+        }
+    }
+    return result;
+}
+
+QString TRAGImport::Summary(const TRAGImportResult& r, bool withMessages)
+{
+    QString text = QStringLiteral("Fertig!\n")
+                   + Format(QStringLiteral("Es wurden %d Proben mit %d Analysen importiert"), {r.Samples, r.Analyses});
+    if (r.SamplesIgnored > 0)
+        text += Format(QStringLiteral("\n%d Proben konnten nicht importiert werden"), {r.SamplesIgnored});
+    if (r.AnalysesIgnored > 0)
+        text += Format(QStringLiteral("\n%d Analysen konnten nicht importiert werden"), {r.AnalysesIgnored});
+    if (withMessages)
+        text += QStringLiteral("\nBitte beachten Sie auch die nachfolgenden Hinweise");
+    return text;
+}
