@@ -131,8 +131,21 @@ void TFileWriter::ImportSpecial(const TSpecial& sp, const QString& id, int wellI
                                 const QString& unit, const QString& value)
 {
     if (id == QLatin1String("106")) {
-        if (!value.isEmpty() && value != QLatin1String("-"))
-            DM.BemerkungSpeichern(wellID, dateID, 11, value);
+        if (value.isEmpty() || value == QLatin1String("-"))
+            return;
+        // A second import of the file must not add the comment twice.
+        try {
+            if (DM.conAQX
+                    ->ExecuteScalar(Format(QStringLiteral("select count(*) from AQX_Memos where Date_ID=%d and "
+                                                          "MemoType=11 and CommentText=%s"),
+                                           {dateID, QuotedStr(value)}))
+                    .toInt()
+                > 0)
+                return;
+        } catch (const std::exception&) {
+            return; // the memo table refuses; the comment is left out like a failing insert
+        }
+        DM.BemerkungSpeichern(wellID, dateID, 11, value);
         return;
     }
     if (id == QLatin1String("1228")) {
@@ -173,22 +186,23 @@ void TFileWriter::ImportSpecial(const TSpecial& sp, const QString& id, int wellI
     if (id == QLatin1String("206"))
         DM.conAQX->Execute(Format(QStringLiteral("update AQX_MeasDate set Depth=%s where ID=%d"), {text, dateID}));
     if (id == QLatin1String("282")) {
-        TBetterADODataSet* q = DM._qryInsertLevel;
-        if (!q->Active())
-            q->Open();
+        // A second import of the file must not add the level twice.
+        const QString format = CurrentDBFormat();
+        if (DM.conAQX
+                ->ExecuteScalar(Format(QStringLiteral("select count(*) from AQX_WStand where MesstellenID=%d and "
+                                                      "DatumZeit=%s"),
+                                       {wellID, SqlDateLiteral(format, date)}))
+                .toInt()
+            > 0)
+            return;
         try {
-            q->Append();
-            q->FieldByName(QStringLiteral("ID"))->SetAsInteger(
-                GetNewRecordID(DM.conAQX, QStringLiteral("AQX_WStand"), QStringLiteral("ID")));
-            q->FieldByName(QStringLiteral("MesstellenID"))->SetAsInteger(wellID);
-            q->FieldByName(QStringLiteral("DatumZeit"))->SetAsDateTime(date);
-            q->FieldByName(QStringLiteral("Wasserstand"))->SetAsFloat(number);
-            q->FieldByName(QStringLiteral("BezugMP"))->SetAsString(QStringLiteral("Y"));
-            q->FieldByName(QStringLiteral("Quality"))->SetAsString(QStringLiteral("+"));
-            q->Post();
+            const int levelID = GetNewRecordID(DM.conAQX, QStringLiteral("AQX_WStand"), QStringLiteral("ID"));
+            DM.conAQX->Execute(Format(QStringLiteral("insert into AQX_WStand (ID, MesstellenID, DatumZeit, Wasserstand, "
+                                                     "BezugMP, Quality) values (%d, %d, %s, %s, 'Y', '+')"),
+                                      {levelID, wellID, SqlDateLiteral(format, date), text}));
             DM.UpdateLastLevel(wellID, date);
         } catch (const std::exception&) {
-            q->Cancel();
+            // a level the database refuses is left out, as a failing post was
         }
     }
 }

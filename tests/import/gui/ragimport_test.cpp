@@ -1,0 +1,295 @@
+// The RAG import through its dialog, driven offscreen against fresh SQLite
+// and PostgreSQL projects (tests/data/rag/project.sql): files chosen through
+// the interaction layer, the rows and messages against golden files, the
+// missing-parameter report, the skip list, a second run with and without
+// overwriting, the import record of a file that imported nothing, the
+// relation workbook road and the stored settings.
+//
+// ORVILEX_UPDATE_GOLDEN=1 rewrites the golden files from the SQLite run.
+
+#include "app/datamodule.h"
+#include "app/processobjects.h"
+#include "import/gui/filenameedit.h"
+#include "import/gui/frm_ragimport.h"
+#include "import/gui/importentry.h"
+#include "lib/directories.h"
+#include "lib/registryhelpers.h"
+#include "platform/ini/inifile.h"
+#include "platform/text/ansitext.h"
+#include "platform/workbook/xlsworkbook.h"
+#include "relation/dm_memtbl_relationfiles.h"
+#include "relation/sampleimportexport.h"
+#include "support/scriptedinteraction.h"
+#include "support/testdb.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlDatabase>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using testsupport::DbKind;
+using testsupport::TestDatabase;
+
+namespace {
+
+const QString RegistryKey = QStringLiteral("Software\\Corvane\\Orvilex");
+
+QString fixture(const QString& name)
+{
+    return QStringLiteral(ORVILEX_TEST_DATA "/rag/") + name;
+}
+
+void expectGolden(const QString& name, const QString& actual, DbKind kind)
+{
+    const QString path = fixture(name);
+    if (qEnvironmentVariableIsSet("ORVILEX_UPDATE_GOLDEN") && kind == DbKind::SQLite) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(actual.toUtf8());
+        return;
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "golden file missing: " << path.toStdString();
+    const QStringList expected = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    const QStringList got = actual.split(QLatin1Char('\n'));
+    for (int i = 0; i < std::max(expected.size(), got.size()); ++i) {
+        const QString e = i < expected.size() ? expected[i] : QStringLiteral("<end>");
+        const QString g = i < got.size() ? got[i] : QStringLiteral("<end>");
+        ASSERT_EQ(g.toStdString(), e.toStdString()) << name.toStdString() << ", line " << i + 1;
+    }
+}
+
+struct RunOutcome {
+    TRAGImportResult result;
+    QString summary;
+    QStringList messages;
+};
+
+class RAGImportDialog : public testsupport::DbTest {
+protected:
+    void SetUp() override
+    {
+        testsupport::DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(FExeDir.isValid());
+        SetExecutablePath(FExeDir.filePath(QStringLiteral("orvilex")));
+        ResetDirectoryCaches();
+        CreateProcessObjects();
+        DM_MemTbl_RelationFiles = new TDM_MemTbl_RelationFiles;
+        DM = new TDM;
+        db = makeDatabase();
+        QSqlDatabase con = db->db();
+        QFile f(fixture(QStringLiteral("project.sql")));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        TestDatabase::runScript(con, QString::fromUtf8(f.readAll()));
+        ASSERT_TRUE(DM->SetDatabaseName(db->catalogDataSource(), db->dbFormat(), "", "", "", false));
+        SetNowProvider([] { return EncodeDateTime(2024, 5, 6, 7, 8, 9); });
+        // The administration directory apart from the executable's, with
+        // the skip list.
+        ASSERT_TRUE(QDir(FExeDir.path()).mkpath(QStringLiteral("admin")));
+        ansitext::writeLines(FExeDir.filePath(QStringLiteral("ADMIN.INI")),
+                             {QStringLiteral("[Administration]"), QStringLiteral("AdminDir=") + adminDir()});
+        ResetDirectoryCaches();
+        ansitext::writeLines(QDir(adminDir()).filePath(QStringLiteral("RAG_ParameterIgnorieren.txt")),
+                             {QStringLiteral("20;Kommentar"), QStringLiteral("0777")});
+        WriteRegString(HKEY_CURRENT_USER, RegistryKey, QStringLiteral("RAG_InitialDir"), QString());
+        WriteRegString(HKEY_CURRENT_USER, RegistryKey, QStringLiteral("RAG_Zuordnungsdatei"), QString());
+    }
+    void TearDown() override
+    {
+        delete DM;
+        DM = nullptr;
+        delete DM_MemTbl_RelationFiles;
+        DM_MemTbl_RelationFiles = nullptr;
+        db.reset();
+        FreeProcessObjects();
+        SetExecutablePath(QString());
+        ResetDirectoryCaches();
+        SetNowProvider(nullptr);
+    }
+
+    // Chooses the files, presses "Importieren", answers the summary.
+    RunOutcome run(TFrm_RAGImport& dlg, const QStringList& files)
+    {
+        ScriptedInteraction ui;
+        ui.expectOpenFiles(QStringLiteral("Dateien auswählen"), files);
+        ui.expectMessage(QStringLiteral("Fertig!"), mrOk, mtInformation);
+        dlg.Button4->click();
+        dlg.Button3->click();
+        EXPECT_TRUE(dlg.btnStart->isEnabled());
+        dlg.btnStart->click();
+        RunOutcome out;
+        out.result = dlg.LastResult();
+        for (const auto& p : ui.prompts())
+            if (p.kind == ScriptedInteraction::Kind::Message)
+                out.summary = p.text;
+        if (!ui.messageLists().empty()) {
+            EXPECT_EQ(ui.messageLists().front().caption, "Import-Meldungen");
+            out.messages = ui.messageLists().front().lines;
+        }
+        EXPECT_GE(ui.processMessagesCount(), files.size());
+        EXPECT_EQ(dlg.ProgressBar->value(), 0);
+        return out;
+    }
+
+    QString rows() const
+    {
+        return QStringLiteral("# AQX_MeasDate\n")
+            + db->dump(QStringLiteral("AQX_MeasDate"), QStringLiteral("ID"),
+                       QStringLiteral("ID, MesstellenID, MessDatum, Logger, Marker, Import_ID, Depth, DepthRange"))
+            + QStringLiteral("# AQX_Proben\n")
+            + db->dump(QStringLiteral("AQX_Proben"), QStringLiteral("DatumID"),
+                       QStringLiteral("DatumID, ProbenNr, Reason_ID, Geruch, LevelBefore, Entnahmetiefe"))
+            + QStringLiteral("# AQX_Analysen\n")
+            + db->dump(QStringLiteral("AQX_Analysen"), QStringLiteral("DatumID, ParameterID"),
+                       QStringLiteral("DatumID, ParameterID, Messwert, Einheit, Zusatz, Method_ID"))
+            + QStringLiteral("# AQX_WStand\n")
+            + db->dump(QStringLiteral("AQX_WStand"), QStringLiteral("ID"),
+                       QStringLiteral("ID, MesstellenID, DatumZeit, Wasserstand, BezugMP, Quality"))
+            + QStringLiteral("# AQX_Memos\n") + db->dump(QStringLiteral("AQX_Memos"), QStringLiteral("Date_ID"))
+            + QStringLiteral("# AQX_MSStamm\n")
+            + db->dump(QStringLiteral("AQX_MSStamm"), QStringLiteral("ID"), QStringLiteral("ID, LetzteBeprobung"));
+    }
+    int count(const QString& table) const { return db->scalar(QStringLiteral("select count(*) from ") + table).toInt(); }
+    QString adminDir() const { return FExeDir.filePath(QStringLiteral("admin")); }
+    QString report() const { return FExeDir.filePath(QStringLiteral("Fehlende_Parameter.txt")); }
+
+    std::unique_ptr<TestDatabase> db;
+    QTemporaryDir FExeDir;
+};
+
+TEST_P(RAGImportDialog, LabFileThenAgainWithoutAndWithOverwriting)
+{
+    const QStringList files = {fixture(QStringLiteral("lab1.csv")), fixture(QStringLiteral("nothing.csv"))};
+    TFrm_RAGImport dlg;
+    dlg.FormShow();
+    ASSERT_EQ(dlg.ledSamplingReason->count(), 3);
+    dlg.ledSamplingReason->setCurrentIndex(2); // "Sonder" (sorted by reason)
+    const RunOutcome first = run(dlg, files);
+    EXPECT_EQ(first.result.Samples, 2);
+    EXPECT_EQ(first.result.Analyses, 8);
+    EXPECT_EQ(first.result.SamplesIgnored, 3);
+    EXPECT_EQ(first.result.AnalysesIgnored, 5);
+    EXPECT_EQ(first.summary, "Fertig!\nEs wurden 2 Proben mit 8 Analysen importiert\n3 Proben konnten nicht importiert "
+                             "werden\n5 Analysen konnten nicht importiert werden\nBitte beachten Sie auch die "
+                             "nachfolgenden Hinweise");
+    expectGolden(QStringLiteral("lab1.messages.txt"), first.messages.join(QLatin1Char('\n')) + QLatin1Char('\n'),
+                 GetParam());
+    const QString afterFirst = rows();
+    expectGolden(QStringLiteral("lab1.rows.txt"), afterFirst, GetParam());
+    expectGolden(QStringLiteral("lab1.report.txt"), ansitext::readLines(report()).join(QLatin1Char('\n')) + QLatin1Char('\n'),
+                 GetParam());
+    // The file that imported nothing left no import record behind.
+    EXPECT_EQ(db->query(QStringLiteral("select ID, ImportedBy, FileOrDir, ImportFormat from AQX_Imports")),
+              (QList<QStringList>{{"1", "RAG-Import", files[0], "Datenimport im RAG-Format"}}));
+
+    // Again without overwriting: nothing new, nothing counted, no second level.
+    db->exec(QStringLiteral("update AQX_Proben set Geruch=NULL where DatumID=1"));
+    const RunOutcome second = run(dlg, files);
+    EXPECT_EQ(second.result.Samples, 0);
+    EXPECT_EQ(second.result.Analyses, 1); // only the emptied field is filled
+    EXPECT_EQ(rows().toStdString(), afterFirst.toStdString());
+    EXPECT_EQ(count(QStringLiteral("AQX_Imports")), 2);
+
+    // With overwriting: existing events and values are counted and updated.
+    db->exec(QStringLiteral("update AQX_Analysen set Messwert=99 where ParameterID=1"));
+    dlg.chbxOverwrite->setChecked(true);
+    const RunOutcome third = run(dlg, files);
+    EXPECT_EQ(third.result.Samples, 2);
+    EXPECT_EQ(third.result.Analyses, 8);
+    EXPECT_EQ(rows().toStdString(), afterFirst.toStdString());
+}
+
+TEST_P(RAGImportDialog, WellsThroughTheWorkbookAndStoredSettings)
+{
+    const QString workbook = FExeDir.filePath(QStringLiteral("rag.xlsx"));
+    {
+        TXlsWorkbook book;
+        book.Sheet(0).SetName(QStringLiteral("GWMS"));
+        const QList<QStringList> rows = {{"extern", "intern", "Index"}, {"YY 1", "4711000303", "2"}};
+        for (int r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < rows[r].size(); ++c)
+                book.Sheet(0).SetAsString(c, r, rows[r][c]);
+        book.SaveToFile(workbook);
+    }
+    {
+        TFrm_RAGImport dlg;
+        EXPECT_FALSE(dlg.grbxZuordnungsdatei->isVisibleTo(&dlg));
+        dlg.rbtnGWMS[3]->click();
+        EXPECT_TRUE(dlg.grbxZuordnungsdatei->isVisibleTo(&dlg));
+        // Without workbook the run stops before writing.
+        {
+            ScriptedInteraction ui;
+            ui.expectOpenFiles(QStringLiteral("Dateien auswählen"), {fixture(QStringLiteral("nothing.csv"))});
+            ui.expectMessage(QStringLiteral("Keine Zuordnungsdatei definiert"), mrOk, mtError,
+                             ScriptedInteraction::Match::Exact);
+            dlg.Button3->click();
+            dlg.btnStart->click();
+            EXPECT_EQ(count(QStringLiteral("AQX_Imports")), 0);
+        }
+        dlg.edZuordnungsdatei->SetFileName(workbook);
+        const RunOutcome out = run(dlg, {fixture(QStringLiteral("nothing.csv"))});
+        EXPECT_EQ(out.result.Samples, 1);
+        EXPECT_EQ(out.result.Analyses, 1);
+        EXPECT_EQ(out.messages, QStringList{QStringLiteral("Fehler: Für die Messstelle mit der Import-Bezeichnung "
+                                                           "\"YY 2\" wurde in der Zuordnungsdatei keine Bezeichnung "
+                                                           "aus Aquenta gefunden")});
+        EXPECT_EQ(db->query(QStringLiteral("select MesstellenID from AQX_MeasDate")), (QList<QStringList>{{"3"}}));
+    }
+    // Destroying the dialog stored the kind, the folder and the workbook.
+    TIniFile ini(QDir(adminDir()).filePath(QStringLiteral("RAGImport.ini")));
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Einstellungen"), QStringLiteral("MessstellenNr"), -1), 3);
+    EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, RegistryKey, QStringLiteral("RAG_Zuordnungsdatei")), workbook);
+    EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, RegistryKey, QStringLiteral("RAG_InitialDir")),
+              QStringLiteral(ORVILEX_TEST_DATA "/rag/"));
+    TFrm_RAGImport again;
+    EXPECT_EQ(again.WellKind(), 3);
+    EXPECT_EQ(again.edZuordnungsdatei->FileName(), workbook);
+    EXPECT_EQ(again.InitialDir(), QStringLiteral(ORVILEX_TEST_DATA "/rag/"));
+    again.Button4->click();
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, RAGImportDialog, ::testing::Values(DbKind::SQLite, DbKind::Postgres),
+                         testsupport::DbKindName);
+
+TEST(RAGImport, PaddedIDsAndSkipList)
+{
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {{"5", "005"}, {"20", "020"}, {"282", "282"}, {"1228", "1228"}, {"", "000"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TRAGImport::PadID(QString::fromLatin1(c.in)), c.out) << c.in;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("skip.txt"));
+    ansitext::writeLines(file, {QStringLiteral("5;Nitrat"), QStringLiteral(""), QStringLiteral("1228")});
+    EXPECT_EQ(TRAGImport::ReadIgnoredIDs(file), (QStringList{"005", "1228"}));
+    EXPECT_TRUE(TRAGImport::ReadIgnoredIDs(dir.filePath(QStringLiteral("fehlt.txt"))).isEmpty());
+}
+
+TEST(RAGImportEntry, FormatIdOpensTheDialog)
+{
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<TFrm_RAGImport*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        caption = dlg->windowTitle();
+        EXPECT_FALSE(dlg->btnStart->isEnabled());
+        dlg->Button2->click();
+    });
+    EXPECT_TRUE(ExecuteImportDialog(14, nullptr));
+    EXPECT_EQ(caption, "Datenimport im RAG-Format");
+}
+
+} // namespace
