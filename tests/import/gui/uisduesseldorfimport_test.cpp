@@ -1,0 +1,257 @@
+// The UIS Düsseldorf import through its dialog, driven offscreen against
+// fresh SQLite and PostgreSQL projects (tests/data/uis/project.sql): the
+// folder chosen through the interaction layer, the on-site parameters on the
+// settings page, the rows written compared as a canonical dump with golden
+// files, the collected messages against a golden list, a second run in the
+// same dialog, the refusals of the start button and the settings file.
+//
+// ORVILEX_UPDATE_GOLDEN=1 rewrites the golden files from the SQLite run.
+
+#include "app/datamodule.h"
+#include "app/processobjects.h"
+#include "import/gui/filenameedit.h"
+#include "import/gui/frm_uisddorfimport.h"
+#include "lib/directories.h"
+#include "platform/ini/inifile.h"
+#include "platform/workbook/xlsworkbook.h"
+#include "relation/dm_memtbl_relationfiles.h"
+#include "relation/sampleimportexport.h"
+#include "support/scriptedinteraction.h"
+#include "support/testdb.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+using testsupport::DbKind;
+using testsupport::TestDatabase;
+
+namespace {
+
+QString fixture(const QString& name)
+{
+    return QStringLiteral(ORVILEX_TEST_DATA "/uis/") + name;
+}
+
+void expectGolden(const QString& name, const QString& actual, DbKind kind)
+{
+    const QString path = fixture(name);
+    if (qEnvironmentVariableIsSet("ORVILEX_UPDATE_GOLDEN") && kind == DbKind::SQLite) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(actual.toUtf8());
+        return;
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "golden file missing: " << path.toStdString();
+    const QStringList expected = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    const QStringList got = actual.split(QLatin1Char('\n'));
+    for (int i = 0; i < std::max(expected.size(), got.size()); ++i) {
+        const QString e = i < expected.size() ? expected[i] : QStringLiteral("<end>");
+        const QString g = i < got.size() ? got[i] : QStringLiteral("<end>");
+        ASSERT_EQ(g.toStdString(), e.toStdString()) << name.toStdString() << ", line " << i + 1;
+    }
+}
+
+void writeWorkbook(const QString& path)
+{
+    const std::vector<std::pair<QString, std::vector<QStringList>>> sheets = {
+        {QStringLiteral("GWMS"),
+         {{"extern", "intern", "Index"}, {"U1", "GWM 1", "1"}, {"U2", "4711000002", "2"}, {"U9", "GWM 99", "1"}}},
+        {QStringLiteral("PARAMETER"),
+         {{"Gruppe", "extern", "intern", "Einheit"},
+          {"A", "NO3", "NO3", "mg/l"},
+          {"A", "CL", "Cl", "mg/l"},
+          {"P", "FRB", "Farbe", ""}}},
+        {QStringLiteral("EINHEITEN"), {{"extern", "intern"}, {"mg/l", "mg/l"}}},
+        {QStringLiteral("LABORE"), {{"extern", "intern"}, {"L1", QString::fromUtf8("Labor Düsseldorf")}}},
+    };
+    TXlsWorkbook book;
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        TXlsSheet& sheet = i == 0 ? book.Sheet(0) : book.Add(sheets[i].first);
+        sheet.SetName(sheets[i].first);
+        for (size_t r = 0; r < sheets[i].second.size(); ++r)
+            for (int c = 0; c < sheets[i].second[r].size(); ++c)
+                sheet.SetAsString(c, int(r), sheets[i].second[r].at(c));
+    }
+    book.SaveToFile(path);
+}
+
+class UISImportDialog : public testsupport::DbTest {
+protected:
+    void SetUp() override
+    {
+        testsupport::DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(FExeDir.isValid());
+        SetExecutablePath(FExeDir.filePath(QStringLiteral("orvilex")));
+        ResetDirectoryCaches();
+        CreateProcessObjects();
+        DM_MemTbl_RelationFiles = new TDM_MemTbl_RelationFiles;
+        DM = new TDM;
+        db = makeDatabase();
+        QSqlDatabase con = db->db();
+        QFile f(fixture(QStringLiteral("project.sql")));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        TestDatabase::runScript(con, QString::fromUtf8(f.readAll()));
+        ASSERT_TRUE(DM->SetDatabaseName(db->catalogDataSource(), db->dbFormat(), "", "", "", false));
+        SetNowProvider([] { return EncodeDateTime(2024, 5, 6, 7, 8, 9); });
+        workbook = FExeDir.filePath(QStringLiteral("uis_relations.xlsx"));
+        writeWorkbook(workbook);
+        // Each test starts without on-site choices of an earlier one.
+        QFile::remove(AdminDirectory() + QStringLiteral("/UIS_D.ini"));
+    }
+    void TearDown() override
+    {
+        delete DM;
+        DM = nullptr;
+        delete DM_MemTbl_RelationFiles;
+        DM_MemTbl_RelationFiles = nullptr;
+        db.reset();
+        FreeProcessObjects();
+        SetExecutablePath(QString());
+        ResetDirectoryCaches();
+        SetNowProvider(nullptr);
+    }
+
+    // Chooses the folder through its button, presses "Start" and returns
+    // the message list shown (empty when none).
+    QStringList run(TFrm_UISDdorfImport& dlg, const QString& folder)
+    {
+        ScriptedInteraction ui;
+        ui.expectDirectory(QStringLiteral("Importverzeichnis"), folder);
+        dlg.btnDir->click();
+        dlg.btnStart->click();
+        EXPECT_EQ(dlg.ProgressBar->value(), 0);
+        if (ui.messageLists().empty())
+            return {};
+        EXPECT_EQ(ui.messageLists().size(), 1u);
+        EXPECT_EQ(ui.messageLists().front().caption, "Import-Meldungen");
+        return ui.messageLists().front().lines;
+    }
+
+    QString rows() const
+    {
+        return QStringLiteral("# AQX_MeasDate\n")
+            + db->dump(QStringLiteral("AQX_MeasDate"), QStringLiteral("ID"),
+                       QStringLiteral("ID, MesstellenID, MessDatum, Logger, ProgID, Marker, Import_ID, Depth"))
+            + QStringLiteral("# AQX_Proben\n")
+            + db->dump(QStringLiteral("AQX_Proben"), QStringLiteral("DatumID"),
+                       QStringLiteral("DatumID, Labor, ProbenNehmer, ProbenArt, LevelBefore, LevelAfter, FoerderRate, "
+                                      "FoerderDauer, Farbe, Truebung, Bodensatz, Geruch"))
+            + QStringLiteral("# AQX_Analysen\n")
+            + db->dump(QStringLiteral("AQX_Analysen"), QStringLiteral("DatumID, ParameterID"),
+                       QStringLiteral("DatumID, ParameterID, Messwert, Einheit, Zusatz, Method_ID"))
+            + QStringLiteral("# AQX_WStand\n")
+            + db->dump(QStringLiteral("AQX_WStand"), QStringLiteral("ID"),
+                       QStringLiteral("ID, MesstellenID, DatumZeit, Wasserstand, BezugMP, Quality, Person_ID"))
+            + QStringLiteral("# AQX_MSStamm\n")
+            + db->dump(QStringLiteral("AQX_MSStamm"), QStringLiteral("ID"),
+                       QStringLiteral("ID, LetzteBeprobung, LetzteMessung"));
+    }
+    int count(const QString& table) const { return db->scalar(QStringLiteral("select count(*) from ") + table).toInt(); }
+
+    std::unique_ptr<TestDatabase> db;
+    QString workbook;
+    QTemporaryDir FExeDir;
+};
+
+// The folder with on-site parameters for water temperature, conductivity,
+// redox potential and (with an empty field) air temperature; then the same
+// folder again in the same dialog.
+TEST_P(UISImportDialog, FolderThenAgain)
+{
+    const QString folder = fixture(QStringLiteral("folder"));
+    TFrm_UISDdorfImport dlg;
+    dlg.edRelationFile->SetFileName(workbook);
+    TFrm_UISDdorfImport::SetLookupValue(dlg.edWT, 20);
+    TFrm_UISDdorfImport::SetLookupValue(dlg.edLF, 22);
+    TFrm_UISDdorfImport::SetLookupValue(dlg.edRedox, 21);
+    TFrm_UISDdorfImport::SetLookupValue(dlg.edLT, 23);
+    const QStringList first = run(dlg, folder + QStringLiteral("/"));
+    const TUISImportResult r = dlg.LastResult();
+    EXPECT_EQ(r.State, TUISImportResult::Done);
+    EXPECT_FALSE(r.Aborted);
+    EXPECT_EQ(r.Samples, 2);
+    EXPECT_EQ(r.Levels, 1);
+    expectGolden(QStringLiteral("folder.messages.txt"), first.join(QLatin1Char('\n')) + QLatin1Char('\n'),
+                 GetParam());
+    const QString afterFirst = rows();
+    expectGolden(QStringLiteral("folder.rows.txt"), afterFirst, GetParam());
+    EXPECT_EQ(db->query(QStringLiteral("select ID, ImportedBy, FileOrDir, NoOfFiles, ImportFormat from AQX_Imports")),
+              (QList<QStringList>{{"1", "UIS-Import", folder, "1", QString::fromUtf8("Import UIS-Format Düsseldorf")}}));
+
+    // Again: no new event, value or level row; the sample fields written
+    // again; the list shows the first run's messages, then the second's.
+    db->exec(QStringLiteral("update AQX_Proben set ProbenNehmer='von Hand' where ProbenNehmer is not null"));
+    const QStringList second = run(dlg, folder);
+    EXPECT_EQ(dlg.LastResult().Analyses, 0);
+    EXPECT_EQ(dlg.LastResult().Levels, 0);
+    EXPECT_EQ(rows(), afterFirst);
+    EXPECT_EQ(second.mid(0, first.size()), first);
+    EXPECT_GT(second.size(), first.size());
+    EXPECT_EQ(count(QStringLiteral("AQX_Imports")), 2);
+}
+
+// The start button refuses what cannot be imported and writes nothing.
+TEST_P(UISImportDialog, RefusedStarts)
+{
+    QTemporaryDir emptyFolder;
+    const struct {
+        QString folder;
+        bool withWorkbook;
+        QString message;
+    } cases[] = {
+        {QString(), true, QStringLiteral("Kein Importverzeichnis gewählt")},
+        {emptyFolder.path() + QStringLiteral("\\"), true,
+         QStringLiteral("Das Verzeichnis \"%1\" enthält keine zu importierenden Dateien").arg(emptyFolder.path())},
+        {fixture(QStringLiteral("folder")), false, QStringLiteral("Keine Zuordnungsdatei gewählt")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        TFrm_UISDdorfImport dlg;
+        dlg.edDir->setText(c.folder);
+        dlg.edRelationFile->SetFileName(c.withWorkbook ? workbook : QString());
+        ScriptedInteraction ui;
+        ui.expectMessage(c.message, mrOk, mtError, ScriptedInteraction::Match::Exact);
+        dlg.btnStart->click();
+        EXPECT_EQ(ui.pending(), 0);
+        EXPECT_TRUE(ui.messageLists().empty());
+    }
+    EXPECT_EQ(count(QStringLiteral("AQX_Imports")), 0);
+    EXPECT_EQ(count(QStringLiteral("AQX_MeasDate")), 0);
+}
+
+// The on-site parameters are kept in UIS_D.ini of the administration folder
+// and chosen again in the next dialog; an edit without a parameter keeps an
+// empty key.
+TEST_P(UISImportDialog, OnSiteParametersKeptInSettingsFile)
+{
+    {
+        TFrm_UISDdorfImport dlg;
+        EXPECT_EQ(dlg.PageControl->currentWidget(), dlg.tsImport);
+        EXPECT_EQ(dlg.edPH->count(), 7); // none and the six parameters
+        TFrm_UISDdorfImport::SetLookupValue(dlg.edPH, 22);
+        TFrm_UISDdorfImport::SetLookupValue(dlg.edRedox, 21);
+    }
+    TMemIniFile ini(AdminDirectory() + QStringLiteral("/UIS_D.ini"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Vor-Ort-Parameter"), QStringLiteral("pH"), QStringLiteral("?")), "22");
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Vor-Ort-Parameter"), QStringLiteral("Redox"), QStringLiteral("?")), "21");
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Vor-Ort-Parameter"), QStringLiteral("TWA"), QStringLiteral("?")), "");
+    TFrm_UISDdorfImport again;
+    EXPECT_EQ(TFrm_UISDdorfImport::LookupValue(again.edPH), 22);
+    EXPECT_EQ(TFrm_UISDdorfImport::LookupValue(again.edRedox), 21);
+    EXPECT_EQ(TFrm_UISDdorfImport::LookupValue(again.edWT), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, UISImportDialog, ::testing::Values(DbKind::SQLite, DbKind::Postgres),
+                         testsupport::DbKindName);
+
+} // namespace
