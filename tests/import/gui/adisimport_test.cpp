@@ -248,6 +248,37 @@ TEST_P(ADISImportDialog, SamplingFileThenAgain)
     }
 }
 
+// A laboratory the database refuses ends the run at that sampling: what was
+// written stays, the later samplings are not read, and the list says where.
+TEST_P(ADISImportDialog, RefusedLaboratoryEndsTheRun)
+{
+    if (GetParam() == DbKind::SQLite) {
+        db->exec(QStringLiteral("CREATE TRIGGER TR_Test_Labor BEFORE UPDATE OF Labor ON AQX_Proben "
+                                "WHEN NEW.Labor = 'Sperre' BEGIN SELECT RAISE(ABORT, 'Labor gesperrt'); END"));
+    } else {
+        db->exec(QStringLiteral("CREATE FUNCTION test_labor() RETURNS trigger AS $$ BEGIN "
+                                "IF NEW.Labor = 'Sperre' THEN RAISE EXCEPTION 'Labor gesperrt'; END IF; "
+                                "RETURN NEW; END $$ LANGUAGE plpgsql"));
+        db->exec(QStringLiteral("CREATE TRIGGER TR_Test_Labor BEFORE UPDATE ON AQX_Proben "
+                                "FOR EACH ROW EXECUTE FUNCTION test_labor()"));
+    }
+    TFrm_ADISImport dlg;
+    ScriptedInteraction ui;
+    const RunOutcome out = run(dlg, ui, fixture(QStringLiteral("refused_lab.dat")), workbook, false);
+    EXPECT_TRUE(out.result.Aborted);
+    EXPECT_EQ(out.result.Samples, 2);
+    EXPECT_EQ(out.result.Analyses, 1);
+    ASSERT_EQ(out.messages.size(), 1);
+    EXPECT_TRUE(out.messages.front().startsWith(QStringLiteral("Fehler: Zeile 4: "))) << out.messages.front().toStdString();
+    EXPECT_TRUE(out.messages.front().contains(QStringLiteral("Labor gesperrt")));
+    EXPECT_TRUE(out.messages.front().endsWith(
+        QStringLiteral("Der Import wurde abgebrochen, die folgenden Probenahmen wurden nicht importiert")));
+    EXPECT_EQ(db->query(QStringLiteral("select MessDatum from AQX_MeasDate where MesstellenID=1 order by MessDatum")),
+              (QList<QStringList>{{"2019-05-14 10:30:00"}, {"2019-05-15 00:00:00"}}));
+    // The last sampling date of the well is left as it was (later than the file).
+    EXPECT_EQ(db->scalar(QStringLiteral("select LetzteBeprobung from AQX_MSStamm where ID=1")), "2020-01-01 00:00:00");
+}
+
 // The start button refuses what cannot be imported and writes nothing.
 TEST_P(ADISImportDialog, RefusedStarts)
 {
