@@ -178,11 +178,11 @@ TEST_P(RAGImportDialog, LabFileThenAgainWithoutAndWithOverwriting)
     dlg.ledSamplingReason->setCurrentIndex(2); // "Sonder" (sorted by reason)
     const RunOutcome first = run(dlg, files);
     EXPECT_EQ(first.result.Samples, 2);
-    EXPECT_EQ(first.result.Analyses, 8);
+    EXPECT_EQ(first.result.Analyses, 9);
     EXPECT_EQ(first.result.SamplesIgnored, 3);
-    EXPECT_EQ(first.result.AnalysesIgnored, 5);
-    EXPECT_EQ(first.summary, "Fertig!\nEs wurden 2 Proben mit 8 Analysen importiert\n3 Proben konnten nicht importiert "
-                             "werden\n5 Analysen konnten nicht importiert werden\nBitte beachten Sie auch die "
+    EXPECT_EQ(first.result.AnalysesIgnored, 6);
+    EXPECT_EQ(first.summary, "Fertig!\nEs wurden 2 Proben mit 9 Analysen importiert\n3 Proben konnten nicht importiert "
+                             "werden\n6 Analysen konnten nicht importiert werden\nBitte beachten Sie auch die "
                              "nachfolgenden Hinweise");
     expectGolden(QStringLiteral("lab1.messages.txt"), first.messages.join(QLatin1Char('\n')) + QLatin1Char('\n'),
                  GetParam());
@@ -207,7 +207,7 @@ TEST_P(RAGImportDialog, LabFileThenAgainWithoutAndWithOverwriting)
     dlg.chbxOverwrite->setChecked(true);
     const RunOutcome third = run(dlg, files);
     EXPECT_EQ(third.result.Samples, 2);
-    EXPECT_EQ(third.result.Analyses, 8);
+    EXPECT_EQ(third.result.Analyses, 9);
     EXPECT_EQ(rows().toStdString(), afterFirst.toStdString());
 }
 
