@@ -19,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -72,6 +73,8 @@ TFrm_NiWaDABImport::TFrm_NiWaDABImport(QWidget* owner)
     main->addWidget(ProgressBar);
     setMinimumWidth(480);
 
+    disconnect(edImportFile->BrowseButton, nullptr, edImportFile, nullptr);
+    connect(edImportFile->BrowseButton, &QToolButton::clicked, this, &TFrm_NiWaDABImport::BrowseImportFile);
     connect(btnStart, &QPushButton::clicked, this, &TFrm_NiWaDABImport::btnStartClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
 }
@@ -109,6 +112,21 @@ void TFrm_NiWaDABImport::FormShow()
                        mtError, {mbOK});
     });
     edImportFile->setEnabled(widened);
+}
+
+void TFrm_NiWaDABImport::BrowseImportFile()
+{
+    if (!edImportFile->FileName().isEmpty() || FInitialDir.isEmpty()) {
+        edImportFile->Browse();
+        return;
+    }
+    TFileRequest request;
+    request.caption = edImportFile->DialogTitle();
+    request.filter = edImportFile->Filter();
+    request.initialDir = FInitialDir;
+    const QString chosen = Interaction().openFileName(request);
+    if (!chosen.isEmpty())
+        edImportFile->SetFileName(chosen);
 }
 
 void TFrm_NiWaDABImport::FormClose()

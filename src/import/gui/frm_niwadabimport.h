@@ -48,6 +48,8 @@ public slots:
     void FormShow();
     void FormClose();
     void btnStartClick();
+    // The import file prompt; without a name it starts in InitialDir().
+    void BrowseImportFile();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -311,6 +311,14 @@ TEST_P(NiWaDaBImportDialog, ShowingWidensNarrowSampleColumnsAndRestoresChoices)
         EXPECT_TRUE(dlg.edImportFile->isEnabled());
         EXPECT_EQ(dlg.edRelationFile->FileName(), workbook);
         EXPECT_EQ(dlg.InitialDir(), "/daten/niwadab/");
+        {
+            // The file prompt starts there while no file is chosen.
+            ScriptedInteraction ui;
+            ui.expectOpenFile(QStringLiteral("Importdatei"), QString());
+            dlg.edImportFile->BrowseButton->click();
+            EXPECT_EQ(ui.prompts().at(0).file.initialDir, "/daten/niwadab/");
+            EXPECT_EQ(ui.prompts().at(0).file.filter, ".dat-Dateien (*.dat)|*.dat|Alle Dateien|*.*");
+        }
         dlg.edImportFile->SetFileName(fixture(QStringLiteral("samples.dat")));
         dlg.edRelationFile->SetFileName(FExeDir.filePath(QStringLiteral("andere.xlsx")));
         dlg.FormClose();
