@@ -11,6 +11,7 @@
 #include "platform/ui/interaction.h"
 #include "relation/sampleimportexport.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -242,7 +243,15 @@ void TFrm_RAGImport::RunRAGImport()
     if (!DM || !SampleImportExport)
         throw Exception(QStringLiteral("Es ist keine Projektdatenbank verbunden"));
     FMsg.Clear();
-    FLastResult = TRAGImport::Run(Settings(), *DM, *SampleImportExport, FMsg, *FProgress);
+    {
+        // The hour-glass while the files are imported, also when a statement
+        // the database refuses ends the run.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        struct TRestore {
+            ~TRestore() { QApplication::restoreOverrideCursor(); }
+        } restore;
+        FLastResult = TRAGImport::Run(Settings(), *DM, *SampleImportExport, FMsg, *FProgress);
+    }
     switch (FLastResult.State) {
     case TRAGImportResult::NoFiles:
     case TRAGImportResult::RelationsFailed:
