@@ -12,6 +12,7 @@
 #include "import/gui/filenameedit.h"
 #include "import/gui/frm_adisimport.h"
 #include "lib/directories.h"
+#include "lib/registryhelpers.h"
 #include "platform/workbook/xlsworkbook.h"
 #include "relation/dm_memtbl_relationfiles.h"
 #include "relation/sampleimportexport.h"
@@ -119,9 +120,19 @@ protected:
         SetNowProvider([] { return EncodeDateTime(2024, 5, 6, 7, 8, 9); });
         workbook = FExeDir.filePath(QStringLiteral("adis_relations.xlsx"));
         writeWorkbook(workbook);
+        forgetWorkbookName();
+    }
+    // The dialogs keep the workbook name in the registry, which the test
+    // program shares with other dialogs' tests: each test starts and ends
+    // without one.
+    static void forgetWorkbookName()
+    {
+        WriteRegString(HKEY_CURRENT_USER, QStringLiteral("Software\\Corvane\\Orvilex"),
+                       QStringLiteral("Zuordnungsdatei"), QString());
     }
     void TearDown() override
     {
+        forgetWorkbookName();
         delete DM;
         DM = nullptr;
         delete DM_MemTbl_RelationFiles;
