@@ -4,9 +4,9 @@
 #include "app/processobjects.h"
 #include "export/common/exportformat.h"
 #include "export/common/exportmessages.h"
+#include "export/gui/exportdialogparts.h"
 #include "export/gui/exportprogressbar.h"
 #include "export/gui/fmaqxexportmain.h"
-#include "export/gui/frm_lanu_sh_exp.h"
 #include "export/labdues/labduesexport.h"
 #include "lib/integerlist.h"
 #include "lib/registryhelpers.h"
@@ -17,8 +17,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,18 +33,6 @@ namespace {
 const QString RegistryKey = QStringLiteral("Software\\Corvane\\Orvilex");
 const QString RegRelationFile = QStringLiteral("Zuordnungsdatei");
 const QString Section = QStringLiteral("_Settings");
-
-QDateEdit* makeDateEdit(const char* name, QWidget* parent)
-{
-    auto* e = new QDateEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    e->setCalendarPopup(true);
-    e->setMinimumDate(QDate(1899, 12, 30));
-    e->setSpecialValueText(QStringLiteral(" "));
-    TFrm_LANU_SH_Exp::SetDateOfEdit(e, QDate());
-    return e;
-}
 
 QComboBox* makeList(const char* name, const QStringList& items, QWidget* parent)
 {
@@ -95,14 +81,8 @@ TForm_BW_Export::TForm_BW_Export(QWidget* owner)
     (new QVBoxLayout(grbxParamKey))->addWidget(cbxParamKey);
     main->addWidget(grbxParamKey);
 
-    grbxRelationFile = makeGroup("grbxRelationFile", QStringLiteral("Zuordnungsdatei"), this);
-    edRelationFile = new QLineEdit(grbxRelationFile);
-    edRelationFile->setObjectName(QStringLiteral("edRelationFile"));
-    btnRelationFile = new QToolButton(grbxRelationFile);
-    btnRelationFile->setText(QStringLiteral("..."));
-    auto* lr = new QHBoxLayout(grbxRelationFile);
-    lr->addWidget(edRelationFile, 1);
-    lr->addWidget(btnRelationFile);
+    grbxRelationFile = MakeEditButtonGroup(QStringLiteral("Zuordnungsdatei"), "grbxRelationFile", "edRelationFile",
+                                           this, edRelationFile, btnRelationFile);
     main->addWidget(grbxRelationFile);
 
     auto* grbxExport = makeGroup("grbxExport", QStringLiteral("Export-Angaben"), this);
@@ -113,14 +93,7 @@ TForm_BW_Export::TForm_BW_Export(QWidget* owner)
     (new QVBoxLayout(grbxDataType))->addWidget(cbxDataType);
     le->addWidget(grbxDataType);
 
-    grbxTimeRange = makeGroup("grbxTimeRange", QStringLiteral("Zeitbereich"), grbxExport);
-    edStartRange = makeDateEdit("edStartRange", grbxTimeRange);
-    edEndRange = makeDateEdit("edEndRange", grbxTimeRange);
-    auto* lt = new QGridLayout(grbxTimeRange);
-    lt->addWidget(new QLabel(QStringLiteral("Anfang"), grbxTimeRange), 0, 0);
-    lt->addWidget(edStartRange, 0, 1);
-    lt->addWidget(new QLabel(QStringLiteral("Ende"), grbxTimeRange), 1, 0);
-    lt->addWidget(edEndRange, 1, 1);
+    grbxTimeRange = MakeTimeRangeGroup("grbxTimeRange", grbxExport, edStartRange, edEndRange);
     le->addWidget(grbxTimeRange);
 
     chbxExclLocked = new QCheckBox(QStringLiteral("Ohne gesperrte Analysen"), grbxExport);
@@ -136,37 +109,19 @@ TForm_BW_Export::TForm_BW_Export(QWidget* owner)
     (new QVBoxLayout(grbxBehNr))->addWidget(edNummer);
     le->addWidget(grbxBehNr);
 
-    grbxExpDir = makeGroup("grbxExpDir", QStringLiteral("Ausgabe-Verzeichnis"), grbxExport);
-    edDirectory = new QLineEdit(grbxExpDir);
-    edDirectory->setObjectName(QStringLiteral("edDirectory"));
-    btnDirectory = new QToolButton(grbxExpDir);
-    btnDirectory->setText(QStringLiteral("..."));
-    auto* ld = new QHBoxLayout(grbxExpDir);
-    ld->addWidget(edDirectory, 1);
-    ld->addWidget(btnDirectory);
+    grbxExpDir = MakeEditButtonGroup(QStringLiteral("Ausgabe-Verzeichnis"), "grbxExpDir", "edDirectory", grbxExport,
+                                     edDirectory, btnDirectory);
     le->addWidget(grbxExpDir);
     main->addWidget(grbxExport);
 
-    Progress = new QProgressBar(this);
-    Progress->setObjectName(QStringLiteral("Progress"));
-    Progress->setRange(0, 100);
-    Progress->setValue(0);
+    Progress = MakeExportProgressBar("Progress", this);
     main->addWidget(Progress);
     lblMsg = new QLabel(QString(), this);
     lblMsg->setObjectName(QStringLiteral("lblMsg"));
     main->addWidget(lblMsg);
 
-    auto* buttons = new QHBoxLayout;
-    Button1 = new QPushButton(QStringLiteral("Export starten"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setAutoDefault(false);
-    btnClose = new QPushButton(QStringLiteral("Schließen"), this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnClose->setAutoDefault(false);
-    buttons->addStretch(1);
-    buttons->addWidget(Button1);
-    buttons->addWidget(btnClose);
-    main->addLayout(buttons);
+    main->addLayout(MakeStartCloseButtons(QStringLiteral("Export starten"), "Button1", QStringLiteral("Schließen"),
+                                          "btnClose", this, Button1, btnClose));
 
     connect(cbxDataType, &QComboBox::currentIndexChanged, this, &TForm_BW_Export::cbxDataTypeChange);
     connect(btnRelationFile, &QToolButton::clicked, this, &TForm_BW_Export::edRelationFileButtonClick);
@@ -282,8 +237,8 @@ void TForm_BW_Export::Button1Click()
     settings.DataType = cbxDataType->currentIndex() == ldtAnalyses ? ldtAnalyses : ldtLevels;
     settings.WellKeyKind = cbxGWMS->currentIndex();
     settings.ParamKeyKind = cbxParamKey->currentIndex();
-    settings.Range.Start = TFrm_LANU_SH_Exp::DateOfEdit(edStartRange);
-    settings.Range.End = TFrm_LANU_SH_Exp::DateOfEdit(edEndRange);
+    settings.Range.Start = ExportDateOfEdit(edStartRange);
+    settings.Range.End = ExportDateOfEdit(edEndRange);
     settings.ExcludeLocked = chbxExclLocked->isChecked();
     settings.LabNo = edNummer->value();
     settings.Directory = edDirectory->text();
@@ -296,13 +251,10 @@ void TForm_BW_Export::Button1Click()
         if (!LoadRelations())
             return;
     }
-    if (!DM || !DM->Connected()) {
-        MessageDlg(QStringLiteral("Es ist keine Projektdatenbank verbunden."), mtError, {mbOK});
+    if (!CheckProjectConnected())
         return;
-    }
 
-    TIntegerList none;
-    const TIntegerList& wells = SelectedWellIDs ? *SelectedWellIDs : none;
+    const TIntegerList& wells = SelectedExportWells();
     TExportMessages messages;
     TLabduesExportResult result;
     FRunning = true;

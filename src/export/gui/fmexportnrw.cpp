@@ -4,8 +4,8 @@
 #include "app/processobjects.h"
 #include "export/common/exportformat.h"
 #include "export/common/exportmessages.h"
+#include "export/gui/exportdialogparts.h"
 #include "export/gui/fmaqxexportmain.h"
-#include "export/gui/frm_lanu_sh_exp.h"
 #include "export/hygris/hygrisexport.h"
 #include "import/gui/filenameedit.h"
 #include "lib/integerlist.h"
@@ -15,9 +15,7 @@
 #include "platform/ui/progress.h"
 #include "relation/sampleimportexport.h"
 
-#include <QDateEdit>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,18 +31,6 @@ namespace {
 const QString RegistryKey = QStringLiteral("Software\\Corvane\\Orvilex");
 const QString RegRelationFile = QStringLiteral("NRW_Zuordnungsdatei");
 const QString RegInitialDir = QStringLiteral("InitialDir");
-
-QDateEdit* makeDateEdit(const char* name, QWidget* parent)
-{
-    auto* e = new QDateEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    e->setCalendarPopup(true);
-    e->setMinimumDate(QDate(1899, 12, 30));
-    e->setSpecialValueText(QStringLiteral(" "));
-    TFrm_LANU_SH_Exp::SetDateOfEdit(e, QDate());
-    return e;
-}
 
 // The progress bar and status line of the dialog; the export runs to its end.
 class THygrisProgress final : public IProgress {
@@ -86,26 +72,11 @@ TfmExpSettingsNRW::TfmExpSettingsNRW(QWidget* owner)
     (new QHBoxLayout(grbxRelationFile))->addWidget(edRelationFile);
     main->addWidget(grbxRelationFile);
 
-    grbxFilename = new QGroupBox(QStringLiteral("Ausgabe-Datei"), this);
-    grbxFilename->setObjectName(QStringLiteral("grbxFilename"));
-    edFilename = new QLineEdit(grbxFilename);
-    edFilename->setObjectName(QStringLiteral("edFilename"));
-    btnFilename = new QToolButton(grbxFilename);
-    btnFilename->setText(QStringLiteral("..."));
-    auto* lf = new QHBoxLayout(grbxFilename);
-    lf->addWidget(edFilename, 1);
-    lf->addWidget(btnFilename);
+    grbxFilename = MakeEditButtonGroup(QStringLiteral("Ausgabe-Datei"), "grbxFilename", "edFilename", this, edFilename,
+                                       btnFilename);
     main->addWidget(grbxFilename);
 
-    grbxTimeRange = new QGroupBox(QStringLiteral("Zeitbereich"), this);
-    grbxTimeRange->setObjectName(QStringLiteral("grbxTimeRange"));
-    edStartRange = makeDateEdit("edStartRange", grbxTimeRange);
-    edEndRange = makeDateEdit("edEndRange", grbxTimeRange);
-    auto* lr = new QGridLayout(grbxTimeRange);
-    lr->addWidget(new QLabel(QStringLiteral("Anfang"), grbxTimeRange), 0, 0);
-    lr->addWidget(edStartRange, 0, 1);
-    lr->addWidget(new QLabel(QStringLiteral("Ende"), grbxTimeRange), 1, 0);
-    lr->addWidget(edEndRange, 1, 1);
+    grbxTimeRange = MakeTimeRangeGroup("grbxTimeRange", this, edStartRange, edEndRange);
     main->addWidget(grbxTimeRange);
 
     // Water levels are the only data of this export; the choice stays hidden.
@@ -120,23 +91,10 @@ TfmExpSettingsNRW::TfmExpSettingsNRW(QWidget* owner)
     lblMsg = new QLabel(this);
     lblMsg->setObjectName(QStringLiteral("lblMsg"));
     main->addWidget(lblMsg);
-    Progress = new QProgressBar(this);
-    Progress->setObjectName(QStringLiteral("Progress"));
-    Progress->setRange(0, 100);
-    Progress->setValue(0);
+    Progress = MakeExportProgressBar("Progress", this);
     main->addWidget(Progress);
-
-    auto* buttons = new QHBoxLayout;
-    btnStart = new QPushButton(QStringLiteral("Export starten"), this);
-    btnStart->setObjectName(QStringLiteral("btnStart"));
-    btnStart->setAutoDefault(false);
-    btnAbort = new QPushButton(QStringLiteral("Schließen"), this);
-    btnAbort->setObjectName(QStringLiteral("btnAbort"));
-    btnAbort->setAutoDefault(false);
-    buttons->addStretch(1);
-    buttons->addWidget(btnStart);
-    buttons->addWidget(btnAbort);
-    main->addLayout(buttons);
+    main->addLayout(MakeStartCloseButtons(QStringLiteral("Export starten"), "btnStart", QStringLiteral("Schließen"),
+                                          "btnAbort", this, btnStart, btnAbort));
     setMinimumWidth(480);
 
     connect(btnStart, &QPushButton::clicked, this, &TfmExpSettingsNRW::btnStartClick);
@@ -181,22 +139,16 @@ void TfmExpSettingsNRW::done(int result)
 
 void TfmExpSettingsNRW::edFilenameButtonClick()
 {
-    TFileRequest r;
-    r.caption = QStringLiteral("Ausgabe-Datei");
-    r.initialDir = FInitialDir;
-    r.fileName = edFilename->text();
-    r.filter = QStringLiteral("Alle Dateien (*.*)|*.*|Text-Dateien|*.txt");
-    const QString chosen = Interaction().saveFileName(r);
-    if (!chosen.isEmpty())
-        edFilename->setText(chosen);
+    ChooseSaveFileInto(edFilename, QStringLiteral("Ausgabe-Datei"),
+                       QStringLiteral("Alle Dateien (*.*)|*.*|Text-Dateien|*.txt"), QString(), FInitialDir);
 }
 
 void TfmExpSettingsNRW::btnStartClick()
 {
     THygrisExportSettings settings;
     settings.OutputFile = edFilename->text().trimmed();
-    settings.Start = TFrm_LANU_SH_Exp::DateOfEdit(edStartRange);
-    settings.End = TFrm_LANU_SH_Exp::DateOfEdit(edEndRange);
+    settings.Start = ExportDateOfEdit(edStartRange);
+    settings.End = ExportDateOfEdit(edEndRange);
     settings.IdentFieldName = fIdentFieldName;
     settings.RelationFile = edRelationFile->FileName();
     const QString refusal = THygrisExport::CheckSettings(settings);
@@ -204,12 +156,9 @@ void TfmExpSettingsNRW::btnStartClick()
         MessageDlg(refusal, mtInformation, {mbOK});
         return;
     }
-    if (!DM || !DM->Connected()) {
-        MessageDlg(QStringLiteral("Es ist keine Projektdatenbank verbunden."), mtError, {mbOK});
+    if (!CheckProjectConnected())
         return;
-    }
-    TIntegerList none;
-    const TIntegerList& wells = SelectedWellIDs ? *SelectedWellIDs : none;
+    const TIntegerList& wells = SelectedExportWells();
 
     TExportMessages messages;
     THygrisProgress progress(Progress, lblMsg);

@@ -5,18 +5,16 @@
 #include "export/common/exportformat.h"
 #include "export/common/exportmessages.h"
 #include "export/erftverband/erftverbandexport.h"
+#include "export/gui/exportdialogparts.h"
 #include "export/gui/fmaqxexportmain.h"
-#include "export/gui/frm_lanu_sh_exp.h"
 #include "lib/integerlist.h"
 #include "platform/ado/memtableeh.h"
 #include "platform/ui/interaction.h"
 #include "platform/ui/progress.h"
 
 #include <QDateEdit>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -24,18 +22,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QDateEdit* makeDateEdit(const char* name, QWidget* parent)
-{
-    auto* e = new QDateEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    e->setCalendarPopup(true);
-    e->setMinimumDate(QDate(1899, 12, 30));
-    e->setSpecialValueText(QStringLiteral(" "));
-    TFrm_LANU_SH_Exp::SetDateOfEdit(e, QDate());
-    return e;
-}
 
 // The progress bar of the dialog; the abort request is the dialog's flag,
 // which a click on "Abbrechen" sets while pending events are processed.
@@ -74,44 +60,12 @@ TFrm_Erftverband::TFrm_Erftverband(QWidget* owner)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* main = new QVBoxLayout(this);
 
-    auto* grbxTimeRange = new QGroupBox(QStringLiteral("Zeitbereich"), this);
-    grbxTimeRange->setObjectName(QStringLiteral("grbxTimeRange"));
-    edStartRange = makeDateEdit("edStartRange", grbxTimeRange);
-    edEndRange = makeDateEdit("edEndRange", grbxTimeRange);
-    auto* lr = new QGridLayout(grbxTimeRange);
-    lr->addWidget(new QLabel(QStringLiteral("Anfang"), grbxTimeRange), 0, 0);
-    lr->addWidget(edStartRange, 0, 1);
-    lr->addWidget(new QLabel(QStringLiteral("Ende"), grbxTimeRange), 1, 0);
-    lr->addWidget(edEndRange, 1, 1);
-    main->addWidget(grbxTimeRange);
-
-    auto* grbxFilename = new QGroupBox(QStringLiteral("Ausgabe-Datei"), this);
-    grbxFilename->setObjectName(QStringLiteral("grbxFilename"));
-    edFilename = new QLineEdit(grbxFilename);
-    edFilename->setObjectName(QStringLiteral("edFilename"));
-    btnFilename = new QToolButton(grbxFilename);
-    btnFilename->setText(QStringLiteral("..."));
-    auto* lf = new QHBoxLayout(grbxFilename);
-    lf->addWidget(edFilename, 1);
-    lf->addWidget(btnFilename);
-    main->addWidget(grbxFilename);
-
-    auto* buttons = new QHBoxLayout;
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setAutoDefault(false);
-    Button2 = new QPushButton(QStringLiteral("Abbrechen"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setAutoDefault(false);
-    buttons->addStretch(1);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    main->addLayout(buttons);
-
-    Progress = new QProgressBar(this);
-    Progress->setObjectName(QStringLiteral("Progress"));
-    Progress->setRange(0, 100);
-    Progress->setValue(0);
+    main->addWidget(MakeTimeRangeGroup("grbxTimeRange", this, edStartRange, edEndRange));
+    main->addWidget(MakeEditButtonGroup(QStringLiteral("Ausgabe-Datei"), "grbxFilename", "edFilename", this, edFilename,
+                                        btnFilename));
+    main->addLayout(MakeStartCloseButtons(QStringLiteral("OK"), "Button1", QStringLiteral("Abbrechen"), "Button2", this,
+                                          Button1, Button2));
+    Progress = MakeExportProgressBar("Progress", this);
     main->addWidget(Progress);
     setMinimumWidth(420);
 
@@ -124,13 +78,7 @@ TFrm_Erftverband::~TFrm_Erftverband() = default;
 
 void TFrm_Erftverband::edFilenameButtonClick()
 {
-    TFileRequest r;
-    r.caption = QStringLiteral("Ausgabe-Datei");
-    r.fileName = edFilename->text();
-    r.filter = QStringLiteral("Alle Dateien (*.*)|*.*");
-    const QString chosen = Interaction().saveFileName(r);
-    if (!chosen.isEmpty())
-        edFilename->setText(chosen);
+    ChooseSaveFileInto(edFilename, QStringLiteral("Ausgabe-Datei"), QStringLiteral("Alle Dateien (*.*)|*.*"));
 }
 
 void TFrm_Erftverband::Button2Click()
@@ -149,20 +97,17 @@ void TFrm_Erftverband::Button1Click()
 {
     TErftverbandExportSettings settings;
     settings.OutputFile = edFilename->text().trimmed();
-    settings.Start = TFrm_LANU_SH_Exp::DateOfEdit(edStartRange);
-    settings.End = TFrm_LANU_SH_Exp::DateOfEdit(edEndRange);
+    settings.Start = ExportDateOfEdit(edStartRange);
+    settings.End = ExportDateOfEdit(edEndRange);
     settings.IdentFieldName = identField(fIdentFieldName);
     const QString refusal = TErftverbandExport::CheckSettings(settings);
     if (!refusal.isEmpty()) {
         MessageDlg(refusal, mtInformation, {mbOK});
         return;
     }
-    if (!DM || !DM->Connected()) {
-        MessageDlg(QStringLiteral("Es ist keine Projektdatenbank verbunden."), mtError, {mbOK});
+    if (!CheckProjectConnected())
         return;
-    }
-    TIntegerList none;
-    const TIntegerList& wells = SelectedWellIDs ? *SelectedWellIDs : none;
+    const TIntegerList& wells = SelectedExportWells();
 
     fAbort = false;
     TExportMessages messages;
@@ -170,15 +115,15 @@ void TFrm_Erftverband::Button1Click()
     TErftverbandExport exporter(DM->_qryLevel, DM->_qryLevelAttrib, ExportDBFormat());
     // Pending events are processed after each well: no second start may run
     // on the same queries meanwhile.
-    for (QWidget* w : {static_cast<QWidget*>(Button1), static_cast<QWidget*>(edFilename),
-                       static_cast<QWidget*>(btnFilename), static_cast<QWidget*>(edStartRange),
-                       static_cast<QWidget*>(edEndRange)})
-        w->setEnabled(false);
+    const auto setInputsEnabled = [this](bool enabled) {
+        for (QWidget* w : {static_cast<QWidget*>(Button1), static_cast<QWidget*>(edFilename),
+                           static_cast<QWidget*>(btnFilename), static_cast<QWidget*>(edStartRange),
+                           static_cast<QWidget*>(edEndRange)})
+            w->setEnabled(enabled);
+    };
+    setInputsEnabled(false);
     const TErftverbandExportResult result = exporter.Run(settings, wells, DM->mtblWells, &messages, progress);
-    for (QWidget* w : {static_cast<QWidget*>(Button1), static_cast<QWidget*>(edFilename),
-                       static_cast<QWidget*>(btnFilename), static_cast<QWidget*>(edStartRange),
-                       static_cast<QWidget*>(edEndRange)})
-        w->setEnabled(true);
+    setInputsEnabled(true);
     Progress->setValue(0);
     if (!result.Written) {
         // A database error or a file that could not be written: the dialog

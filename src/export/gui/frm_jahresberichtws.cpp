@@ -3,6 +3,7 @@
 #include "app/datamodule.h"
 #include "app/processobjects.h"
 #include "export/common/exportmessages.h"
+#include "export/gui/exportdialogparts.h"
 #include "export/gui/exportprogressbar.h"
 #include "export/gui/fmaqxexportmain.h"
 #include "export/jahresbericht/jahresbericht.h"
@@ -93,23 +94,10 @@ TFrm_JahresberichtWS::TFrm_JahresberichtWS(QWidget* owner)
     lf->addWidget(btnFilename);
     main->addLayout(lf);
 
-    PB = new QProgressBar(this);
-    PB->setObjectName(QStringLiteral("PB"));
-    PB->setRange(0, 100);
-    PB->setValue(0);
+    PB = MakeExportProgressBar("PB", this);
     main->addWidget(PB);
-
-    auto* buttons = new QHBoxLayout;
-    btnStart = new QPushButton(QStringLiteral("Start"), this);
-    btnStart->setObjectName(QStringLiteral("btnStart"));
-    btnStart->setAutoDefault(false);
-    btnClose = new QPushButton(QStringLiteral("Schließen"), this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnClose->setAutoDefault(false);
-    buttons->addStretch(1);
-    buttons->addWidget(btnStart);
-    buttons->addWidget(btnClose);
-    main->addLayout(buttons);
+    main->addLayout(MakeStartCloseButtons(QStringLiteral("Start"), "btnStart", QStringLiteral("Schließen"), "btnClose",
+                                          this, btnStart, btnClose));
 
     connect(btnStart, &QPushButton::clicked, this, &TFrm_JahresberichtWS::btnStartClick);
     connect(btnClose, &QPushButton::clicked, this, &TFrm_JahresberichtWS::btnCloseClick);
@@ -138,14 +126,8 @@ void TFrm_JahresberichtWS::FormShow()
 
 void TFrm_JahresberichtWS::edFilenameButtonClick()
 {
-    TFileRequest r;
-    r.caption = QStringLiteral("Ausgabedatei");
-    r.fileName = edFilename->text();
-    r.filter = QStringLiteral("Excel-Dateien (*.xls)|*.xls");
-    r.defaultExt = QStringLiteral("xls");
-    const QString chosen = Interaction().saveFileName(r);
-    if (!chosen.isEmpty())
-        edFilename->setText(chosen);
+    ChooseSaveFileInto(edFilename, QStringLiteral("Ausgabedatei"), QStringLiteral("Excel-Dateien (*.xls)|*.xls"),
+                       QStringLiteral("xls"));
 }
 
 void TFrm_JahresberichtWS::btnCloseClick()
@@ -181,12 +163,9 @@ void TFrm_JahresberichtWS::btnStartClick()
     settings.OperatingCode = edB->text();
     settings.WellNr = FWell_Nr;
 
-    if (!DM || !DM->Connected()) {
-        MessageDlg(QStringLiteral("Es ist keine Projektdatenbank verbunden."), mtError, {mbOK});
+    if (!CheckProjectConnected())
         return;
-    }
-    TIntegerList none;
-    const TIntegerList& wells = SelectedWellIDs ? *SelectedWellIDs : none;
+    const TIntegerList& wells = SelectedExportWells();
     TExportMessages messages;
     TProgressBarProgress progress(PB);
     TJahresbericht report(DM);

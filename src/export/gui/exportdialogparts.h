@@ -1,0 +1,53 @@
+#pragma once
+// The parts the export dialogs share: the date edits of a time range, a line
+// edit with its "..." button, the start/close button row, the progress bar,
+// the save-file question and the checks before an export starts.
+
+#include "lib/sysutils.h"
+
+#include <QDate>
+#include <QString>
+
+class QDateEdit;
+class QGroupBox;
+class QHBoxLayout;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QToolButton;
+class QWidget;
+class TIntegerList;
+
+// A date edit that may show no date ("dd.MM.yyyy", calendar popup); it
+// starts empty.
+QDateEdit* MakeExportDateEdit(const char* name, QWidget* parent);
+// The day of a date edit, 0 while it shows no date.
+TDateTime ExportDateOfEdit(const QDateEdit* edit);
+// Shows a date (an invalid one empties the edit).
+void SetExportDateOfEdit(QDateEdit* edit, const QDate& date);
+
+// The group "Zeitbereich" with the edits "Anfang" (edStartRange) and "Ende"
+// (edEndRange). A null name leaves the group unnamed.
+QGroupBox* MakeTimeRangeGroup(const char* groupName, QWidget* parent, QDateEdit*& start, QDateEdit*& end);
+
+// A group holding a line edit and its "..." button. A null group name leaves
+// the group unnamed.
+QGroupBox* MakeEditButtonGroup(const QString& caption, const char* groupName, const char* editName, QWidget* parent,
+                               QLineEdit*& edit, QToolButton*& button);
+
+// The row of the start and the close button, right-aligned, neither a
+// default button.
+QHBoxLayout* MakeStartCloseButtons(const QString& startCaption, const char* startName, const QString& closeCaption,
+                                   const char* closeName, QWidget* parent, QPushButton*& start, QPushButton*& close);
+
+// A progress bar from 0 to 100 standing at 0.
+QProgressBar* MakeExportProgressBar(const char* name, QWidget* parent);
+
+// Asks for a file to write; a chosen name replaces the text of the edit.
+void ChooseSaveFileInto(QLineEdit* edit, const QString& caption, const QString& filter,
+                        const QString& defaultExt = QString(), const QString& initialDir = QString());
+
+// False, after the message, while no project database is connected.
+bool CheckProjectConnected();
+// The wells selected for the export (none while no list is set).
+const TIntegerList& SelectedExportWells();
