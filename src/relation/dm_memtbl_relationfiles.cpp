@@ -2,14 +2,26 @@
 
 #include "platform/ado/memtableeh.h"
 
+#include <initializer_list>
+
 TDM_MemTbl_RelationFiles* DM_MemTbl_RelationFiles = nullptr;
 
 namespace {
 
-TMemTableEh* NewTable(const char* name)
+struct TFieldSpec {
+    const char* Name;
+    TFieldType Type;
+    int Size;
+};
+
+// A closed table with the given fields.
+TMemTableEh* NewTable(const char* name, std::initializer_list<TFieldSpec> fields)
 {
     auto* t = new TMemTableEh;
     t->Name = QString::fromLatin1(name);
+    TFieldDefs& d = t->FieldDefs();
+    for (const TFieldSpec& f : fields)
+        d.Add(QString::fromLatin1(f.Name), f.Type, f.Size);
     return t;
 }
 
@@ -18,73 +30,34 @@ TMemTableEh* NewTable(const char* name)
 TDM_MemTbl_RelationFiles::TDM_MemTbl_RelationFiles(QObject* parent)
     : QObject(parent)
 {
-    mdParameter = NewTable("mdParameter");
-    {
-        TFieldDefs& d = mdParameter->FieldDefs();
-        d.Add(QStringLiteral("SrcParamName"), ftString, 100);
-        d.Add(QStringLiteral("DstParamName"), ftString, 50);
-        d.Add(QStringLiteral("DstFieldName"), ftString, 30);
-        d.Add(QStringLiteral("DstFieldIndex"), ftSmallint);
-        d.Add(QStringLiteral("SrcUnitName"), ftString, 30);
-        d.Add(QStringLiteral("SrcMethodName"), ftString, 50);
-        d.Add(QStringLiteral("Modified"), ftString, 1);
-        d.Add(QStringLiteral("Row"), ftInteger);
-        d.Add(QStringLiteral("SrcTemperature"), ftFloat);
-        d.Add(QStringLiteral("SrcDecimalPlaces"), ftSmallint);
-    }
-    mdWells = NewTable("mdWells");
-    {
-        TFieldDefs& d = mdWells->FieldDefs();
-        d.Add(QStringLiteral("SrcWellName"), ftString, 50);
-        d.Add(QStringLiteral("DstWellName"), ftString, 50);
-        d.Add(QStringLiteral("DstWellIndex"), ftSmallint);
-    }
-    mdUnits = NewTable("mdUnits");
-    {
-        TFieldDefs& d = mdUnits->FieldDefs();
-        d.Add(QStringLiteral("SrcUnit"), ftString, 30);
-        d.Add(QStringLiteral("DstUnit"), ftString, 30);
-    }
-    mdSpecial = NewTable("mdSpecial");
-    {
-        TFieldDefs& d = mdSpecial->FieldDefs();
-        d.Add(QStringLiteral("SrcText"), ftString, 50);
-        d.Add(QStringLiteral("DstID"), ftSmallint);
-    }
-    mdOrganoleptik = NewTable("mdOrganoleptik");
-    {
-        TFieldDefs& d = mdOrganoleptik->FieldDefs();
-        d.Add(QStringLiteral("SrcName"), ftString, 50);
-        d.Add(QStringLiteral("DstName"), ftString, 50);
-        d.Add(QStringLiteral("TableName"), ftString, 20);
-        d.Add(QStringLiteral("KeyNr"), ftString, 10);
-    }
-    mdLabors = NewTable("mdLabors");
-    {
-        TFieldDefs& d = mdLabors->FieldDefs();
-        d.Add(QStringLiteral("SrcName"), ftString, 100);
-        d.Add(QStringLiteral("DstName"), ftString, 50);
-    }
-    mdAnalyMethod = NewTable("mdAnalyMethod");
-    {
-        TFieldDefs& d = mdAnalyMethod->FieldDefs();
-        d.Add(QStringLiteral("SrcAnalyMethod"), ftWideString, 50);
-        d.Add(QStringLiteral("DstAnalyMethod"), ftWideString, 50);
-        d.Add(QStringLiteral("DstID"), ftInteger);
-    }
-    mdSampleType = NewTable("mdSampleType");
-    {
-        TFieldDefs& d = mdSampleType->FieldDefs();
-        d.Add(QStringLiteral("SrcSampleType"), ftWideString, 50);
-        d.Add(QStringLiteral("DstSampleType"), ftWideString, 50);
-    }
-    mdSamplingReason = NewTable("mdSamplingReason");
-    {
-        TFieldDefs& d = mdSamplingReason->FieldDefs();
-        d.Add(QStringLiteral("SrcSamplingReason"), ftWideString, 50);
-        d.Add(QStringLiteral("DstSamplingReason"), ftWideString, 50);
-        d.Add(QStringLiteral("DstID"), ftInteger);
-    }
+    mdParameter = NewTable("mdParameter", {{"SrcParamName", ftString, 100},
+                                           {"DstParamName", ftString, 50},
+                                           {"DstFieldName", ftString, 30},
+                                           {"DstFieldIndex", ftSmallint, 0},
+                                           {"SrcUnitName", ftString, 30},
+                                           {"SrcMethodName", ftString, 50},
+                                           {"Modified", ftString, 1},
+                                           {"Row", ftInteger, 0},
+                                           {"SrcTemperature", ftFloat, 0},
+                                           {"SrcDecimalPlaces", ftSmallint, 0}});
+    mdWells = NewTable("mdWells", {{"SrcWellName", ftString, 50},
+                                   {"DstWellName", ftString, 50},
+                                   {"DstWellIndex", ftSmallint, 0}});
+    mdUnits = NewTable("mdUnits", {{"SrcUnit", ftString, 30}, {"DstUnit", ftString, 30}});
+    mdSpecial = NewTable("mdSpecial", {{"SrcText", ftString, 50}, {"DstID", ftSmallint, 0}});
+    mdOrganoleptik = NewTable("mdOrganoleptik", {{"SrcName", ftString, 50},
+                                                 {"DstName", ftString, 50},
+                                                 {"TableName", ftString, 20},
+                                                 {"KeyNr", ftString, 10}});
+    mdLabors = NewTable("mdLabors", {{"SrcName", ftString, 100}, {"DstName", ftString, 50}});
+    mdAnalyMethod = NewTable("mdAnalyMethod", {{"SrcAnalyMethod", ftWideString, 50},
+                                               {"DstAnalyMethod", ftWideString, 50},
+                                               {"DstID", ftInteger, 0}});
+    mdSampleType = NewTable("mdSampleType", {{"SrcSampleType", ftWideString, 50},
+                                             {"DstSampleType", ftWideString, 50}});
+    mdSamplingReason = NewTable("mdSamplingReason", {{"SrcSamplingReason", ftWideString, 50},
+                                                     {"DstSamplingReason", ftWideString, 50},
+                                                     {"DstID", ftInteger, 0}});
 }
 
 TDM_MemTbl_RelationFiles::~TDM_MemTbl_RelationFiles()

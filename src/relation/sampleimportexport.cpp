@@ -112,6 +112,24 @@ void SetI(TMemTableEh* t, const char* field, int value)
     t->FieldByName(QString::fromLatin1(field))->SetAsInteger(value);
 }
 
+// Appends a row for every name of the open query's name column, mapping the
+// name to itself; with an id field, DstID takes the query's ID. Closes the query.
+void AppendIdentityNames(TBetterADODataSet* query, TMemTableEh* t, const char* nameColumn, const char* srcField,
+                         const char* dstField, bool withId = false)
+{
+    TField* name = query->FieldByName(QString::fromLatin1(nameColumn));
+    for (; !query->Eof(); query->Next()) {
+        const QString value = Trim(name->AsString());
+        t->Append();
+        SetS(t, srcField, value);
+        SetS(t, dstField, value);
+        if (withId)
+            SetI(t, "DstID", query->FieldByName(QStringLiteral("ID"))->AsInteger());
+        t->Post();
+    }
+    query->Close();
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -201,6 +219,26 @@ QString TSampleImportExport::Str(TMemTableEh* table, const char* field)
     return table->FieldByName(QString::fromLatin1(field))->AsString();
 }
 
+QString TSampleImportExport::Lookup(TMemTableEh* table, const QString& fields, const QVariantList& values,
+                                    const char* field, bool caseInsensitive)
+{
+    if (!FindRow(table, fields, values, caseInsensitive))
+        return QString();
+    return Str(table, field);
+}
+
+bool TSampleImportExport::EditOrAppend(TMemTableEh* table, const QString& fields, const QVariantList& values,
+                                       const char* dstField, const QString& dst)
+{
+    if (FindRow(table, fields, values)) {
+        table->Edit();
+        return false;
+    }
+    table->Append();
+    SetS(table, dstField, dst);
+    return true;
+}
+
 bool TSampleImportExport::EnsureOpen(TMemTableEh* table)
 {
     if (!table)
@@ -250,60 +288,26 @@ void TSampleImportExport::AddOrganoleptikRows()
 
 void TSampleImportExport::AddLabRows()
 {
-    TMemTableEh* t = FLabTable;
     OpenWorkQuery(QStringLiteral("SELECT Labor FROM AQX_Labors ORDER BY Labor"));
-    for (; !FQuery->Eof(); FQuery->Next()) {
-        const QString lab = Trim(FQuery->FieldByName(QStringLiteral("Labor"))->AsString());
-        t->Append();
-        SetS(t, "SrcName", lab);
-        SetS(t, "DstName", lab);
-        t->Post();
-    }
-    FQuery->Close();
+    AppendIdentityNames(FQuery, FLabTable, "Labor", "SrcName", "DstName");
 }
 
 void TSampleImportExport::AddAnalyMethodRows()
 {
-    TMemTableEh* t = FAnalyMethodTable;
     OpenWorkQuery(QStringLiteral("SELECT ID, MethodName FROM AQX_AnalyMethods ORDER BY MethodName"));
-    for (; !FQuery->Eof(); FQuery->Next()) {
-        const QString name = Trim(FQuery->FieldByName(QStringLiteral("MethodName"))->AsString());
-        t->Append();
-        SetS(t, "SrcAnalyMethod", name);
-        SetS(t, "DstAnalyMethod", name);
-        SetI(t, "DstID", FQuery->FieldByName(QStringLiteral("ID"))->AsInteger());
-        t->Post();
-    }
-    FQuery->Close();
+    AppendIdentityNames(FQuery, FAnalyMethodTable, "MethodName", "SrcAnalyMethod", "DstAnalyMethod", true);
 }
 
 void TSampleImportExport::AddSampleTypeRows()
 {
-    TMemTableEh* t = FSampleTypeTable;
     OpenWorkQuery(QStringLiteral("SELECT SampleType FROM AQX_SampleType ORDER BY SampleType"));
-    for (; !FQuery->Eof(); FQuery->Next()) {
-        const QString name = Trim(FQuery->FieldByName(QStringLiteral("SampleType"))->AsString());
-        t->Append();
-        SetS(t, "SrcSampleType", name);
-        SetS(t, "DstSampleType", name);
-        t->Post();
-    }
-    FQuery->Close();
+    AppendIdentityNames(FQuery, FSampleTypeTable, "SampleType", "SrcSampleType", "DstSampleType");
 }
 
 void TSampleImportExport::AddSamplingReasonRows()
 {
-    TMemTableEh* t = FSamplingReasonTable;
     OpenWorkQuery(QStringLiteral("SELECT ID, Reason FROM AQX_SamplingReasons ORDER BY Reason"));
-    for (; !FQuery->Eof(); FQuery->Next()) {
-        const QString name = Trim(FQuery->FieldByName(QStringLiteral("Reason"))->AsString());
-        t->Append();
-        SetS(t, "SrcSamplingReason", name);
-        SetS(t, "DstSamplingReason", name);
-        SetI(t, "DstID", FQuery->FieldByName(QStringLiteral("ID"))->AsInteger());
-        t->Post();
-    }
-    FQuery->Close();
+    AppendIdentityNames(FQuery, FSamplingReasonTable, "Reason", "SrcSamplingReason", "DstSamplingReason", true);
 }
 
 void TSampleImportExport::AddParameterRows()
@@ -376,16 +380,8 @@ void TSampleImportExport::AddWellRows()
 
 void TSampleImportExport::AddUnitRows()
 {
-    TMemTableEh* t = FUnitTable;
     OpenWorkQuery(QStringLiteral("SELECT Einheit FROM AQX_Einheit ORDER BY Einheit"));
-    for (; !FQuery->Eof(); FQuery->Next()) {
-        const QString unit = Trim(FQuery->FieldByName(QStringLiteral("Einheit"))->AsString());
-        t->Append();
-        SetS(t, "SrcUnit", unit);
-        SetS(t, "DstUnit", unit);
-        t->Post();
-    }
-    FQuery->Close();
+    AppendIdentityNames(FQuery, FUnitTable, "Einheit", "SrcUnit", "DstUnit");
 }
 
 // ---------------------------------------------------------------------------
@@ -562,12 +558,7 @@ void TSampleImportExport::ReadWells(const TXlsSheet& sheet)
         int index = 0;
         if (!TryStrToInt(CellText(sheet, 2, r), index) || index < 1 || index > 3)
             index = 1;
-        if (FindRow(t, QStringLiteral("SrcWellName;DstWellName"), {ext, dst})) {
-            t->Edit();
-        } else {
-            t->Append();
-            SetS(t, "DstWellName", dst);
-        }
+        EditOrAppend(t, QStringLiteral("SrcWellName;DstWellName"), {ext, dst}, "DstWellName", dst);
         SetS(t, "SrcWellName", ext);
         SetI(t, "DstWellIndex", index);
         t->Post();
@@ -655,12 +646,7 @@ void TSampleImportExport::ReadUnits(const TXlsSheet& sheet)
             break;
         if (dst.isEmpty())
             continue;
-        if (FindRow(t, QStringLiteral("SrcUnit;DstUnit"), {ext, dst})) {
-            t->Edit();
-        } else {
-            t->Append();
-            SetS(t, "DstUnit", dst);
-        }
+        EditOrAppend(t, QStringLiteral("SrcUnit;DstUnit"), {ext, dst}, "DstUnit", dst);
         SetS(t, "SrcUnit", ext);
         t->Post();
     }
@@ -717,12 +703,7 @@ void TSampleImportExport::ReadLabs(const TXlsSheet& sheet)
             break;
         if (ext.isEmpty() || dst.isEmpty())
             continue;
-        if (FindRow(t, QStringLiteral("DstName"), {dst})) {
-            t->Edit();
-        } else {
-            t->Append();
-            SetS(t, "DstName", dst);
-        }
+        EditOrAppend(t, QStringLiteral("DstName"), {dst}, "DstName", dst);
         SetS(t, "SrcName", ext);
         t->Post();
     }
@@ -766,12 +747,7 @@ void TSampleImportExport::ReadSampleTypes(const TXlsSheet& sheet)
         const QString type = CellText(sheet, 3, r);
         if (type != QLatin1String("S") && type != QLatin1String("P"))
             continue;
-        if (FindRow(t, QStringLiteral("DstSampleType"), {dst})) {
-            t->Edit();
-        } else {
-            t->Append();
-            SetS(t, "DstSampleType", dst);
-        }
+        EditOrAppend(t, QStringLiteral("DstSampleType"), {dst}, "DstSampleType", dst);
         SetS(t, "SrcSampleType", ext);
         t->Post();
     }
@@ -787,13 +763,8 @@ void TSampleImportExport::ReadSamplingReasons(const TXlsSheet& sheet)
         if (ext.isEmpty())
             break;
         const QString dst = CellText(sheet, 1, r);
-        if (FindRow(t, QStringLiteral("DstSamplingReason"), {dst})) {
-            t->Edit();
-        } else {
-            t->Append();
-            SetS(t, "DstSamplingReason", dst);
+        if (EditOrAppend(t, QStringLiteral("DstSamplingReason"), {dst}, "DstSamplingReason", dst))
             SetI(t, "DstID", 0);
-        }
         SetS(t, "SrcSamplingReason", ext);
         t->Post();
     }
@@ -804,16 +775,12 @@ void TSampleImportExport::ReadSamplingReasons(const TXlsSheet& sheet)
 
 QString TSampleImportExport::InternalParamName(const QString& sp)
 {
-    if (!FindRow(FParameterTable, QStringLiteral("SrcParamName"), {sp}))
-        return QString();
-    return Str(FParameterTable, "DstParamName");
+    return Lookup(FParameterTable, QStringLiteral("SrcParamName"), {sp}, "DstParamName");
 }
 
 QString TSampleImportExport::ExternalParamName(const QString& sp)
 {
-    if (!FindRow(FParameterTable, QStringLiteral("DstParamName"), {sp}))
-        return QString();
-    return Str(FParameterTable, "SrcParamName");
+    return Lookup(FParameterTable, QStringLiteral("DstParamName"), {sp}, "SrcParamName");
 }
 
 void TSampleImportExport::ExternalParamDataFromInternalName(const QString& param_int, QString& param_ex,
@@ -855,86 +822,62 @@ QString TSampleImportExport::InternalUnitName(const QString& su)
 {
     if (su.isEmpty())
         return QStringLiteral("-");
-    if (!FindRow(FUnitTable, QStringLiteral("SrcUnit"), {su}))
-        return QString();
-    return Str(FUnitTable, "DstUnit");
+    return Lookup(FUnitTable, QStringLiteral("SrcUnit"), {su}, "DstUnit");
 }
 
 QString TSampleImportExport::ExternalUnitName(const QString& du)
 {
-    if (!FindRow(FUnitTable, QStringLiteral("DstUnit"), {du}))
-        return QString();
-    return Str(FUnitTable, "SrcUnit");
+    return Lookup(FUnitTable, QStringLiteral("DstUnit"), {du}, "SrcUnit");
 }
 
 QString TSampleImportExport::InternalLabName(const QString& ln)
 {
-    if (!FindRow(FLabTable, QStringLiteral("SrcName"), {ln}))
-        return QString();
-    return Str(FLabTable, "DstName");
+    return Lookup(FLabTable, QStringLiteral("SrcName"), {ln}, "DstName");
 }
 
 QString TSampleImportExport::ExternalLabName(const QString& ln)
 {
-    if (!FindRow(FLabTable, QStringLiteral("DstName"), {ln}))
-        return QString();
-    return Str(FLabTable, "SrcName");
+    return Lookup(FLabTable, QStringLiteral("DstName"), {ln}, "SrcName");
 }
 
 QString TSampleImportExport::InternalAnalyMethodName(const QString& smeth)
 {
-    if (!FindRow(FAnalyMethodTable, QStringLiteral("SrcAnalyMethod"), {smeth}))
-        return QString();
-    return Str(FAnalyMethodTable, "DstAnalyMethod");
+    return Lookup(FAnalyMethodTable, QStringLiteral("SrcAnalyMethod"), {smeth}, "DstAnalyMethod");
 }
 
 QString TSampleImportExport::ExternalAnalyMethodName(const QString& smeth)
 {
-    if (!FindRow(FAnalyMethodTable, QStringLiteral("DstAnalyMethod"), {smeth}))
-        return QString();
-    return Str(FAnalyMethodTable, "SrcAnalyMethod");
+    return Lookup(FAnalyMethodTable, QStringLiteral("DstAnalyMethod"), {smeth}, "SrcAnalyMethod");
 }
 
 QString TSampleImportExport::InternalSampleTypeName(const QString& sname)
 {
-    if (!FindRow(FSampleTypeTable, QStringLiteral("SrcSampleType"), {sname}))
-        return QString();
-    return Str(FSampleTypeTable, "DstSampleType");
+    return Lookup(FSampleTypeTable, QStringLiteral("SrcSampleType"), {sname}, "DstSampleType");
 }
 
 QString TSampleImportExport::ExternalSampleTypeName(const QString& sname)
 {
-    if (!FindRow(FSampleTypeTable, QStringLiteral("DstSampleType"), {sname}))
-        return QString();
-    return Str(FSampleTypeTable, "SrcSampleType");
+    return Lookup(FSampleTypeTable, QStringLiteral("DstSampleType"), {sname}, "SrcSampleType");
 }
 
 QString TSampleImportExport::InternalSamplingReasonName(const QString& sreas)
 {
-    if (!FindRow(FSamplingReasonTable, QStringLiteral("SrcSamplingReason"), {sreas}))
-        return QString();
-    return Str(FSamplingReasonTable, "DstSamplingReason");
+    return Lookup(FSamplingReasonTable, QStringLiteral("SrcSamplingReason"), {sreas}, "DstSamplingReason");
 }
 
 QString TSampleImportExport::ExternalSamplingReasonName(const QString& sreas)
 {
-    if (!FindRow(FSamplingReasonTable, QStringLiteral("DstSamplingReason"), {sreas}, false))
-        return QString();
-    return Str(FSamplingReasonTable, "SrcSamplingReason");
+    return Lookup(FSamplingReasonTable, QStringLiteral("DstSamplingReason"), {sreas}, "SrcSamplingReason", false);
 }
 
 QString TSampleImportExport::InternalOrganoleptikName(const QString& st, const QString& sp)
 {
-    if (!FindRow(FOrganoleptikTable, QStringLiteral("TableName;SrcName"), {st, sp}))
-        return QString();
-    return Str(FOrganoleptikTable, "DstName");
+    return Lookup(FOrganoleptikTable, QStringLiteral("TableName;SrcName"), {st, sp}, "DstName");
 }
 
 QString TSampleImportExport::ExternalOrganoleptikName(const QString& st, const QString& sp)
 {
-    if (!FindRow(FOrganoleptikTable, QStringLiteral("TableName;DstName"), {st, sp}))
-        return QString();
-    return Str(FOrganoleptikTable, "SrcName");
+    return Lookup(FOrganoleptikTable, QStringLiteral("TableName;DstName"), {st, sp}, "SrcName");
 }
 
 int TSampleImportExport::InternalSpecialValue(const QString& sv)
@@ -946,9 +889,7 @@ int TSampleImportExport::InternalSpecialValue(const QString& sv)
 
 QString TSampleImportExport::ExternalSpecialValue(int did)
 {
-    if (!FindRow(FSpecialTable, QStringLiteral("DstID"), {did}))
-        return QString();
-    return Str(FSpecialTable, "SrcText");
+    return Lookup(FSpecialTable, QStringLiteral("DstID"), {did}, "SrcText");
 }
 
 bool TSampleImportExport::GetInternalWellName(QString& w_nr, int& w_ix)
@@ -1027,16 +968,12 @@ int TSampleImportExport::GetDepthZoneID(const QString& zone) const
 
 QString TSampleImportExport::InternalAnalyMethodNameFromID(int meth_id)
 {
-    if (!FindRow(FAnalyMethodTable, QStringLiteral("DstID"), {meth_id}))
-        return QString();
-    return Str(FAnalyMethodTable, "DstAnalyMethod");
+    return Lookup(FAnalyMethodTable, QStringLiteral("DstID"), {meth_id}, "DstAnalyMethod");
 }
 
 QString TSampleImportExport::InternalSamplingReasonNameFromID(int reas_id)
 {
-    if (!FindRow(FSamplingReasonTable, QStringLiteral("DstID"), {reas_id}))
-        return QString();
-    return Str(FSamplingReasonTable, "SrcSamplingReason");
+    return Lookup(FSamplingReasonTable, QStringLiteral("DstID"), {reas_id}, "SrcSamplingReason");
 }
 
 void TSampleImportExport::UpdateMethod(const QString& extparam, const QString& extmethod)

@@ -261,6 +261,13 @@ private:
                         bool caseInsensitive = true);
     // A text field's value, Null read as empty.
     static QString Str(TMemTableEh* table, const char* field);
+    // A text field of the first row whose fields equal the values; empty when there is none.
+    static QString Lookup(TMemTableEh* table, const QString& fields, const QVariantList& values, const char* field,
+                          bool caseInsensitive = true);
+    // Edits the first row whose fields equal the values, else appends one whose
+    // dstField holds dst; true when it appended.
+    static bool EditOrAppend(TMemTableEh* table, const QString& fields, const QVariantList& values,
+                             const char* dstField, const QString& dst);
     // Opens a table that is set and closed; false when it is not set.
     static bool EnsureOpen(TMemTableEh* table);
     static void EmptyTable(TMemTableEh* table);
