@@ -1,12 +1,13 @@
 #pragma once
 // The progress of an export on a dialog's progress bar. Pending events are
-// processed only when the export asks for it.
+// processed only when the export asks for it. A dialog that shows texts or
+// can be stopped overrides those parts.
 
 #include "platform/ui/progress.h"
 
 class QProgressBar;
 
-class TProgressBarProgress final : public IProgress {
+class TProgressBarProgress : public IProgress {
 public:
     explicit TProgressBarProgress(QProgressBar* bar) : FBar(bar) {}
     void setMaximum(int maximum) override;

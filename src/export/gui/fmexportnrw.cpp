@@ -5,6 +5,7 @@
 #include "export/common/exportformat.h"
 #include "export/common/exportmessages.h"
 #include "export/gui/exportdialogparts.h"
+#include "export/gui/exportprogressbar.h"
 #include "export/gui/fmaqxexportmain.h"
 #include "export/hygris/hygrisexport.h"
 #include "import/gui/filenameedit.h"
@@ -33,24 +34,17 @@ const QString RegRelationFile = QStringLiteral("NRW_Zuordnungsdatei");
 const QString RegInitialDir = QStringLiteral("InitialDir");
 
 // The progress bar and status line of the dialog; the export runs to its end.
-class THygrisProgress final : public IProgress {
+class THygrisProgress final : public TProgressBarProgress {
 public:
-    THygrisProgress(QProgressBar* bar, QLabel* label) : FBar(bar), FLabel(label) {}
-    void setMaximum(int maximum) override { FBar->setRange(0, maximum < 0 ? 0 : maximum); }
-    void setPosition(int position) override { FBar->setValue(position); }
-    int position() const override { return FBar->value(); }
-    void step() override { FBar->setValue(FBar->value() + 1); }
-    void setCaption(const QString&) override {}
+    THygrisProgress(QProgressBar* bar, QLabel* label) : TProgressBarProgress(bar), FLabel(label) {}
     void setText(const QString& text) override
     {
         FLabel->setText(text);
         FLabel->repaint();
     }
-    bool Aborted() const override { return false; }
     void processMessages() override {}
 
 private:
-    QProgressBar* FBar;
     QLabel* FLabel;
 };
 

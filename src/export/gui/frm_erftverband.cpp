@@ -6,6 +6,7 @@
 #include "export/common/exportmessages.h"
 #include "export/erftverband/erftverbandexport.h"
 #include "export/gui/exportdialogparts.h"
+#include "export/gui/exportprogressbar.h"
 #include "export/gui/fmaqxexportmain.h"
 #include "lib/integerlist.h"
 #include "platform/ado/memtableeh.h"
@@ -25,20 +26,15 @@ namespace {
 
 // The progress bar of the dialog; the abort request is the dialog's flag,
 // which a click on "Abbrechen" sets while pending events are processed.
-class TErftverbandProgress final : public IProgress {
+class TErftverbandProgress final : public TProgressBarProgress {
 public:
-    TErftverbandProgress(QProgressBar* bar, const TFrm_Erftverband* dialog) : FBar(bar), FDialog(dialog) {}
-    void setMaximum(int maximum) override { FBar->setRange(0, maximum < 0 ? 0 : maximum); }
-    void setPosition(int position) override { FBar->setValue(position); }
-    int position() const override { return FBar->value(); }
-    void step() override { FBar->setValue(FBar->value() + 1); }
-    void setCaption(const QString&) override {}
-    void setText(const QString&) override {}
+    TErftverbandProgress(QProgressBar* bar, const TFrm_Erftverband* dialog) : TProgressBarProgress(bar), FDialog(dialog)
+    {
+    }
     bool Aborted() const override { return FDialog->AbortRequested(); }
     void processMessages() override { Interaction().processMessages(); }
 
 private:
-    QProgressBar* FBar;
     const TFrm_Erftverband* FDialog;
 };
 
