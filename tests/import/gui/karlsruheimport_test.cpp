@@ -79,6 +79,11 @@ protected:
             return;
         workbook = FExeDir.filePath(QStringLiteral("swk_relations.xlsx"));
         labimporttest::writeWorkbook(workbook, WorkbookRows);
+        // The dialog remembers its names in the registry; start each test
+        // without what an earlier test in the same process left there.
+        const QString key = QStringLiteral("Software\\Corvane\\Orvilex");
+        WriteRegString(HKEY_CURRENT_USER, key, QStringLiteral("RAG_Zuordnungsdatei"), QString());
+        WriteRegString(HKEY_CURRENT_USER, key, QStringLiteral("InitialDir"), QString());
     }
 
     // Chooses the files through the browse buttons, picks laboratory, reason
