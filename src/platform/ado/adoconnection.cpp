@@ -420,14 +420,24 @@ QVariant TADOConnection::BindValue(const QVariant& value) const
 }
 
 namespace {
-void PrepareAndBind(QSqlQuery& q, const TADOConnection& con, const QString& sql, const QVariantList& params)
+// Runs sql forward-only on q, its "?" bound to params when there are any;
+// raises the database's error, also that of a statement that cannot be prepared.
+void RunQuery(TADOConnection& con, QSqlQuery& q, const QString& sql, const QVariantList& params)
 {
-    if (params.isEmpty())
-        return;
-    if (!q.prepare(sql))
-        return;
-    for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, con.BindValue(params[i]));
+    q.setForwardOnly(true);
+    bool ok;
+    if (params.isEmpty()) {
+        ok = q.exec(sql);
+    } else {
+        ok = q.prepare(sql);
+        if (ok) {
+            for (int i = 0; i < params.size(); ++i)
+                q.bindValue(i, con.BindValue(params[i]));
+            ok = q.exec();
+        }
+    }
+    if (!ok)
+        con.RaiseError(SqlErrorText(q.lastError()));
 }
 } // namespace
 
@@ -447,20 +457,7 @@ int TADOConnection::ExecuteParams(const QString& sql, const QVariantList& params
     if (!Connected())
         RaiseError(QStringLiteral("Die Verbindung zur Datenbank ist nicht geöffnet"));
     QSqlQuery q(Database());
-    q.setForwardOnly(true);
-    bool ok;
-    if (params.isEmpty()) {
-        ok = q.exec(sql);
-    } else {
-        ok = q.prepare(sql);
-        if (ok) {
-            for (int i = 0; i < params.size(); ++i)
-                q.bindValue(i, BindValue(params[i]));
-            ok = q.exec();
-        }
-    }
-    if (!ok)
-        RaiseError(SqlErrorText(q.lastError()));
+    RunQuery(*this, q, sql, params);
     const int rows = q.numRowsAffected();
     q.finish();
     return rows;
@@ -478,16 +475,7 @@ QVariant TADOConnection::ExecuteScalar(const QString& sql, const QVariantList& p
     if (!Connected())
         RaiseError(QStringLiteral("Die Verbindung zur Datenbank ist nicht geöffnet"));
     QSqlQuery q(Database());
-    q.setForwardOnly(true);
-    bool ok;
-    if (params.isEmpty()) {
-        ok = q.exec(sql);
-    } else {
-        PrepareAndBind(q, *this, sql, params);
-        ok = q.exec();
-    }
-    if (!ok)
-        RaiseError(SqlErrorText(q.lastError()));
+    RunQuery(*this, q, sql, params);
     if (!q.next())
         return QVariant();
     return NormaliseDateTime(q.value(0));
