@@ -4,6 +4,7 @@
 #include "export/common/exportdaterange.h"
 #include "export/common/exportformat.h"
 #include "export/common/exportmessages.h"
+#include "export/common/exportrun.h"
 #include "export/common/exportwellwalk.h"
 #include "export/common/levelvalues.h"
 #include "export/common/textexportwriter.h"
@@ -124,19 +125,6 @@ QString TErftverbandExport::BuildLine(const QString& key, TDateTime date, const 
     return line;
 }
 
-QStringList TErftverbandExport::AttributeKeys(int levelID)
-{
-    QStringList keys;
-    FAttrib->Close();
-    FAttrib->Parameters().ParamByName(QStringLiteral("ID"))->SetAsInteger(levelID);
-    FAttrib->Open();
-    TField* keyNr = FAttrib->FieldByName(QStringLiteral("KeyNr"));
-    for (FAttrib->First(); !FAttrib->Eof(); FAttrib->Next())
-        keys << keyNr->AsString();
-    FAttrib->Close();
-    return keys;
-}
-
 bool TErftverbandExport::BuildLines(const TErftverbandExportSettings& settings, const TIntegerList& wellIDs,
                                     TDataSet* wells, TTextExportWriter& writer, TExportMessages* messages,
                                     IProgress& progress)
@@ -195,7 +183,7 @@ bool TErftverbandExport::BuildLines(const TErftverbandExportSettings& settings, 
                     continue;
                 }
             }
-            writer.Add(BuildLine(key, date, levelText, AttributeOf(AttributeKeys(id->AsInteger()))));
+            writer.Add(BuildLine(key, date, levelText, AttributeOf(LevelAttributeKeys(FAttrib, id->AsInteger()))));
         }
         FLevel->Close();
         // Levels stored as heights have no place in this format; the user is
@@ -241,10 +229,7 @@ void TErftverbandExport::CleanUp(IProgress& progress)
         FLevel->SetFiltered(false);
     } catch (...) {
     }
-    try {
-        FAttrib->Close();
-    } catch (...) {
-    }
+    CloseQuietly({FAttrib});
 }
 
 TErftverbandExportResult TErftverbandExport::Run(const TErftverbandExportSettings& settings,
@@ -260,24 +245,16 @@ TErftverbandExportResult TErftverbandExport::Run(const TErftverbandExportSetting
 
     TTextExportWriter writer;
     bool complete = false;
-    try {
-        complete = BuildLines(settings, wellIDs, wells, writer, messages, progress);
-    } catch (const Exception& e) {
-        result.ErrorText = DatabaseErrorText(e.Message());
-    } catch (const std::exception& e) {
-        result.ErrorText = DatabaseErrorText(QString::fromUtf8(e.what()));
-    }
+    QString error;
+    if (!RunExportBuild([&] { complete = BuildLines(settings, wellIDs, wells, writer, messages, progress); }, error))
+        result.ErrorText = DatabaseErrorText(error);
     CleanUp(progress);
     if (!result.ErrorText.isEmpty())
         return result;
 
     result.Aborted = !complete;
-    try {
-        writer.SaveToFile(settings.OutputFile.trimmed());
-    } catch (const Exception& e) {
-        result.ErrorText = e.Message();
+    if (!SaveExportLines(writer, settings.OutputFile.trimmed(), result.ErrorText))
         return result;
-    }
     result.Written = true;
     result.LineCount = writer.Count();
     result.Success = complete;

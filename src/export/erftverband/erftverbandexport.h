@@ -94,7 +94,6 @@ public:
                                  TDataSet* wells, TExportMessages* messages, IProgress& progress);
 
 private:
-    QStringList AttributeKeys(int levelID);
     int CountLevelsNotBelowPoint(int wellID, const TErftverbandExportSettings& settings);
     void CleanUp(IProgress& progress);
 

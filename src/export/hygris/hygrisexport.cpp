@@ -4,6 +4,7 @@
 #include "export/common/exportdaterange.h"
 #include "export/common/exportformat.h"
 #include "export/common/exportmessages.h"
+#include "export/common/exportrun.h"
 #include "export/common/exportwellwalk.h"
 #include "export/common/levelvalues.h"
 #include "export/common/textexportwriter.h"
@@ -142,19 +143,6 @@ QString THygrisExport::BuildRecord(const QString& key, TDateTime date, const QSt
     return PadRightText(record, u' ', RecordWidth) + u'*';
 }
 
-QStringList THygrisExport::AttributeKeys(int levelID)
-{
-    QStringList keys;
-    FAttrib->Close();
-    FAttrib->Parameters().ParamByName(QStringLiteral("ID"))->SetAsInteger(levelID);
-    FAttrib->Open();
-    TField* keyNr = FAttrib->FieldByName(QStringLiteral("KeyNr"));
-    for (FAttrib->First(); !FAttrib->Eof(); FAttrib->Next())
-        keys << keyNr->AsString();
-    FAttrib->Close();
-    return keys;
-}
-
 bool THygrisExport::LoadRelations(const THygrisExportSettings& settings, QString& loadedRelationFile, QString& error)
 {
     const QString file = settings.RelationFile.trimmed();
@@ -220,7 +208,7 @@ void THygrisExport::BuildLines(const THygrisExportSettings& settings, const TInt
                                       .arg(FloatToStr(value->AsFloat()), kennNr, FormatExportDate(date)));
                 continue;
             }
-            writer.Add(BuildRecord(key, date, levelText, AttributeOf(AttributeKeys(id->AsInteger()))));
+            writer.Add(BuildRecord(key, date, levelText, AttributeOf(LevelAttributeKeys(FAttrib, id->AsInteger()))));
         }
         FLevel->Close();
     });
@@ -262,20 +250,13 @@ THygrisExportResult THygrisExport::Run(const THygrisExportSettings& settings, co
             result.ErrorText = DatabaseErrorText(QString::fromUtf8(e.what()));
         }
         progress.setPosition(0);
-        try {
-            FAttrib->Close();
-        } catch (...) {
-        }
+        CloseQuietly({FAttrib});
     }
     if (!result.ErrorText.isEmpty())
         return result;
 
-    try {
-        writer.SaveToFile(settings.OutputFile.trimmed());
-    } catch (const Exception& e) {
-        result.ErrorText = e.Message();
+    if (!SaveExportLines(writer, settings.OutputFile.trimmed(), result.ErrorText))
         return result;
-    }
     result.Success = true;
     result.LineCount = writer.Count();
     return result;

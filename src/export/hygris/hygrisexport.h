@@ -89,7 +89,6 @@ private:
     bool LoadRelations(const THygrisExportSettings& settings, QString& loadedRelationFile, QString& error);
     void BuildLines(const THygrisExportSettings& settings, const TIntegerList& wellIDs, TDataSet* wells,
                     TTextExportWriter& writer, TExportMessages* messages, IProgress& progress);
-    QStringList AttributeKeys(int levelID);
 
     TBetterADODataSet* FLevel;
     TBetterADODataSet* FAttrib;

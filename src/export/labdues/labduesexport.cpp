@@ -4,6 +4,7 @@
 #include "db/betteradodataset.h"
 #include "export/common/exportformat.h"
 #include "export/common/exportmessages.h"
+#include "export/common/exportrun.h"
 #include "export/common/exportwellwalk.h"
 #include "export/common/textexportwriter.h"
 #include "export/common/unitconvert.h"
@@ -497,12 +498,7 @@ void TLabduesExport::ExportAnalysis(const TLabduesExportSettings& settings, cons
 
 void TLabduesExport::CloseAll()
 {
-    for (TBetterADODataSet* ds : {FMeasDate.get(), FProben.get(), FAnalysen.get(), FDM->_qryLevel, FDM->_qryLevelAttrib}) {
-        try {
-            ds->Close();
-        } catch (...) {
-        }
-    }
+    CloseQuietly({FMeasDate.get(), FProben.get(), FAnalysen.get(), FDM->_qryLevel, FDM->_qryLevelAttrib});
 }
 
 TLabduesExportResult TLabduesExport::Run(const TLabduesExportSettings& settings, const TIntegerList& wellIDs,
@@ -515,13 +511,9 @@ TLabduesExportResult TLabduesExport::Run(const TLabduesExportSettings& settings,
     result.FileName = OutputFileName(settings);
 
     TTextExportWriter writer;
-    try {
-        BuildLines(settings, wellIDs, wells, writer, messages, progress);
-    } catch (const Exception& e) {
-        result.ErrorText = DatabaseErrorText(result.FileName, e.Message());
-    } catch (const std::exception& e) {
-        result.ErrorText = DatabaseErrorText(result.FileName, QString::fromUtf8(e.what()));
-    }
+    QString error;
+    if (!RunExportBuild([&] { BuildLines(settings, wellIDs, wells, writer, messages, progress); }, error))
+        result.ErrorText = DatabaseErrorText(result.FileName, error);
     CloseAll();
     progress.setPosition(0);
     result.Samples = FProbCnt;
@@ -530,12 +522,8 @@ TLabduesExportResult TLabduesExport::Run(const TLabduesExportSettings& settings,
     if (!result.ErrorText.isEmpty())
         return result;
 
-    try {
-        writer.SaveToFile(result.FileName);
-    } catch (const Exception& e) {
-        result.ErrorText = e.Message();
+    if (!SaveExportLines(writer, result.FileName, result.ErrorText))
         return result;
-    }
     result.Written = true;
     return result;
 }

@@ -3,6 +3,7 @@
 #include "db/betteradodataset.h"
 #include "export/common/exportformat.h"
 #include "export/common/exportmessages.h"
+#include "export/common/exportrun.h"
 #include "export/common/exportwellwalk.h"
 #include "export/common/textexportwriter.h"
 #include "lib/integerlist.h"
@@ -183,29 +184,16 @@ TLanuExportResult TLanuExport::Run(const TLanuExportSettings& settings, const TI
     }
 
     TTextExportWriter writer;
-    try {
-        BuildLines(settings, wellIDs, wells, writer, messages, progress);
-    } catch (const Exception& e) {
-        result.ErrorText = DatabaseErrorText(settings.OutputFile, e.Message());
-    } catch (const std::exception& e) {
-        result.ErrorText = DatabaseErrorText(settings.OutputFile, QString::fromUtf8(e.what()));
-    }
-    for (TBetterADODataSet* ds : {FMeasDate.get(), FAnalysen.get(), FProben.get()}) {
-        try {
-            ds->Close();
-        } catch (...) {
-        }
-    }
+    QString error;
+    if (!RunExportBuild([&] { BuildLines(settings, wellIDs, wells, writer, messages, progress); }, error))
+        result.ErrorText = DatabaseErrorText(settings.OutputFile, error);
+    CloseQuietly({FMeasDate.get(), FAnalysen.get(), FProben.get()});
     progress.setPosition(0);
     if (!result.ErrorText.isEmpty())
         return result;
 
-    try {
-        writer.SaveToFile(settings.OutputFile);
-    } catch (const Exception& e) {
-        result.ErrorText = e.Message();
+    if (!SaveExportLines(writer, settings.OutputFile, result.ErrorText))
         return result;
-    }
     result.Written = true;
     result.LineCount = writer.Count();
     return result;
