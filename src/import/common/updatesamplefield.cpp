@@ -1,5 +1,6 @@
 #include "import/common/updatesamplefield.h"
 
+#include "db/sqldialect.h"
 #include "lib/sysutils.h"
 #include "platform/ado/adoconnection.h"
 
@@ -12,7 +13,9 @@ QString SampleFieldStatement(const QString& column, const QString& valueText, in
 
 bool UpdateSampleField(TADOConnection* connection, const QString& column, const QString& valueText, int measDateID)
 {
-    if (!connection)
+    // The column may come from a relation workbook's caption table: only a
+    // plain name goes into the statement.
+    if (!connection || !IsSqlIdentifier(column))
         return false;
     try {
         connection->Execute(SampleFieldStatement(column, valueText, measDateID));

@@ -11,7 +11,8 @@ class TADOConnection;
 
 // The statement text.
 QString SampleFieldStatement(const QString& column, const QString& valueText, int measDateID);
-// Runs the statement; false when the database refused it (nothing raised).
+// Runs the statement; false when the column is not a plain name or the
+// database refused it (nothing raised).
 bool UpdateSampleField(TADOConnection* connection, const QString& column, const QString& valueText, int measDateID);
 // The quoted text, or NULL for an empty text.
 QString QuoteOrNull(const QString& text);
