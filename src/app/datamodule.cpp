@@ -333,6 +333,14 @@ TProjectConnectionSpec TDM::BuildConnectionSpec(const QString& Dy, const QString
     const QString password = DecryptedPassword.isEmpty() ? Password : DecryptedPassword;
     QString base;
     QString credentials;
+    const auto addUser = [&] {
+        credentials += QStringLiteral(";User ID=") + Username;
+        s.UserName = Username;
+    };
+    const auto addPassword = [&](const QString& key) {
+        credentials += key + password;
+        s.Password = password;
+    };
 
     if (s.Format == QLatin1String("MSACCESS")) {
         const QString accdb = FindFileIgnoringCase(ConvertPathSeparators(Dy), QStringLiteral("AQUENTA.ACCDB"));
@@ -341,14 +349,10 @@ TProjectConnectionSpec TDM::BuildConnectionSpec(const QString& Dy, const QString
                        .arg(Dy + QStringLiteral("\\AQUENTA.ACCDB"));
         else
             base = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + Dy + QStringLiteral("\\AQUENTA.MDB");
-        if (!Username.isEmpty()) {
-            credentials += QStringLiteral(";User ID=") + Username;
-            s.UserName = Username;
-        }
-        if (!password.isEmpty()) {
-            credentials += QStringLiteral(";Jet OLEDB:Database Password=") + password;
-            s.Password = password;
-        }
+        if (!Username.isEmpty())
+            addUser();
+        if (!password.isEmpty())
+            addPassword(QStringLiteral(";Jet OLEDB:Database Password="));
     } else if (s.Format == QLatin1String("ORACLE")) {
         if (Dy.toLower().contains(QLatin1String("file name=")))
             base = Dy;
@@ -356,14 +360,10 @@ TProjectConnectionSpec TDM::BuildConnectionSpec(const QString& Dy, const QString
             base = QStringLiteral("Provider=MSDAORA.1;Data Source=") + GetDelimitedItem(Dy, u';', 1);
         else
             base = QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=") + Dy;
-        if (!Username.isEmpty()) {
-            credentials += QStringLiteral(";User ID=") + Username;
-            s.UserName = Username;
-        }
-        if (!password.isEmpty()) {
-            credentials += QStringLiteral(";Password=") + password;
-            s.Password = password;
-        }
+        if (!Username.isEmpty())
+            addUser();
+        if (!password.isEmpty())
+            addPassword(QStringLiteral(";Password="));
     } else if (s.Format == QLatin1String("MSSQL")) {
         if (Dy.toLower().contains(QLatin1String("file name=")))
             base = Dy;
@@ -371,24 +371,18 @@ TProjectConnectionSpec TDM::BuildConnectionSpec(const QString& Dy, const QString
             base = QStringLiteral("Provider=SQLOLEDB.1;Data Source=") + GetDelimitedItem(Dy, u';', 1)
                 + QStringLiteral(";Initial Catalog=") + GetDelimitedItem(Dy, u';', 2);
         if (!Username.isEmpty()) {
-            credentials += QStringLiteral(";User ID=") + Username;
-            s.UserName = Username;
-            if (!password.isEmpty()) {
-                credentials += QStringLiteral(";Password=") + password;
-                s.Password = password;
-            }
+            addUser();
+            if (!password.isEmpty())
+                addPassword(QStringLiteral(";Password="));
         } else {
             base += QStringLiteral(";Integrated Security=SSPI");
         }
     } else if (s.Format == QLatin1String("POSTGRESQL")) {
         base = QStringLiteral("Provider=MSDASQL.1;Persist Security Info=False;Data Source=") + Dy;
         if (!Username.isEmpty()) {
-            credentials += QStringLiteral(";User ID=") + Username;
-            s.UserName = Username;
-            if (!password.isEmpty()) {
-                credentials += QStringLiteral(";Password=") + password;
-                s.Password = password;
-            }
+            addUser();
+            if (!password.isEmpty())
+                addPassword(QStringLiteral(";Password="));
         }
     } else if (s.Format == QLatin1String("SQLITE")) {
         QString file = ConvertPathSeparators(Dy);
