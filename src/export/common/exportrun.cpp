@@ -44,12 +44,35 @@ void CloseQuietly(std::initializer_list<TDataSet*> dataSets)
 QStringList LevelAttributeKeys(TBetterADODataSet* attribQuery, int levelID)
 {
     QStringList keys;
-    attribQuery->Close();
-    attribQuery->Parameters().ParamByName(QStringLiteral("ID"))->SetAsInteger(levelID);
-    attribQuery->Open();
+    OpenExportFor(attribQuery, "ID", levelID);
     TField* keyNr = attribQuery->FieldByName(QStringLiteral("KeyNr"));
     for (attribQuery->First(); !attribQuery->Eof(); attribQuery->Next())
         keys << keyNr->AsString();
     attribQuery->Close();
     return keys;
+}
+
+std::unique_ptr<TBetterADODataSet> MakeExportDataSet(TADOConnection* connection, const char* name)
+{
+    auto ds = std::make_unique<TBetterADODataSet>(connection);
+    ds->Name = QString::fromLatin1(name);
+    ds->EnableBCD = false;
+    ds->CursorLocation = clUseClient;
+    ds->LockType = ltReadOnly;
+    return ds;
+}
+
+void SetExportCommand(TBetterADODataSet* ds, const QString& text, const char* param)
+{
+    ds->Close();
+    ds->SetCommandText(text);
+    if (TParameter* p = ds->Parameters().FindParam(QString::fromLatin1(param)))
+        p->DataType = ftInteger;
+}
+
+void OpenExportFor(TBetterADODataSet* ds, const char* param, int id)
+{
+    ds->Close();
+    ds->Parameters().ParamByName(QString::fromLatin1(param))->SetAsInteger(id);
+    ds->Open();
 }

@@ -1,13 +1,16 @@
 #pragma once
 // The frame the text exports run in: the lines are built in memory, the
 // queries are closed whatever happened, and the file is written only after a
-// build that ran through.
+// build that ran through. Also the read-only queries the exports open per
+// well or event.
 
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 
+class TADOConnection;
 class TBetterADODataSet;
 class TDataSet;
 class TTextExportWriter;
@@ -25,3 +28,11 @@ void CloseQuietly(std::initializer_list<TDataSet*> dataSets);
 // The KeyNr of every attribute of a level (the query takes the level's ID as
 // parameter "ID"); the query is closed again afterwards.
 QStringList LevelAttributeKeys(TBetterADODataSet* attribQuery, int levelID);
+
+// A read-only client-side query of an export, without BCD fields.
+std::unique_ptr<TBetterADODataSet> MakeExportDataSet(TADOConnection* connection, const char* name);
+// Closes the query and gives it a new command; the parameter named (if the
+// command has it) takes an integer.
+void SetExportCommand(TBetterADODataSet* ds, const QString& text, const char* param);
+// Opens the query for one ID in the parameter named.
+void OpenExportFor(TBetterADODataSet* ds, const char* param, int id);

@@ -130,10 +130,7 @@ bool TErftverbandExport::BuildLines(const TErftverbandExportSettings& settings, 
                                     IProgress& progress)
 {
     const QString field = settings.IdentFieldName.isEmpty() ? QStringLiteral("KennNr") : settings.IdentFieldName;
-    FLevel->Close();
-    FLevel->SetCommandText(LevelCommandText(settings.Start, settings.End));
-    if (TParameter* p = FLevel->Parameters().FindParam(QStringLiteral("MID")))
-        p->DataType = ftInteger;
+    SetExportCommand(FLevel, LevelCommandText(settings.Start, settings.End), "MID");
 
     progress.setMaximum(wellIDs.Count() - 1);
     progress.setPosition(0);
@@ -161,9 +158,7 @@ bool TErftverbandExport::BuildLines(const TErftverbandExportSettings& settings, 
             progress.processMessages();
             return;
         }
-        FLevel->Close();
-        FLevel->Parameters().ParamByName(QStringLiteral("MID"))->SetAsInteger(well.ID);
-        FLevel->Open();
+        OpenExportFor(FLevel, "MID", well.ID);
         TField* id = FLevel->FieldByName(QStringLiteral("ID"));
         TField* when = FLevel->FieldByName(QStringLiteral("DatumZeit"));
         TField* value = FLevel->FieldByName(QStringLiteral("Wasserstand"));

@@ -192,9 +192,7 @@ void THygrisExport::BuildLines(const THygrisExportSettings& settings, const TInt
                                       .arg(KeyWidth));
             return;
         }
-        FLevel->Close();
-        FLevel->Parameters().ParamByName(QStringLiteral("MID"))->SetAsInteger(well.ID);
-        FLevel->Open();
+        OpenExportFor(FLevel, "MID", well.ID);
         TField* id = FLevel->FieldByName(QStringLiteral("ID"));
         TField* when = FLevel->FieldByName(QStringLiteral("DatumZeit"));
         TField* value = FLevel->FieldByName(QStringLiteral("Wasserstand"));
@@ -229,10 +227,7 @@ THygrisExportResult THygrisExport::Run(const THygrisExportSettings& settings, co
     {
         TLevelQueryRestorer restorer(FLevel);
         try {
-            FLevel->Close();
-            FLevel->SetCommandText(LevelCommandText(settings.Start, settings.End));
-            if (TParameter* p = FLevel->Parameters().FindParam(QStringLiteral("MID")))
-                p->DataType = ftInteger;
+            SetExportCommand(FLevel, LevelCommandText(settings.Start, settings.End), "MID");
             if (settings.UsesRelation()) {
                 progress.setText(ReadingRelationText());
                 QString error;

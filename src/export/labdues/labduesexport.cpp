@@ -20,31 +20,6 @@ namespace {
 
 const QChar Delimiter = u'|';
 
-std::unique_ptr<TBetterADODataSet> makeDataSet(TADOConnection* connection, const char* name)
-{
-    auto ds = std::make_unique<TBetterADODataSet>(connection);
-    ds->Name = QString::fromLatin1(name);
-    ds->EnableBCD = false;
-    ds->CursorLocation = clUseClient;
-    ds->LockType = ltReadOnly;
-    return ds;
-}
-
-void setCommand(TBetterADODataSet* ds, const QString& text, const char* param)
-{
-    ds->Close();
-    ds->SetCommandText(text);
-    if (TParameter* p = ds->Parameters().FindParam(QString::fromLatin1(param)))
-        p->DataType = ftInteger;
-}
-
-void openFor(TBetterADODataSet* ds, const char* param, int id)
-{
-    ds->Close();
-    ds->Parameters().ParamByName(QString::fromLatin1(param))->SetAsInteger(id);
-    ds->Open();
-}
-
 const TFormatSettings& dotFormat()
 {
     static const TFormatSettings fs = [] {
@@ -91,9 +66,9 @@ TLabduesExport::TLabduesExport(TDM* dm, TSampleImportExport* relations, const QS
     : FDM(dm)
     , FRelations(relations)
     , FDBFormat(dbFormat)
-    , FMeasDate(makeDataSet(dm->conAQX, "qryLabduesMeasDate"))
-    , FProben(makeDataSet(dm->conAQX, "qryLabduesProben"))
-    , FAnalysen(makeDataSet(dm->conAQX, "qryLabduesAnalysen"))
+    , FMeasDate(MakeExportDataSet(dm->conAQX, "qryLabduesMeasDate"))
+    , FProben(MakeExportDataSet(dm->conAQX, "qryLabduesProben"))
+    , FAnalysen(MakeExportDataSet(dm->conAQX, "qryLabduesAnalysen"))
 {
 }
 
@@ -217,7 +192,7 @@ void TLabduesExport::ExportLevels(const TLabduesExportSettings& settings, const 
     TBetterADODataSet* heights = FDM->_qryHChange;
     TBetterADODataSet* attributes = FDM->_qryLevelAttrib;
     // A level without quality mark is an ordinary level: only "-" leaves it out.
-    setCommand(level,
+    SetExportCommand(level,
                QStringLiteral("SELECT * FROM AQX_WSTAND WHERE MesstellenID=:MID AND %1 AND (Quality IS NULL OR "
                               "Quality<>%2) AND Wasserstand IS NOT NULL ORDER BY MesstellenID, DatumZeit")
                    .arg(settings.Range.SqlCondition(QStringLiteral("DatumZeit"), TDateRangeBound::WholeEndDay, FDBFormat),
@@ -229,8 +204,8 @@ void TLabduesExport::ExportLevels(const TLabduesExportSettings& settings, const 
         const QString key = WellKey(settings, well, messages);
         if (key.isEmpty())
             return;
-        openFor(heights, "MID", well.ID);
-        openFor(level, "MID", well.ID);
+        OpenExportFor(heights, "MID", well.ID);
+        OpenExportFor(level, "MID", well.ID);
         TField* id = level->FieldByName(QStringLiteral("ID"));
         TField* when = level->FieldByName(QStringLiteral("DatumZeit"));
         TField* depth = level->FieldByName(QStringLiteral("WasserstandMP"));
@@ -242,7 +217,7 @@ void TLabduesExport::ExportLevels(const TLabduesExportSettings& settings, const 
                 progress.processMessages();
                 continue;
             }
-            openFor(attributes, "ID", id->AsInteger());
+            OpenExportFor(attributes, "ID", id->AsInteger());
             QString attribute;
             TField* keyNr = attributes->FieldByName(QStringLiteral("KeyNr"));
             for (attributes->First(); !attributes->Eof() && attribute.isEmpty(); attributes->Next())
@@ -273,13 +248,13 @@ void TLabduesExport::ExportAnalyses(const TLabduesExportSettings& settings, cons
                                     TDataSet* wells, TTextExportWriter& writer, TExportMessages* messages,
                                     IProgress& progress)
 {
-    setCommand(FMeasDate.get(),
+    SetExportCommand(FMeasDate.get(),
                QStringLiteral("select * from AQX_MeasDate where Logger=%1 and MesstellenID=:MID and %2 order by MessDatum")
                    .arg(QuotedStr(QStringLiteral("0")),
                         settings.Range.SqlCondition(QStringLiteral("MessDatum"), TDateRangeBound::WholeEndDay, FDBFormat)),
                "MID");
-    setCommand(FProben.get(), QStringLiteral("select * from AQX_Proben where DatumID=:DID"), "DID");
-    setCommand(FAnalysen.get(), QStringLiteral("select * from AQX_Analysen where DatumID=:DID order by ParameterID"),
+    SetExportCommand(FProben.get(), QStringLiteral("select * from AQX_Proben where DatumID=:DID"), "DID");
+    SetExportCommand(FAnalysen.get(), QStringLiteral("select * from AQX_Analysen where DatumID=:DID order by ParameterID"),
                "DID");
     TBetterADODataSet* dates = FMeasDate.get();
     TBetterADODataSet* samples = FProben.get();
@@ -290,15 +265,15 @@ void TLabduesExport::ExportAnalyses(const TLabduesExportSettings& settings, cons
         if (key.isEmpty())
             return;
         const QString wellName = well.Text(QStringLiteral("Bezeichnung"));
-        openFor(dates, "MID", well.ID);
+        OpenExportFor(dates, "MID", well.ID);
         TField* dateId = dates->FieldByName(QStringLiteral("ID"));
         TField* when = dates->FieldByName(QStringLiteral("MessDatum"));
         for (dates->First(); !dates->Eof(); dates->Next()) {
-            openFor(samples, "DID", dateId->AsInteger());
+            OpenExportFor(samples, "DID", dateId->AsInteger());
             for (samples->First(); !samples->Eof(); samples->Next()) {
                 if (settings.ExcludeLocked && isLocked(samples))
                     continue;
-                openFor(FAnalysen.get(), "DID", dateId->AsInteger());
+                OpenExportFor(FAnalysen.get(), "DID", dateId->AsInteger());
                 ExportSample(settings, key, wellName, FormatDateTimeField(when->AsDateTime()), writer, messages);
                 FAnalysen->Close();
             }

@@ -23,39 +23,14 @@ const TSampleProperty SampleProperties[] = {
     {"Truebung", "Trübung"}, {"Farbe", "Farbe"}, {"Geruch", "Geruch"}, {"Bodensatz", "Bodensatz"}, {"Taste", "Geschmack"},
 };
 
-std::unique_ptr<TBetterADODataSet> makeDataSet(TADOConnection* connection, const char* name)
-{
-    auto ds = std::make_unique<TBetterADODataSet>(connection);
-    ds->Name = QString::fromLatin1(name);
-    ds->EnableBCD = false;
-    ds->CursorLocation = clUseClient;
-    ds->LockType = ltReadOnly;
-    return ds;
-}
-
-void setCommand(TBetterADODataSet* ds, const QString& text)
-{
-    ds->Close();
-    ds->SetCommandText(text);
-    if (TParameter* p = ds->Parameters().FindParam(QStringLiteral("ID")))
-        p->DataType = ftInteger;
-}
-
-void openFor(TBetterADODataSet* ds, int id)
-{
-    ds->Close();
-    ds->Parameters().ParamByName(QStringLiteral("ID"))->SetAsInteger(id);
-    ds->Open();
-}
-
 } // namespace
 
 TLanuExport::TLanuExport(TADOConnection* connection, const QString& dbFormat)
     : FConnection(connection)
     , FDBFormat(dbFormat)
-    , FMeasDate(makeDataSet(connection, "qryMeasDate"))
-    , FProben(makeDataSet(connection, "qryProben"))
-    , FAnalysen(makeDataSet(connection, "qryAnalysen"))
+    , FMeasDate(MakeExportDataSet(connection, "qryMeasDate"))
+    , FProben(MakeExportDataSet(connection, "qryProben"))
+    , FAnalysen(MakeExportDataSet(connection, "qryAnalysen"))
 {
 }
 
@@ -111,9 +86,9 @@ QString TLanuExport::ProbenCommandText()
 
 void TLanuExport::PrepareDataSets(const TLanuExportSettings& settings)
 {
-    setCommand(FMeasDate.get(), MeasDateCommandText(settings.Range));
-    setCommand(FProben.get(), ProbenCommandText());
-    setCommand(FAnalysen.get(), AnalysenCommandText(settings.ExcludeLocked));
+    SetExportCommand(FMeasDate.get(), MeasDateCommandText(settings.Range), "ID");
+    SetExportCommand(FProben.get(), ProbenCommandText(), "ID");
+    SetExportCommand(FAnalysen.get(), AnalysenCommandText(settings.ExcludeLocked), "ID");
 }
 
 void TLanuExport::BuildLines(const TLanuExportSettings& settings, const TIntegerList& wellIDs, TDataSet* wells,
@@ -130,7 +105,7 @@ void TLanuExport::BuildLines(const TLanuExportSettings& settings, const TInteger
     WalkSelectedWells(wellIDs, wells, messages, [&](const TExportWell& well) {
         progress.setPosition(well.Index);
         const QString key = well.Text(settings.WellExportField);
-        openFor(events, well.ID);
+        OpenExportFor(events, "ID", well.ID);
         TField* eventId = events->FieldByName(QStringLiteral("ID"));
         TField* eventDate = events->FieldByName(QStringLiteral("MessDatum"));
         for (events->First(); !events->Eof(); events->Next()) {
@@ -139,7 +114,7 @@ void TLanuExport::BuildLines(const TLanuExportSettings& settings, const TInteger
             const QString date = FormatExportDate(when);
             const QString time = FormatExportTime(when, true);
 
-            openFor(analyses, id);
+            OpenExportFor(analyses, "ID", id);
             TField* name = analyses->FieldByName(QStringLiteral("ParameterName"));
             TField* allowNegative = analyses->FieldByName(QStringLiteral("AllowNegative"));
             TField* value = analyses->FieldByName(QStringLiteral("Messwert"));
@@ -153,7 +128,7 @@ void TLanuExport::BuildLines(const TLanuExportSettings& settings, const TInteger
             }
             analyses->Close();
 
-            openFor(samples, id);
+            OpenExportFor(samples, "ID", id);
             for (samples->First(); !samples->Eof(); samples->Next()) {
                 for (const TSampleProperty& p : SampleProperties) {
                     TField* f = samples->FindField(QString::fromLatin1(p.Column));
