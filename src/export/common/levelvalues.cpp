@@ -22,3 +22,39 @@ QString FormatCompactDate(TDateTime value)
         .arg(month, 2, 10, QLatin1Char('0'))
         .arg(year, 4, 10, QLatin1Char('0'));
 }
+
+QString LevelExportNoOutputFileText()
+{
+    return QStringLiteral("Keine Ausgabe-Datei definiert");
+}
+
+QString LevelExportWrongRangeText()
+{
+    return QStringLiteral("Falscher Zeitbereich");
+}
+
+QString LevelExportSuccessText()
+{
+    return QStringLiteral("Export erfolgreich durchgeführt");
+}
+
+QString LevelExportFailureText()
+{
+    return QStringLiteral("Beim Export traten Fehler auf");
+}
+
+QString LevelExportDatabaseErrorText(const QString& message)
+{
+    return QStringLiteral("Der Export wurde wegen eines Datenbankfehlers abgebrochen. Es wurde keine Datei "
+                          "geschrieben.\r\nFehlermeldung: %1")
+        .arg(message);
+}
+
+QString CheckLevelExportFileAndRange(const QString& outputFile, TDateTime start, TDateTime end)
+{
+    if (outputFile.trimmed().isEmpty())
+        return LevelExportNoOutputFileText();
+    if (DateOf(end) <= DateOf(start))
+        return LevelExportWrongRangeText();
+    return QString();
+}

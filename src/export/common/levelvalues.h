@@ -1,6 +1,6 @@
 #pragma once
 // Values of the fixed-width water-level exports: a level in whole
-// centimetres and the compact day text.
+// centimetres, the compact day text and the messages they share.
 
 #include "lib/sysutils.h"
 
@@ -16,3 +16,15 @@ bool LevelCentimetres(double metres, int64_t& centimetres);
 
 // "DDMMYYYY": day, month and four-digit year without separators.
 QString FormatCompactDate(TDateTime value);
+
+// "Keine Ausgabe-Datei definiert"
+QString LevelExportNoOutputFileText();
+// "Falscher Zeitbereich"
+QString LevelExportWrongRangeText();
+QString LevelExportSuccessText();
+QString LevelExportFailureText();
+// A database error stopped the run before any file was written.
+QString LevelExportDatabaseErrorText(const QString& message);
+// Empty when an output file is named and the range ends after its start
+// (by day); else the refusal.
+QString CheckLevelExportFileAndRange(const QString& outputFile, TDateTime start, TDateTime end);

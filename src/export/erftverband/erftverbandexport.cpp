@@ -39,38 +39,32 @@ TErftverbandExport::TErftverbandExport(TBetterADODataSet* levelQuery, TBetterADO
 
 QString TErftverbandExport::NoOutputFileText()
 {
-    return QStringLiteral("Keine Ausgabe-Datei definiert");
+    return LevelExportNoOutputFileText();
 }
 
 QString TErftverbandExport::WrongRangeText()
 {
-    return QStringLiteral("Falscher Zeitbereich");
+    return LevelExportWrongRangeText();
 }
 
 QString TErftverbandExport::SuccessText()
 {
-    return QStringLiteral("Export erfolgreich durchgeführt");
+    return LevelExportSuccessText();
 }
 
 QString TErftverbandExport::FailureText()
 {
-    return QStringLiteral("Beim Export traten Fehler auf");
+    return LevelExportFailureText();
 }
 
 QString TErftverbandExport::DatabaseErrorText(const QString& message)
 {
-    return QStringLiteral("Der Export wurde wegen eines Datenbankfehlers abgebrochen. Es wurde keine Datei "
-                          "geschrieben.\r\nFehlermeldung: %1")
-        .arg(message);
+    return LevelExportDatabaseErrorText(message);
 }
 
 QString TErftverbandExport::CheckSettings(const TErftverbandExportSettings& settings)
 {
-    if (settings.OutputFile.trimmed().isEmpty())
-        return NoOutputFileText();
-    if (DateOf(settings.End) <= DateOf(settings.Start))
-        return WrongRangeText();
-    return QString();
+    return CheckLevelExportFileAndRange(settings.OutputFile, settings.Start, settings.End);
 }
 
 QString TErftverbandExport::LevelCommandText(TDateTime start, TDateTime end) const

@@ -59,22 +59,22 @@ QString THygrisExport::NoRelationFileText()
 
 QString THygrisExport::NoOutputFileText()
 {
-    return QStringLiteral("Keine Ausgabe-Datei definiert");
+    return LevelExportNoOutputFileText();
 }
 
 QString THygrisExport::WrongRangeText()
 {
-    return QStringLiteral("Falscher Zeitbereich");
+    return LevelExportWrongRangeText();
 }
 
 QString THygrisExport::SuccessText()
 {
-    return QStringLiteral("Export erfolgreich durchgeführt");
+    return LevelExportSuccessText();
 }
 
 QString THygrisExport::FailureText()
 {
-    return QStringLiteral("Beim Export traten Fehler auf");
+    return LevelExportFailureText();
 }
 
 QString THygrisExport::ReadingRelationText()
@@ -89,20 +89,14 @@ QString THygrisExport::NoKeyText(const QString& kennNr)
 
 QString THygrisExport::DatabaseErrorText(const QString& message)
 {
-    return QStringLiteral("Der Export wurde wegen eines Datenbankfehlers abgebrochen. Es wurde keine Datei "
-                          "geschrieben.\r\nFehlermeldung: %1")
-        .arg(message);
+    return LevelExportDatabaseErrorText(message);
 }
 
 QString THygrisExport::CheckSettings(const THygrisExportSettings& settings)
 {
     if (settings.UsesRelation() && settings.RelationFile.trimmed().isEmpty())
         return NoRelationFileText();
-    if (settings.OutputFile.trimmed().isEmpty())
-        return NoOutputFileText();
-    if (DateOf(settings.End) <= DateOf(settings.Start))
-        return WrongRangeText();
-    return QString();
+    return CheckLevelExportFileAndRange(settings.OutputFile, settings.Start, settings.End);
 }
 
 QString THygrisExport::LevelCommandText(TDateTime start, TDateTime end) const
