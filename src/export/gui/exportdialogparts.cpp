@@ -128,6 +128,15 @@ bool CheckProjectConnected()
     return false;
 }
 
+bool ExportMayStart(const QString& refusal)
+{
+    if (!refusal.isEmpty()) {
+        MessageDlg(refusal, mtInformation, {mbOK});
+        return false;
+    }
+    return CheckProjectConnected();
+}
+
 const TIntegerList& SelectedExportWells()
 {
     static const TIntegerList none;

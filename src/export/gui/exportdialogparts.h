@@ -49,5 +49,8 @@ void ChooseSaveFileInto(QLineEdit* edit, const QString& caption, const QString& 
 
 // False, after the message, while no project database is connected.
 bool CheckProjectConnected();
+// False, after the message, when the settings were refused (the refusal is
+// shown as information) or no project database is connected.
+bool ExportMayStart(const QString& refusal);
 // The wells selected for the export (none while no list is set).
 const TIntegerList& SelectedExportWells();

@@ -146,11 +146,7 @@ void TfmExpSettingsNRW::btnStartClick()
     settings.IdentFieldName = fIdentFieldName;
     settings.RelationFile = edRelationFile->FileName();
     const QString refusal = THygrisExport::CheckSettings(settings);
-    if (!refusal.isEmpty()) {
-        MessageDlg(refusal, mtInformation, {mbOK});
-        return;
-    }
-    if (!CheckProjectConnected())
+    if (!ExportMayStart(refusal))
         return;
     const TIntegerList& wells = SelectedExportWells();
 

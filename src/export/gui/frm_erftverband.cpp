@@ -97,11 +97,7 @@ void TFrm_Erftverband::Button1Click()
     settings.End = ExportDateOfEdit(edEndRange);
     settings.IdentFieldName = identField(fIdentFieldName);
     const QString refusal = TErftverbandExport::CheckSettings(settings);
-    if (!refusal.isEmpty()) {
-        MessageDlg(refusal, mtInformation, {mbOK});
-        return;
-    }
-    if (!CheckProjectConnected())
+    if (!ExportMayStart(refusal))
         return;
     const TIntegerList& wells = SelectedExportWells();
 

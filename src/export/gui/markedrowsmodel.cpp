@@ -50,17 +50,22 @@ void TMarkedRowsModel::NotifyAll()
         emit dataChanged(index(0, 0), index(rows - 1, 0), {Qt::CheckStateRole});
 }
 
+void TMarkedRowsModel::KeyMarkChanged(int key)
+{
+    const int row = RowOfKey(key);
+    if (row >= 0)
+        emit dataChanged(index(row, 0), index(row, 0), {Qt::CheckStateRole});
+    if (!FMuted)
+        emit marksChanged();
+}
+
 bool TMarkedRowsModel::Mark(int key)
 {
     if (FMarkSet.contains(key))
         return false;
     FMarks.append(key);
     FMarkSet.insert(key);
-    const int row = RowOfKey(key);
-    if (row >= 0)
-        emit dataChanged(index(row, 0), index(row, 0), {Qt::CheckStateRole});
-    if (!FMuted)
-        emit marksChanged();
+    KeyMarkChanged(key);
     return true;
 }
 
@@ -69,11 +74,7 @@ bool TMarkedRowsModel::Unmark(int key)
     if (!FMarkSet.remove(key))
         return false;
     FMarks.removeOne(key);
-    const int row = RowOfKey(key);
-    if (row >= 0)
-        emit dataChanged(index(row, 0), index(row, 0), {Qt::CheckStateRole});
-    if (!FMuted)
-        emit marksChanged();
+    KeyMarkChanged(key);
     return true;
 }
 

@@ -40,6 +40,9 @@ signals:
     void marksChanged();
 
 private:
+    // Tells the views and the listeners that the mark of a key changed.
+    void KeyMarkChanged(int key);
+
     TDataSet* DataSet() const;
     void NotifyAll();
 
