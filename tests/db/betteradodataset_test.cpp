@@ -88,6 +88,76 @@ TEST_P(DataSetDb, UpdateOfVanishedRowFailsAndChangesNothing)
     EXPECT_THROW(ds->Post(), EDatabaseError);
 }
 
+// A failed post or delete goes to the error handler: without one, or when it
+// answers fail, the error goes on; abort stops quietly with nothing written;
+// retry runs the step again (a post with its BeforePost again).
+TEST_P(DataSetDb, PostAndDeleteErrorsFollowTheHandlersAnswer)
+{
+    struct Case { const char* name; bool handler; TDataAction action; bool throws; const char* rows; };
+    const Case cases[] = {
+        {"no handler", false, daFail, true, "1"},
+        {"fail", true, daFail, true, "1"},
+        {"abort", true, daAbort, false, "1"},
+        {"retry", true, daRetry, false, "1,2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        con.Execute("create table t (ID integer primary key, Name varchar(20))");
+        con.Execute("insert into t values (1, 'a')");
+        auto ds = Query("select * from t order by ID");
+        ds->Open();
+        int before = 0, calls = 0;
+        ds->BeforePost = [&](TDataSet*) { ++before; };
+        if (c.handler)
+            ds->OnPostError = [&](TDataSet* d, const EDatabaseError&, TDataAction& action) {
+                ++calls;
+                if (c.action == daRetry)
+                    d->FieldByName("ID")->SetAsInteger(2); // the key that was taken is mended
+                action = c.action;
+            };
+        ds->Append();
+        ds->FieldByName("ID")->SetAsInteger(1);
+        ds->FieldByName("Name")->SetAsString("dup");
+        if (c.throws)
+            EXPECT_THROW(ds->Post(), EDatabaseError);
+        else
+            EXPECT_NO_THROW(ds->Post());
+        EXPECT_EQ(calls, c.handler ? 1 : 0);
+        EXPECT_EQ(before, c.action == daRetry ? 2 : 1);
+        EXPECT_EQ(ds->State(), c.action == daRetry ? dsBrowse : dsInsert);
+        ds->Cancel();
+        ds->Close();
+        QStringList ids;
+        auto rows = Query("select ID from t order by ID");
+        for (rows->Open(); !rows->Eof(); rows->Next())
+            ids << rows->FieldByName("ID")->AsString();
+        rows->Close();
+        EXPECT_EQ(ids.join(','), c.rows);
+
+        // A row deleted behind the dataset's back cannot be deleted again;
+        // a retry finds it put back.
+        ds->Open();
+        ds->First();
+        calls = 0;
+        if (c.handler)
+            ds->OnDeleteError = [&](TDataSet*, const EDatabaseError&, TDataAction& action) {
+                ++calls;
+                if (c.action == daRetry)
+                    con.Execute("insert into t values (1, 'a')");
+                action = c.action;
+            };
+        con.Execute("delete from t where ID = 1");
+        if (c.throws)
+            EXPECT_THROW(ds->Delete(), EDatabaseError);
+        else
+            EXPECT_NO_THROW(ds->Delete());
+        EXPECT_EQ(calls, c.handler ? 1 : 0);
+        EXPECT_EQ(Scalar("select count(*) from t where ID = 1"), "0");
+        ds->Close();
+        con.Execute("drop table t");
+    }
+}
+
 TEST_P(DataSetDb, FieldTypesFollowTheTypeTable)
 {
     con.Execute("create table t (ID integer primary key, N9 numeric(9,0), N92 numeric(9,2), V varchar(10), D timestamp, M text, F double precision)");

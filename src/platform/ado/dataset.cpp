@@ -5,6 +5,7 @@
 #include "platform/ui/interaction.h"
 
 #include <QHash>
+#include <functional>
 #include <cmath>
 
 struct TDataSet::TLocateIndex {
@@ -52,6 +53,32 @@ bool KeyMatches(const QVariant& rowValue, const QVariant& key, const TField* fie
     if (field->IsText() && options.testFlag(loPartialKey))
         return rowValue.toString().startsWith(key.toString(), ci ? Qt::CaseInsensitive : Qt::CaseSensitive);
     return NormalKey(rowValue, ci) == NormalKey(key, ci);
+}
+
+// Runs before (when set; false stops quietly) and then step, again and again
+// while step raises a database error that the handler answers with a retry.
+// The handler's fail lets the error go on; its abort returns false, as does a
+// stop of before. True when step went through.
+bool RunWithErrorHandler(TDataSet* ds, const TDataSetErrorEvent& handler, const std::function<bool()>& before,
+                         const std::function<void()>& step)
+{
+    while (true) {
+        if (before && !before())
+            return false;
+        try {
+            step();
+            return true;
+        } catch (const EDatabaseError& e) {
+            if (!handler)
+                throw;
+            TDataAction action = daFail;
+            handler(ds, e, action);
+            if (action == daFail)
+                throw;
+            if (action == daAbort)
+                return false;
+        }
+    }
 }
 } // namespace
 
@@ -644,26 +671,16 @@ void TDataSet::Post()
     CheckActive();
     if (FState != dsEdit && FState != dsInsert)
         return;
-    while (true) {
+    const auto beforePost = [this] {
         try {
             DoBeforePost();
         } catch (const EAbortOperation&) {
-            return;
+            return false;
         }
-        try {
-            InternalPost();
-            break;
-        } catch (const EDatabaseError& e) {
-            if (!OnPostError)
-                throw;
-            TDataAction action = daFail;
-            OnPostError(this, e, action);
-            if (action == daFail)
-                throw;
-            if (action == daAbort)
-                return;
-        }
-    }
+        return true;
+    };
+    if (!RunWithErrorHandler(this, OnPostError, beforePost, [this] { InternalPost(); }))
+        return;
     LeaveEditState();
     FBof = FEof = false;
     FLocateIndex.reset();
@@ -736,21 +753,8 @@ void TDataSet::Delete()
     } catch (const EAbortOperation&) {
         return;
     }
-    while (true) {
-        try {
-            InternalDelete();
-            break;
-        } catch (const EDatabaseError& e) {
-            if (!OnDeleteError)
-                throw;
-            TDataAction action = daFail;
-            OnDeleteError(this, e, action);
-            if (action == daFail)
-                throw;
-            if (action == daAbort)
-                return;
-        }
-    }
+    if (!RunWithErrorHandler(this, OnDeleteError, nullptr, [this] { InternalDelete(); }))
+        return;
     FBof = false;
     FEof = FRecordset->RecordCount() == 0;
     FLocateIndex.reset();
