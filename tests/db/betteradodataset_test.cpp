@@ -575,6 +575,27 @@ TEST_P(DataSetDb, JoinedResultDeletesOnlyWithUniqueTableOrConsent)
     EXPECT_EQ(ds->JoinTest(), jtInactive);
 }
 
+// An edit of a joined row writes both tables in one transaction: when the
+// second table's row is gone, the first table keeps its old value.
+TEST_P(DataSetDb, JoinedEditFailingInOneTableChangesNeither)
+{
+    con.Execute("create table d (ID integer primary key, MID integer, Wert integer)");
+    con.Execute("create table m (ID integer primary key, Name varchar(20))");
+    con.Execute("insert into m values (1, 'Brunnen')");
+    con.Execute("insert into d values (10, 1, 5)");
+    auto ds = Query("select d.ID, d.Wert, m.ID as MID, m.Name from d join m on m.ID = d.MID");
+    ds->Open();
+    con.Execute("delete from m where ID = 1");
+    ds->Edit();
+    ds->FieldByName("Wert")->SetAsInteger(7);
+    ds->FieldByName("Name")->SetAsString("anders");
+    EXPECT_THROW(ds->Post(), EDatabaseError);
+    EXPECT_EQ(Scalar("select Wert from d where ID = 10"), "5");
+    EXPECT_FALSE(con.InTransaction());
+    ds->Cancel();
+    ds->Close();
+}
+
 TEST_P(DataSetDb, LoadedClosesAndFindRecordKeepsToTheFilter)
 {
     con.Execute("create table t (ID integer primary key, Num integer)");

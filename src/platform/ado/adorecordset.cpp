@@ -4,6 +4,7 @@
 #include "platform/ado/adoconnection.h"
 #include "platform/ado/filterexpression.h"
 
+#include <functional>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -382,6 +383,24 @@ std::vector<TSourceColumn> SourceColumns(const QString& sql, int columnCount)
     return result;
 }
 
+// Runs write for every table; more than one table is written in a
+// transaction of its own unless one is open, so a failure leaves none changed.
+void WriteTables(TADOConnection* con, const QStringList& tables, const std::function<void(const QString&)>& write)
+{
+    const bool ownTransaction = tables.size() > 1 && !con->InTransaction();
+    if (ownTransaction)
+        con->BeginTrans();
+    try {
+        for (const QString& table : tables)
+            write(table);
+        if (ownTransaction)
+            con->CommitTrans();
+    } catch (...) {
+        if (ownTransaction && con->InTransaction())
+            con->RollbackTrans();
+        throw;
+    }
+}
 } // namespace
 
 QVariant TAdoColumn::Property(const QString& name) const
@@ -998,39 +1017,28 @@ void TADORecordset::WriteUpdate(int row, const QVector<int>& columns, const QVec
     const QStringList tables = TablesToWrite(columns);
     if (tables.isEmpty())
         return;
-    const bool ownTransaction = tables.size() > 1 && !FConnection->InTransaction();
-    if (ownTransaction)
-        FConnection->BeginTrans();
-    try {
-        for (const QString& table : tables) {
-            QStringList sets;
-            QVariantList params;
-            for (int i = 0; i < columns.size(); ++i) {
-                const TAdoColumn& col = Column(columns[i]);
-                if (col.BaseTable.compare(table, Qt::CaseInsensitive) != 0)
-                    continue;
-                sets.append(QuoteIdent(col.BaseColumn) + QStringLiteral(" = ?"));
-                params.append(values[i]);
-            }
-            const QString where = KeyCondition(row, table, params, true);
-            const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                    .arg(QuoteIdent(table), sets.join(QStringLiteral(", ")), where);
-            const int affected = FConnection->ExecuteParams(sql, params);
-            if (affected != 1)
-                FConnection->RaiseError(
-                    affected == 0
-                        ? QStringLiteral("Die zu ändernde Zeile der Tabelle \"%1\" wurde nicht gefunden; "
-                                         "sie wurde inzwischen geändert oder gelöscht.").arg(table)
-                        : QStringLiteral("Die Änderung hätte %1 Zeilen der Tabelle \"%2\" betroffen; "
-                                         "sie wurde nicht gespeichert.").arg(affected).arg(table));
+    WriteTables(FConnection, tables, [&](const QString& table) {
+        QStringList sets;
+        QVariantList params;
+        for (int i = 0; i < columns.size(); ++i) {
+            const TAdoColumn& col = Column(columns[i]);
+            if (col.BaseTable.compare(table, Qt::CaseInsensitive) != 0)
+                continue;
+            sets.append(QuoteIdent(col.BaseColumn) + QStringLiteral(" = ?"));
+            params.append(values[i]);
         }
-        if (ownTransaction)
-            FConnection->CommitTrans();
-    } catch (...) {
-        if (ownTransaction && FConnection->InTransaction())
-            FConnection->RollbackTrans();
-        throw;
-    }
+        const QString where = KeyCondition(row, table, params, true);
+        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                .arg(QuoteIdent(table), sets.join(QStringLiteral(", ")), where);
+        const int affected = FConnection->ExecuteParams(sql, params);
+        if (affected != 1)
+            FConnection->RaiseError(
+                affected == 0
+                    ? QStringLiteral("Die zu ändernde Zeile der Tabelle \"%1\" wurde nicht gefunden; "
+                                     "sie wurde inzwischen geändert oder gelöscht.").arg(table)
+                    : QStringLiteral("Die Änderung hätte %1 Zeilen der Tabelle \"%2\" betroffen; "
+                                     "sie wurde nicht gespeichert.").arg(affected).arg(table));
+    });
 }
 
 void TADORecordset::ReadBack(int row, const QString& table, const QString& sql, const QVariantList& params)
@@ -1085,39 +1093,28 @@ void TADORecordset::WriteInsert(int row, const QVector<int>& columns, const QVec
     if (tables.isEmpty())
         throw EDatabaseError(QStringLiteral("Die Datenmenge hat keine Tabelle, in die eingefügt werden kann"));
     const bool returning = FConnection->DatabaseKind() == dkSQLite || FConnection->DatabaseKind() == dkPostgreSQL;
-    const bool ownTransaction = tables.size() > 1 && !FConnection->InTransaction();
-    if (ownTransaction)
-        FConnection->BeginTrans();
-    try {
-        for (const QString& table : tables) {
-            QStringList names, marks;
-            QVariantList params;
-            for (int i = 0; i < columns.size(); ++i) {
-                const TAdoColumn& col = Column(columns[i]);
-                if (col.BaseTable.compare(table, Qt::CaseInsensitive) != 0)
-                    continue;
-                names.append(QuoteIdent(col.BaseColumn));
-                marks.append(QStringLiteral("?"));
-                params.append(values[i]);
-            }
-            QString sql = names.isEmpty()
-                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QuoteIdent(table))
-                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(QuoteIdent(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-            if (returning) {
-                // The stored row comes back with its defaults and generated key.
-                ReadBack(row, table, sql + QStringLiteral(" RETURNING *"), params);
-            } else {
-                FConnection->ExecuteParams(sql, params);
-            }
+    WriteTables(FConnection, tables, [&](const QString& table) {
+        QStringList names, marks;
+        QVariantList params;
+        for (int i = 0; i < columns.size(); ++i) {
+            const TAdoColumn& col = Column(columns[i]);
+            if (col.BaseTable.compare(table, Qt::CaseInsensitive) != 0)
+                continue;
+            names.append(QuoteIdent(col.BaseColumn));
+            marks.append(QStringLiteral("?"));
+            params.append(values[i]);
         }
-        if (ownTransaction)
-            FConnection->CommitTrans();
-    } catch (...) {
-        if (ownTransaction && FConnection->InTransaction())
-            FConnection->RollbackTrans();
-        throw;
-    }
+        QString sql = names.isEmpty()
+            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QuoteIdent(table))
+            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(QuoteIdent(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        if (returning) {
+            // The stored row comes back with its defaults and generated key.
+            ReadBack(row, table, sql + QStringLiteral(" RETURNING *"), params);
+        } else {
+            FConnection->ExecuteParams(sql, params);
+        }
+    });
 }
 
 void TADORecordset::WriteDelete(int row)
@@ -1135,30 +1132,19 @@ void TADORecordset::WriteDelete(int row)
     }
     if (tables.isEmpty())
         throw EDatabaseError(QStringLiteral("Die Datenmenge hat keine Tabelle, aus der gelöscht werden kann"));
-    const bool ownTransaction = tables.size() > 1 && !FConnection->InTransaction();
-    if (ownTransaction)
-        FConnection->BeginTrans();
-    try {
-        for (const QString& table : tables) {
-            QVariantList params;
-            const QString where = KeyCondition(row, table, params, true);
-            const int affected = FConnection->ExecuteParams(
-                QStringLiteral("DELETE FROM %1 WHERE %2").arg(QuoteIdent(table), where), params);
-            if (affected != 1)
-                FConnection->RaiseError(
-                    affected == 0
-                        ? QStringLiteral("Die zu löschende Zeile der Tabelle \"%1\" wurde nicht gefunden; "
-                                         "sie wurde inzwischen geändert oder gelöscht.").arg(table)
-                        : QStringLiteral("Das Löschen hätte %1 Zeilen der Tabelle \"%2\" betroffen; "
-                                         "es wurde nichts gelöscht.").arg(affected).arg(table));
-        }
-        if (ownTransaction)
-            FConnection->CommitTrans();
-    } catch (...) {
-        if (ownTransaction && FConnection->InTransaction())
-            FConnection->RollbackTrans();
-        throw;
-    }
+    WriteTables(FConnection, tables, [&](const QString& table) {
+        QVariantList params;
+        const QString where = KeyCondition(row, table, params, true);
+        const int affected = FConnection->ExecuteParams(
+            QStringLiteral("DELETE FROM %1 WHERE %2").arg(QuoteIdent(table), where), params);
+        if (affected != 1)
+            FConnection->RaiseError(
+                affected == 0
+                    ? QStringLiteral("Die zu löschende Zeile der Tabelle \"%1\" wurde nicht gefunden; "
+                                     "sie wurde inzwischen geändert oder gelöscht.").arg(table)
+                    : QStringLiteral("Das Löschen hätte %1 Zeilen der Tabelle \"%2\" betroffen; "
+                                     "es wurde nichts gelöscht.").arg(affected).arg(table));
+    });
 }
 
 void TADORecordset::Update(const QVector<int>& columns, const QVector<QVariant>& values)
