@@ -801,17 +801,12 @@ void TSampleImportExport::ExternalParamDataFromInternalName(const QString& param
                                                             QString& stdunit_ex, QString& method_ex,
                                                             double& temp_ex, int& dec_places)
 {
+    ExternalParamDataFromInternalName(param_int, param_ex, stdunit_ex, method_ex);
     if (!FindRow(FParameterTable, QStringLiteral("DstParamName"), {param_int})) {
-        param_ex.clear();
-        stdunit_ex.clear();
-        method_ex.clear();
         temp_ex = 0;
         dec_places = 5;
         return;
     }
-    param_ex = Str(FParameterTable, "SrcParamName");
-    stdunit_ex = Str(FParameterTable, "SrcUnitName");
-    method_ex = Str(FParameterTable, "SrcMethodName");
     TField* temp = FParameterTable->FieldByName(QStringLiteral("SrcTemperature"));
     temp_ex = temp->IsNull() ? 0.0 : temp->AsFloat();
     TField* dec = FParameterTable->FieldByName(QStringLiteral("SrcDecimalPlaces"));
