@@ -150,14 +150,17 @@ int TLfwBayernWriter::Sample(const TLfwBayernSample& s)
         FDM.InsertProbeEmpty(eventID, false, 0, 0);
 
     // Not guarded: a refused statement stops the run (see Apply).
-    const QString kind = TLfwBayernReader::SampleKind(s.KindCode);
+    // Cut to the columns' widths: an unknown kind code or a long sample
+    // number would otherwise make the statement fail and end the run.
+    const QString kind = TLfwBayernReader::SampleKind(s.KindCode).left(20);
+    const QString sampleNo = s.SampleNo.left(30);
     if (s.SampleNo.isEmpty())
         FDM.conAQX->Execute(Format(QStringLiteral("update AQX_Proben set Labor=%s, Probenart = %s where DatumID=%d"),
                                    {QuotedStr(FFile.Lab), QuotedStr(kind), eventID}));
     else
         FDM.conAQX->Execute(
             Format(QStringLiteral("update AQX_Proben set Labor=%s, Probenart=%s, ProbenNr=%s where DatumID=%d"),
-                   {QuotedStr(FFile.Lab), QuotedStr(kind), QuotedStr(s.SampleNo), eventID}));
+                   {QuotedStr(FFile.Lab), QuotedStr(kind), QuotedStr(sampleNo), eventID}));
     return eventID;
 }
 
