@@ -2,6 +2,7 @@
 
 #include "import/gui/frm_adisimport.h"
 #include "import/gui/frm_karlsruheimport.h"
+#include "import/gui/frm_lfwbayernimport.h"
 #include "import/gui/frm_lufaimport.h"
 #include "import/gui/frm_niwadabimport.h"
 #include "import/gui/frm_octowareimport.h"
@@ -18,6 +19,7 @@ constexpr int KarlsruheFormatId = 16;
 constexpr int OctowareFormatId = 17;
 constexpr int NiWaDaBFormatId = 15;
 constexpr int RAGFormatId = 14;
+constexpr int LfwBayernFormatId = 11;
 
 } // namespace
 
@@ -56,6 +58,11 @@ bool ExecuteImportDialog(int formatId, QWidget* parent)
     }
     case OctowareFormatId: {
         TFrm_OctowareImport dlg(parent);
+        dlg.exec();
+        return true;
+    }
+    case LfwBayernFormatId: {
+        TFrm_BayernImport dlg(parent);
         dlg.exec();
         return true;
     }

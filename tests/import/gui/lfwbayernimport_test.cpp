@@ -1,0 +1,145 @@
+// The LfW Bayern import through its dialog, driven offscreen against fresh
+// SQLite and PostgreSQL projects (tests/data/lfwbayern/project.sql): a run
+// with its message list, the start without file or workbook, a file without
+// the exchange header, and the names and option kept in the registry.
+
+#include "import/gui/filenameedit.h"
+#include "import/gui/frm_lfwbayernimport.h"
+#include "import/gui/importentry.h"
+#include "labimporttestsupport.h"
+#include "lib/registryhelpers.h"
+#include "support/scriptedinteraction.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+using testsupport::DbKind;
+
+namespace {
+
+const labimporttest::Sheets WorkbookRows = {
+    {QStringLiteral("GWMS"), {{"extern", "intern", "Index"}, {"LFW1", "GWM 1", "1"}, {"LFW2", "1130000002", "2"}}},
+    {QStringLiteral("PARAMETER"),
+     {{"Gruppe", "extern", "intern", "Einheit"},
+      {"A", "0250", "NO3", "mg/l"},
+      {"A", "0260", "Cl", "mg/l"},
+      {"A", "0261", "Cl", "mg/l"},
+      {"A", "0999", "Ignorieren", ""},
+      {"F", "0900", "pH", ""}}},
+    {QStringLiteral("EINHEITEN"), {{"extern", "intern"}, {"mg/l", "mg/l"}, {"-", "-"}}},
+};
+
+const QString RegistryKey = QStringLiteral("Software\\Corvane\\Orvilex");
+
+class LfwBayernImportDialog : public labimporttest::LabImportTest {
+protected:
+    QString dataDir() const override { return QStringLiteral(ORVILEX_TEST_DATA "/lfwbayern"); }
+
+    void SetUp() override
+    {
+        LabImportTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        workbook = FExeDir.filePath(QStringLiteral("lfw_relations.xlsx"));
+        labimporttest::writeWorkbook(workbook, WorkbookRows);
+        WriteRegString(HKEY_CURRENT_USER, RegistryKey, QStringLiteral("Zuordnungsdatei"), QString());
+        WriteRegString(HKEY_CURRENT_USER, RegistryKey, QStringLiteral("InitialDir"), QString());
+        WriteRegBool(HKEY_CURRENT_USER, RegistryKey, QStringLiteral("WSP_Probe_Ist_Absenkung"), false);
+    }
+
+    QString workbook;
+};
+
+TEST_P(LfwBayernImportDialog, RunShowsTheMessagesAndNoSummary)
+{
+    ScriptedInteraction ui;
+    TFrm_BayernImport dlg;
+    EXPECT_EQ(dlg.windowTitle(), "Import LfW Bayern");
+    dlg.edImportFile->SetFileName(fixture(QStringLiteral("sample.mng")));
+    dlg.edRelationFile->SetFileName(workbook);
+    dlg.btnStart->click();
+    EXPECT_EQ(dlg.LastResult().State, TLfwBayernImportResult::Done);
+    ASSERT_EQ(ui.messageLists().size(), 1u);
+    EXPECT_EQ(ui.messageLists().front().caption, "Import-Meldungen");
+    EXPECT_EQ(ui.messageLists().front().lines.size(), 3);
+    EXPECT_EQ(ui.pending(), 0);
+    EXPECT_EQ(dlg.ProgressBar->value(), 0);
+    EXPECT_TRUE(dlg.lblMsg->text().isEmpty());
+    EXPECT_EQ(count(QStringLiteral("AQX_MeasDate")), 2);
+    EXPECT_EQ(count(QStringLiteral("AQX_Analysen")), 4);
+}
+
+TEST_P(LfwBayernImportDialog, StartWithMissingOrInvalidInputWritesNothing)
+{
+    const QString bad = FExeDir.filePath(QStringLiteral("bad.mng"));
+    {
+        QFile f(bad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("P\tA-1\tGW\t02.03.2024\t\t\tLFW1\tIsarauen\r\n");
+    }
+    const struct {
+        QString file;
+        QString relations;
+        QString message;
+    } cases[] = {
+        {QString(), QString(), QString::fromUtf8("Keine Importdatei gewählt")},
+        {QString(), workbook, QString::fromUtf8("Keine Importdatei gewählt")},
+        {fixture(QStringLiteral("sample.mng")), QString(), QString::fromUtf8("Keine Zuordnungsdatei gewählt")},
+        {bad, workbook,
+         QStringLiteral("Die Datei \"") + bad
+             + QString::fromUtf8("\"ist keine gültige Importdatei für das Format \"Lfw Bayern\"")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        ScriptedInteraction ui;
+        ui.expectMessage(c.message, mrOk, mtError, ScriptedInteraction::Match::Exact);
+        TFrm_BayernImport dlg;
+        dlg.edImportFile->SetFileName(c.file);
+        dlg.edRelationFile->SetFileName(c.relations);
+        dlg.btnStart->click();
+        EXPECT_EQ(ui.pending(), 0);
+        EXPECT_TRUE(ui.messageLists().empty());
+    }
+    EXPECT_EQ(count(QStringLiteral("AQX_Imports")), 0);
+    EXPECT_EQ(count(QStringLiteral("AQX_MeasDate")), 0);
+}
+
+TEST_P(LfwBayernImportDialog, NamesAndOptionAreRemembered)
+{
+    {
+        TFrm_BayernImport dlg;
+        EXPECT_TRUE(dlg.edRelationFile->FileName().isEmpty());
+        EXPECT_FALSE(dlg.chbxWSPr_Abs->isChecked());
+        dlg.chbxWSPr_Abs->setChecked(true);
+        dlg.edImportFile->SetFileName(fixture(QStringLiteral("sample.mng")));
+        dlg.edRelationFile->SetFileName(workbook);
+        dlg.btnClose->click();
+    }
+    TFrm_BayernImport dlg;
+    EXPECT_EQ(dlg.edRelationFile->FileName(), workbook);
+    EXPECT_TRUE(dlg.chbxWSPr_Abs->isChecked());
+    EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, RegistryKey, QStringLiteral("InitialDir")), dataDir() + QLatin1Char('/'));
+}
+
+TEST_P(LfwBayernImportDialog, OpenedByFormatId)
+{
+    QString caption;
+    QTimer::singleShot(0, [&caption] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dlg = qobject_cast<TFrm_BayernImport*>(w)) {
+                caption = dlg->windowTitle();
+                dlg->btnClose->click();
+            }
+    });
+    EXPECT_TRUE(ExecuteImportDialog(11, nullptr));
+    EXPECT_EQ(caption, "Import LfW Bayern");
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, LfwBayernImportDialog, ::testing::Values(DbKind::SQLite, DbKind::Postgres),
+                         testsupport::DbKindName);
+
+} // namespace
