@@ -174,6 +174,38 @@ TEST_P(LfwBayernImportDb, FileWithoutHeaderWritesNothing)
     EXPECT_EQ(count(QStringLiteral("AQX_MeasDate")), 0);
 }
 
+TEST_P(LfwBayernImportDb, RefusedSampleStatementStopsTheRunAndUnreadableLevelIsNotWritten)
+{
+    const QString file = FExeDir.filePath(QStringLiteral("refused.mng"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("/DATENAUSTAUSCH\r\n<DATEI:DATEN:ASC:1>\r\n"
+            "P\tA-1\tGW\t02.03.2024\t\t\tLFW1\tIsarauen\r\n"
+            "W\t0807\t\t\tabc\r\n"
+            "W\t0260\t\t\t5\r\n"
+            "P\tA-2\tGW\t03.03.2024\t\t\tLFW1\tIsarauen\r\n"
+            "W\t0260\t\t\t6\r\n"
+            "P\tA-3\tGW\t04.03.2024\t\t\tLFW2\tMoosach\r\n"
+            "W\t0260\t\t\t7\r\n");
+    f.close();
+    refuse(QStringLiteral("lfw_refuse_sample"), QStringLiteral("AQX_Proben"), QStringLiteral("UPDATE"),
+           QStringLiteral("new.ProbenNr = 'A-2'"));
+    QStringList messages;
+    const TLfwBayernImportResult r = run(file, messages);
+    EXPECT_TRUE(r.Aborted);
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0], "Fehler: Falscher Messwert (abc)");
+    EXPECT_TRUE(messages[1].startsWith("Fehler: Zeile 6: ")) << qPrintable(messages[1]);
+    EXPECT_TRUE(messages[1].endsWith("Der Import wurde abgebrochen, die folgenden Zeilen wurden nicht importiert"))
+        << qPrintable(messages[1]);
+    // What was written before the stop stays, with the well's last date.
+    EXPECT_EQ(db->query(QStringLiteral("select DatumID, ProbenNr, LevelBefore from AQX_Proben order by DatumID")),
+              (QList<QStringList>{{"1", "A-1", "NULL"}, {"2", "NULL", "NULL"}}));
+    EXPECT_EQ(count(QStringLiteral("AQX_Analysen")), 1);
+    EXPECT_EQ(db->scalar(QStringLiteral("select LetzteBeprobung from AQX_MSStamm where ID=1")),
+              "2024-03-03 00:00:00");
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, LfwBayernImportDb, ::testing::Values(DbKind::SQLite, DbKind::Postgres),
                          testsupport::DbKindName);
 
