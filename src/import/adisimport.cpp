@@ -8,6 +8,7 @@
 #include "import/common/importmessages.h"
 #include "import/common/importparse.h"
 #include "import/common/importrun.h"
+#include "import/common/labanalysis.h"
 #include "import/common/latestdates.h"
 #include "import/common/updatesamplefield.h"
 #include "lib/textutils.h"
@@ -148,39 +149,8 @@ struct TADISWriter {
                 value = -std::fabs(value); // below the detection limit
         }
 
-        QString paramEx, unitEx, methodEx;
-        Relations.ExternalParamDataFromInternalName(name, paramEx, unitEx, methodEx);
-        QString unit = QStringLiteral("-");
-        if (!unitEx.isEmpty()) {
-            unit = Relations.InternalUnitName(unitEx);
-            if (unit.isEmpty()) {
-                Msg.Error(Format(QStringLiteral("Für die Einheit mit der ADIS-Bezeichnung \"%s\" wurde in der "
-                                                "Zuordnungsdatei keine Bezeichnung aus Aquenta gefunden"),
-                                 {unitEx}),
-                          TImportMessages::Once);
-                return;
-            }
-        }
-        if (!DM._qryEinheiten->Locate(QStringLiteral("Einheit"), unit, loCaseInsensitive)) {
-            Msg.Error(Format(QStringLiteral("Die Einheit \"%s\" (ADIS-Einheit \"%s\") wurde in Aquenta nicht gefunden"),
-                             {unit, unitEx}),
-                      TImportMessages::Once);
-            return;
-        }
-        if (!DM._qryParams->Locate(QStringLiteral("ParameterKuerzel"), name, {})) {
-            Msg.Error(Format(QStringLiteral("Das Parameter-Kürzel \"%s\" wurde in Aquenta nicht gefunden"), {name}),
-                      TImportMessages::Once);
-            return;
-        }
-        const int paramID = DM._qryParams->FieldByName(QStringLiteral("ID"))->AsInteger();
-        const int methodID = DM._qryParams->FieldByName(QStringLiteral("StdMethod_ID"))->AsInteger();
-        if (DM.CheckAnalysis(event, paramID))
-            return; // a value already there stays
-        if (DM.InsertAnalysis(event, paramID, value, unit, extra, methodID))
+        if (WriteLabAnalysis(DM, Relations, Msg, QStringLiteral("ADIS"), {event, name, value, extra, v.LineNumber}))
             ++Run.Analyses;
-        else
-            Msg.Error(Format(QStringLiteral("Zeile %d: Der Wert von %s konnte nicht geschrieben werden"),
-                             {v.LineNumber, name}));
     }
 };
 
