@@ -7,90 +7,44 @@
 //
 // ORVILEX_UPDATE_GOLDEN=1 rewrites the golden files from the SQLite run.
 
-#include "app/datamodule.h"
-#include "app/processobjects.h"
 #include "import/gui/filenameedit.h"
 #include "import/gui/frm_adisimport.h"
-#include "lib/directories.h"
+#include "labimporttestsupport.h"
 #include "lib/registryhelpers.h"
-#include "platform/workbook/xlsworkbook.h"
-#include "relation/dm_memtbl_relationfiles.h"
 #include "relation/sampleimportexport.h"
 #include "support/scriptedinteraction.h"
-#include "support/testdb.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSqlDatabase>
-#include <QTemporaryDir>
 #include <QToolButton>
 
 using testsupport::DbKind;
-using testsupport::TestDatabase;
 
 namespace {
-
-QString fixture(const QString& name)
-{
-    return QStringLiteral(ORVILEX_TEST_DATA "/adis/") + name;
-}
-
-void expectGolden(const QString& name, const QString& actual, DbKind kind)
-{
-    const QString path = fixture(name);
-    if (qEnvironmentVariableIsSet("ORVILEX_UPDATE_GOLDEN") && kind == DbKind::SQLite) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(actual.toUtf8());
-        return;
-    }
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "golden file missing: " << path.toStdString();
-    const QStringList expected = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-    const QStringList got = actual.split(QLatin1Char('\n'));
-    for (int i = 0; i < std::max(expected.size(), got.size()); ++i) {
-        const QString e = i < expected.size() ? expected[i] : QStringLiteral("<end>");
-        const QString g = i < got.size() ? got[i] : QStringLiteral("<end>");
-        ASSERT_EQ(g.toStdString(), e.toStdString()) << name.toStdString() << ", line " << i + 1;
-    }
-}
 
 // Wells by first and second number (one missing, one not unique),
 // parameters with and without unit, a sample field, a unit the catalog
 // lacks, a parameter the catalog lacks, one special value.
-void writeWorkbook(const QString& path)
-{
-    const std::vector<std::pair<QString, std::vector<QStringList>>> sheets = {
-        {QStringLiteral("GWMS"),
-         {{"extern", "intern", "Index"},
-          {"A-1", "GWM 1", "1"},
-          {"A-2", "4711000002", "2"},
-          {"A-MISS", "GWM 99", "1"},
-          {"A-DUP", "4711000555", "2"}}},
-        {QStringLiteral("PARAMETER"),
-         {{"Gruppe", "extern", "intern", "Einheit"},
-          {"A", "NO3", "NO3", "mg/l"},
-          {"A", "CL", "Cl", "mg/l"},
-          {"F", "PH", "pH", ""},
-          {"P", "PNR", "Proben-Nr.", ""},
-          {"F", "LF", "LF", "uS/cm"},
-          {"A", "SO4", "SO4", "g/l"},
-          {"A", "BOR", "B", "mg/l"}}},
-        {QStringLiteral("EINHEITEN"), {{"extern", "intern"}, {"mg/l", "mg/l"}, {"g/l", "g/l"}}},
-        {QStringLiteral("BEZEICHNUNGEN"), {{"Text", "Beschreibung", "ID"}, {"n.b.", "nicht bestimmt", "4"}}},
-    };
-    TXlsWorkbook book;
-    for (size_t i = 0; i < sheets.size(); ++i) {
-        TXlsSheet& sheet = i == 0 ? book.Sheet(0) : book.Add(sheets[i].first);
-        sheet.SetName(sheets[i].first);
-        for (size_t r = 0; r < sheets[i].second.size(); ++r)
-            for (int c = 0; c < sheets[i].second[r].size(); ++c)
-                sheet.SetAsString(c, int(r), sheets[i].second[r].at(c));
-    }
-    book.SaveToFile(path);
-}
+const labimporttest::Sheets WorkbookRows = {
+    {QStringLiteral("GWMS"),
+     {{"extern", "intern", "Index"},
+      {"A-1", "GWM 1", "1"},
+      {"A-2", "4711000002", "2"},
+      {"A-MISS", "GWM 99", "1"},
+      {"A-DUP", "4711000555", "2"}}},
+    {QStringLiteral("PARAMETER"),
+     {{"Gruppe", "extern", "intern", "Einheit"},
+      {"A", "NO3", "NO3", "mg/l"},
+      {"A", "CL", "Cl", "mg/l"},
+      {"F", "PH", "pH", ""},
+      {"P", "PNR", "Proben-Nr.", ""},
+      {"F", "LF", "LF", "uS/cm"},
+      {"A", "SO4", "SO4", "g/l"},
+      {"A", "BOR", "B", "mg/l"}}},
+    {QStringLiteral("EINHEITEN"), {{"extern", "intern"}, {"mg/l", "mg/l"}, {"g/l", "g/l"}}},
+    {QStringLiteral("BEZEICHNUNGEN"), {{"Text", "Beschreibung", "ID"}, {"n.b.", "nicht bestimmt", "4"}}},
+};
 
 struct RunOutcome {
     TADISImportResult result;
@@ -98,28 +52,17 @@ struct RunOutcome {
     bool listShown = false;
 };
 
-class ADISImportDialog : public testsupport::DbTest {
+class ADISImportDialog : public labimporttest::LabImportTest {
 protected:
+    QString dataDir() const override { return QStringLiteral(ORVILEX_TEST_DATA "/adis"); }
+
     void SetUp() override
     {
-        testsupport::DbTest::SetUp();
+        LabImportTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(FExeDir.isValid());
-        SetExecutablePath(FExeDir.filePath(QStringLiteral("orvilex")));
-        ResetDirectoryCaches();
-        CreateProcessObjects();
-        DM_MemTbl_RelationFiles = new TDM_MemTbl_RelationFiles;
-        DM = new TDM;
-        db = makeDatabase();
-        QSqlDatabase con = db->db();
-        QFile f(fixture(QStringLiteral("project.sql")));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        TestDatabase::runScript(con, QString::fromUtf8(f.readAll()));
-        ASSERT_TRUE(DM->SetDatabaseName(db->catalogDataSource(), db->dbFormat(), "", "", "", false));
-        SetNowProvider([] { return EncodeDateTime(2024, 5, 6, 7, 8, 9); });
         workbook = FExeDir.filePath(QStringLiteral("adis_relations.xlsx"));
-        writeWorkbook(workbook);
+        labimporttest::writeWorkbook(workbook, WorkbookRows);
         forgetWorkbookName();
     }
     // The dialogs keep the workbook name in the registry, which the test
@@ -133,15 +76,7 @@ protected:
     void TearDown() override
     {
         forgetWorkbookName();
-        delete DM;
-        DM = nullptr;
-        delete DM_MemTbl_RelationFiles;
-        DM_MemTbl_RelationFiles = nullptr;
-        db.reset();
-        FreeProcessObjects();
-        SetExecutablePath(QString());
-        ResetDirectoryCaches();
-        SetNowProvider(nullptr);
+        LabImportTest::TearDown();
     }
 
     // Chooses the files through the browse buttons (the workbook only when
@@ -186,11 +121,7 @@ protected:
             + db->dump(QStringLiteral("AQX_MSStamm"), QStringLiteral("ID"),
                        QStringLiteral("ID, KennNr, Bezeichnung, Lage, LetzteBeprobung"));
     }
-    int count(const QString& table) const { return db->scalar(QStringLiteral("select count(*) from ") + table).toInt(); }
-
-    std::unique_ptr<TestDatabase> db;
     QString workbook;
-    QTemporaryDir FExeDir;
 };
 
 // Without and with the creation of missing wells: the rows and messages of
@@ -229,10 +160,10 @@ TEST_P(ADISImportDialog, SamplingFileThenAgain)
         EXPECT_EQ(first.result.Analyses, c.analyses);
         EXPECT_EQ(first.result.WellsCreated, c.created);
         ASSERT_TRUE(first.listShown);
-        expectGolden(QString::fromLatin1(c.golden) + QStringLiteral(".messages.txt"),
-                     first.messages.join(QLatin1Char('\n')) + QLatin1Char('\n'), GetParam());
+        expectFixtureGolden(QString::fromLatin1(c.golden) + QStringLiteral(".messages.txt"),
+                            first.messages.join(QLatin1Char('\n')) + QLatin1Char('\n'));
         const QString afterFirst = rows();
-        expectGolden(QString::fromLatin1(c.golden) + QStringLiteral(".rows.txt"), afterFirst, GetParam());
+        expectFixtureGolden(QString::fromLatin1(c.golden) + QStringLiteral(".rows.txt"), afterFirst);
         EXPECT_EQ(db->query(QStringLiteral("select ID, ImportedBy, FileOrDir, NoOfFiles, ImportFormat from AQX_Imports")),
                   (QList<QStringList>{{"1", "ADIS-Import", file, "1", "Import ADIS-Format"}}));
 

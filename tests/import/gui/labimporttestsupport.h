@@ -62,6 +62,11 @@ protected:
     // The folder of the format's fixtures.
     virtual QString dataDir() const = 0;
     QString fixture(const QString& name) const { return dataDir() + QLatin1Char('/') + name; }
+    // The golden file of that name among the format's fixtures.
+    void expectFixtureGolden(const QString& name, const QString& actual) const
+    {
+        expectGolden(fixture(name), actual, GetParam());
+    }
 
     void SetUp() override
     {

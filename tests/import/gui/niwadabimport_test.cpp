@@ -6,19 +6,15 @@
 //
 // ORVILEX_UPDATE_GOLDEN=1 rewrites the golden files from the SQLite run.
 
-#include "app/datamodule.h"
-#include "app/processobjects.h"
 #include "import/gui/filenameedit.h"
 #include "import/gui/frm_niwadabimport.h"
 #include "import/gui/importentry.h"
+#include "labimporttestsupport.h"
 #include "lib/directories.h"
 #include "lib/registryhelpers.h"
 #include "platform/text/ansitext.h"
-#include "platform/workbook/xlsworkbook.h"
-#include "relation/dm_memtbl_relationfiles.h"
 #include "relation/sampleimportexport.h"
 #include "support/scriptedinteraction.h"
-#include "support/testdb.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,92 +22,52 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSqlDatabase>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 
 using testsupport::DbKind;
-using testsupport::TestDatabase;
 
 namespace {
 
 const QString RegistryKey = QStringLiteral("Software\\Corvane\\Orvilex");
 
-QString fixture(const QString& name)
-{
-    return QStringLiteral(ORVILEX_TEST_DATA "/niwadab/") + name;
-}
-
-void expectGolden(const QString& name, const QString& actual, DbKind kind)
-{
-    const QString path = fixture(name);
-    if (qEnvironmentVariableIsSet("ORVILEX_UPDATE_GOLDEN") && kind == DbKind::SQLite) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(actual.toUtf8());
-        return;
-    }
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "golden file missing: " << path.toStdString();
-    const QStringList expected = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-    const QStringList got = actual.split(QLatin1Char('\n'));
-    for (int i = 0; i < std::max(expected.size(), got.size()); ++i) {
-        const QString e = i < expected.size() ? expected[i] : QStringLiteral("<end>");
-        const QString g = i < got.size() ? got[i] : QStringLiteral("<end>");
-        ASSERT_EQ(g.toStdString(), e.toStdString()) << name.toStdString() << ", line " << i + 1;
-    }
-}
-
 // Wells by each index (one missing from the project, one a shared second
 // number), parameters with units and methods, three sample-field captions,
 // units, laboratories, methods with sampling procedures, and reasons.
-void writeWorkbook(const QString& path)
-{
-    const std::vector<std::pair<QString, std::vector<QStringList>>> sheets = {
-        {QStringLiteral("GWMS"),
-         {{"extern", "intern", "Index"},
-          {"WW Nord Brunnen 1", "BR 1", "1"},
-          {"W-02", "4711000202", "2"},
-          {"Geist", "GWM 99", "1"},
-          {"Doppelt", "4711000555", "2"},
-          {"WW Sued", "Messstelle 3", "3"}}},
-        {QStringLiteral("PARAMETER"),
-         {{"Gruppe", "extern", "intern", "Einheit", "Verfahren"},
-          {"A", "1001", "NO3", "mg/l"},
-          {"A", "1002", "Cl", "mg/l"},
-          {"A", "1003", "SO4", "mg/l"},
-          {"A", "1004", "NH4", "ug/l"},
-          {"O", "1005", "Geruch"},
-          {"A", "1006", "Fe", "mg/l"},
-          {"F", "1007", "LF", "uS/cm"},
-          {"F", "1008", "pH"},
-          {"A", "1009", "XYZ", "mg/l"},
-          {"F", "1010", "pH"},
-          {"A", "1011", "Mn", "mg/l"},
-          {"O", "1012", QString::fromUtf8("Förderrate")},
-          {"A", "1013", "B", "mg/l"}}},
-        {QStringLiteral("EINHEITEN"),
-         {{"extern", "intern"}, {"mg/l", "mg/l"}, {"ug/l", QString::fromUtf8("µg/l")}, {"uS/cm", QString::fromUtf8("µS/cm")}}},
-        {QStringLiteral("LABORE"), {{"extern", "intern"}, {"L7", "LUFA Nord"}}},
-        {QStringLiteral("VERFAHREN"),
-         {{"", "extern", "intern", "Art"},
-          {"", "M1", "DIN EN ISO 10304-1", "A"},
-          {"", "M2", "DIN 38406-5", "A"},
-          {"", "PV1", QString::fromUtf8("Schöpfprobe"), "S"},
-          {"", "PV2", "Pumpprobe", "S"}}},
-        {QString::fromUtf8("PROBENAHMEANLÄSSE"), {{"extern", "intern"}, {"A1", "Routine"}, {"A2", "Sonder"}}},
-    };
-    TXlsWorkbook book;
-    for (size_t i = 0; i < sheets.size(); ++i) {
-        TXlsSheet& sheet = i == 0 ? book.Sheet(0) : book.Add(sheets[i].first);
-        sheet.SetName(sheets[i].first);
-        for (size_t r = 0; r < sheets[i].second.size(); ++r)
-            for (int c = 0; c < sheets[i].second[r].size(); ++c)
-                sheet.SetAsString(c, int(r), sheets[i].second[r].at(c));
-    }
-    book.SaveToFile(path);
-}
+const labimporttest::Sheets WorkbookRows = {
+    {QStringLiteral("GWMS"),
+     {{"extern", "intern", "Index"},
+      {"WW Nord Brunnen 1", "BR 1", "1"},
+      {"W-02", "4711000202", "2"},
+      {"Geist", "GWM 99", "1"},
+      {"Doppelt", "4711000555", "2"},
+      {"WW Sued", "Messstelle 3", "3"}}},
+    {QStringLiteral("PARAMETER"),
+     {{"Gruppe", "extern", "intern", "Einheit", "Verfahren"},
+      {"A", "1001", "NO3", "mg/l"},
+      {"A", "1002", "Cl", "mg/l"},
+      {"A", "1003", "SO4", "mg/l"},
+      {"A", "1004", "NH4", "ug/l"},
+      {"O", "1005", "Geruch"},
+      {"A", "1006", "Fe", "mg/l"},
+      {"F", "1007", "LF", "uS/cm"},
+      {"F", "1008", "pH"},
+      {"A", "1009", "XYZ", "mg/l"},
+      {"F", "1010", "pH"},
+      {"A", "1011", "Mn", "mg/l"},
+      {"O", "1012", QString::fromUtf8("Förderrate")},
+      {"A", "1013", "B", "mg/l"}}},
+    {QStringLiteral("EINHEITEN"),
+     {{"extern", "intern"}, {"mg/l", "mg/l"}, {"ug/l", QString::fromUtf8("µg/l")}, {"uS/cm", QString::fromUtf8("µS/cm")}}},
+    {QStringLiteral("LABORE"), {{"extern", "intern"}, {"L7", "LUFA Nord"}}},
+    {QStringLiteral("VERFAHREN"),
+     {{"", "extern", "intern", "Art"},
+      {"", "M1", "DIN EN ISO 10304-1", "A"},
+      {"", "M2", "DIN 38406-5", "A"},
+      {"", "PV1", QString::fromUtf8("Schöpfprobe"), "S"},
+      {"", "PV2", "Pumpprobe", "S"}}},
+    {QString::fromUtf8("PROBENAHMEANLÄSSE"), {{"extern", "intern"}, {"A1", "Routine"}, {"A2", "Sonder"}}},
+};
 
 struct RunOutcome {
     TNiWaDaBImportResult result;
@@ -119,42 +75,19 @@ struct RunOutcome {
     bool listShown = false;
 };
 
-class NiWaDaBImportDialog : public testsupport::DbTest {
+class NiWaDaBImportDialog : public labimporttest::LabImportTest {
 protected:
+    QString dataDir() const override { return QStringLiteral(ORVILEX_TEST_DATA "/niwadab"); }
+
     void SetUp() override
     {
-        testsupport::DbTest::SetUp();
+        LabImportTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(FExeDir.isValid());
-        SetExecutablePath(FExeDir.filePath(QStringLiteral("orvilex")));
-        ResetDirectoryCaches();
-        CreateProcessObjects();
-        DM_MemTbl_RelationFiles = new TDM_MemTbl_RelationFiles;
-        DM = new TDM;
-        db = makeDatabase();
-        QSqlDatabase con = db->db();
-        QFile f(fixture(QStringLiteral("project.sql")));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        TestDatabase::runScript(con, QString::fromUtf8(f.readAll()));
-        ASSERT_TRUE(DM->SetDatabaseName(db->catalogDataSource(), db->dbFormat(), "", "", "", false));
-        SetNowProvider([] { return EncodeDateTime(2024, 5, 6, 7, 8, 9); });
         workbook = FExeDir.filePath(QStringLiteral("niwadab_relations.xlsx"));
-        writeWorkbook(workbook);
+        labimporttest::writeWorkbook(workbook, WorkbookRows);
         WriteRegString(HKEY_CURRENT_USER, RegistryKey, QStringLiteral("RAG_Zuordnungsdatei"), QString());
         WriteRegString(HKEY_CURRENT_USER, RegistryKey, QStringLiteral("InitialDir"), QString());
-    }
-    void TearDown() override
-    {
-        delete DM;
-        DM = nullptr;
-        delete DM_MemTbl_RelationFiles;
-        DM_MemTbl_RelationFiles = nullptr;
-        db.reset();
-        FreeProcessObjects();
-        SetExecutablePath(QString());
-        ResetDirectoryCaches();
-        SetNowProvider(nullptr);
     }
 
     // Chooses the files, presses "Start" and answers the closing message.
@@ -200,11 +133,8 @@ protected:
             + db->dump(QStringLiteral("AQX_SamplingReasons"), QStringLiteral("ID"))
             + db->dump(QStringLiteral("AQX_AnalyMethods"), QStringLiteral("ID"));
     }
-    int count(const QString& table) const { return db->scalar(QStringLiteral("select count(*) from ") + table).toInt(); }
 
-    std::unique_ptr<TestDatabase> db;
     QString workbook;
-    QTemporaryDir FExeDir;
 };
 
 TEST_P(NiWaDaBImportDialog, SampleFileThenAgainInTheSameDialog)
@@ -215,10 +145,10 @@ TEST_P(NiWaDaBImportDialog, SampleFileThenAgainInTheSameDialog)
     EXPECT_EQ(first.result.State, TNiWaDaBImportResult::Done);
     EXPECT_FALSE(first.result.Aborted);
     ASSERT_TRUE(first.listShown);
-    expectGolden(QStringLiteral("samples.messages.txt"), first.messages.join(QLatin1Char('\n')) + QLatin1Char('\n'),
-                 GetParam());
+    expectFixtureGolden(QStringLiteral("samples.messages.txt"),
+                        first.messages.join(QLatin1Char('\n')) + QLatin1Char('\n'));
     const QString afterFirst = rows();
-    expectGolden(QStringLiteral("samples.rows.txt"), afterFirst, GetParam());
+    expectFixtureGolden(QStringLiteral("samples.rows.txt"), afterFirst);
     EXPECT_EQ(db->query(QStringLiteral("select ID, ImportedBy, FileOrDir, NoOfFiles, ImportFormat from AQX_Imports")),
               (QList<QStringList>{{"1", "NiWaDaB-Format", file, "1", "Import NiWaDaB"}}));
 

@@ -7,20 +7,17 @@
 //
 // ORVILEX_UPDATE_GOLDEN=1 rewrites the golden files from the SQLite run.
 
-#include "app/datamodule.h"
-#include "app/processobjects.h"
 #include "import/gui/filenameedit.h"
 #include "import/gui/frm_ragimport.h"
 #include "import/gui/importentry.h"
+#include "labimporttestsupport.h"
 #include "lib/directories.h"
 #include "lib/registryhelpers.h"
 #include "platform/ini/inifile.h"
 #include "platform/text/ansitext.h"
 #include "platform/workbook/xlsworkbook.h"
-#include "relation/dm_memtbl_relationfiles.h"
 #include "relation/sampleimportexport.h"
 #include "support/scriptedinteraction.h"
-#include "support/testdb.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -33,41 +30,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlDatabase>
-#include <QTemporaryDir>
 #include <QTimer>
 
 using testsupport::DbKind;
-using testsupport::TestDatabase;
 
 namespace {
 
 const QString RegistryKey = QStringLiteral("Software\\Corvane\\Orvilex");
-
-QString fixture(const QString& name)
-{
-    return QStringLiteral(ORVILEX_TEST_DATA "/rag/") + name;
-}
-
-void expectGolden(const QString& name, const QString& actual, DbKind kind)
-{
-    const QString path = fixture(name);
-    if (qEnvironmentVariableIsSet("ORVILEX_UPDATE_GOLDEN") && kind == DbKind::SQLite) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(actual.toUtf8());
-        return;
-    }
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "golden file missing: " << path.toStdString();
-    const QStringList expected = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-    const QStringList got = actual.split(QLatin1Char('\n'));
-    for (int i = 0; i < std::max(expected.size(), got.size()); ++i) {
-        const QString e = i < expected.size() ? expected[i] : QStringLiteral("<end>");
-        const QString g = i < got.size() ? got[i] : QStringLiteral("<end>");
-        ASSERT_EQ(g.toStdString(), e.toStdString()) << name.toStdString() << ", line " << i + 1;
-    }
-}
 
 struct RunOutcome {
     TRAGImportResult result;
@@ -75,26 +44,15 @@ struct RunOutcome {
     QStringList messages;
 };
 
-class RAGImportDialog : public testsupport::DbTest {
+class RAGImportDialog : public labimporttest::LabImportTest {
 protected:
+    QString dataDir() const override { return QStringLiteral(ORVILEX_TEST_DATA "/rag"); }
+
     void SetUp() override
     {
-        testsupport::DbTest::SetUp();
+        LabImportTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(FExeDir.isValid());
-        SetExecutablePath(FExeDir.filePath(QStringLiteral("orvilex")));
-        ResetDirectoryCaches();
-        CreateProcessObjects();
-        DM_MemTbl_RelationFiles = new TDM_MemTbl_RelationFiles;
-        DM = new TDM;
-        db = makeDatabase();
-        QSqlDatabase con = db->db();
-        QFile f(fixture(QStringLiteral("project.sql")));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        TestDatabase::runScript(con, QString::fromUtf8(f.readAll()));
-        ASSERT_TRUE(DM->SetDatabaseName(db->catalogDataSource(), db->dbFormat(), "", "", "", false));
-        SetNowProvider([] { return EncodeDateTime(2024, 5, 6, 7, 8, 9); });
         // The administration directory apart from the executable's, with
         // the skip list.
         ASSERT_TRUE(QDir(FExeDir.path()).mkpath(QStringLiteral("admin")));
@@ -105,18 +63,6 @@ protected:
                              {QStringLiteral("20;Kommentar"), QStringLiteral("0777")});
         WriteRegString(HKEY_CURRENT_USER, RegistryKey, QStringLiteral("RAG_InitialDir"), QString());
         WriteRegString(HKEY_CURRENT_USER, RegistryKey, QStringLiteral("RAG_Zuordnungsdatei"), QString());
-    }
-    void TearDown() override
-    {
-        delete DM;
-        DM = nullptr;
-        delete DM_MemTbl_RelationFiles;
-        DM_MemTbl_RelationFiles = nullptr;
-        db.reset();
-        FreeProcessObjects();
-        SetExecutablePath(QString());
-        ResetDirectoryCaches();
-        SetNowProvider(nullptr);
     }
 
     // Chooses the files, presses "Importieren", answers the summary.
@@ -161,12 +107,9 @@ protected:
             + QStringLiteral("# AQX_MSStamm\n")
             + db->dump(QStringLiteral("AQX_MSStamm"), QStringLiteral("ID"), QStringLiteral("ID, LetzteBeprobung"));
     }
-    int count(const QString& table) const { return db->scalar(QStringLiteral("select count(*) from ") + table).toInt(); }
     QString adminDir() const { return FExeDir.filePath(QStringLiteral("admin")); }
     QString report() const { return FExeDir.filePath(QStringLiteral("Fehlende_Parameter.txt")); }
 
-    std::unique_ptr<TestDatabase> db;
-    QTemporaryDir FExeDir;
 };
 
 TEST_P(RAGImportDialog, LabFileThenAgainWithoutAndWithOverwriting)
@@ -184,12 +127,12 @@ TEST_P(RAGImportDialog, LabFileThenAgainWithoutAndWithOverwriting)
     EXPECT_EQ(first.summary, "Fertig!\nEs wurden 2 Proben mit 9 Analysen importiert\n3 Proben konnten nicht importiert "
                              "werden\n6 Analysen konnten nicht importiert werden\nBitte beachten Sie auch die "
                              "nachfolgenden Hinweise");
-    expectGolden(QStringLiteral("lab1.messages.txt"), first.messages.join(QLatin1Char('\n')) + QLatin1Char('\n'),
-                 GetParam());
+    expectFixtureGolden(QStringLiteral("lab1.messages.txt"),
+                        first.messages.join(QLatin1Char('\n')) + QLatin1Char('\n'));
     const QString afterFirst = rows();
-    expectGolden(QStringLiteral("lab1.rows.txt"), afterFirst, GetParam());
-    expectGolden(QStringLiteral("lab1.report.txt"), ansitext::readLines(report()).join(QLatin1Char('\n')) + QLatin1Char('\n'),
-                 GetParam());
+    expectFixtureGolden(QStringLiteral("lab1.rows.txt"), afterFirst);
+    expectFixtureGolden(QStringLiteral("lab1.report.txt"),
+                        ansitext::readLines(report()).join(QLatin1Char('\n')) + QLatin1Char('\n'));
     // The file that imported nothing left no import record behind.
     EXPECT_EQ(db->query(QStringLiteral("select ID, ImportedBy, FileOrDir, ImportFormat from AQX_Imports")),
               (QList<QStringList>{{"1", "RAG-Import", files[0], "Datenimport im RAG-Format"}}));

@@ -7,17 +7,13 @@
 //
 // ORVILEX_UPDATE_GOLDEN=1 rewrites the golden files from the SQLite run.
 
-#include "app/datamodule.h"
-#include "app/processobjects.h"
 #include "import/gui/filenameedit.h"
 #include "import/gui/frm_uisddorfimport.h"
+#include "labimporttestsupport.h"
 #include "lib/directories.h"
 #include "platform/ini/inifile.h"
-#include "platform/workbook/xlsworkbook.h"
-#include "relation/dm_memtbl_relationfiles.h"
 #include "relation/sampleimportexport.h"
 #include "support/scriptedinteraction.h"
-#include "support/testdb.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -25,100 +21,37 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSqlDatabase>
-#include <QTemporaryDir>
 #include <QToolButton>
 
 using testsupport::DbKind;
-using testsupport::TestDatabase;
 
 namespace {
 
-QString fixture(const QString& name)
-{
-    return QStringLiteral(ORVILEX_TEST_DATA "/uis/") + name;
-}
+const labimporttest::Sheets WorkbookRows = {
+    {QStringLiteral("GWMS"),
+     {{"extern", "intern", "Index"}, {"U1", "GWM 1", "1"}, {"U2", "4711000002", "2"}, {"U9", "GWM 99", "1"}}},
+    {QStringLiteral("PARAMETER"),
+     {{"Gruppe", "extern", "intern", "Einheit"},
+      {"A", "NO3", "NO3", "mg/l"},
+      {"A", "CL", "Cl", "mg/l"},
+      {"P", "FRB", "Farbe", ""}}},
+    {QStringLiteral("EINHEITEN"), {{"extern", "intern"}, {"mg/l", "mg/l"}}},
+    {QStringLiteral("LABORE"), {{"extern", "intern"}, {"L1", QString::fromUtf8("Labor Düsseldorf")}}},
+};
 
-void expectGolden(const QString& name, const QString& actual, DbKind kind)
-{
-    const QString path = fixture(name);
-    if (qEnvironmentVariableIsSet("ORVILEX_UPDATE_GOLDEN") && kind == DbKind::SQLite) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(actual.toUtf8());
-        return;
-    }
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "golden file missing: " << path.toStdString();
-    const QStringList expected = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-    const QStringList got = actual.split(QLatin1Char('\n'));
-    for (int i = 0; i < std::max(expected.size(), got.size()); ++i) {
-        const QString e = i < expected.size() ? expected[i] : QStringLiteral("<end>");
-        const QString g = i < got.size() ? got[i] : QStringLiteral("<end>");
-        ASSERT_EQ(g.toStdString(), e.toStdString()) << name.toStdString() << ", line " << i + 1;
-    }
-}
-
-void writeWorkbook(const QString& path)
-{
-    const std::vector<std::pair<QString, std::vector<QStringList>>> sheets = {
-        {QStringLiteral("GWMS"),
-         {{"extern", "intern", "Index"}, {"U1", "GWM 1", "1"}, {"U2", "4711000002", "2"}, {"U9", "GWM 99", "1"}}},
-        {QStringLiteral("PARAMETER"),
-         {{"Gruppe", "extern", "intern", "Einheit"},
-          {"A", "NO3", "NO3", "mg/l"},
-          {"A", "CL", "Cl", "mg/l"},
-          {"P", "FRB", "Farbe", ""}}},
-        {QStringLiteral("EINHEITEN"), {{"extern", "intern"}, {"mg/l", "mg/l"}}},
-        {QStringLiteral("LABORE"), {{"extern", "intern"}, {"L1", QString::fromUtf8("Labor Düsseldorf")}}},
-    };
-    TXlsWorkbook book;
-    for (size_t i = 0; i < sheets.size(); ++i) {
-        TXlsSheet& sheet = i == 0 ? book.Sheet(0) : book.Add(sheets[i].first);
-        sheet.SetName(sheets[i].first);
-        for (size_t r = 0; r < sheets[i].second.size(); ++r)
-            for (int c = 0; c < sheets[i].second[r].size(); ++c)
-                sheet.SetAsString(c, int(r), sheets[i].second[r].at(c));
-    }
-    book.SaveToFile(path);
-}
-
-class UISImportDialog : public testsupport::DbTest {
+class UISImportDialog : public labimporttest::LabImportTest {
 protected:
+    QString dataDir() const override { return QStringLiteral(ORVILEX_TEST_DATA "/uis"); }
+
     void SetUp() override
     {
-        testsupport::DbTest::SetUp();
+        LabImportTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(FExeDir.isValid());
-        SetExecutablePath(FExeDir.filePath(QStringLiteral("orvilex")));
-        ResetDirectoryCaches();
-        CreateProcessObjects();
-        DM_MemTbl_RelationFiles = new TDM_MemTbl_RelationFiles;
-        DM = new TDM;
-        db = makeDatabase();
-        QSqlDatabase con = db->db();
-        QFile f(fixture(QStringLiteral("project.sql")));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        TestDatabase::runScript(con, QString::fromUtf8(f.readAll()));
-        ASSERT_TRUE(DM->SetDatabaseName(db->catalogDataSource(), db->dbFormat(), "", "", "", false));
-        SetNowProvider([] { return EncodeDateTime(2024, 5, 6, 7, 8, 9); });
         workbook = FExeDir.filePath(QStringLiteral("uis_relations.xlsx"));
-        writeWorkbook(workbook);
+        labimporttest::writeWorkbook(workbook, WorkbookRows);
         // Each test starts without on-site choices of an earlier one.
         QFile::remove(AdminDirectory() + QStringLiteral("/UIS_D.ini"));
-    }
-    void TearDown() override
-    {
-        delete DM;
-        DM = nullptr;
-        delete DM_MemTbl_RelationFiles;
-        DM_MemTbl_RelationFiles = nullptr;
-        db.reset();
-        FreeProcessObjects();
-        SetExecutablePath(QString());
-        ResetDirectoryCaches();
-        SetNowProvider(nullptr);
     }
 
     // Chooses the folder through its button, presses "Start" and returns
@@ -156,11 +89,8 @@ protected:
             + db->dump(QStringLiteral("AQX_MSStamm"), QStringLiteral("ID"),
                        QStringLiteral("ID, LetzteBeprobung, LetzteMessung"));
     }
-    int count(const QString& table) const { return db->scalar(QStringLiteral("select count(*) from ") + table).toInt(); }
 
-    std::unique_ptr<TestDatabase> db;
     QString workbook;
-    QTemporaryDir FExeDir;
 };
 
 // The folder with on-site parameters for water temperature, conductivity,
@@ -181,10 +111,9 @@ TEST_P(UISImportDialog, FolderThenAgain)
     EXPECT_FALSE(r.Aborted);
     EXPECT_EQ(r.Samples, 2);
     EXPECT_EQ(r.Levels, 1);
-    expectGolden(QStringLiteral("folder.messages.txt"), first.join(QLatin1Char('\n')) + QLatin1Char('\n'),
-                 GetParam());
+    expectFixtureGolden(QStringLiteral("folder.messages.txt"), first.join(QLatin1Char('\n')) + QLatin1Char('\n'));
     const QString afterFirst = rows();
-    expectGolden(QStringLiteral("folder.rows.txt"), afterFirst, GetParam());
+    expectFixtureGolden(QStringLiteral("folder.rows.txt"), afterFirst);
     EXPECT_EQ(db->query(QStringLiteral("select ID, ImportedBy, FileOrDir, NoOfFiles, ImportFormat from AQX_Imports")),
               (QList<QStringList>{{"1", "UIS-Import", folder, "1", QString::fromUtf8("Import UIS-Format Düsseldorf")}}));
 
