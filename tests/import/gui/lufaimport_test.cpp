@@ -7,107 +7,58 @@
 //
 // ORVILEX_UPDATE_GOLDEN=1 rewrites the golden files from the SQLite run.
 
-#include "app/datamodule.h"
-#include "app/processobjects.h"
 #include "import/common/importrun.h"
 #include "import/gui/filenameedit.h"
 #include "import/gui/frm_lufaimport.h"
 #include "import/gui/importentry.h"
+#include "labimporttestsupport.h"
 #include "lib/directories.h"
 #include "platform/text/ansitext.h"
 #include "platform/ui/progress.h"
 #include "platform/workbook/xlsworkbook.h"
-#include "relation/dm_memtbl_relationfiles.h"
 #include "relation/sampleimportexport.h"
 #include "support/scriptedinteraction.h"
-#include "support/testdb.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSqlDatabase>
 #include <QToolButton>
-#include <QTemporaryDir>
 #include <QTimer>
 
 using testsupport::DbKind;
-using testsupport::TestDatabase;
 
 namespace {
-
-QString dataDir()
-{
-    return QStringLiteral(ORVILEX_TEST_DATA "/lufa");
-}
-
-QString fixture(const QString& name)
-{
-    return dataDir() + QLatin1Char('/') + name;
-}
-
-// The golden text compared line by line, naming the first line that differs.
-void expectGolden(const QString& name, const QString& actual, DbKind kind)
-{
-    const QString path = fixture(name);
-    if (qEnvironmentVariableIsSet("ORVILEX_UPDATE_GOLDEN") && kind == DbKind::SQLite) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(actual.toUtf8());
-        return;
-    }
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "golden file missing: " << path.toStdString();
-    const QStringList expected = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-    const QStringList got = actual.split(QLatin1Char('\n'));
-    for (int i = 0; i < std::max(expected.size(), got.size()); ++i) {
-        const QString e = i < expected.size() ? expected[i] : QStringLiteral("<end>");
-        const QString g = i < got.size() ? got[i] : QStringLiteral("<end>");
-        ASSERT_EQ(g.toStdString(), e.toStdString()) << name.toStdString() << ", line " << i + 1;
-    }
-}
 
 // The relation workbook of the water file: wells by each index (one with an
 // umlaut, one that names a missing well, one a second well number shared by
 // two wells), parameters, units and two special values.
-void writeWorkbook(const QString& path)
-{
-    const std::vector<std::pair<QString, std::vector<QStringList>>> sheets = {
-        {QStringLiteral("GWMS"),
-         {{"extern", "intern", "Index"},
-          {"LU-101", "GWM 101", "1"},
-          {"LU-102", "4711000102", "2"},
-          {"LU-201", "Kuhlenberg Anstrom", "3"},
-          {QString::fromUtf8("Brunnen Süd"), "BR 1", "1"},
-          {"LU-999", "GWM 999", "1"},
-          {"LU-DUP", "4711000555", "2"}}},
-        {QStringLiteral("PARAMETER"),
-         {{"Gruppe", "extern", "intern"},
-          {"A", "Nitrat", "NO3"},
-          {"A", "Chlorid", "Cl"},
-          {"A", "Sulfat", "$SO4"},
-          {"F", "pH-Wert", "pH"},
-          {"F", QString::fromUtf8("Leitfähigkeit"), "LF"},
-          {"A", "Bor", "B"}}},
-        {QStringLiteral("EINHEITEN"),
-         {{"extern", "intern"},
-          {"mg/l", "mg/l"},
-          {QString::fromUtf8("µS/cm"), QString::fromUtf8("µS/cm")},
-          {"-", "-"},
-          {"g/l", "g/l"}}},
-        {QStringLiteral("BEZEICHNUNGEN"), {{"Text", "Beschreibung", "ID"}, {"n.n.", "nicht nachweisbar", "2"}, {"n.b.", "nicht bestimmt", "4"}}},
-    };
-    TXlsWorkbook book;
-    for (size_t i = 0; i < sheets.size(); ++i) {
-        TXlsSheet& sheet = i == 0 ? book.Sheet(0) : book.Add(sheets[i].first);
-        sheet.SetName(sheets[i].first);
-        for (size_t r = 0; r < sheets[i].second.size(); ++r)
-            for (int c = 0; c < sheets[i].second[r].size(); ++c)
-                sheet.SetAsString(c, int(r), sheets[i].second[r].at(c));
-    }
-    book.SaveToFile(path);
-}
+const labimporttest::Sheets WorkbookRows = {
+    {QStringLiteral("GWMS"),
+     {{"extern", "intern", "Index"},
+      {"LU-101", "GWM 101", "1"},
+      {"LU-102", "4711000102", "2"},
+      {"LU-201", "Kuhlenberg Anstrom", "3"},
+      {QString::fromUtf8("Brunnen Süd"), "BR 1", "1"},
+      {"LU-999", "GWM 999", "1"},
+      {"LU-DUP", "4711000555", "2"}}},
+    {QStringLiteral("PARAMETER"),
+     {{"Gruppe", "extern", "intern"},
+      {"A", "Nitrat", "NO3"},
+      {"A", "Chlorid", "Cl"},
+      {"A", "Sulfat", "$SO4"},
+      {"F", "pH-Wert", "pH"},
+      {"F", QString::fromUtf8("Leitfähigkeit"), "LF"},
+      {"A", "Bor", "B"}}},
+    {QStringLiteral("EINHEITEN"),
+     {{"extern", "intern"},
+      {"mg/l", "mg/l"},
+      {QString::fromUtf8("µS/cm"), QString::fromUtf8("µS/cm")},
+      {"-", "-"},
+      {"g/l", "g/l"}}},
+    {QStringLiteral("BEZEICHNUNGEN"), {{"Text", "Beschreibung", "ID"}, {"n.n.", "nicht nachweisbar", "2"}, {"n.b.", "nicht bestimmt", "4"}}},
+};
 
 struct RunOutcome {
     TLufaImportResult result;
@@ -115,47 +66,18 @@ struct RunOutcome {
     bool listShown = false;
 };
 
-class LufaImportDialog : public testsupport::DbTest {
+class LufaImportDialog : public labimporttest::LabImportTest {
 protected:
+    QString dataDir() const override { return QStringLiteral(ORVILEX_TEST_DATA "/lufa"); }
+
     void SetUp() override
     {
-        testsupport::DbTest::SetUp();
+        LabImportTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(FExeDir.isValid());
-        SetExecutablePath(FExeDir.filePath(QStringLiteral("orvilex")));
-        ResetDirectoryCaches();
-        CreateProcessObjects();
-        DM_MemTbl_RelationFiles = new TDM_MemTbl_RelationFiles;
-        DM = new TDM;
-        db = makeDatabase();
-        QSqlDatabase con = db->db();
-        TestDatabase::runScript(con, projectScript());
-        ASSERT_TRUE(DM->SetDatabaseName(db->catalogDataSource(), db->dbFormat(), "", "", "", false));
-        SetNowProvider([] { return EncodeDateTime(2024, 5, 6, 7, 8, 9); });
         workbook = FExeDir.filePath(QStringLiteral("lufa_relations.xlsx"));
-        writeWorkbook(workbook);
+        labimporttest::writeWorkbook(workbook, WorkbookRows);
     }
-    void TearDown() override
-    {
-        delete DM;
-        DM = nullptr;
-        delete DM_MemTbl_RelationFiles;
-        DM_MemTbl_RelationFiles = nullptr;
-        db.reset();
-        FreeProcessObjects();
-        SetExecutablePath(QString());
-        ResetDirectoryCaches();
-        SetNowProvider(nullptr);
-    }
-
-    static QString projectScript()
-    {
-        QFile f(fixture(QStringLiteral("project.sql")));
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        return QString::fromUtf8(f.readAll());
-    }
-
     // Fills the dialog, chooses the files through the browse buttons, presses
     // "Importieren" and answers the closing message (when the run ends
     // without messages) with OK.
@@ -206,20 +128,7 @@ protected:
             + QStringLiteral("# AQX_MSStamm\n")
             + db->dump(QStringLiteral("AQX_MSStamm"), QStringLiteral("ID"), QStringLiteral("ID, LetzteBeprobung"));
     }
-    QStringList imports() const
-    {
-        QStringList lines;
-        for (const QStringList& r :
-             db->query(QStringLiteral("select ID, ImportDate, ImportedBy, FileOrDir, NoOfFiles, ImportFormat from "
-                                      "AQX_Imports order by ID")))
-            lines << r.join(QLatin1Char('|'));
-        return lines;
-    }
-    int count(const QString& table) const { return db->scalar(QStringLiteral("select count(*) from ") + table).toInt(); }
-
-    std::unique_ptr<TestDatabase> db;
     QString workbook;
-    QTemporaryDir FExeDir;
 };
 
 TEST_P(LufaImportDialog, WaterFileWithWorkbookThenAgainUpdating)
@@ -231,10 +140,10 @@ TEST_P(LufaImportDialog, WaterFileWithWorkbookThenAgainUpdating)
     EXPECT_EQ(first.result.Samples, 6);
     EXPECT_EQ(first.result.Analyses, 10);
     ASSERT_TRUE(first.listShown);
-    expectGolden(QStringLiteral("water.messages.txt"), first.messages.join(QLatin1Char('\n')) + QLatin1Char('\n'),
-                 GetParam());
+    expectFixtureGolden(QStringLiteral("water.messages.txt"),
+                        first.messages.join(QLatin1Char('\n')) + QLatin1Char('\n'));
     const QString afterFirst = rows();
-    expectGolden(QStringLiteral("water.rows.txt"), afterFirst, GetParam());
+    expectFixtureGolden(QStringLiteral("water.rows.txt"), afterFirst);
     EXPECT_EQ(imports(), QStringList{QStringLiteral("1|2024-05-06 07:08:09|LUFA-Import|") + file
                                      + QStringLiteral("|1|Import von LUFA-Daten")});
 
@@ -255,9 +164,9 @@ TEST_P(LufaImportDialog, IdentityRelationsWithoutWorkbook)
     const RunOutcome out = run(fixture(QStringLiteral("identity.txt")), QString(), 0);
     EXPECT_EQ(out.result.Samples, 2);
     EXPECT_EQ(out.result.Analyses, 5);
-    expectGolden(QStringLiteral("identity.messages.txt"), out.messages.join(QLatin1Char('\n')) + QLatin1Char('\n'),
-                 GetParam());
-    expectGolden(QStringLiteral("identity.rows.txt"), rows(), GetParam());
+    expectFixtureGolden(QStringLiteral("identity.messages.txt"),
+                        out.messages.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    expectFixtureGolden(QStringLiteral("identity.rows.txt"), rows());
 }
 
 TEST_P(LufaImportDialog, WorkbookLessRunAfterWorkbookRunUsesIdentityRelations)
