@@ -204,8 +204,7 @@ TADISImportResult TADISImport::Run(const TADISImportSettings& settings, TDM& dm,
     } catch (const std::exception& e) {
         // The database refused a statement: the run stops here, and the list
         // says where, so the user knows which samplings are still to import.
-        const auto* own = dynamic_cast<const Exception*>(&e);
-        const QString reason = own ? own->Message() : QString::fromUtf8(e.what());
+        const QString reason = StopReason(e);
         messages.Error(Format(QStringLiteral("Zeile %d: %s. Der Import wurde abgebrochen, die folgenden "
                                              "Probenahmen wurden nicht importiert"),
                               {current, reason}));

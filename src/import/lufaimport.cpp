@@ -126,8 +126,7 @@ bool TLufaImport::Apply(const QList<TLufaRecord>& records, const QString& medium
     } catch (const std::exception& e) {
         // A lookup the database refused: the run stops here, and the list
         // says where, so the user knows which lines are still to import.
-        const auto* own = dynamic_cast<const Exception*>(&e);
-        const QString reason = own ? own->Message() : QString::fromUtf8(e.what());
+        const QString reason = StopReason(e);
         run.Messages().Error(Format(QStringLiteral("Zeile %d: %s. Der Import wurde abgebrochen, die folgenden "
                                                    "Zeilen wurden nicht importiert"),
                                     {current, reason}));

@@ -396,8 +396,7 @@ TNiWaDaBImportResult TNiWaDaBImport::Run(const TNiWaDaBImportSettings& settings,
     } catch (const std::exception& e) {
         // A statement the database refused: the run stops here; the list
         // says at which sample, so the user knows what is still to import.
-        const auto* own = dynamic_cast<const Exception*>(&e);
-        const QString reason = own ? own->Message() : QString::fromUtf8(e.what());
+        const QString reason = StopReason(e);
         messages.Error(Format(QStringLiteral("Zeile %d: %s. Der Import wurde abgebrochen, die folgenden Proben wurden "
                                              "nicht importiert"),
                               {TImportFile::LineNumber(current), reason}));

@@ -256,8 +256,7 @@ bool TOctowareImport::Apply(const QStringList& lines, const QList<TOctoProbeInfo
         }
         writer.Finish();
     } catch (const std::exception& e) {
-        const auto* own = dynamic_cast<const Exception*>(&e);
-        const QString reason = own ? own->Message() : QString::fromUtf8(e.what());
+        const QString reason = StopReason(e);
         run.Messages().Add(Format(QStringLiteral("Fehler: Zeile %d: %s. Der Import wurde abgebrochen, die folgenden "
                                                  "Zeilen wurden nicht importiert"),
                                   {current, reason}));

@@ -214,8 +214,7 @@ struct TUISWriter {
             try {
                 DM.conAQX->Execute(QStringLiteral("update AQX_Proben set %1 where DatumID=%2").arg(list).arg(event));
             } catch (const std::exception& e) {
-                const auto* own = dynamic_cast<const Exception*>(&e);
-                const QString reason = own ? own->Message() : QString::fromUtf8(e.what());
+                const QString reason = StopReason(e);
                 Msg.Error(reason + QStringLiteral("\n\rCommand=") + list);
             }
         }
@@ -353,8 +352,7 @@ TUISImportResult TUISDuesseldorfImport::Run(const TUISImportSettings& settings, 
             writer.Value(v);
         }
     } catch (const std::exception& e) {
-        const auto* own = dynamic_cast<const Exception*>(&e);
-        const QString reason = own ? own->Message() : QString::fromUtf8(e.what());
+        const QString reason = StopReason(e);
         messages.Error(Format(QStringLiteral("%s, Zeile %d: %s. Der Import wurde abgebrochen, die folgenden "
                                              "Zeilen wurden nicht importiert"),
                               {QFileInfo(current).fileName(), line, reason}));

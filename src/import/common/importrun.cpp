@@ -1,6 +1,7 @@
 #include "import/common/importrun.h"
 
 #include "app/datamodule.h"
+#include "lib/sysutils.h"
 #include "relation/sampleimportexport.h"
 
 namespace {
@@ -47,4 +48,10 @@ int TImportRun::WriteImportRecord(const TImportRecordInfo& info)
 {
     FImportID = FDM.GetImportID(info.FileOrDir, info.ImportFormat, info.ImportedBy, info.NoOfFiles);
     return FImportID;
+}
+
+QString StopReason(const std::exception& e)
+{
+    const auto* own = dynamic_cast<const Exception*>(&e);
+    return own ? own->Message() : QString::fromUtf8(e.what());
 }

@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <exception>
+
 class IProgress;
 class TDM;
 class TImportMessages;
@@ -64,3 +66,8 @@ private:
     bool FAcquired = false;
     int FImportID = 0;
 };
+
+// The reason an exception gives for stopping a run, for the message that
+// says where the run stopped: the text of the system's own exceptions,
+// what() of any other.
+QString StopReason(const std::exception& e);
