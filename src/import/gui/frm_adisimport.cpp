@@ -1,6 +1,7 @@
 #include "import/gui/frm_adisimport.h"
 
 #include "app/datamodule.h"
+#include "import/common/importfilechoice.h"
 #include "import/gui/filenameedit.h"
 #include "import/gui/importprogressbar.h"
 #include "lib/registryhelpers.h"
@@ -100,14 +101,8 @@ TADISImportSettings TFrm_ADISImport::Settings() const
 
 void TFrm_ADISImport::btnStartClick()
 {
-    if (edImportFile->FileName().isEmpty()) {
-        MessageDlg(QStringLiteral("Keine Importdatei gewählt"), mtError, {mbOK});
+    if (!ImportFilesChosen(edImportFile->FileName(), edRelationFile->FileName()))
         return;
-    }
-    if (edRelationFile->FileName().isEmpty()) {
-        MessageDlg(QStringLiteral("Keine Zuordnungsdatei gewählt"), mtError, {mbOK});
-        return;
-    }
     GuardedCall([this] { RunADISImport(); });
     ProgressBar->setValue(0);
 }

@@ -2,6 +2,7 @@
 
 #include "app/datamodule.h"
 #include "db/betteradodataset.h"
+#include "import/common/importfilechoice.h"
 #include "import/gui/filenameedit.h"
 #include "import/gui/importprogressbar.h"
 #include "lib/registryhelpers.h"
@@ -184,14 +185,8 @@ TKarlsruheImportSettings TFrm_KarlsruheImport::Settings() const
 
 void TFrm_KarlsruheImport::btnStartClick()
 {
-    if (edImportFile->FileName().isEmpty()) {
-        MessageDlg(QStringLiteral("Keine Importdatei gewählt"), mtError, {mbOK});
+    if (!ImportFilesChosen(edImportFile->FileName(), edRelationFile->FileName()))
         return;
-    }
-    if (edRelationFile->FileName().isEmpty()) {
-        MessageDlg(QStringLiteral("Keine Zuordnungsdatei gewählt"), mtError, {mbOK});
-        return;
-    }
     GuardedCall([this] { RunImport(); });
     lblMsg->clear();
     ProgressBar->setValue(0);

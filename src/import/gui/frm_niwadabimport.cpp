@@ -3,6 +3,7 @@
 #include "app/aqxsettings.h"
 #include "app/datamodule.h"
 #include "db/sqldialect.h"
+#include "import/common/importfilechoice.h"
 #include "import/gui/filenameedit.h"
 #include "import/gui/importprogressbar.h"
 #include "lib/registryhelpers.h"
@@ -152,14 +153,8 @@ TNiWaDaBImportSettings TFrm_NiWaDABImport::Settings() const
 
 void TFrm_NiWaDABImport::btnStartClick()
 {
-    if (edImportFile->FileName().isEmpty()) {
-        MessageDlg(QStringLiteral("Keine Importdatei gewählt"), mtError, {mbOK});
+    if (!ImportFilesChosen(edImportFile->FileName(), edRelationFile->FileName()))
         return;
-    }
-    if (edRelationFile->FileName().isEmpty()) {
-        MessageDlg(QStringLiteral("Keine Zuordnungsdatei gewählt"), mtError, {mbOK});
-        return;
-    }
     GuardedCall([this] { RunNiWaDaBImport(); });
     lblMsg->clear();
     ProgressBar->setValue(0);

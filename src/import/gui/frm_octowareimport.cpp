@@ -1,6 +1,7 @@
 #include "import/gui/frm_octowareimport.h"
 
 #include "app/datamodule.h"
+#include "import/common/importfilechoice.h"
 #include "import/gui/filenameedit.h"
 #include "import/gui/importprogressbar.h"
 #include "lib/registryhelpers.h"
@@ -108,14 +109,8 @@ TOctowareImportSettings TFrm_OctowareImport::Settings() const
 
 void TFrm_OctowareImport::btnStartClick()
 {
-    if (edImportFile->FileName().isEmpty()) {
-        MessageDlg(QStringLiteral("Keine Importdatei gewählt"), mtError, {mbOK});
+    if (!ImportFilesChosen(edImportFile->FileName(), edRelationFile->FileName()))
         return;
-    }
-    if (edRelationFile->FileName().isEmpty()) {
-        MessageDlg(QStringLiteral("Keine Zuordnungsdatei gewählt"), mtError, {mbOK});
-        return;
-    }
     GuardedCall([this] { RunImport(); });
     lblMsg->clear();
     ProgressBar->setValue(0);
