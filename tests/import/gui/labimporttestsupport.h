@@ -100,6 +100,15 @@ protected:
         SetNowProvider(nullptr);
     }
 
+    // A workbook the relation engine rejects: a wells sheet beside an
+    // unknown one.
+    QString writeRejectedWorkbook() const
+    {
+        const QString path = FExeDir.filePath(QStringLiteral("bad.xlsx"));
+        writeWorkbook(path, {{QStringLiteral("GWMS"), {{"extern", "intern", "Index"}}}, {QStringLiteral("Tabelle1"), {}}});
+        return path;
+    }
+
     // Events, samples with their fields, analyses and the wells' last
     // sampling dates.
     QString rows() const

@@ -194,9 +194,7 @@ TEST_P(OctowareImportDialog, StartWithoutFileOrWorkbookAndTheRememberedWorkbook)
 
     // A workbook the relation engine rejects: its error box, nothing written.
     {
-        const QString bad = FExeDir.filePath(QStringLiteral("bad.xlsx"));
-        labimporttest::writeWorkbook(bad, {{QStringLiteral("GWMS"), {{"extern", "intern", "Index"}}},
-                                           {QStringLiteral("Tabelle1"), {}}});
+        const QString bad = writeRejectedWorkbook();
         ScriptedInteraction ui;
         ui.expectMessage(QStringLiteral("ist keine gültige Zuordnungsdatei"), mrOk, mtError);
         TFrm_OctowareImport dlg;
