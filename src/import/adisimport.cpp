@@ -173,14 +173,8 @@ TADISImportResult TADISImport::Run(const TADISImportSettings& settings, TDM& dm,
         return result;
     }
     TImportRun run(dm, relations, messages, progress);
-    if (!run.Acquired()) {
-        result.State = TADISImportResult::Busy;
+    if (!RunWithWorkbook(run, settings.RelationFile, result))
         return result;
-    }
-    if (!run.LoadRelations(settings.RelationFile, true)) {
-        result.State = TADISImportResult::RelationsFailed;
-        return result;
-    }
     openWhenClosed(dm._qryParams);
     openWhenClosed(dm._qryEinheiten);
     const TADISFile file = TADISReader::Read(TImportFile(settings.FileName));

@@ -281,14 +281,8 @@ TOctowareImportResult TOctowareImport::Run(const TOctowareImportSettings& settin
         return result;
     }
     TImportRun run(dm, relations, messages, progress);
-    if (!run.Acquired()) {
-        result.State = TOctowareImportResult::Busy;
+    if (!RunWithWorkbook(run, settings.RelationFile, result))
         return result;
-    }
-    if (!run.LoadRelations(settings.RelationFile, true)) {
-        result.State = TOctowareImportResult::RelationsFailed;
-        return result;
-    }
     TImportResolver resolver(dm, relations);
     resolver.Prepare();
     messages.Clear();

@@ -252,14 +252,8 @@ TKarlsruheImportResult TKarlsruheImport::Run(const TKarlsruheImportSettings& set
         return result;
     }
     TImportRun run(dm, relations, messages, progress);
-    if (!run.Acquired()) {
-        result.State = TKarlsruheImportResult::Busy;
+    if (!RunWithWorkbook(run, settings.RelationFile, result))
         return result;
-    }
-    if (!run.LoadRelations(settings.RelationFile, true)) {
-        result.State = TKarlsruheImportResult::RelationsFailed;
-        return result;
-    }
     messages.Clear();
     TImportResolver resolver(dm, relations);
     resolver.Prepare();

@@ -321,14 +321,8 @@ TUISImportResult TUISDuesseldorfImport::Run(const TUISImportSettings& settings, 
         return result;
     }
     TImportRun run(dm, relations, messages, progress);
-    if (!run.Acquired()) {
-        result.State = TUISImportResult::Busy;
+    if (!RunWithWorkbook(run, settings.RelationFile, result))
         return result;
-    }
-    if (!run.LoadRelations(settings.RelationFile, true)) {
-        result.State = TUISImportResult::RelationsFailed;
-        return result;
-    }
     openWhenClosed(dm._qryParams);
     openWhenClosed(dm._qryEinheiten);
     // Both files are read before anything is written: one that cannot be

@@ -67,6 +67,23 @@ private:
     int FImportID = 0;
 };
 
+// Whether a run of a format that needs its relation workbook can go on:
+// false, with the result's state set to Busy or RelationsFailed, when another
+// run is active or the workbook was rejected.
+template <class Result>
+bool RunWithWorkbook(TImportRun& run, const QString& relationFile, Result& result)
+{
+    if (!run.Acquired()) {
+        result.State = Result::Busy;
+        return false;
+    }
+    if (!run.LoadRelations(relationFile, true)) {
+        result.State = Result::RelationsFailed;
+        return false;
+    }
+    return true;
+}
+
 // The reason an exception gives for stopping a run, for the message that
 // says where the run stopped: the text of the system's own exceptions,
 // what() of any other.
