@@ -1,6 +1,7 @@
 #include "import/adisreader.h"
 
 #include "import/common/importfile.h"
+#include "import/common/importparse.h"
 #include "lib/textutils.h"
 
 namespace {
@@ -13,21 +14,6 @@ QString field(const QString& line, int n)
 bool hasTag(const QString& line, const char* tag)
 {
     return line.startsWith(QLatin1String(tag), Qt::CaseInsensitive);
-}
-
-// A run of digits of exactly the given length; -1 when the text is none.
-int digits(const QString& text, int from, int count)
-{
-    if (from + count > text.size())
-        return -1;
-    int value = 0;
-    for (int i = from; i < from + count; ++i) {
-        const QChar c = text.at(i);
-        if (c < u'0' || c > u'9')
-            return -1;
-        value = value * 10 + (c.unicode() - u'0');
-    }
-    return value;
 }
 
 } // namespace
@@ -103,13 +89,13 @@ TADISFile TADISReader::Read(const QStringList& lines)
 bool TADISReader::ParseDate(const QString& text, TDateTime& value)
 {
     const QString f = text.trimmed();
-    const int year = digits(f, 0, 4), month = digits(f, 5, 2), day = digits(f, 8, 2);
+    const int year = DigitsAt(f, 0, 4), month = DigitsAt(f, 5, 2), day = DigitsAt(f, 8, 2);
     if (year < 0 || month < 0 || day < 0 || f.at(4) != u'-' || f.at(7) != u'-')
         return false;
     if (!TryEncodeDate(year, month, day, value))
         return false;
     // The time is fixed "hh:nn:ss"; a time that is none leaves midnight.
-    const int hour = digits(f, 11, 2), minute = digits(f, 14, 2), second = digits(f, 17, 2);
+    const int hour = DigitsAt(f, 11, 2), minute = DigitsAt(f, 14, 2), second = DigitsAt(f, 17, 2);
     TDateTime time = 0;
     if (hour >= 0 && minute >= 0 && second >= 0 && f.at(13) == u':' && f.at(16) == u':'
         && TryEncodeTime(hour, minute, second, 0, time))

@@ -1,5 +1,6 @@
 #include "import/uisduesseldorfreader.h"
 
+#include "import/common/importparse.h"
 #include "lib/textutils.h"
 
 namespace {
@@ -12,20 +13,6 @@ QString field(const QString& line, int position, int length)
 QString number(const QString& line, int position, int length, int digits)
 {
     return TUISDuesseldorfReader::WithSeparator(Copy(line, position, length), digits);
-}
-
-int digitsAt(const QString& text, int from, int count)
-{
-    if (from + count > text.size())
-        return -1;
-    int value = 0;
-    for (int i = from; i < from + count; ++i) {
-        const QChar c = text.at(i);
-        if (c < u'0' || c > u'9')
-            return -1;
-        value = value * 10 + (c.unicode() - u'0');
-    }
-    return value;
 }
 
 } // namespace
@@ -41,7 +28,7 @@ QString TUISDuesseldorfReader::WithSeparator(const QString& text, int digits)
 bool TUISDuesseldorfReader::ParseDate(const QString& text, TDateTime& value)
 {
     const QString t = text.trimmed();
-    const int day = digitsAt(t, 0, 2), month = digitsAt(t, 3, 2), year = digitsAt(t, 6, 4);
+    const int day = DigitsAt(t, 0, 2), month = DigitsAt(t, 3, 2), year = DigitsAt(t, 6, 4);
     if (t.size() != 10 || day < 0 || month < 0 || year < 0 || t.at(2) != u'.' || t.at(5) != u'.')
         return false;
     return TryEncodeDate(year, month, day, value);

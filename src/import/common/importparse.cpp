@@ -30,3 +30,17 @@ bool LocaleStrToFloat(const QString& text, double& value, QString* errorMessage)
         return false;
     }
 }
+
+int DigitsAt(const QString& text, int from, int count)
+{
+    if (from + count > text.size())
+        return -1;
+    int value = 0;
+    for (int i = from; i < from + count; ++i) {
+        const QChar c = text.at(i);
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
+}

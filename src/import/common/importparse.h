@@ -20,3 +20,7 @@ bool ImportStrToFloat(const QString& text, double& value, QString* errorMessage 
 // The strict conversion alone, for a text already normalised (normalising
 // twice can change a text such as "1.2.3").
 bool LocaleStrToFloat(const QString& text, double& value, QString* errorMessage = nullptr);
+
+// The number a run of exactly count digits at from (0-based) writes; -1 when
+// the text is shorter or holds anything but digits there.
+int DigitsAt(const QString& text, int from, int count);
