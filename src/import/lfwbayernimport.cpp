@@ -336,8 +336,7 @@ bool TLfwBayernImport::Apply(const TLfwBayernFile& file, TImportRun& run, TImpor
         }
         writer.Finish();
     } catch (const std::exception& e) {
-        const auto* own = dynamic_cast<const Exception*>(&e);
-        const QString reason = own ? own->Message() : QString::fromUtf8(e.what());
+        const QString reason = StopReason(e);
         run.Messages().Add(Format(QStringLiteral("Fehler: Zeile %d: %s. Der Import wurde abgebrochen, die folgenden "
                                                  "Zeilen wurden nicht importiert"),
                                   {current, reason}));
@@ -362,14 +361,8 @@ TLfwBayernImportResult TLfwBayernImport::Run(const TLfwBayernImportSettings& set
         return result;
     }
     TImportRun run(dm, relations, messages, progress);
-    if (!run.Acquired()) {
-        result.State = TLfwBayernImportResult::Busy;
+    if (!RunWithWorkbook(run, settings.RelationFile, result))
         return result;
-    }
-    if (!run.LoadRelations(settings.RelationFile, true)) {
-        result.State = TLfwBayernImportResult::RelationsFailed;
-        return result;
-    }
     messages.Clear();
     TImportResolver resolver(dm, relations);
     resolver.Prepare();
