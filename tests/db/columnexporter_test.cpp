@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString kDataDir = QStringLiteral(ORVILEX_SOURCE_DIR "/tests/data/columnexporter/");
+const QString kDataDir = QStringLiteral(ORVILEX_TEST_DATA "/columnexporter/");
 
 QByteArray ReadBytes(const QString& path)
 {
