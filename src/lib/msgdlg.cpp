@@ -18,7 +18,7 @@ int CvnMessageDlgEx(const QString& Msg, const QString& Confirmation, TMsgDlgType
 {
     TMessageRequest r;
     r.kind = TMessageRequest::OwnBox;
-    r.caption = GetAppInfo().InternName();
+    r.caption = ProgramCaption();
     r.text = Msg;
     r.confirmation = Confirmation;
     r.dlgType = DlgType;

@@ -106,11 +106,16 @@ TEST_P(ErftverbandExportTest, RangeTakesTheEndDayWhole)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FMessages.Clear();
+        QFile::remove(out("erft.txt"));
         const TErftverbandExportResult r = run(settings(c.start, c.end), idList({1}));
-        ASSERT_TRUE(r.Success) << r.ErrorText.toStdString();
+        // no line to write: no file and no success
+        ASSERT_EQ(r.Success, !c.dates.isEmpty()) << r.ErrorText.toStdString();
+        EXPECT_EQ(r.Nothing, c.dates.isEmpty());
+        EXPECT_EQ(QFile::exists(out("erft.txt")), !c.dates.isEmpty());
         QStringList dates;
-        for (const QString& l : fileLines(out("erft.txt")))
-            dates << l.mid(9, 8);
+        if (r.Success)
+            for (const QString& l : fileLines(out("erft.txt")))
+                dates << l.mid(9, 8);
         EXPECT_EQ(dates, c.dates);
         EXPECT_EQ(FMessages.Lines(), c.heights ? QStringList({"Hinweis: " + TErftverbandExport::NotBelowPointText("GW-101", c.heights)})
                                                : QStringList());
@@ -143,9 +148,11 @@ TEST_P(ErftverbandExportTest, WellKeysThatDoNotFitAreReportedNotCut)
         TIntegerList ids(true);
         for (int id : c.ids)
             ids.Add(id);
+        QFile::remove(out("erft.txt"));
         const TErftverbandExportResult r = run(settings(day(2020, 3, 1), day(2020, 3, 31), c.field), ids);
-        ASSERT_TRUE(r.Success) << r.ErrorText.toStdString();
-        const QStringList lines = fileLines(out("erft.txt"));
+        ASSERT_EQ(r.Success, c.lines > 0) << r.ErrorText.toStdString();
+        EXPECT_EQ(r.Nothing, c.lines == 0);
+        const QStringList lines = r.Success ? fileLines(out("erft.txt")) : QStringList();
         ASSERT_EQ(lines.size(), c.lines) << lines.join('\n').toStdString();
         if (!lines.isEmpty()) {
             EXPECT_EQ(lines.first().left(8), c.firstKey);

@@ -3,6 +3,7 @@
 // from a column or from a relation workbook.
 
 #include "db/betteradodataset.h"
+#include "export/common/levelvalues.h"
 #include "export/hygris/hygrisexport.h"
 #include "export/leveltesting.h"
 #include "platform/ui/progress.h"
@@ -195,6 +196,29 @@ TEST_P(HygrisExportTest, FailedWorkbookLoadRestoresTheLevelQuery)
     DM->_qryLevel->Open();
     EXPECT_EQ(DM->_qryLevel->RecordCount(), 2); // the levels marked "M" of its range
     DM->_qryLevel->Close();
+}
+
+// A run without a single record writes no file and does not report success,
+// whether every well was refused or the range holds no levels.
+TEST_P(HygrisExportTest, NoRecordWritesNoFile)
+{
+    struct Case {
+        const char* name;
+        int well;
+        TDateTime start, end;
+    };
+    const Case cases[] = {
+        {"every well refused", 3, day(2011, 3, 1), day(2011, 3, 31)},
+        {"no level in the range", 1, day(2015, 1, 1), day(2015, 1, 31)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const THygrisExportResult r = run(settings(c.start, c.end), idList({c.well}));
+        EXPECT_FALSE(r.Success);
+        EXPECT_TRUE(r.Nothing);
+        EXPECT_EQ(r.ErrorText, LevelExportNothingText());
+        EXPECT_FALSE(QFile::exists(out("hygris.txt")));
+    }
 }
 
 // A database error writes no file and leaves the level query as it was.

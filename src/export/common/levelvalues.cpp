@@ -38,6 +38,11 @@ QString LevelExportSuccessText()
     return QStringLiteral("Export erfolgreich durchgeführt");
 }
 
+QString LevelExportNothingText()
+{
+    return QStringLiteral("Es wurden keine Daten zum Exportieren gefunden; es wurde keine Datei geschrieben.");
+}
+
 QString LevelExportFailureText()
 {
     return QStringLiteral("Beim Export traten Fehler auf");

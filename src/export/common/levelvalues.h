@@ -23,6 +23,8 @@ QString LevelExportNoOutputFileText();
 QString LevelExportWrongRangeText();
 QString LevelExportSuccessText();
 QString LevelExportFailureText();
+// A run that found no record to write writes no file and says so.
+QString LevelExportNothingText();
 // A database error stopped the run before any file was written.
 QString LevelExportDatabaseErrorText(const QString& message);
 // Empty when an output file is named and the range ends after its start

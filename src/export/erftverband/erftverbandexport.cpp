@@ -242,6 +242,11 @@ TErftverbandExportResult TErftverbandExport::Run(const TErftverbandExportSetting
         return result;
 
     result.Aborted = !complete;
+    if (complete && writer.Count() == 0) {
+        result.Nothing = true;
+        result.ErrorText = LevelExportNothingText();
+        return result;
+    }
     if (!SaveExportLines(writer, settings.OutputFile.trimmed(), result.ErrorText))
         return result;
     result.Written = true;

@@ -47,6 +47,7 @@ struct TErftverbandExportResult {
     bool Success = false;  // written and not aborted
     bool Written = false;  // the file was written (also after an abort)
     bool Aborted = false;
+    bool Nothing = false;  // no record to write: no file was written
     int LineCount = 0;
     QString ErrorText;     // a refused input or a database error
     bool Refused = false;  // the inputs were refused (nothing ran)

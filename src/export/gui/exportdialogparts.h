@@ -21,6 +21,8 @@ class TIntegerList;
 // A date edit that may show no date ("dd.MM.yyyy", calendar popup); it
 // starts empty.
 QDateEdit* MakeExportDateEdit(const char* name, QWidget* parent);
+// The date a user typed into such an edit; invalid when unreadable.
+QDate ReadTypedExportDate(const QString& text);
 // The day of a date edit, 0 while it shows no date.
 TDateTime ExportDateOfEdit(const QDateEdit* edit);
 // Shows a date (an invalid one empties the edit).

@@ -161,6 +161,10 @@ void TfmExpSettingsNRW::btnStartClick()
         MessageDlg(THygrisExport::SuccessText(), mtInformation, {mbOK});
         return;
     }
+    if (result.Nothing) {
+        MessageDlg(result.ErrorText, mtWarning, {mbOK});
+        return;
+    }
     const bool ownText = result.ErrorText.isEmpty() || result.ErrorText == THygrisExport::FailureText();
     MessageDlg(ownText ? THygrisExport::FailureText()
                        : THygrisExport::FailureText() + QStringLiteral("\r\n") + result.ErrorText,

@@ -117,6 +117,11 @@ void TFrm_Erftverband::Button1Click()
     const TErftverbandExportResult result = exporter.Run(settings, wells, DM->mtblWells, &messages, progress);
     setInputsEnabled(true);
     Progress->setValue(0);
+    if (result.Nothing) {
+        messages.Show(QStringLiteral("Export-Fehler"));
+        MessageDlg(result.ErrorText, mtWarning, {mbOK});
+        return;
+    }
     if (!result.Written) {
         // A database error or a file that could not be written: the dialog
         // stays open.

@@ -243,6 +243,11 @@ THygrisExportResult THygrisExport::Run(const THygrisExportSettings& settings, co
     }
     if (!result.ErrorText.isEmpty())
         return result;
+    if (writer.Count() == 0) {
+        result.Nothing = true;
+        result.ErrorText = LevelExportNothingText();
+        return result;
+    }
 
     if (!SaveExportLines(writer, settings.OutputFile.trimmed(), result.ErrorText))
         return result;

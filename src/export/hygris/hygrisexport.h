@@ -48,6 +48,7 @@ struct THygrisExportSettings {
 struct THygrisExportResult {
     bool Success = false;
     bool Refused = false; // the inputs were refused (nothing ran)
+    bool Nothing = false; // no record to write: no file was written
     int LineCount = 0;
     QString ErrorText;    // a refusal, an unreadable workbook or a database error
 };

@@ -1,5 +1,6 @@
 #include "lib/gui/shellopen.h"
 
+#include "lib/msgdlg.h"
 #include "lib/sysutils.h"
 #include "platform/ui/interaction.h"
 
@@ -13,5 +14,6 @@ void OpenFileWithShell(const QString& fileName)
         QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()));
         return;
     }
-    MessageDlg(Format(QStringLiteral("Die Datei \"%s\" wurde nicht gefunden"), {fileName}), mtError, TMsgDlgButtons{mbOK});
+    CvnMessageDlg(Format(QStringLiteral("Die Datei \"%s\" wurde nicht gefunden"), {fileName}), mtError,
+                  TMsgDlgButtons{mbOK});
 }

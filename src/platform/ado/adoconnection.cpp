@@ -4,6 +4,7 @@
 #include "platform/ado/adorecordset.h"
 
 #include <QAtomicInt>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -28,6 +29,35 @@ QString SqlErrorText(const QSqlError& e)
     if (t.isEmpty())
         t = QStringLiteral("Unbekannter Datenbankfehler");
     return t;
+}
+
+// True when the ODBC data source `dsn` sets `key` itself in one of the
+// odbc.ini files the driver manager reads (the user's, then the system's).
+bool OdbcDataSourceSets(const QString& dsn, const QString& key)
+{
+    QStringList files;
+    const QByteArray userIni = qgetenv("ODBCINI");
+    if (!userIni.isEmpty())
+        files << QFile::decodeName(userIni);
+    files << QDir::homePath() + QStringLiteral("/.odbc.ini");
+    const QByteArray sysDir = qgetenv("ODBCSYSINI");
+    files << (sysDir.isEmpty() ? QStringLiteral("/etc") : QFile::decodeName(sysDir)) + QStringLiteral("/odbc.ini");
+    for (const QString& name : files) {
+        QFile f(name);
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+            continue;
+        bool inSection = false;
+        while (!f.atEnd()) {
+            const QString line = QString::fromUtf8(f.readLine()).trimmed();
+            if (line.startsWith(u'[')) {
+                inSection = line.mid(1, line.indexOf(u']') - 1).trimmed().compare(dsn, Qt::CaseInsensitive) == 0;
+                continue;
+            }
+            if (inSection && line.section(u'=', 0, 0).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+    }
+    return false;
 }
 
 bool IsSQLiteFile(const QString& path)
@@ -217,6 +247,11 @@ TConnectionTarget TADOConnection::ResolveConnectionString(const QString& cs)
             }
             name += QStringLiteral(";Database=") + catalog;
         }
+        // The driver's communication and debug logs (switched on by some
+        // driver registrations) stay off unless the data source asks for them.
+        for (const QString& logKey : {QStringLiteral("CommLog"), QStringLiteral("Debug")})
+            if (!OdbcDataSourceSets(dataSource, logKey))
+                name += u';' + logKey + QStringLiteral("=0");
         t.DatabaseName = name;
         return t;
     }

@@ -14,7 +14,7 @@ void show(const QString& text)
     try {
         TMessageRequest r;
         r.kind = TMessageRequest::OwnBox;
-        r.caption = GetExeBaseName();
+        r.caption = ProgramCaption();
         r.text = text;
         r.dlgType = mtError;
         r.buttons = TMsgDlgButtons{mbOK};

@@ -43,6 +43,11 @@ QString ButtonCaption(TMsgDlgBtn button)
     return QString();
 }
 
+QString ProgramCaption()
+{
+    return QStringLiteral("Orvilex");
+}
+
 QString DialogTypeCaption(TMsgDlgType type)
 {
     switch (type) {
@@ -50,7 +55,7 @@ QString DialogTypeCaption(TMsgDlgType type)
     case mtError: return QStringLiteral("Fehler");
     case mtInformation: return QStringLiteral("Information");
     case mtConfirmation: return QStringLiteral("Bestätigen");
-    case mtCustom: return GetExeBaseName();
+    case mtCustom: return ProgramCaption();
     }
     return QString();
 }
@@ -173,7 +178,7 @@ void ShowMessage(const QString& text)
 {
     TMessageRequest r;
     r.kind = TMessageRequest::SimpleBox;
-    r.caption = GetExeBaseName();
+    r.caption = ProgramCaption();
     r.text = text;
     r.dlgType = mtCustom;
     r.buttons = TMsgDlgButtons{mbOK};

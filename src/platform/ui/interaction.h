@@ -130,6 +130,8 @@ IInteraction* SetInteraction(IInteraction* interaction);
 // Convenience entries used across the program
 
 // The platform's simple message box: caption by type, given buttons.
+// The program's name as boxes and windows show it in their caption.
+QString ProgramCaption();
 int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext = 0);
 // Plain information with an OK button, captioned with the program's name.
 void ShowMessage(const QString& text);

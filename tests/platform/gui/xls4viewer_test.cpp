@@ -143,6 +143,10 @@ TEST(OpenFileWithShell, MissingFileShowsTheErrorAndOpensNothing)
         ui.expectMessage(QStringLiteral("Die Datei \"%1\" wurde nicht gefunden").arg(missing), mrOk, mtError,
                          ScriptedInteraction::Match::Exact);
         OpenFileWithShell(missing);
+        ASSERT_EQ(ui.prompts().size(), 1u);
+        // the program's own box, captioned like every other one
+        EXPECT_EQ(ui.prompts().at(0).message.kind, TMessageRequest::OwnBox);
+        EXPECT_EQ(ui.prompts().at(0).message.caption, "Orvilex");
     }
     EXPECT_TRUE(catcher.Urls.isEmpty());
 

@@ -1,5 +1,9 @@
 #include "platform/ui/gui/tapplication.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 #include "lib/appinfo.h"
 #include "lib/commandline.h"
 #include "lib/gui/fmwait.h"
@@ -7,11 +11,26 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/gui/qtinteraction.h"
 
+bool InstallGermanQtTexts(QCoreApplication* app)
+{
+    const QLocale german(QLocale::German, QLocale::Germany);
+    QLocale::setDefault(german);
+    auto* translator = new QTranslator(app);
+    if (translator->load(german, QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        app->installTranslator(translator);
+        return true;
+    }
+    delete translator;
+    return false;
+}
+
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv)
     , FInteraction(std::make_unique<TQtInteraction>())
 {
     SetInteraction(FInteraction.get());
+    InstallGermanQtTexts(this);
     InstallWaitWindow();
     InstallDebugOutputWindow();
     // The switches are read now, so a malformed one is told at once instead

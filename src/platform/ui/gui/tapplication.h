@@ -10,6 +10,11 @@
 
 class TQtInteraction;
 
+// German for Qt's own dialogs and buttons (file chooser, "Abbrechen", the
+// calendar): the default locale becomes German and Qt's German translation
+// is installed when it is on the system. False when no translation was found.
+bool InstallGermanQtTexts(QCoreApplication* app);
+
 class TApplication : public QApplication {
     Q_OBJECT
 public:
