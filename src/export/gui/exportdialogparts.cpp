@@ -176,6 +176,8 @@ QGroupBox* MakeEditButtonGroup(const QString& caption, const char* groupName, co
         group->setObjectName(QString::fromLatin1(groupName));
     edit = new QLineEdit(group);
     edit->setObjectName(QString::fromLatin1(editName));
+    // wide enough for a typical path
+    edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * 48);
     button = new QToolButton(group);
     button->setText(QStringLiteral("..."));
     auto* row = new QHBoxLayout(group);

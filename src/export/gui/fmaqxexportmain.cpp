@@ -93,6 +93,9 @@ QTableView* makeGrid(const char* name, QWidget* parent)
     g->setSelectionMode(QAbstractItemView::ExtendedSelection);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->verticalHeader()->setVisible(false);
+    // Columns as wide as their contents and headers ("1. Messstellen-Nr."
+    // and "2. Messstellen-Nr." must stay apart); the last one takes the rest.
+    g->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     g->horizontalHeader()->setStretchLastSection(true);
     return g;
 }

@@ -14,6 +14,8 @@ TFilenameEdit::TFilenameEdit(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     Edit = new QLineEdit(this);
+    // wide enough for a typical path
+    Edit->setMinimumWidth(Edit->fontMetrics().averageCharWidth() * 48);
     BrowseButton = new QToolButton(this);
     BrowseButton->setText(QStringLiteral("..."));
     layout->addWidget(Edit, 1);

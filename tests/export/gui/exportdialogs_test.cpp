@@ -14,6 +14,7 @@
 #include "lib/directories.h"
 #include "platform/ado/memtableeh.h"
 #include "platform/ini/inifile.h"
+#include "support/dialogimage.h"
 #include "support/scriptedinteraction.h"
 
 #include <QApplication>
@@ -125,6 +126,7 @@ TEST_P(ExportDialogTest, SubProjectMarksRebuildTheWellList)
     EXPECT_EQ(DM->mtblProjects->RecordCount(), 3); // the group and the private project are no sub-projects
     const QStringList all = {"GW-101", "GW-102", "GW-103", "GW-104", "Projects7"};
     EXPECT_EQ(wellNumbers(), all);
+    testsupport::SaveDialogImage(dlg.get(), "AQXExportMain");
     struct Step {
         int project;
         bool mark;
@@ -381,6 +383,8 @@ TEST(LanuExportDialog, OutputFileChosenThroughTheFileDialog)
 {
     TFrm_LANU_SH_Exp dlg;
     EXPECT_EQ(dlg.windowTitle(), "Export von Grundwasseranalysen im Format LANU Schleswig-Holstein");
+    dlg.show();
+    testsupport::SaveDialogImage(&dlg, "LANU_SH");
     EXPECT_EQ(TFrm_LANU_SH_Exp::DateOfEdit(dlg.edStartRange), 0); // both dates start empty
     EXPECT_EQ(TFrm_LANU_SH_Exp::DateOfEdit(dlg.edEndRange), 0);
     {
