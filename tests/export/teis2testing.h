@@ -37,8 +37,18 @@ inline void writeParamDatabase(const QString& exeDir)
     QSqlDatabase::removeDatabase(name);
 }
 
+// The catalogs alone (tests/data/teis2/catalog.sql): wells, units,
+// conversions and parameters.
+inline void loadTeisCatalog(testsupport::TestDatabase& db)
+{
+    QSqlDatabase q = db.db();
+    testsupport::TestDatabase::runScript(q, QString::fromUtf8(exporttest::readBytes(exporttest::dataPath("teis2/catalog.sql"))));
+}
+
+// The catalogs with the sampling events, analyses and samples.
 inline void loadTeisFixture(testsupport::TestDatabase& db)
 {
+    loadTeisCatalog(db);
     QSqlDatabase q = db.db();
     testsupport::TestDatabase::runScript(q, QString::fromUtf8(exporttest::readBytes(exporttest::dataPath("teis2/fixture.sql"))));
 }
