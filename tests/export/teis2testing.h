@@ -54,10 +54,10 @@ inline void loadTeisFixture(testsupport::TestDatabase& db)
 }
 
 // The relation workbook: well 1 as "TEIS000001", four parameters with their
-// agency units, and the units.
-inline void writeTeisWorkbook(const QString& path)
+// agency units (and the further rows given), and the units.
+inline void writeTeisWorkbook(const QString& path, const std::vector<QStringList>& moreParams = {})
 {
-    const std::vector<std::pair<QString, std::vector<QStringList>>> sheets = {
+    std::vector<std::pair<QString, std::vector<QStringList>>> sheets = {
         {QStringLiteral("GWMS"), {{"extern", "intern", "Index"}, {"TEIS000001", "TW00000001", "1"}}},
         {QStringLiteral("PARAMETER"),
          {{"Gruppe", "extern", "intern", "Einheit"},
@@ -68,6 +68,8 @@ inline void writeTeisWorkbook(const QString& path)
         {QStringLiteral("EINHEITEN"),
          {{"extern", "intern"}, {"mg/l", "mg/l"}, {"mS/m", "mS/m"}, {QString::fromUtf8("µg/l"), QString::fromUtf8("µg/l")}}},
     };
+    for (const QStringList& row : moreParams)
+        sheets[1].second.push_back(row);
     TXlsWorkbook book;
     for (size_t i = 0; i < sheets.size(); ++i) {
         TXlsSheet& sheet = i == 0 ? book.Sheet(0) : book.Add(sheets[i].first);
@@ -114,7 +116,10 @@ protected:
         DM_MemTbl_RelationFiles = new TDM_MemTbl_RelationFiles;
         DM = new TDM;
         FDb = makeDatabase();
-        loadTeisFixture(*FDb);
+        if (FWithSamples)
+            loadTeisFixture(*FDb);
+        else
+            loadTeisCatalog(*FDb);
         ASSERT_TRUE(DM->SetDatabaseName(FDb->catalogDataSource(), FDb->dbFormat(), "", "", "", false));
         fillWells(*FDb);
     }
@@ -130,6 +135,15 @@ protected:
         ResetDirectoryCaches();
     }
 
+    // Connects the data module to another database (its relations and
+    // catalogs are then read from there).
+    void connectTo(testsupport::TestDatabase& db)
+    {
+        ASSERT_TRUE(DM->SetDatabaseName(db.catalogDataSource(), db.dbFormat(), "", "", "", false));
+        fillWells(db);
+    }
+
+    bool FWithSamples = true; // false: the catalogs alone
     QTemporaryDir FExeDir;
     std::unique_ptr<testsupport::TestDatabase> FDb;
 };
