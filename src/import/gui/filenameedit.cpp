@@ -43,6 +43,8 @@ void TFilenameEdit::Browse()
     if (!request.fileName.isEmpty())
         request.initialDir = QFileInfo(request.fileName).absolutePath();
     const QString chosen = Interaction().openFileName(request);
-    if (!chosen.isEmpty())
-        SetFileName(chosen);
+    if (chosen.isEmpty())
+        return;
+    SetFileName(chosen);
+    emit FileChosen(chosen);
 }

@@ -30,6 +30,10 @@ public slots:
     // Shows the open-file prompt; a chosen file replaces the name.
     void Browse();
 
+signals:
+    // A file was chosen in the open-file prompt (not typed).
+    void FileChosen(const QString& fileName);
+
 private:
     QString FFilter;
     QString FDialogTitle;

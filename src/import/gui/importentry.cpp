@@ -7,12 +7,15 @@
 #include "import/gui/frm_niwadabimport.h"
 #include "import/gui/frm_octowareimport.h"
 #include "import/gui/frm_ragimport.h"
+#include "import/gui/frm_teisimport.h"
 #include "import/gui/frm_uisddorfimport.h"
 
 namespace {
 
 // Format ids of the import dialogs built so far.
 constexpr int LufaFormatId = 4;
+// Not in the main window's format list; the dialog opens for its id all the same.
+constexpr int Teis2FormatId = 5;
 constexpr int ADISFormatId = 12;
 constexpr int UISFormatId = 13;
 constexpr int KarlsruheFormatId = 16;
@@ -33,6 +36,11 @@ bool ExecuteImportDialog(int formatId, QWidget* parent)
     }
     case NiWaDaBFormatId: {
         TFrm_NiWaDABImport dlg(parent);
+        dlg.exec();
+        return true;
+    }
+    case Teis2FormatId: {
+        TFrm_TeisImport dlg(parent);
         dlg.exec();
         return true;
     }

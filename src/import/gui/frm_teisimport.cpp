@@ -1,0 +1,149 @@
+#include "import/gui/frm_teisimport.h"
+
+#include "app/datamodule.h"
+#include "import/gui/filenameedit.h"
+#include "import/gui/importprogressbar.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/interaction.h"
+#include "relation/sampleimportexport.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QGroupBox* makeRadioGroup(const char* name, const QString& caption, const QStringList& items, QWidget* parent,
+                          QButtonGroup*& group, QRadioButton* (&buttons)[4])
+{
+    auto* box = new QGroupBox(caption, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    group = new QButtonGroup(box);
+    auto* layout = new QVBoxLayout(box);
+    for (int i = 0; i < 4; ++i) {
+        buttons[i] = new QRadioButton(items.at(i), box);
+        group->addButton(buttons[i], i);
+        layout->addWidget(buttons[i]);
+    }
+    buttons[3]->setChecked(true);
+    return box;
+}
+
+QGroupBox* makeFileGroup(const char* name, const QString& caption, const QString& filter, QWidget* parent,
+                         TFilenameEdit*& edit)
+{
+    auto* box = new QGroupBox(caption, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    edit = new TFilenameEdit(box);
+    edit->SetFilter(filter);
+    edit->SetDialogTitle(caption);
+    (new QVBoxLayout(box))->addWidget(edit);
+    return box;
+}
+
+} // namespace
+
+TFrm_TeisImport::TFrm_TeisImport(QWidget* owner)
+    : QDialog(owner)
+{
+    setObjectName(QStringLiteral("Frm_TeisImport"));
+    setWindowTitle(TTeis2Import::Caption());
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    auto* main = new QVBoxLayout(this);
+
+    rgrpGWMS = makeRadioGroup("rgrpGWMS", QStringLiteral("TEIS-Messstellenbezeichnung ist in Aquenta"),
+                              {QStringLiteral("1. Messstellen-Nr"), QStringLiteral("2. Messstellen-Nr."),
+                               QStringLiteral("Messstellen-Bezeichnung"), QStringLiteral("Zuordnungsdatei verwenden")},
+                              this, rgrpGWMSGroup, rbtnGWMS);
+    main->addWidget(rgrpGWMS);
+    rgrpParam = makeRadioGroup("rgrpParam", QStringLiteral("TEIS-Parameterbezeichnung ist in Aquenta"),
+                               {QStringLiteral("Parameter-Kürzel"), QStringLiteral("1. Externer Schlüssel"),
+                                QStringLiteral("2. Externer Schlüssel"), QStringLiteral("Zuordnungsdatei verwenden")},
+                               this, rgrpParamGroup, rbtnParam);
+    main->addWidget(rgrpParam);
+    grbxImportFile = makeFileGroup("grbxImportFile", QStringLiteral("Import-Datei"),
+                                   QStringLiteral("TEIS2-Dateien|*.dat|Alle Dateien|*.*"), this, edImportFile);
+    main->addWidget(grbxImportFile);
+    grbxRelationFile = makeFileGroup("grbxRelationFile", QStringLiteral("Zuordnungsdatei"),
+                                     QStringLiteral("Excel-Dateien|*.xls;*.xlsx"), this, edRelationFile);
+    main->addWidget(grbxRelationFile);
+
+    btnStart = new QPushButton(QStringLiteral("Start"), this);
+    btnStart->setObjectName(QStringLiteral("btnStart"));
+    btnClose = new QPushButton(QStringLiteral("Schließen"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnStart);
+    buttons->addWidget(btnClose);
+    main->addLayout(buttons);
+    Progress = new QProgressBar(this);
+    Progress->setObjectName(QStringLiteral("Progress"));
+    Progress->setTextVisible(false);
+    main->addWidget(Progress);
+    FProgress = std::make_unique<TImportProgressBar>(Progress);
+    setMinimumWidth(480);
+
+    connect(edRelationFile, &TFilenameEdit::FileChosen, this, &TFrm_TeisImport::edRelationFileAfterDialog);
+    connect(btnStart, &QPushButton::clicked, this, &TFrm_TeisImport::btnStartClick);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+TFrm_TeisImport::~TFrm_TeisImport() = default;
+
+TTeis2ImportSettings TFrm_TeisImport::Settings() const
+{
+    TTeis2ImportSettings s;
+    s.FileName = edImportFile->FileName();
+    s.RelationFile = edRelationFile->FileName();
+    s.WellKind = rgrpGWMSGroup->checkedId();
+    s.ParamKind = rgrpParamGroup->checkedId();
+    return s;
+}
+
+void TFrm_TeisImport::edRelationFileAfterDialog()
+{
+    rbtnGWMS[t2wRelationFile]->setChecked(true);
+    rbtnParam[t2pRelationFile]->setChecked(true);
+}
+
+void TFrm_TeisImport::btnStartClick()
+{
+    const TTeis2ImportSettings s = Settings();
+    if (s.FileName.isEmpty()) {
+        MessageDlg(QStringLiteral("Keine Import-Datei ausgewählt"), mtError, {mbOK});
+        return;
+    }
+    if ((s.WellKind == t2wRelationFile || s.ParamKind == t2pRelationFile) && s.RelationFile.isEmpty()) {
+        MessageDlg(QStringLiteral("Keine Zuordnungsdatei ausgewählt"), mtError, {mbOK});
+        return;
+    }
+    GuardedCall([this] { ImportTeis2File(); });
+    Progress->setValue(0);
+}
+
+void TFrm_TeisImport::ImportTeis2File()
+{
+    if (!DM || !SampleImportExport)
+        throw Exception(QStringLiteral("Es ist keine Projektdatenbank verbunden"));
+    FLastResult = TTeis2Import::Run(Settings(), *DM, *SampleImportExport, FMsg, *FProgress);
+    switch (FLastResult.State) {
+    case TTeis2ImportResult::NoFile:
+    case TTeis2ImportResult::NoRelationFile:
+    case TTeis2ImportResult::RelationsFailed:
+        return;
+    case TTeis2ImportResult::Busy:
+        MessageDlg(QStringLiteral("Es läuft bereits ein Import"), mtError, {mbOK});
+        return;
+    case TTeis2ImportResult::Done:
+        break;
+    }
+    if (FMsg.IsEmpty())
+        MessageDlg(QStringLiteral("Fertig"), mtInformation, {mbOK});
+    else
+        Interaction().showMessageList(QStringLiteral("Import-Fehler"), FMsg.Lines());
+}

@@ -1,0 +1,251 @@
+// The TEIS 2 export run against real project databases (SQLite and the
+// PostgreSQL test server) with the TEIS fixture (tests/data/teis2/fixture.sql)
+// and the agency's parameter list built from schema/importexport.sql next to
+// the executable: the golden file, the key kinds, the relation workbook, the
+// lock box, the date range and the failures of a run.
+//
+// ORVILEX_UPDATE_GOLDEN=1 rewrites the golden files.
+
+#include "export/teis2testing.h"
+
+#include "export/common/exportmessages.h"
+#include "export/teis2/teis2export.h"
+#include "export/teis2/teisparams.h"
+#include "platform/ui/progress.h"
+
+#include <QFile>
+#include <functional>
+
+using namespace exporttest;
+using namespace teis2test;
+
+namespace {
+
+class Teis2ExportTest : public Teis2ExportFixture {
+protected:
+    TTeis2ExportSettings settings(int wellKind = twkFirstNumber, int paramKind = tpkFirstKey) const
+    {
+        TTeis2ExportSettings s;
+        s.WellKeyKind = wellKind;
+        s.ParamKeyKind = paramKind;
+        s.Range.Start = EncodeDate(2010, 5, 1);
+        s.Range.End = EncodeDate(2010, 6, 30);
+        s.Directory = FDb->tempDir();
+        return s;
+    }
+
+    TTeis2ExportResult run(const TTeis2ExportSettings& s, const TIntegerList& ids)
+    {
+        FMessages.Clear();
+        TTeisParams params;
+        QString error;
+        EXPECT_TRUE(params.Load(error)) << error.toStdString();
+        TTeis2Export exporter(DM, SampleImportExport, &params, FDb->dbFormat());
+        NullProgress progress;
+        return exporter.Run(s, ids, DM->mtblWells, &FMessages, progress);
+    }
+
+    QStringList lines(const TTeis2ExportResult& r) const { return fileLines(r.FileName); }
+
+    TExportMessages FMessages;
+};
+
+// Every kind of record, the cut and the filled fields, the "<" of a value
+// below the detection limit, the end day included whole, a groundwater sample
+// only, and each analysis or sample that is not written named in the
+// messages.
+TEST_P(Teis2ExportTest, GoldenFileWithExternalKeys)
+{
+    const TTeis2ExportResult r = run(settings(), idList({1, 2, 3}));
+    ASSERT_TRUE(r.Written) << r.ErrorText.toStdString();
+    EXPECT_EQ(r.FileName, FDb->tempDir() + "/TEIS.DAT");
+    EXPECT_TRUE(sameAsGolden(r.FileName, "teis2/TEIS_keynr.DAT"));
+    EXPECT_EQ(r.Samples, 2);
+    EXPECT_EQ(FMessages.Lines(),
+              QStringList({
+                  QStringLiteral("Parameter \"LF\": Keine Umrechnung von \"µS/cm\" auf \"mS/m\" möglich"),
+                  QStringLiteral("Der TEIS-Schlüssel für den Parameter \"XY\" wurde nicht gefunden oder ist ungültig"),
+                  QStringLiteral("Für den Parameter \"T\" wurde kein TEIS-Schlüssel gefunden"),
+                  QStringLiteral("Parameter \"Mn\": Keine Umrechnung von \"mg/kg\" auf \"µg/l\" möglich"),
+                  QStringLiteral("Parameter \"NH4\": Der Wert 12345678901,5 hat mehr als 10 Stellen und wurde nicht "
+                                 "exportiert"),
+                  QStringLiteral("Für die Messstelle \"TW0000002\" wurde kein gültiger TEIS-Schlüssel gefunden"),
+                  QStringLiteral("Für die Messstelle \"TW000000003\" wurde kein gültiger TEIS-Schlüssel gefunden"),
+              }))
+        << FMessages.Lines().join(u'\n').toStdString();
+}
+
+// Each well and parameter key kind puts its own texts into the records; codes
+// are found in the agency's list without regard to letter case.
+TEST_P(Teis2ExportTest, KeyKinds)
+{
+    struct Case {
+        int WellKind;
+        int ParamKind;
+        const char* Head;     // the first line
+        const char* Nitrate;  // the nitrate record of the first sample, null for none
+        const char* Message;  // a message expected, empty for none
+    };
+    const Case cases[] = {
+        {twkSecondNumber, tpkShortName, "PROTWZWEI000103.05.10", "PPANO3   12,5      ", ""},
+        {twkDesignation, tpkShortName, "PROBrunnen 0103.05.10", "PPANO3   12,5      ", ""},
+        {twkFirstNumber, tpkSecondKey, "PROTW0000000103.05.10", nullptr,
+         "Der TEIS-Schlüssel für den Parameter \"NO3\" wurde nicht gefunden oder ist ungültig"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "well kind " << c.WellKind << ", parameter kind " << c.ParamKind);
+        const TTeis2ExportResult r = run(settings(c.WellKind, c.ParamKind), idList({1}));
+        ASSERT_TRUE(r.Written) << r.ErrorText.toStdString();
+        const QStringList l = lines(r);
+        EXPECT_EQ(l.value(0), QString::fromUtf8(c.Head));
+        if (c.Nitrate) {
+            EXPECT_EQ(l.value(5), QString::fromUtf8(c.Nitrate)) << l.join(u'\n').toStdString();
+        }
+        if (*c.Message) {
+            EXPECT_TRUE(FMessages.Lines().contains(QString::fromUtf8(c.Message)))
+                << FMessages.Lines().join(u'\n').toStdString();
+        }
+    }
+    // The short name "Cl" is the code "CL" of the list, written as the project has it.
+    const TTeis2ExportResult r = run(settings(twkFirstNumber, tpkShortName), idList({1}));
+    EXPECT_TRUE(lines(r).contains("PPACl   <0,05      "));
+}
+
+// Through the relation workbook: the wells' and parameters' TEIS keys from
+// its tables, and a value converted into the agency's unit that the workbook
+// names for it.
+TEST_P(Teis2ExportTest, RelationWorkbookConvertsUnits)
+{
+    const QString book = FExeDir.filePath(QStringLiteral("teis.xlsx"));
+    writeTeisWorkbook(book);
+    SampleImportExport->SetLoadDefaults(false);
+    ASSERT_TRUE(SampleImportExport->LoadRelationFile(book));
+    const TTeis2ExportResult r = run(settings(twkRelationFile, tpkRelationFile), idList({1, 2}));
+    ASSERT_TRUE(r.Written) << r.ErrorText.toStdString();
+    const QStringList l = lines(r);
+    EXPECT_EQ(l.value(0), "PROTEIS00000103.05.10");
+    EXPECT_TRUE(l.contains("PPANO3   12,5      ")) << l.join(u'\n').toStdString();
+    EXPECT_TRUE(l.contains("PPALF    65,3      ")) << l.join(u'\n').toStdString();
+    EXPECT_TRUE(FMessages.Lines().contains(
+        QStringLiteral("Parameter \"Mn\": Keine Umrechnung von \"mg/kg\" auf \"µg/l\" möglich")));
+    // Well 2 is not in the workbook: its number is named.
+    EXPECT_TRUE(FMessages.Lines().contains(
+        QStringLiteral("Für die Messstelle \"TW0000002\" wurde kein gültiger TEIS-Schlüssel gefunden")));
+}
+
+// Without the lock box the locked sample and the locked analysis go out too.
+TEST_P(Teis2ExportTest, LockedDataWhenTheBoxIsCleared)
+{
+    TTeis2ExportSettings s = settings();
+    const TTeis2ExportResult locked = run(s, idList({1}));
+    s.ExcludeLocked = false;
+    const TTeis2ExportResult all = run(s, idList({1}));
+    ASSERT_TRUE(all.Written);
+    EXPECT_EQ(all.Samples, locked.Samples + 1);
+    const QStringList l = lines(all);
+    EXPECT_TRUE(l.contains("PROTW0000000101.06.10")) << l.join(u'\n').toStdString();
+    EXPECT_TRUE(l.contains("PPACL    0,75      ")) << l.join(u'\n').toStdString();
+}
+
+// The end day counts whole, midnight after it does not; a one-day range is
+// valid; an incomplete or reversed range and a missing directory start nothing.
+TEST_P(Teis2ExportTest, DateRangeAndRefusals)
+{
+    TTeis2ExportSettings s = settings();
+    s.Range.Start = EncodeDate(2010, 6, 30);
+    const TTeis2ExportResult oneDay = run(s, idList({1}));
+    ASSERT_TRUE(oneDay.Written) << oneDay.ErrorText.toStdString();
+    EXPECT_EQ(oneDay.Samples, 1);
+    EXPECT_EQ(lines(oneDay).value(0), "PROTW0000000130.06.10");
+
+    struct Case {
+        const char* Name;
+        std::function<void(TTeis2ExportSettings&)> Change;
+        QString Expected;
+    };
+    const Case cases[] = {
+        {"no start", [](TTeis2ExportSettings& x) { x.Range.Start = 0; }, TTeis2Export::WrongRangeText()},
+        {"no end", [](TTeis2ExportSettings& x) { x.Range.End = 0; }, TTeis2Export::WrongRangeText()},
+        {"reversed", [](TTeis2ExportSettings& x) { x.Range.Start = EncodeDate(2010, 7, 1); },
+         TTeis2Export::WrongRangeText()},
+        {"no directory", [](TTeis2ExportSettings& x) { x.Directory = "  "; }, TTeis2Export::NoDirectoryText()},
+    };
+    QFile::remove(FDb->tempDir() + "/TEIS.DAT");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTeis2ExportSettings x = settings();
+        c.Change(x);
+        const TTeis2ExportResult r = run(x, idList({1}));
+        EXPECT_FALSE(r.Written);
+        EXPECT_EQ(r.ErrorText, c.Expected);
+    }
+    EXPECT_FALSE(QFile::exists(FDb->tempDir() + "/TEIS.DAT"));
+}
+
+// A database error writes nothing and leaves an existing file as it was.
+TEST_P(Teis2ExportTest, DatabaseErrorLeavesOldFileUntouched)
+{
+    const QString file = FDb->tempDir() + "/TEIS.DAT";
+    writeBytes(file, "old\r\n");
+    FDb->exec("drop table AQX_Analysen");
+    const TTeis2ExportResult r = run(settings(), idList({1}));
+    EXPECT_FALSE(r.Written);
+    EXPECT_TRUE(r.ErrorText.startsWith("Der Export wurde wegen eines Datenbankfehlers abgebrochen."))
+        << r.ErrorText.toStdString();
+    EXPECT_EQ(readBytes(file), QByteArray("old\r\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, Teis2ExportTest,
+                         ::testing::Values(testsupport::DbKind::SQLite, testsupport::DbKind::Postgres),
+                         testsupport::DbKindName);
+
+// The value field: automatic decimals with a comma, filled to ten characters;
+// decimals beyond the field are cut, integer digits never.
+TEST(Teis2ExportValue, FieldCutOnlyInDecimals)
+{
+    struct Case {
+        double Value;
+        bool Ok;
+        const char* Field;
+    };
+    const Case cases[] = {
+        {0.5, true, "0,5       "},
+        {-12.5, true, "-12,5     "},
+        {0.000000012, true, "0,00000001"},
+        {123456789.25, true, "123456789 "},
+        {1234567890.5, true, "1234567890"},
+        {12345678901.5, false, ""},
+        {-1234567890.5, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Value);
+        QString field;
+        EXPECT_EQ(TTeis2Export::ValueField(c.Value, field), c.Ok);
+        if (c.Ok) {
+            EXPECT_EQ(field, QString::fromUtf8(c.Field));
+        }
+    }
+}
+
+// The parameter list: read from the SQLite file next to the executable; a
+// missing file is named in the message.
+TEST(Teis2ExportParams, MissingDatabaseNamesTheFile)
+{
+    QTemporaryDir dir;
+    SetExecutablePath(dir.filePath(QStringLiteral("orvilex")));
+    ResetDirectoryCaches();
+    TTeisParams params;
+    QString error;
+    EXPECT_FALSE(params.Load(error));
+    EXPECT_EQ(error, QStringLiteral("Die Datei \"%1\" fehlt").arg(dir.filePath("ImportExport/ImportExport.sqlite")));
+
+    writeParamDatabase(dir.path());
+    EXPECT_TRUE(params.Load(error)) << error.toStdString();
+    EXPECT_TRUE(params.Contains(QStringLiteral("cl")));
+    EXPECT_EQ(params.Unit(QStringLiteral("LF")), QStringLiteral("mS/m"));
+    EXPECT_FALSE(params.Contains(QStringLiteral("XYZ")));
+    SetExecutablePath(QString());
+    ResetDirectoryCaches();
+}
+
+} // namespace

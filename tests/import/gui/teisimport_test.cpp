@@ -1,0 +1,120 @@
+// The TEIS 2 import through its dialog, driven offscreen against fresh
+// SQLite and PostgreSQL projects with the TEIS catalogs: opened for its
+// format id, the checks before a start, the workbook chosen in the file
+// dialog switching both key kinds to it, and runs ending in "Fertig" or in
+// the message list.
+
+#include "export/teis2testing.h"
+#include "import/gui/filenameedit.h"
+#include "import/gui/frm_teisimport.h"
+#include "import/gui/importentry.h"
+#include "support/scriptedinteraction.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace exporttest;
+using namespace teis2test;
+
+namespace {
+
+class TeisImportDialogTest : public Teis2ExportFixture {
+protected:
+    TeisImportDialogTest() { FWithSamples = false; }
+};
+
+// Format id 5 opens the dialog; both key kinds start on the workbook, so a
+// start needs the file and then the workbook.
+TEST_P(TeisImportDialogTest, OpenedForItsFormatIdAndRefusesIncompleteStarts)
+{
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<TFrm_TeisImport*>(QApplication::activeModalWidget());
+        if (!dlg) {
+            ADD_FAILURE() << "no TEIS 2 import dialog";
+            return;
+        }
+        opened = true;
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Datenimport im TEIS2-Format"));
+        EXPECT_EQ(dlg->rgrpGWMSGroup->checkedId(), t2wRelationFile);
+        EXPECT_EQ(dlg->rgrpParamGroup->checkedId(), t2pRelationFile);
+        {
+            ScriptedInteraction ui;
+            ui.expectMessage(QStringLiteral("Keine Import-Datei ausgewählt"), mrOk, mtError,
+                             ScriptedInteraction::Match::Exact);
+            dlg->btnStart->click();
+        }
+        {
+            ScriptedInteraction ui;
+            ui.expectMessage(QStringLiteral("Keine Zuordnungsdatei ausgewählt"), mrOk, mtError,
+                             ScriptedInteraction::Match::Exact);
+            dlg->edImportFile->SetFileName(dataPath("teis2/import.dat"));
+            dlg->rbtnGWMS[t2wFirstNumber]->setChecked(true); // the parameters still need it
+            dlg->btnStart->click();
+        }
+        dlg->btnClose->click();
+    });
+    EXPECT_TRUE(ExecuteImportDialog(5, nullptr));
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(FDb->scalar("select count(*) from AQX_Imports"), "0");
+}
+
+// A workbook chosen in the file dialog sets both key kinds to it; the run
+// shows its messages under "Import-Fehler" and writes the mapped values.
+TEST_P(TeisImportDialogTest, WorkbookChosenInTheFileDialog)
+{
+    const QString book = FExeDir.filePath("teis.xlsx");
+    writeTeisWorkbook(book, {{"A", "ZZZ", "Zn", "mg/l"}});
+    const QString file = FExeDir.filePath("book.dat");
+    writeBytes(file, "PROTEIS00000103.05.10\r\nPPANO3   12,5\r\nPPAZZZ   5\r\nPPAGESQL herb\r\n");
+    TFrm_TeisImport dlg;
+    dlg.rbtnGWMS[t2wFirstNumber]->setChecked(true);
+    dlg.rbtnParam[t2pFirstKey]->setChecked(true);
+    ScriptedInteraction ui;
+    ui.expectOpenFile(QStringLiteral("Import-Datei"), file);
+    ui.expectOpenFile(QStringLiteral("Zuordnungsdatei"), book);
+    dlg.edImportFile->BrowseButton->click();
+    dlg.edRelationFile->BrowseButton->click();
+    EXPECT_EQ(dlg.rgrpGWMSGroup->checkedId(), t2wRelationFile);
+    EXPECT_EQ(dlg.rgrpParamGroup->checkedId(), t2pRelationFile);
+    dlg.btnStart->click();
+    EXPECT_EQ(dlg.Progress->value(), 0);
+    ASSERT_EQ(ui.messageLists().size(), 1u);
+    EXPECT_EQ(ui.messageLists().front().caption, "Import-Fehler");
+    EXPECT_EQ(ui.messageLists().front().lines,
+              QStringList({QStringLiteral("Fehler: Das Parameter-Kürzel \"Zn\" (TEIS2-Schlüssel \"ZZZ\") wurde in "
+                                          "Aquenta nicht gefunden")}));
+    EXPECT_EQ(FDb->query("select A.ParameterID, A.Messwert, A.Einheit, P.Taste from AQX_Analysen A, AQX_Proben P "
+                         "where P.DatumID=A.DatumID"),
+              QList<QStringList>({{"1", "12.5", "mg/l", "herb"}}));
+    EXPECT_EQ(FDb->scalar("select ImportFormat from AQX_Imports"), QStringLiteral("Datenimport im TEIS2-Format"));
+}
+
+// A run without problems ends in "Fertig".
+TEST_P(TeisImportDialogTest, CleanRunEndsInFertig)
+{
+    const QString file = FExeDir.filePath("clean.dat");
+    writeBytes(file, "PROBrunnen 0101.03.12\r\nPPANO3   3,5\r\nPPAPH    7\r\n");
+    TFrm_TeisImport dlg;
+    dlg.rbtnGWMS[t2wDesignation]->setChecked(true);
+    dlg.rbtnParam[t2pShortName]->setChecked(true);
+    dlg.edImportFile->SetFileName(file);
+    ScriptedInteraction ui;
+    ui.expectMessage(QStringLiteral("Fertig"), mrOk, mtInformation, ScriptedInteraction::Match::Exact);
+    dlg.btnStart->click();
+    EXPECT_TRUE(ui.messageLists().empty());
+    EXPECT_EQ(dlg.LastResult().Analyses, 2);
+    EXPECT_EQ(FDb->scalar("select count(*) from AQX_Analysen"), "2");
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, TeisImportDialogTest,
+                         ::testing::Values(testsupport::DbKind::SQLite, testsupport::DbKind::Postgres),
+                         testsupport::DbKindName);
+
+} // namespace
