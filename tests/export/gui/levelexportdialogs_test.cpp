@@ -9,6 +9,8 @@
 #include "export/gui/exportentry.h"
 #include "export/gui/fmaqxexportmain.h"
 #include "export/gui/fmexportnrw.h"
+#include "export/deponienrw/deponienrwexport.h"
+#include "export/gui/frm_deponienrw.h"
 #include "export/gui/frm_erftverband.h"
 #include "export/gui/frm_lanu_sh_exp.h"
 #include "export/gui/markedrowsmodel.h"
@@ -16,6 +18,7 @@
 #include "lib/directories.h"
 #include "lib/registryhelpers.h"
 #include "platform/ado/memtableeh.h"
+#include "platform/ini/inifile.h"
 #include "platform/workbook/xlsworkbook.h"
 #include "relation/dm_memtbl_relationfiles.h"
 #include "relation/sampleimportexport.h"
@@ -27,6 +30,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -383,6 +387,94 @@ TEST_P(LevelDialogTest, HygrisRefusals)
         {
             ScriptedInteraction ui;
             ui.expectMessage(c.message, mrOk, mtInformation, ScriptedInteraction::Match::Exact);
+            dlg.btnStart->click();
+        }
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_FALSE(QFile::exists(out));
+        dlg.close();
+    }
+}
+
+// The landfill export from the selection: the weather parameters come from
+// Orvilex_Modules.ini, the weather and then the level file are written from
+// the same dialog, which stays open; an emptied parameter clears its setting.
+TEST_P(LevelDialogTest, DeponieNRWFromTheSelectionWithRememberedParameters)
+{
+    loadLevels("deponienrw/data.sql");
+    const QString ini = FAdmin.filePath("Orvilex_Modules.ini");
+    writeBytes(ini, "[DeponieNRW]\r\nVerdunstung=21\r\nTemperatur1=22\r\nTemperatur2=23\r\nLuftfeuchtigkeit1=24\r\n"
+                    "Luftfeuchtigkeit2=25\r\n");
+    const QString weather = FAdmin.filePath("wetter.txt");
+    const QString levels = FAdmin.filePath("pegel.txt");
+    ScriptedInteraction ui;
+    const bool opened = runFromSelection<TFrm_DeponieNRW>("DEPONIENRW", {1, 2, 3}, 0, [&](TFrm_DeponieNRW* dlg) {
+        EXPECT_EQ(dlg->windowTitle(), QString::fromUtf8("Export für Deponieselbstüberwachungsverordnung NRW"));
+        EXPECT_EQ(dlg->WellExportField(), "KennNr");
+        EXPECT_EQ(dlg->ledVerdunstung->currentText(), "VERD");
+        EXPECT_EQ(dlg->ledFeuchte2->currentText(), "LF2");
+        EXPECT_TRUE(dlg->rbLevels->isChecked());
+        TFrm_LANU_SH_Exp::SetDateOfEdit(dlg->edStartRange, QDate(2021, 6, 1));
+        TFrm_LANU_SH_Exp::SetDateOfEdit(dlg->edEndRange, QDate(2021, 6, 30));
+
+        dlg->rbWeather->setChecked(true);
+        dlg->edOutputFile->setText(weather);
+        ui.expectMessage(TDeponieNRWExport::SavedText(weather), mrOk, mtInformation, ScriptedInteraction::Match::Exact);
+        dlg->btnStart->click();
+        EXPECT_TRUE(dlg->isVisible());
+
+        dlg->rbLevels->setChecked(true);
+        dlg->edOutputFile->setText(levels);
+        ui.expectMessage(TDeponieNRWExport::SavedText(levels), mrOk, mtInformation, ScriptedInteraction::Match::Exact);
+        dlg->btnStart->click();
+        EXPECT_TRUE(dlg->isVisible());
+
+        TFrm_DeponieNRW::SetLookupValue(dlg->ledFeuchte2, 0);
+        dlg->btnClose->click();
+    });
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(sameAsGolden(weather, "deponienrw/weather_2021-06.txt"));
+    EXPECT_TRUE(sameAsGolden(levels, "deponienrw/levels_2021-06.txt"));
+    // The level run's note on the well without measuring-point height.
+    ASSERT_EQ(ui.messageLists().size(), 1u);
+    EXPECT_EQ(ui.messageLists().at(0).caption, "Export-Meldungen");
+    TMemIniFile settings(ini);
+    EXPECT_EQ(settings.ReadString("DeponieNRW", "Verdunstung", ""), "21");
+    EXPECT_EQ(settings.ReadString("DeponieNRW", "Temperatur2", ""), "23");
+    EXPECT_EQ(settings.ReadString("DeponieNRW", "Luftfeuchtigkeit2", ""), "0");
+}
+
+// Refused inputs and a run without data: an error box each, no file, the
+// dialog stays open.
+TEST_P(LevelDialogTest, DeponieNRWRefusals)
+{
+    loadLevels("deponienrw/data.sql");
+    selectWells({1});
+    const QString out = FAdmin.filePath("deponie.txt");
+    struct Case {
+        const char* name;
+        QString file;
+        QDate start, end;
+        bool weather;
+        QString message;
+    };
+    const Case cases[] = {
+        {"no file", "", QDate(2021, 6, 1), QDate(2021, 6, 30), false, "Keine Export-Datei"},
+        {"end before start", out, QDate(2021, 6, 2), QDate(2021, 6, 1), false, "Falscher Zeitbereich"},
+        {"no parameter", out, QDate(2021, 6, 1), QDate(2021, 6, 30), true, "Keine Parameter-Zuordnung"},
+        {"nothing found", out, QDate(2019, 6, 1), QDate(2019, 6, 30), false, "Keine Daten gefunden"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFrm_DeponieNRW dlg;
+        dlg.SetWellExportField("KennNr");
+        dlg.show();
+        dlg.edOutputFile->setText(c.file);
+        dlg.rbWeather->setChecked(c.weather);
+        TFrm_LANU_SH_Exp::SetDateOfEdit(dlg.edStartRange, c.start);
+        TFrm_LANU_SH_Exp::SetDateOfEdit(dlg.edEndRange, c.end);
+        {
+            ScriptedInteraction ui;
+            ui.expectMessage(c.message, mrOk, mtError, ScriptedInteraction::Match::Exact);
             dlg.btnStart->click();
         }
         EXPECT_TRUE(dlg.isVisible());
