@@ -31,23 +31,8 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         // The level below the measuring point needs the well's height from
-        // the data module's well table, as the selection dialog fills it.
-        TMemTableEh* t = DM->mtblWells;
-        if (!t->Active())
-            t->Open();
-        t->EmptyTable();
-        for (const QStringList& row :
-             FDb->query("select ID, KennNr, KennNr2, Bezeichnung, HoeheMP from AQX_MSStamm order by KennNr")) {
-            t->Append();
-            t->FieldByName("ID")->SetAsInteger(row.at(0).toInt());
-            t->FieldByName("KennNr")->SetAsString(row.at(1));
-            t->FieldByName("KennNr2")->SetAsString(row.at(2));
-            t->FieldByName("Bezeichnung")->SetAsString(row.at(3));
-            if (row.at(4) != QLatin1String("NULL"))
-                t->FieldByName("HoeheMP")->SetAsFloat(row.at(4).toDouble());
-            t->Post();
-        }
-        t->First();
+        // the data module's well table.
+        fillDataModuleWells(*FDb);
     }
 
     TDeponieNRWSettings settings(int dataType, TDateTime start = day(2021, 6, 1), TDateTime end = day(2021, 6, 30)) const

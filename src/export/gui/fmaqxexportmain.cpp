@@ -10,6 +10,7 @@
 #include "export/gui/frm_erftverband.h"
 #include "export/gui/frm_jahresberichtws.h"
 #include "export/gui/frm_lanu_sh_exp.h"
+#include "export/gui/frm_wafisexport.h"
 #include "export/gui/markedrowsmodel.h"
 #include "lib/integerlist.h"
 #include "lib/textutils.h"
@@ -74,6 +75,7 @@ const TExportDialogEntry ExportDialogs[] = {
     {"NRW", &OpenHygrisExport},
     {"ERFTVERBAND", &OpenErftverbandExport},
     {"DEPONIENRW", &OpenDeponieNRWExport},
+    {"WAFIS", &OpenWafisExport},
 };
 
 const QString SectionProjects = QStringLiteral("Projects");
