@@ -256,6 +256,72 @@ TEST_P(WafisExportTest, RefusalsAndEmptyRunsLeaveTheFile)
     EXPECT_TRUE(run(settings(wdtLevels, "wafis.txt", day(2021, 6, 1), day(2021, 6, 1)), idList({1})).Written);
 }
 
+// With the relation workbook the well keys and the target units come from
+// it: a value in µg/l is converted to the mg/l of its WaFIS parameter. Without
+// it there is no target unit and the value is reported, not written in the
+// wrong unit. A well the workbook does not name is reported and skipped.
+TEST_P(WafisExportTest, RelationWorkbookGivesKeysAndTargetUnits)
+{
+    FDb->exec("UPDATE AQX_Analysen SET Messwert = 125, Einheit = 'µg/l' WHERE DatumID = 12 AND ParameterID = 4");
+    FDb->exec("INSERT INTO AQX_Einheit (Einheit) VALUES ('mg/l')");
+    FDb->exec("INSERT INTO AQX_Einheit (Einheit) VALUES ('µg/l')");
+    FDb->exec("INSERT INTO AQX_Umrech (Einheit1, Einheit2, Faktor) VALUES ('µg/l', 'mg/l', 0.001)");
+    const QString workbook = out("zuordnung.xlsx");
+    {
+        const std::vector<std::pair<QString, std::vector<QStringList>>> sheets = {
+            {"GWMS", {{"extern", "intern", "Index"}, {"WF-0815", "GW-101", "1"}}},
+            {"PARAMETER", {{"Gruppe", "extern", "intern", "Einheit"}, {"A", "FE", "Fe", "mg/l"}}},
+            {"EINHEITEN", {{"extern", "intern"}, {"mg/l", "mg/l"}}},
+        };
+        TXlsWorkbook book;
+        for (size_t i = 0; i < sheets.size(); ++i) {
+            TXlsSheet& sheet = i == 0 ? book.Sheet(0) : book.Add(sheets[i].first);
+            sheet.SetName(sheets[i].first);
+            for (size_t r = 0; r < sheets[i].second.size(); ++r)
+                for (int c = 0; c < sheets[i].second[r].size(); ++c)
+                    sheet.SetAsString(c, int(r), sheets[i].second[r].at(c));
+        }
+        book.SaveToFile(workbook);
+    }
+    struct Case {
+        const char* name;
+        int wellKind, paramKind;
+        QString key;     // column 1 of the sample row
+        QString feValue; // the Fe value of that row
+        QString message; // the message that names the problem
+    };
+    const Case cases[] = {
+        {"relation", WafisRelationKind, WafisRelationKind, "WF-0815", "0,125",
+         QString::fromUtf8("Fehler: Für die Messstelle \"GW-102\" wurde in der Zuordnungsdatei keine WaFIS-Bezeichnung "
+                           "gefunden")},
+        {"second external key", 0, 2, "GW-101", "",
+         QString::fromUtf8("Fehler: Parameter \"Fe\": Keine Zieleinheit für \"µg/l\" (WaFIS-Einheit \"mg/l\"); der "
+                           "Wert wurde nicht exportiert")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TWafisExportSettings s = analyses();
+        s.WellKind = c.wellKind;
+        s.ParamKind = c.paramKind;
+        s.RelationFile = workbook;
+        const TWafisExportResult r = run(s, idList({1, 2}));
+        ASSERT_TRUE(r.Written) << r.ErrorText.toStdString();
+        TXlsWorkbook book;
+        book.LoadFromFile(r.FileWritten);
+        const TXlsSheet& sheet = book.Sheet(0);
+        int feCol = -1;
+        for (int col = 14; col < 40; ++col)
+            if (sheet.AsString(col, 1) == "FE")
+                feCol = col;
+        ASSERT_GE(feCol, 0);
+        EXPECT_EQ(sheet.AsString(feCol, 2).toStdString(), "mg/l");
+        // Row 4 holds the sampling event of 1 June 2010 of GW-101.
+        EXPECT_EQ(sheet.AsString(1, 4).toStdString(), c.key.toStdString());
+        EXPECT_EQ(sheet.AsString(feCol, 4).toStdString(), c.feValue.toStdString());
+        EXPECT_TRUE(FMessages.Lines().contains(c.message)) << FMessages.Lines().join('\n').toStdString();
+    }
+}
+
 // A written workbook opens in an independent reader with the values in place.
 TEST_P(WafisExportTest, WorkbookOpensInIndependentReader)
 {
