@@ -322,6 +322,21 @@ TEST_P(WafisExportTest, RelationWorkbookGivesKeysAndTargetUnits)
     }
 }
 
+// A database error during the run writes no partial file, in either form.
+TEST_P(WafisExportTest, DatabaseErrorWritesNoFile)
+{
+    writeBytes(out("wafis.txt"), "alt\r\n");
+    FDb->exec("DROP TABLE AQX_Rates");
+    for (const char* file : {"wafis.txt", "wafis.xlsx"}) {
+        SCOPED_TRACE(file);
+        const TWafisExportResult r = run(rates(file), idList({1, 2}));
+        EXPECT_FALSE(r.Written);
+        EXPECT_TRUE(r.ErrorText.startsWith("Der Export wurde wegen eines Fehlers abgebrochen")) << r.ErrorText.toStdString();
+        EXPECT_EQ(readBytes(out("wafis.txt")), QByteArray("alt\r\n"));
+        EXPECT_FALSE(QFile::exists(out("wafis.xlsx")));
+    }
+}
+
 // A written workbook opens in an independent reader with the values in place.
 TEST_P(WafisExportTest, WorkbookOpensInIndependentReader)
 {
