@@ -17,6 +17,32 @@
 
 namespace exporttest {
 
+// Fills the data module's well table as the selection dialog does (with the
+// measuring-point height and the withdrawal kind and unit).
+inline void fillDataModuleWells(const testsupport::TestDatabase& db)
+{
+    TMemTableEh* t = DM->mtblWells;
+    if (!t->Active())
+        t->Open();
+    t->EmptyTable();
+    for (const QStringList& row :
+         db.query("select ID, KennNr, KennNr2, Bezeichnung, HoeheMP, QArt, QEinheit from AQX_MSStamm order by KennNr")) {
+        t->Append();
+        t->FieldByName("ID")->SetAsInteger(row.at(0).toInt());
+        t->FieldByName("KennNr")->SetAsString(row.at(1));
+        t->FieldByName("KennNr2")->SetAsString(row.at(2));
+        t->FieldByName("Bezeichnung")->SetAsString(row.at(3));
+        if (row.at(4) != QLatin1String("NULL"))
+            t->FieldByName("HoeheMP")->SetAsFloat(row.at(4).toDouble());
+        if (row.at(5) != QLatin1String("NULL"))
+            t->FieldByName("QArt")->SetAsString(row.at(5));
+        if (row.at(6) != QLatin1String("NULL"))
+            t->FieldByName("QEinheit")->SetAsString(row.at(6));
+        t->Post();
+    }
+    t->First();
+}
+
 class LevelExportTest : public testsupport::DbTest {
 protected:
     // The level rows of the format, relative to tests/data.

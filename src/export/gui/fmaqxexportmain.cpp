@@ -6,10 +6,12 @@
 #include "export/common/exportformat.h"
 #include "export/gui/fmexportbw.h"
 #include "export/gui/fmexportnrw.h"
+#include "export/gui/frm_deponienrw.h"
 #include "export/gui/frm_erftverband.h"
 #include "export/gui/frm_jahresberichtws.h"
 #include "export/gui/frm_lanu_sh_exp.h"
 #include "export/gui/frm_teisexport.h"
+#include "export/gui/frm_wafisexport.h"
 #include "export/gui/markedrowsmodel.h"
 #include "lib/integerlist.h"
 #include "lib/textutils.h"
@@ -74,6 +76,8 @@ const TExportDialogEntry ExportDialogs[] = {
     {"NRW", &OpenHygrisExport},
     {"ERFTVERBAND", &OpenErftverbandExport},
     {"TEIS2", &OpenTeis2Export},
+    {"DEPONIENRW", &OpenDeponieNRWExport},
+    {"WAFIS", &OpenWafisExport},
 };
 
 const QString SectionProjects = QStringLiteral("Projects");

@@ -9,24 +9,34 @@
 #include "export/gui/exportentry.h"
 #include "export/gui/fmaqxexportmain.h"
 #include "export/gui/fmexportnrw.h"
+#include "export/deponienrw/deponienrwexport.h"
+#include "export/gui/frm_deponienrw.h"
 #include "export/gui/frm_erftverband.h"
 #include "export/gui/frm_lanu_sh_exp.h"
+#include "export/gui/frm_wafisexport.h"
+#include "export/wafis/wafisexport.h"
 #include "export/gui/markedrowsmodel.h"
 #include "import/gui/filenameedit.h"
 #include "lib/directories.h"
 #include "lib/registryhelpers.h"
 #include "platform/ado/memtableeh.h"
+#include "platform/ini/inifile.h"
+#include "platform/workbook/workbookdump.h"
 #include "platform/workbook/xlsworkbook.h"
 #include "relation/dm_memtbl_relationfiles.h"
 #include "relation/sampleimportexport.h"
 #include "support/scriptedinteraction.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QSqlDatabase>
 #include <QDateEdit>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -387,6 +397,247 @@ TEST_P(LevelDialogTest, HygrisRefusals)
         }
         EXPECT_TRUE(dlg.isVisible());
         EXPECT_FALSE(QFile::exists(out));
+        dlg.close();
+    }
+}
+
+// The landfill export from the selection: the weather parameters come from
+// Orvilex_Modules.ini, the weather and then the level file are written from
+// the same dialog, which stays open; an emptied parameter clears its setting.
+TEST_P(LevelDialogTest, DeponieNRWFromTheSelectionWithRememberedParameters)
+{
+    loadLevels("deponienrw/data.sql");
+    const QString ini = FAdmin.filePath("Orvilex_Modules.ini");
+    writeBytes(ini, "[DeponieNRW]\r\nVerdunstung=21\r\nTemperatur1=22\r\nTemperatur2=23\r\nLuftfeuchtigkeit1=24\r\n"
+                    "Luftfeuchtigkeit2=25\r\n");
+    const QString weather = FAdmin.filePath("wetter.txt");
+    const QString levels = FAdmin.filePath("pegel.txt");
+    ScriptedInteraction ui;
+    const bool opened = runFromSelection<TFrm_DeponieNRW>("DEPONIENRW", {1, 2, 3}, 0, [&](TFrm_DeponieNRW* dlg) {
+        EXPECT_EQ(dlg->windowTitle(), QString::fromUtf8("Export für Deponieselbstüberwachungsverordnung NRW"));
+        EXPECT_EQ(dlg->WellExportField(), "KennNr");
+        EXPECT_EQ(dlg->ledVerdunstung->currentText(), "VERD");
+        EXPECT_EQ(dlg->ledFeuchte2->currentText(), "LF2");
+        EXPECT_TRUE(dlg->rbLevels->isChecked());
+        TFrm_LANU_SH_Exp::SetDateOfEdit(dlg->edStartRange, QDate(2021, 6, 1));
+        TFrm_LANU_SH_Exp::SetDateOfEdit(dlg->edEndRange, QDate(2021, 6, 30));
+
+        dlg->rbWeather->setChecked(true);
+        dlg->edOutputFile->setText(weather);
+        ui.expectMessage(TDeponieNRWExport::SavedText(weather), mrOk, mtInformation, ScriptedInteraction::Match::Exact);
+        dlg->btnStart->click();
+        EXPECT_TRUE(dlg->isVisible());
+
+        dlg->rbLevels->setChecked(true);
+        dlg->edOutputFile->setText(levels);
+        ui.expectMessage(TDeponieNRWExport::SavedText(levels), mrOk, mtInformation, ScriptedInteraction::Match::Exact);
+        dlg->btnStart->click();
+        EXPECT_TRUE(dlg->isVisible());
+
+        TFrm_DeponieNRW::SetLookupValue(dlg->ledFeuchte2, 0);
+        dlg->btnClose->click();
+    });
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(sameAsGolden(weather, "deponienrw/weather_2021-06.txt"));
+    EXPECT_TRUE(sameAsGolden(levels, "deponienrw/levels_2021-06.txt"));
+    // The level run's note on the well without measuring-point height.
+    ASSERT_EQ(ui.messageLists().size(), 1u);
+    EXPECT_EQ(ui.messageLists().at(0).caption, "Export-Meldungen");
+    TMemIniFile settings(ini);
+    EXPECT_EQ(settings.ReadString("DeponieNRW", "Verdunstung", ""), "21");
+    EXPECT_EQ(settings.ReadString("DeponieNRW", "Temperatur2", ""), "23");
+    EXPECT_EQ(settings.ReadString("DeponieNRW", "Luftfeuchtigkeit2", ""), "0");
+}
+
+// Refused inputs and a run without data: an error box each, no file, the
+// dialog stays open.
+TEST_P(LevelDialogTest, DeponieNRWRefusals)
+{
+    loadLevels("deponienrw/data.sql");
+    selectWells({1});
+    const QString out = FAdmin.filePath("deponie.txt");
+    struct Case {
+        const char* name;
+        QString file;
+        QDate start, end;
+        bool weather;
+        QString message;
+    };
+    const Case cases[] = {
+        {"no file", "", QDate(2021, 6, 1), QDate(2021, 6, 30), false, "Keine Export-Datei"},
+        {"end before start", out, QDate(2021, 6, 2), QDate(2021, 6, 1), false, "Falscher Zeitbereich"},
+        {"no parameter", out, QDate(2021, 6, 1), QDate(2021, 6, 30), true, "Keine Parameter-Zuordnung"},
+        {"nothing found", out, QDate(2019, 6, 1), QDate(2019, 6, 30), false, "Keine Daten gefunden"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFrm_DeponieNRW dlg;
+        dlg.SetWellExportField("KennNr");
+        dlg.show();
+        dlg.edOutputFile->setText(c.file);
+        dlg.rbWeather->setChecked(c.weather);
+        TFrm_LANU_SH_Exp::SetDateOfEdit(dlg.edStartRange, c.start);
+        TFrm_LANU_SH_Exp::SetDateOfEdit(dlg.edEndRange, c.end);
+        {
+            ScriptedInteraction ui;
+            ui.expectMessage(c.message, mrOk, mtError, ScriptedInteraction::Match::Exact);
+            dlg.btnStart->click();
+        }
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_FALSE(QFile::exists(out));
+        dlg.close();
+    }
+}
+
+// The parameter database beside the program, as the repository ships it.
+void writeParamDatabase(const QString& exeDir)
+{
+    ASSERT_TRUE(QDir(exeDir).mkpath("ImportExport"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("wafisparams"));
+        db.setDatabaseName(exeDir + "/ImportExport/ImportExport.sqlite");
+        ASSERT_TRUE(db.open());
+        testsupport::TestDatabase::runScript(db, testsupport::TestDatabase::readSchemaFile("importexport.sql"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("wafisparams"));
+}
+
+// A workbook as the typed text dump, in a file beside it.
+QString dumpFile(const QString& xlsx)
+{
+    TXlsWorkbook book;
+    book.LoadFromFile(xlsx);
+    const QString path = xlsx + ".dump";
+    writeBytes(path, DumpWorkbook(book, true).join('\n').toUtf8() + '\n');
+    return path;
+}
+
+// WaFIS from the selection: the well-key choice is handed over; two level
+// runs in one dialog give the same workbook (the second starts at row 1
+// again); ".TXT" gives text; analyses under a ".txt" name give a workbook;
+// withdrawals. Start and close are disabled while a run processes events.
+// The folder of the output file is remembered.
+TEST_P(LevelDialogTest, WafisFromTheSelectionAllDataKinds)
+{
+    loadLevels("wafis/data.sql");
+    writeParamDatabase(FAdmin.path());
+    ScriptedInteraction ui;
+    const QString xls = FAdmin.filePath("wafis.xls");
+    const QString txt = FAdmin.filePath("wafis.TXT");
+    const QString proben = FAdmin.filePath("proben.txt");
+    const QString rates = FAdmin.filePath("entnahme.xlsx");
+    bool startEnabledDuringRun = true;
+    bool closeEnabledDuringRun = true;
+    const bool opened = runFromSelection<TFrm_WafisExport>("WAFIS", {1, 2, 3}, 0, [&](TFrm_WafisExport* dlg) {
+        EXPECT_EQ(dlg->windowTitle(), "WaFIS-Export");
+        EXPECT_EQ(dlg->cbxGWMS->currentIndex(), 0);
+        EXPECT_FALSE(dlg->grbxParam->isVisible());
+        EXPECT_FALSE(dlg->chbxExclLocked->isVisible());
+        TFrm_LANU_SH_Exp::SetDateOfEdit(dlg->edStartRange, QDate(2021, 6, 1));
+        TFrm_LANU_SH_Exp::SetDateOfEdit(dlg->edEndRange, QDate(2021, 6, 30));
+        dlg->edOutFile->setText(xls);
+        for (int run = 0; run < 2; ++run) {
+            QFile::remove(FAdmin.filePath("wafis.xlsx"));
+            ui.expectMessage(TWafisExport::SavedText(FAdmin.filePath("wafis.xlsx")), mrOk, mtInformation,
+                             ScriptedInteraction::Match::Exact);
+            QTimer::singleShot(0, [&] {
+                startEnabledDuringRun = dlg->Button1->isEnabled();
+                closeEnabledDuringRun = dlg->btnClose->isEnabled();
+                dlg->Button1->click(); // no second run meanwhile
+            });
+            dlg->Button1->click();
+            EXPECT_TRUE(dlg->isVisible());
+            EXPECT_TRUE(sameAsGolden(dumpFile(FAdmin.filePath("wafis.xlsx")), "wafis/levels_2021-06.dump"));
+        }
+        EXPECT_FALSE(startEnabledDuringRun);
+        EXPECT_FALSE(closeEnabledDuringRun);
+        EXPECT_TRUE(dlg->Button1->isEnabled());
+
+        dlg->edOutFile->setText(txt);
+        ui.expectMessage(TWafisExport::SavedText(txt), mrOk, mtInformation, ScriptedInteraction::Match::Exact);
+        dlg->Button1->click();
+        EXPECT_TRUE(sameAsGolden(txt, "wafis/levels_2021-06.txt"));
+
+        dlg->cbxDataType->setCurrentIndex(1);
+        EXPECT_TRUE(dlg->grbxParam->isVisible());
+        EXPECT_TRUE(dlg->chbxExclLocked->isVisible());
+        EXPECT_EQ(dlg->OutFileFilter(), "Excel-Dateien|*.xls;*.xlsx");
+        dlg->cbxParam->setCurrentIndex(2);
+        TFrm_LANU_SH_Exp::SetDateOfEdit(dlg->edStartRange, QDate(2010, 5, 1));
+        TFrm_LANU_SH_Exp::SetDateOfEdit(dlg->edEndRange, QDate(2010, 6, 30));
+        dlg->edOutFile->setText(proben);
+        ui.expectMessage(TWafisExport::SavedText(FAdmin.filePath("proben.xlsx")), mrOk, mtInformation,
+                         ScriptedInteraction::Match::Exact);
+        dlg->Button1->click();
+
+        dlg->cbxDataType->setCurrentIndex(2);
+        TFrm_LANU_SH_Exp::SetDateOfEdit(dlg->edStartRange, QDate(2021, 1, 1));
+        TFrm_LANU_SH_Exp::SetDateOfEdit(dlg->edEndRange, QDate(2021, 12, 31));
+        dlg->edOutFile->setText(rates);
+        ui.expectMessage(TWafisExport::SavedText(rates), mrOk, mtInformation, ScriptedInteraction::Match::Exact);
+        dlg->Button1->click();
+        dlg->btnClose->click();
+    });
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(QFile::exists(proben));
+    TXlsWorkbook book;
+    book.LoadFromFile(FAdmin.filePath("proben.xlsx"));
+    EXPECT_EQ(book.Sheet(0).AsString(14, 1), "no3");
+    book.LoadFromFile(rates);
+    EXPECT_EQ(book.Sheet(0).AsString(1, 16), "31536");
+    // Analyses: the problems of the run; withdrawals: the well with a wrong unit.
+    ASSERT_EQ(ui.messageLists().size(), 2u);
+    EXPECT_EQ(ui.messageLists().at(0).caption, "Export-Fehler");
+    EXPECT_EQ(ui.messageLists().at(1).lines, QStringList({TWafisExport::WrongRateKindText("GW-103", "Pegel Ost")}));
+    EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, RegKey, "InitialDir"), FAdmin.path());
+}
+
+// Refused inputs and a level run without levels: a box each (whole years an
+// information, the others errors), no file, the dialog stays open.
+TEST_P(LevelDialogTest, WafisRefusals)
+{
+    loadLevels("wafis/data.sql");
+    selectWells({1});
+    const QString out = FAdmin.filePath("wafis.txt");
+    struct Case {
+        const char* name;
+        int dataType, wellKind;
+        QString file;
+        QDate start, end;
+        QString message;
+        TMsgDlgType type;
+    };
+    const Case cases[] = {
+        {"no file", 0, 0, "", QDate(2021, 6, 1), QDate(2021, 6, 30), "Keine Export-Datei", mtError},
+        {"relation without workbook", 0, 3, out, QDate(2021, 6, 1), QDate(2021, 6, 30),
+         "Keine Zuordnungsdatei angegeben", mtError},
+        {"end before start", 0, 0, out, QDate(2021, 6, 2), QDate(2021, 6, 1), "Falscher Zeitbereich", mtError},
+        {"not whole years", 2, 0, out, QDate(2021, 1, 1), QDate(2021, 12, 30), TWafisExport::WholeYearsText(),
+         mtInformation},
+        {"no parameter database", 1, 0, out, QDate(2010, 5, 1), QDate(2010, 6, 30),
+         TWafisExport::MissingFileText(QDir::toNativeSeparators(FAdmin.filePath("ImportExport/ImportExport.sqlite"))),
+         mtError},
+        {"no levels", 0, 0, out, QDate(2019, 6, 1), QDate(2019, 6, 30), TWafisExport::NoLevelsText(), mtError},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFrm_WafisExport dlg;
+        dlg.show();
+        dlg.cbxDataType->setCurrentIndex(c.dataType);
+        dlg.cbxGWMS->setCurrentIndex(c.wellKind);
+        dlg.edOutFile->setText(c.file);
+        TFrm_LANU_SH_Exp::SetDateOfEdit(dlg.edStartRange, c.start);
+        TFrm_LANU_SH_Exp::SetDateOfEdit(dlg.edEndRange, c.end);
+        {
+            ScriptedInteraction ui;
+            ui.expectMessage(c.message, mrOk, c.type, ScriptedInteraction::Match::Exact);
+            dlg.Button1->click();
+        }
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_FALSE(QFile::exists(out));
+        EXPECT_FALSE(QFile::exists(FAdmin.filePath("wafis.xlsx")));
+        ScriptedInteraction ui;
         dlg.close();
     }
 }
