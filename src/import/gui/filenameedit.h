@@ -22,6 +22,9 @@ public:
     // The caption of the open-file prompt.
     QString DialogTitle() const { return FDialogTitle; }
     void SetDialogTitle(const QString& title) { FDialogTitle = title; }
+    // The folder the prompt starts in while no name is there.
+    QString InitialDir() const { return FInitialDir; }
+    void SetInitialDir(const QString& dir) { FInitialDir = dir; }
 
     QLineEdit* Edit = nullptr;
     QToolButton* BrowseButton = nullptr;
@@ -30,7 +33,12 @@ public slots:
     // Shows the open-file prompt; a chosen file replaces the name.
     void Browse();
 
+signals:
+    // After the open-file prompt; confirmed when a file was chosen.
+    void AfterDialog(bool confirmed);
+
 private:
+    QString FInitialDir;
     QString FFilter;
     QString FDialogTitle;
 };
