@@ -17,6 +17,7 @@
 #include "support/scriptedinteraction.h"
 
 #include <QApplication>
+#include <functional>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QProgressBar>
@@ -43,8 +44,9 @@ protected:
     // Chooses the file through the browse button (its name sets the data
     // type), sets the key kinds, optionally a workbook through its browse
     // button, presses "Importieren" and answers the closing box.
+    using Prepare = std::function<void(TFrm_LabduesImport&)>;
     RunOutcome run(TFrm_LabduesImport& dlg, const QString& file, int wellKind, int paramKind,
-                   const QString& closingText, const QString& workbook = QString())
+                   const QString& closingText, const QString& workbook = QString(), const Prepare& prepare = {})
     {
         ScriptedInteraction ui;
         ui.expectOpenFile(QStringLiteral("Import-Datei"), file);
@@ -57,6 +59,8 @@ protected:
         dlg.cbxParam->setCurrentIndex(paramKind);
         if (!workbook.isEmpty())
             dlg.edRelationFile->BrowseButton->click();
+        if (prepare)
+            prepare(dlg);
         dlg.Button1->click();
         RunOutcome out;
         out.result = dlg.LastResult();
@@ -71,10 +75,38 @@ protected:
         return out;
     }
     RunOutcome run(const QString& file, int wellKind, int paramKind, const QString& closingText,
-                   const QString& workbook = QString())
+                   const QString& workbook = QString(), const Prepare& prepare = {})
     {
         TFrm_LabduesImport dlg;
-        return run(dlg, file, wellKind, paramKind, closingText, workbook);
+        return run(dlg, file, wellKind, paramKind, closingText, workbook, prepare);
+    }
+
+    // Events, samples with their fields, analyses, memos (line breaks shown
+    // as " / "), levels and the wells' last dates.
+    QString analysisRows() const
+    {
+        QString memos = QStringLiteral("# AQX_Memos\n");
+        for (const QStringList& r : db->query(QStringLiteral("select Well_ID, Date_ID, MemoType, CommentText from "
+                                                             "AQX_Memos order by Date_ID, CommentText")))
+            memos += r.join(QLatin1Char('\t')).replace(QStringLiteral("\r\n"), QStringLiteral(" / ")) + QLatin1Char('\n');
+        return QStringLiteral("# AQX_MeasDate\n")
+            + db->dump(QStringLiteral("AQX_MeasDate"), QStringLiteral("ID"),
+                       QStringLiteral("ID, MesstellenID, MessDatum, Logger, ProgID, Marker, DepthRange, Import_ID, Depth"))
+            + QStringLiteral("# AQX_Proben\n")
+            + db->dump(QStringLiteral("AQX_Proben"), QStringLiteral("DatumID"),
+                       QStringLiteral("DatumID, ProgrammEingegeben, ProbenNr, ProbenNehmer, Labor, ProbenArt, "
+                                      "FoerderGeraet, FoerderRate, FoerderDauer, Farbe, Truebung, Geruch, Bodensatz, "
+                                      "Taste"))
+            + QStringLiteral("# AQX_Analysen\n")
+            + db->dump(QStringLiteral("AQX_Analysen"), QStringLiteral("DatumID, ParameterID"),
+                       QStringLiteral("DatumID, ParameterID, Messwert, Einheit, Zusatz, Method_ID"))
+            + memos
+            + QStringLiteral("# AQX_WStand\n")
+            + db->dump(QStringLiteral("AQX_WStand"), QStringLiteral("MesstellenID, DatumZeit"),
+                       QStringLiteral("MesstellenID, DatumZeit, Wasserstand, BezugMP, Quality"))
+            + QStringLiteral("# AQX_MSStamm\n")
+            + db->dump(QStringLiteral("AQX_MSStamm"), QStringLiteral("ID"),
+                       QStringLiteral("ID, LetzteBeprobung, LetzteMessung"));
     }
 
     QString levelRows() const
@@ -276,6 +308,140 @@ TEST_P(LabduesImportDialog, FileNameAndRegistry)
     dlg.FormShow();
     EXPECT_EQ(dlg.cbxGWMS->currentIndex(), 0);
     EXPECT_EQ(dlg.cbxParam->currentIndex(), 1);
+}
+
+// Groundwater analyses by the first external key: the sample-field codes
+// (laboratory, sample number, sample type, device, level, duration, rate,
+// remarks, colour) and the organoleptic value records, the lookup chain with
+// a reference temperature (full, cut at the decimal separator, the code
+// alone), the flag table, repeated sample records grouped into one sample,
+// a value before any sample, a date without time, a missing well, parameters
+// and units without match, empty and bad values, a negative value below the
+// detection limit, a rate cut to its column. A second run adds nothing.
+TEST_P(LabduesImportDialog, GroundwaterAnalysesByKeys)
+{
+    const QString file = fixture(QStringLiteral("GW_keynr.txt"));
+    const RunOutcome first = run(file, 0, 1, QStringLiteral("Es wurden 2 Proben und 6 Analysen importiert"));
+    ASSERT_EQ(first.result.State, TLabduesImportResult::Done);
+    expectFixtureGolden(QStringLiteral("GW_keynr.messages.txt"), first.messages.join(u'\n'));
+    expectFixtureGolden(QStringLiteral("GW_keynr.rows.txt"), analysisRows());
+
+    const RunOutcome second = run(file, 0, 1, QStringLiteral("Es wurden 0 Proben und 0 Analysen importiert"));
+    EXPECT_EQ(second.result.ExistingAnalyses, 6);
+    EXPECT_EQ(second.result.ExistingLevels, 1);
+    EXPECT_TRUE(second.messages.contains(
+        QStringLiteral("Hinweis: 6 Analysen waren bereits vorhanden und wurden nicht noch einmal importiert")));
+    expectFixtureGolden(QStringLiteral("GW_keynr.rows.txt"), analysisRows());
+    EXPECT_EQ(imports().size(), 2);
+}
+
+// With "Auch Parameter mit abweichender Beitemperatur importieren" a code
+// whose temperature matches no key takes the first key beginning with the
+// code; so does a code without temperature whose keys all carry one.
+TEST_P(LabduesImportDialog, OtherReferenceTemperatures)
+{
+    const QString file = writeFile(QStringLiteral("GW_temp.txt"),
+                                   {QStringLiteral("51|||GW-103|202405010900|16||T1|"),
+                                    QStringLiteral("53|4|4|GW-103|202405010900|4000|10|8,5||||||||25|"),
+                                    QStringLiteral("53|4|4|GW-103|202405010900|1234|10|11||||||||")});
+    const RunOutcome out = run(file, 0, 1, QStringLiteral("Es wurden 1 Proben und 2 Analysen importiert"), QString(),
+                               [](TFrm_LabduesImport& dlg) { dlg.chbxBeitemp->setChecked(true); });
+    EXPECT_FALSE(out.listShown) << out.messages.join(u'\n').toStdString();
+    EXPECT_EQ(db->query(QStringLiteral("select ParameterID, Messwert from AQX_Analysen order by ParameterID")),
+              (QList<QStringList>{{"1", "11"}, {"4", "8.5"}}));
+}
+
+// Drinking-water analyses with the municipality numbers joined to the well
+// key: sampler and sample number cut to 20 characters, laboratory, remark,
+// the deviation codes, and the reference temperatures listed in the
+// sample's memo. A second run adds no second memo.
+TEST_P(LabduesImportDialog, DrinkingWaterAnalyses)
+{
+    const QString file = fixture(QStringLiteral("TW_keynr.txt"));
+    const auto zusatz = [](TFrm_LabduesImport& dlg) { dlg.chbxMSZusatz->setChecked(true); };
+    const RunOutcome first = run(file, 0, 1, QStringLiteral("Es wurden 1 Proben und 4 Analysen importiert"), QString(),
+                                 zusatz);
+    EXPECT_FALSE(first.listShown) << first.messages.join(u'\n').toStdString();
+    expectFixtureGolden(QStringLiteral("TW_keynr.rows.txt"), analysisRows());
+    run(file, 0, 1, QStringLiteral("Es wurden 0 Proben und 0 Analysen importiert"), QString(), zusatz);
+    expectFixtureGolden(QStringLiteral("TW_keynr.rows.txt"), analysisRows());
+
+    // Without the box the well key is field 4 alone.
+    db->exec(QStringLiteral("delete from AQX_Analysen"));
+    const RunOutcome plain = run(file, 0, 1, QStringLiteral("Es wurden 0 Proben und 0 Analysen importiert"));
+    EXPECT_EQ(plain.messages, QStringList{"Fehler: Die Messstelle \"TW-1\" existiert in Aquenta nicht"});
+}
+
+// Wells, parameters, units, methods, the laboratory and the sample type
+// through the relation workbook, with the messages of what it cannot map.
+// The workbook is read once per dialog until another one is chosen.
+TEST_P(LabduesImportDialog, GroundwaterAnalysesThroughWorkbook)
+{
+    const QString book = FExeDir.filePath(QStringLiteral("labdues.xlsx"));
+    labimporttest::writeWorkbook(
+        book, {{QStringLiteral("GWMS"), {{"extern", "intern", "Index"}, {"0100/000-1", "GW-101", "1"}}},
+               {QStringLiteral("PARAMETER"),
+                {{"Gruppe", "extern", "intern"}, {"A", "1031", "NO3"}, {"A", "1042", "Cl"}, {"A", "1090", "XY"}}},
+               {QStringLiteral("EINHEITEN"), {{"extern", "intern"}, {"mg/L", "mg/l"}, {"g/L", "g/l"}}},
+               {QStringLiteral("LABORE"), {{"extern", "intern"}, {"L1", "Labor Stuttgart"}}},
+               {QStringLiteral("VERFAHREN"),
+                {{"Nr", "extern", "intern", "Typ"}, {"1", "D19", "Hausverfahren", "A"}, {"2", "D20", "Unbekannt", "A"},
+                 {"3", "SP", QString::fromUtf8("Schöpfprobe"), "S"}}}});
+    const QString file = writeFile(QStringLiteral("GW_relation.txt"),
+                                   {QStringLiteral("51|||0100/000-1|202406010700|11||L1|"),
+                                    QStringLiteral("51|||0100/000-1|202406010700|18||SP|"),
+                                    QStringLiteral("51|||0100/000-1|202406010700|11||L2|"),
+                                    QStringLiteral("53|4|4|0100/000-1|202406010700|1031|mg/L|4,2|||||D19||||"),
+                                    QStringLiteral("53|4|4|0100/000-1|202406010700|1042|mg/L|1,5|||||D20||||"),
+                                    QStringLiteral("53|4|4|0100/000-1|202406010700|1090|mg/L|1||||||||"),
+                                    QStringLiteral("53|4|4|0100/000-1|202406010700|1234|mg/L|1||||||||"),
+                                    QStringLiteral("53|4|4|0100/000-1|202406010700|1031|kg/L|1|||||D21||||"),
+                                    QStringLiteral("53|4|4|0100/000-1|202406010700|1042|g/L|1||||||||"),
+                                    QStringLiteral("51|||GW-7|202406010700|16||X|")});
+    TFrm_LabduesImport dlg;
+    const RunOutcome out = run(dlg, file, 3, 3, QStringLiteral("Es wurden 1 Proben und 2 Analysen importiert"), book);
+    EXPECT_TRUE(dlg.RelationDone());
+    EXPECT_EQ(out.messages.join(u'\n').toStdString(),
+              QString::fromUtf8(
+                  "Hinweis: Für den Laborschlüssel \"L2\" wurde in der Zuordnungsdatei keine Bezeichnung aus Aquenta gefunden\n"
+                  "Hinweis: Das Analyseverfahren \"Unbekannt\" wurde in Aquenta nicht gefunden\n"
+                  "Fehler: Für den Labdüs-Parameterschlüssel \"1090\" wurde kein zugehöriger Parameter in Aquenta gefunden\n"
+                  "Fehler: Für den Parameter mit dem Labdüs-Schlüssel \"1234\" wurde in der Zuordnungsdatei keine Bezeichnung aus Aquenta gefunden\n"
+                  "Hinweis: Für das Analyseverfahren \"D21\" wurde in der Zuordnungsdatei keine Bezeichnung aus Aquenta gefunden\n"
+                  "Fehler: Für die Einheit mit der Labdüs-Bezeichnung \"kg/L\" wurde in der Zuordnungsdatei keine Bezeichnung aus Aquenta gefunden\n"
+                  "Fehler: Die Einheit \"g/l\" (Labdüs-Einheit \"g/L\") wurde in Aquenta nicht gefunden\n"
+                  "Fehler: Für die Messstelle \"GW-7\" wurde in der Zuordnungsdatei keine Bezeichnung aus Aquenta gefunden")
+                  .toStdString());
+    EXPECT_EQ(db->query(QStringLiteral("select Labor, ProbenArt from AQX_Proben")),
+              (QList<QStringList>{{"Labor Stuttgart", QString::fromUtf8("Schöpfprobe")}}));
+    EXPECT_EQ(db->query(QStringLiteral("select ParameterID, Messwert, Einheit, Method_ID from AQX_Analysen order by "
+                                       "ParameterID")),
+              (QList<QStringList>{{"1", "4.2", "mg/l", "2"}, {"2", "1.5", "mg/l", "NULL"}}));
+    // A second run in the same dialog keeps the loaded tables.
+    run(dlg, file, 3, 3, QStringLiteral("Es wurden 0 Proben und 0 Analysen importiert"));
+}
+
+// Statements the database refuses: the line is reported and the run goes
+// on with the next one.
+TEST_P(LabduesImportDialog, RefusedStatementsAreReportedAndTheRunGoesOn)
+{
+    refuse(QStringLiteral("no_cl"), QStringLiteral("AQX_Analysen"), QStringLiteral("INSERT"),
+           QStringLiteral("new.ParameterID = 2"));
+    refuse(QStringLiteral("no_lab"), QStringLiteral("AQX_Proben"), QStringLiteral("UPDATE"),
+           QStringLiteral("new.ProbenNr = 'P9'"));
+    refuse(QStringLiteral("no_memo"), QStringLiteral("AQX_Memos"), QStringLiteral("INSERT"),
+           QStringLiteral("new.MemoType = 11"));
+    const QString file = writeFile(QStringLiteral("GW_refused.txt"),
+                                   {QStringLiteral("51|||GW-101|202407010800|16||P9|"),
+                                    QStringLiteral("51|||GW-101|202407010800|52||Bemerkung|"),
+                                    QStringLiteral("53|4|4|GW-101|202407010800|2000|10|7||||||||20|"),
+                                    QStringLiteral("53|4|4|GW-101|202407010800|3000|10|9||||||||")});
+    const RunOutcome out = run(file, 0, 1, QStringLiteral("Es wurden 1 Proben und 1 Analysen importiert"));
+    EXPECT_EQ(out.messages, (QStringList{"Fehler in Zeile 1: Das Feld ProbenNr der Probe konnte nicht geschrieben werden",
+                                         "Fehler in Zeile 3: Der Wert von Chlorid konnte nicht geschrieben werden",
+                                         "Fehler: Die Bemerkung zum Messtermin 01.07.2024 08:00 konnte nicht "
+                                         "gespeichert werden: Bemerkung"}));
+    EXPECT_EQ(db->query(QStringLiteral("select ParameterID from AQX_Analysen")), (QList<QStringList>{{"3"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, LabduesImportDialog, ::testing::Values(DbKind::SQLite, DbKind::Postgres),
