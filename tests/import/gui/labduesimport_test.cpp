@@ -160,15 +160,23 @@ TEST_P(LabduesImportDialog, WaterLevels)
     expectFixtureGolden(QStringLiteral("ST_levels.rows.txt"), levelRows());
 }
 
-// A file whose lines all import shows the count, not a list.
+// A file whose lines all import shows the count, not a list; the touched
+// wells get their last level date and their levels' derived values, the
+// other wells are left alone.
 TEST_P(LabduesImportDialog, WaterLevelsWithoutMessagesShowTheCount)
 {
+    db->exec(QStringLiteral("update AQX_MSStamm set HoeheMP=10"));
+    db->exec(QStringLiteral("insert into AQX_WStand (ID, MesstellenID, DatumZeit, Wasserstand, BezugMP, Quality) values "
+                            "(50, 1, '2023-01-01 00:00:00', 2, 'Y', '+')"));
     const QString file = writeFile(QStringLiteral("ST_ok.txt"), {QStringLiteral("53|3|4|GW-102|202401021530|330|28|1.25||0"),
                                                                  QStringLiteral("53|3|4|GW-103|20240103|330|28|2||0")});
     const RunOutcome out = run(file, 0, 1, QStringLiteral("Es wurden 2 Wasserstände importiert"));
     EXPECT_FALSE(out.listShown);
-    EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from AQX_WStand")), "2");
+    EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from AQX_WStand")), "3");
     EXPECT_EQ(db->scalar(QStringLiteral("select LetzteMessung from AQX_MSStamm where ID=2")), "2024-01-02 15:30:00");
+    EXPECT_EQ(db->query(QStringLiteral("select MesstellenID, Level_SL from AQX_WStand order by MesstellenID")),
+              (QList<QStringList>{{"1", "NULL"}, {"2", "8.75"}, {"3", "8"}}));
+    EXPECT_EQ(db->scalar(QStringLiteral("select LetzteMessung from AQX_MSStamm where ID=1")), "NULL");
 }
 
 // Each well key kind finds the well of its column; a shared second number is
