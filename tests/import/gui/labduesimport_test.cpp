@@ -225,8 +225,8 @@ TEST_P(LabduesImportDialog, WellKeyKinds)
 }
 
 // What must be chosen before a run: a file, a data type, the well key kind
-// and, for a key kind by workbook, the workbook. Nothing is written,
-// not even the import record.
+// and, for a key kind by workbook, the workbook; and the file must be
+// readable. Nothing is written, not even the import record.
 TEST_P(LabduesImportDialog, ChoicesCheckedBeforeAnythingIsWritten)
 {
     const QString levels = fixture(QStringLiteral("ST_levels.txt"));
@@ -253,6 +253,18 @@ TEST_P(LabduesImportDialog, ChoicesCheckedBeforeAnythingIsWritten)
         ui.expectMessage(c.error, mrOk, mtError, ScriptedInteraction::Match::Exact);
         dlg.Button1->click();
         EXPECT_EQ(ui.pending(), 0);
+    }
+    // A file that cannot be read: its German error, and no import record.
+    {
+        TFrm_LabduesImport dlg;
+        ScriptedInteraction ui;
+        dlg.edFilename->SetFileName(FExeDir.filePath(QStringLiteral("ST_fehlt.txt")));
+        dlg.cbxDataType->setCurrentIndex(0);
+        dlg.cbxGWMS->setCurrentIndex(0);
+        ui.expectMessage(QStringLiteral("ST_fehlt.txt\" kann nicht gelesen werden"), mrOk, mtError);
+        dlg.Button1->click();
+        EXPECT_EQ(ui.pending(), 0);
+        EXPECT_TRUE(dlg.Button1->isEnabled());
     }
     EXPECT_EQ(count(QStringLiteral("AQX_Imports")), 0);
     EXPECT_EQ(count(QStringLiteral("AQX_WStand")), 0);
@@ -425,8 +437,16 @@ TEST_P(LabduesImportDialog, GroundwaterAnalysesThroughWorkbook)
     EXPECT_EQ(db->query(QStringLiteral("select ParameterID, Messwert, Einheit, Method_ID from AQX_Analysen order by "
                                        "ParameterID")),
               (QList<QStringList>{{"1", "4.2", "mg/l", "2"}, {"2", "1.5", "mg/l", "NULL"}}));
-    // A second run in the same dialog keeps the loaded tables.
+    // A second run in the same dialog keeps the loaded tables; a drinking-
+    // water parameter whose mapped name has no row names both.
     run(dlg, file, 3, 3, QStringLiteral("Es wurden 0 Proben und 0 Analysen importiert"));
+    const QString tw = writeFile(QStringLiteral("TW_relation.txt"),
+                                 {QStringLiteral("101|||0100/000-1|202406020700|105|||T7"),
+                                  QStringLiteral("102|||0100/000-1|202406020700|1090|mg/L|1|||||||||")});
+    const RunOutcome drinking = run(dlg, tw, 3, 3, QStringLiteral("Es wurden 1 Proben und 0 Analysen importiert"));
+    EXPECT_EQ(drinking.messages, QStringList{QString::fromUtf8("Fehler: Für den Labdüs-Parameterschlüssel \"1090\" "
+                                                               "wurde kein zugehöriger Parameter \"XY\" in Aquenta "
+                                                               "gefunden")});
 }
 
 // Statements the database refuses: the line is reported and the run goes
