@@ -500,7 +500,7 @@ private:
         if (!temperature.isEmpty()) {
             found = LocateParam(column, code + u';' + temperature, {}, hit);
             if (!found) {
-                const int sep = temperature.indexOf(FormatSettings().DecimalSeparator);
+                const int sep = temperature.indexOf(LocaleDecimalSeparator());
                 if (sep >= 0)
                     temperature = temperature.left(sep);
                 found = LocateParam(column, code + u';' + temperature, {}, hit);
