@@ -42,9 +42,10 @@ void TFilenameEdit::Browse()
     request.fileName = FileName();
     if (!request.fileName.isEmpty())
         request.initialDir = QFileInfo(request.fileName).absolutePath();
+    else
+        request.initialDir = FInitialDir;
     const QString chosen = Interaction().openFileName(request);
-    if (chosen.isEmpty())
-        return;
-    SetFileName(chosen);
-    emit FileChosen(chosen);
+    if (!chosen.isEmpty())
+        SetFileName(chosen);
+    emit AfterDialog(!chosen.isEmpty());
 }

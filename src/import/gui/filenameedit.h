@@ -22,6 +22,9 @@ public:
     // The caption of the open-file prompt.
     QString DialogTitle() const { return FDialogTitle; }
     void SetDialogTitle(const QString& title) { FDialogTitle = title; }
+    // The folder the prompt starts in while no name is there.
+    QString InitialDir() const { return FInitialDir; }
+    void SetInitialDir(const QString& dir) { FInitialDir = dir; }
 
     QLineEdit* Edit = nullptr;
     QToolButton* BrowseButton = nullptr;
@@ -31,10 +34,11 @@ public slots:
     void Browse();
 
 signals:
-    // A file was chosen in the open-file prompt (not typed).
-    void FileChosen(const QString& fileName);
+    // After the open-file prompt; confirmed when a file was chosen.
+    void AfterDialog(bool confirmed);
 
 private:
+    QString FInitialDir;
     QString FFilter;
     QString FDialogTitle;
 };

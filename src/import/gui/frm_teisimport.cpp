@@ -88,7 +88,7 @@ TFrm_TeisImport::TFrm_TeisImport(QWidget* owner)
     FProgress = std::make_unique<TImportProgressBar>(Progress);
     setMinimumWidth(480);
 
-    connect(edRelationFile, &TFilenameEdit::FileChosen, this, &TFrm_TeisImport::edRelationFileAfterDialog);
+    connect(edRelationFile, &TFilenameEdit::AfterDialog, this, &TFrm_TeisImport::edRelationFileAfterDialog);
     connect(btnStart, &QPushButton::clicked, this, &TFrm_TeisImport::btnStartClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
 }
@@ -105,8 +105,10 @@ TTeis2ImportSettings TFrm_TeisImport::Settings() const
     return s;
 }
 
-void TFrm_TeisImport::edRelationFileAfterDialog()
+void TFrm_TeisImport::edRelationFileAfterDialog(bool confirmed)
 {
+    if (!confirmed)
+        return;
     rbtnGWMS[t2wRelationFile]->setChecked(true);
     rbtnParam[t2pRelationFile]->setChecked(true);
 }

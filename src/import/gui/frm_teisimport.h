@@ -48,7 +48,7 @@ public:
     const TTeis2ImportResult& LastResult() const { return FLastResult; }
 
 public slots:
-    void edRelationFileAfterDialog();
+    void edRelationFileAfterDialog(bool confirmed);
     void btnStartClick();
 
 private:

@@ -2,6 +2,7 @@
 
 #include "import/gui/frm_adisimport.h"
 #include "import/gui/frm_karlsruheimport.h"
+#include "import/gui/frm_labduesimport.h"
 #include "import/gui/frm_lfwbayernimport.h"
 #include "import/gui/frm_lufaimport.h"
 #include "import/gui/frm_niwadabimport.h"
@@ -13,6 +14,7 @@
 namespace {
 
 // Format ids of the import dialogs built so far.
+constexpr int LabduesFormatId = 0;
 constexpr int LufaFormatId = 4;
 // Not in the main window's format list; the dialog opens for its id all the same.
 constexpr int Teis2FormatId = 5;
@@ -29,6 +31,11 @@ constexpr int LfwBayernFormatId = 11;
 bool ExecuteImportDialog(int formatId, QWidget* parent)
 {
     switch (formatId) {
+    case LabduesFormatId: {
+        TFrm_LabduesImport dlg(parent);
+        dlg.exec();
+        return true;
+    }
     case RAGFormatId: {
         TFrm_RAGImport dlg(parent);
         dlg.exec();

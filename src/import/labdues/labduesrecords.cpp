@@ -1,0 +1,86 @@
+#include "import/labdues/labduesrecords.h"
+
+#include "app/datamodule.h"
+#include "db/sqldialect.h"
+#include "import/common/importrun.h"
+#include "platform/ado/adoconnection.h"
+
+namespace {
+
+constexpr int LevelToleranceSeconds = 10;
+
+bool levelExists(TDM& dm, int wellID, TDateTime date)
+{
+    const QString format = CurrentDBFormat();
+    const QString sql = QStringLiteral("select count(*) from AQX_WStand where MesstellenID=%1 and DatumZeit between %2 and %3")
+                            .arg(wellID)
+                            .arg(SqlDateLiteral(format, IncSecond(date, -LevelToleranceSeconds)),
+                                 SqlDateLiteral(format, IncSecond(date, LevelToleranceSeconds)));
+    return dm.conAQX->ExecuteScalar(sql).toInt() > 0;
+}
+
+} // namespace
+
+TWriteOutcome WriteLevelOnce(TDM& dm, const TLevelRow& row, QString* error, bool* commentFailed)
+{
+    if (commentFailed)
+        *commentFailed = false;
+    int levelID = 0;
+    try {
+        if (levelExists(dm, row.WellID, row.Date))
+            return TWriteOutcome::Exists;
+        const QString date = SqlDateLiteral(CurrentDBFormat(), row.Date);
+        levelID = GetNewRecordID(dm.conAQX, QStringLiteral("AQX_WStand"), QStringLiteral("ID"));
+        if (levelID > 0) {
+            dm.conAQX->ExecuteParams(QStringLiteral("insert into AQX_WStand (ID, MesstellenID, DatumZeit, Wasserstand, "
+                                                    "BezugMP, Quality, Person_ID) values (%1, %2, %3, ?, 'Y', ?, NULL)")
+                                         .arg(levelID)
+                                         .arg(row.WellID)
+                                         .arg(date),
+                                     {row.Level, row.Quality});
+        } else {
+            // The database assigns the ID.
+            dm.conAQX->ExecuteParams(QStringLiteral("insert into AQX_WStand (MesstellenID, DatumZeit, Wasserstand, "
+                                                    "BezugMP, Quality, Person_ID) values (%1, %2, ?, 'Y', ?, NULL)")
+                                         .arg(row.WellID)
+                                         .arg(date),
+                                     {row.Level, row.Quality});
+            levelID = dm.conAQX
+                          ->ExecuteScalar(QStringLiteral("select max(ID) from AQX_WStand where MesstellenID=%1 and "
+                                                         "DatumZeit=%2")
+                                              .arg(row.WellID)
+                                              .arg(date))
+                          .toInt();
+        }
+    } catch (const std::exception& e) {
+        if (error)
+            *error = StopReason(e);
+        return TWriteOutcome::Failed;
+    }
+    if (row.CommentID >= 1) {
+        try {
+            dm.conAQX->Execute(QStringLiteral("INSERT INTO AQX_Level_Attributes (LA_Date_ID, LA_Attribute_ID) VALUES (%1, %2 )")
+                                   .arg(levelID)
+                                   .arg(row.CommentID));
+        } catch (const std::exception&) {
+            if (commentFailed)
+                *commentFailed = true;
+        }
+    }
+    return TWriteOutcome::Written;
+}
+
+TWriteOutcome SaveMemoOnce(TDM& dm, int wellID, int eventID, int memoType, const QString& text)
+{
+    try {
+        const QString sql = QStringLiteral("select count(*) from AQX_Memos where Date_ID=%1 and MemoType=%2 and "
+                                           "CommentText=?")
+                                .arg(eventID)
+                                .arg(memoType);
+        if (dm.conAQX->ExecuteScalar(sql, {text}).toInt() > 0)
+            return TWriteOutcome::Exists;
+    } catch (const std::exception&) {
+        return TWriteOutcome::Failed;
+    }
+    return dm.BemerkungSpeichern(wellID, eventID, memoType, text) ? TWriteOutcome::Written : TWriteOutcome::Failed;
+}

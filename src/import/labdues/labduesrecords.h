@@ -1,0 +1,31 @@
+#pragma once
+// Two writes the Labdüs import needs that no other import shares yet:
+//   - a water level, left out when the well already has one within 10
+//     seconds of the date (a second import of a file adds nothing),
+//   - a memo of a sampling event, left out when the event already has the
+//     same text under the same memo type.
+
+#include "lib/sysutils.h"
+
+#include <QString>
+
+class TDM;
+
+enum class TWriteOutcome { Written, Exists, Failed };
+
+struct TLevelRow {
+    int WellID = 0;
+    TDateTime Date = 0;
+    double Level = 0;
+    QString Quality = QStringLiteral("+");
+    int CommentID = -1; // a level comment (AQX_LevelComments) to link, when >= 1
+};
+
+// Writes the level (depth below the measuring point, BezugMP "Y") and links
+// its comment. error receives the database's message when the level could
+// not be written; commentFailed tells that the level was written but its
+// comment link was refused.
+TWriteOutcome WriteLevelOnce(TDM& dm, const TLevelRow& row, QString* error = nullptr, bool* commentFailed = nullptr);
+
+// Stores the memo through the data module unless the event holds it already.
+TWriteOutcome SaveMemoOnce(TDM& dm, int wellID, int eventID, int memoType, const QString& text);
