@@ -9,6 +9,7 @@
 #include "export/gui/frm_erftverband.h"
 #include "export/gui/frm_jahresberichtws.h"
 #include "export/gui/frm_lanu_sh_exp.h"
+#include "export/gui/frm_teis3export.h"
 #include "export/gui/markedrowsmodel.h"
 #include "lib/integerlist.h"
 #include "lib/textutils.h"
@@ -72,6 +73,7 @@ const TExportDialogEntry ExportDialogs[] = {
     {"BWLABDUES", &OpenBWLabduesExport},
     {"NRW", &OpenHygrisExport},
     {"ERFTVERBAND", &OpenErftverbandExport},
+    {"TEIS3", &OpenTeis3Export},
 };
 
 const QString SectionProjects = QStringLiteral("Projects");
