@@ -307,7 +307,8 @@ void TTeis3Importer::ImportSample(const QStringList& items, int first, int last,
                    TImportMessages::Once);
         return;
     }
-    LoggerSettings->AddWellID(s.WellID);
+    if (LoggerSettings)
+        LoggerSettings->AddWellID(s.WellID);
 
     // Depths: "2,5-4,0" is a range, the event lies at its middle.
     QString z1Text = depthText, z2Text;
@@ -477,7 +478,8 @@ void TTeis3Importer::ImportValues(const TSample& s, TImportResolver& resolver)
                        TImportMessages::Once);
             continue;
         }
-        LoggerSettings->AddParamID(paramID);
+        if (LoggerSettings)
+            LoggerSettings->AddParamID(paramID);
 
         // Method: the workbook's name, found by the beginning of its text.
         int methodID = 0;

@@ -48,7 +48,7 @@ const QList<std::pair<QString, QList<QStringList>>> WorkbookRows = {
       {"A", "1090", "SO4", "mg/l", ""},
       {"A", "1110", "B", "mg/l", ""},
       {"A", "1120", "Mn", "mg/l", ""},
-      {"F", "1130", "pH", "", ""},
+      {"F", "1130", "pH", "", "M7"},
       {"P", "2001", "Farbe", "", ""},
       {"P", "2002", "Geruch", "", "V9"},
       {"P", "2003", "Entnahmebereich", "", ""}}},
@@ -174,8 +174,12 @@ protected:
 
 TEST_P(Teis3ExportDialogTest, WritesTheGoldenFileThatAnXmlReaderReads)
 {
+    // Regional settings with another time separator change nothing.
+    const QChar separator = FormatSettings().TimeSeparator;
+    FormatSettings().TimeSeparator = u'.';
     auto dlg = dialog(QDate(2024, 3, 15), QDate(2024, 3, 16));
     const QStringList messages = run(*dlg);
+    FormatSettings().TimeSeparator = separator;
     EXPECT_EQ(messages.join(QLatin1Char('\n')).toStdString(),
               (QStringList{
                   QString::fromUtf8("Hinweis: Für den Parameter \"Farbe\" wurde in der Zuordnungsdatei kein "
@@ -291,10 +295,13 @@ TEST_P(Teis3ExportDialogTest, RoundTripThroughTheImportIntoAFreshProject)
     importer.RelationFile = FWorkbook;
     importer.NonNumAsComment = true;
     ASSERT_TRUE(importer.StartImport());
-    // Mn went out without value (its special value has no text in the file).
+    // Mn went out without value (its special value has no text in the file);
+    // the method key of pH names no method of the workbook.
     EXPECT_EQ(importer.ImportLog().Lines(),
-              QStringList{QString::fromUtf8("Fehler: Kein Messwert für Parameter \"Mn\" (1120), Datum: 2024-03-15 "
-                                            "10:00:00, Messtelle: \"GW-101\" (T-101)")});
+              (QStringList{QString::fromUtf8("Fehler: Kein Messwert für Parameter \"Mn\" (1120), Datum: 2024-03-15 "
+                                             "10:00:00, Messtelle: \"GW-101\" (T-101)"),
+                           QString::fromUtf8("Hinweis: Für das Analyseverfahren \"M7\" wurde in der Zuordnungsdatei "
+                                             "keine Bezeichnung aus Aquenta gefunden")}));
 
     // What the file cannot carry: samples without a mapped laboratory, locked
     // samples and analyses, parameters without key or conversion, special

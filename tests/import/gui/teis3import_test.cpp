@@ -198,6 +198,24 @@ TEST_P(Teis3ImportDialog, NestedValuesStayWithTheirSampleAndTheClosingCount)
     EXPECT_EQ(count(QStringLiteral("AQX_Analysen")), 2);
 }
 
+TEST_P(Teis3ImportDialog, ARunThatCreatedEventsKeepsItsImportRecord)
+{
+    // Only a colour: a new event and sample, no analysis.
+    const QString file = writeFile(
+        QStringLiteral("colour.xml"),
+        QStringLiteral("<TEIS version=\"3.0\"><PROBE><PROBENAHMESTELLE>T-1</PROBENAHMESTELLE>"
+                       "<UNTERSUCHUNGSSTELLE>L1</UNTERSUCHUNGSSTELLE><ENTNAHMEDATUM>2024-02-01</ENTNAHMEDATUM></PROBE>"
+                       "<UNTERSUCHUNGSERGEBNIS><PARAMETER>FAR</PARAMETER><MESSWERTTEXT>braun</MESSWERTTEXT>"
+                       "</UNTERSUCHUNGSERGEBNIS></TEIS>"));
+    const RunOutcome out = run(file, {QStringLiteral("Fertig...Es wurden 0 Analysenwerte importiert")});
+    EXPECT_EQ(out.result.NewEvents, 1);
+    EXPECT_FALSE(out.result.ImportRecordRemoved);
+    EXPECT_EQ(db->query(QStringLiteral("select M.Import_ID, P.Farbe from AQX_MeasDate M, AQX_Proben P where "
+                                       "P.DatumID=M.ID")),
+              (QList<QStringList>{{"1", "braun"}}));
+    EXPECT_EQ(count(QStringLiteral("AQX_Imports")), 1);
+}
+
 TEST_P(Teis3ImportDialog, SamplesFoundByTheirNumberAndTheMedium)
 {
     // An event of well 1 whose sample has the number P-7, at another date.
