@@ -12,6 +12,7 @@
 #include "export/gui/frm_lanu_sh_exp.h"
 #include "export/gui/frm_teisexport.h"
 #include "export/gui/frm_wafisexport.h"
+#include "export/gui/frm_teis3export.h"
 #include "export/gui/markedrowsmodel.h"
 #include "lib/integerlist.h"
 #include "lib/textutils.h"
@@ -78,6 +79,7 @@ const TExportDialogEntry ExportDialogs[] = {
     {"TEIS2", &OpenTeis2Export},
     {"DEPONIENRW", &OpenDeponieNRWExport},
     {"WAFIS", &OpenWafisExport},
+    {"TEIS3", &OpenTeis3Export},
 };
 
 const QString SectionProjects = QStringLiteral("Projects");

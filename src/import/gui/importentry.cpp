@@ -9,6 +9,7 @@
 #include "import/gui/frm_octowareimport.h"
 #include "import/gui/frm_ragimport.h"
 #include "import/gui/frm_teisimport.h"
+#include "import/gui/frm_teis3import.h"
 #include "import/gui/frm_uisddorfimport.h"
 
 namespace {
@@ -25,6 +26,7 @@ constexpr int OctowareFormatId = 17;
 constexpr int NiWaDaBFormatId = 15;
 constexpr int RAGFormatId = 14;
 constexpr int LfwBayernFormatId = 11;
+constexpr int Teis3FormatId = 6;
 
 } // namespace
 
@@ -78,6 +80,11 @@ bool ExecuteImportDialog(int formatId, QWidget* parent)
     }
     case LfwBayernFormatId: {
         TFrm_BayernImport dlg(parent);
+        dlg.exec();
+        return true;
+    }
+    case Teis3FormatId: {
+        TFrm_Teis3Import dlg(parent);
         dlg.exec();
         return true;
     }

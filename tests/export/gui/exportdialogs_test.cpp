@@ -9,6 +9,7 @@
 #include "export/gui/exportentry.h"
 #include "export/gui/fmaqxexportmain.h"
 #include "export/gui/frm_lanu_sh_exp.h"
+#include "export/gui/frm_teis3export.h"
 #include "export/gui/markedrowsmodel.h"
 #include "export/lanu/lanuexport.h"
 #include "lib/directories.h"
@@ -157,7 +158,7 @@ TEST_P(ExportDialogTest, SubProjectMarksRebuildTheWellList)
 
 TEST_P(ExportDialogTest, StartFillsSelectedWellsInMarkOrderWithoutDuplicates)
 {
-    auto dlg = showSelection("TEIS3");
+    auto dlg = showSelection("DEPONIENRW");
     {
         ScriptedInteraction ui;
         ui.expectMessage("Es wurden keine zu exportierenden Messstellen gefunden", mrOk, mtError, ScriptedInteraction::Match::Exact);
@@ -172,9 +173,9 @@ TEST_P(ExportDialogTest, StartFillsSelectedWellsInMarkOrderWithoutDuplicates)
     setMark(dlg->WellMarks(), 2, true);
     setMark(dlg->WellMarks(), 5, false);
     {
-        // This system has no TEIS 3 dialog yet: a clear message, no crash.
+        // This system has no landfill export dialog yet: a clear message, no crash.
         ScriptedInteraction ui;
-        ui.expectMessage(TfmAQXExportMain::ExportNotAvailableText("TEIS3"), mrOk, mtInformation, ScriptedInteraction::Match::Exact);
+        ui.expectMessage(TfmAQXExportMain::ExportNotAvailableText("DEPONIENRW"), mrOk, mtInformation, ScriptedInteraction::Match::Exact);
         dlg->btnStartExp->click();
     }
     EXPECT_EQ(selectedWells(), QList<int>({3, 1, 2}));
@@ -323,6 +324,42 @@ TEST_P(ExportDialogTest, LanuExportEndToEnd)
     EXPECT_TRUE(selectionStayedOpen);
     EXPECT_EQ(selectedWells(), QList<int>({2, 1, 3}));
     EXPECT_TRUE(sameAsGolden(out, "lanu/kennnr_2010-05_2010-06.txt"));
+}
+
+// The TEIS 3 key opens its export dialog for the marked wells.
+TEST_P(ExportDialogTest, Teis3KeyOpensItsDialog)
+{
+    ScriptedInteraction ui;
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        auto* sel = qobject_cast<TfmAQXExportMain*>(QApplication::activeModalWidget());
+        if (!sel) {
+            ADD_FAILURE() << "no selection dialog";
+            return;
+        }
+        setMark(sel->WellMarks(), 1, true);
+        QTimer::singleShot(0, [&] {
+            auto* dlg = qobject_cast<TFrm_Teis3Export*>(QApplication::activeModalWidget());
+            if (!dlg) {
+                ADD_FAILURE() << "no TEIS 3 dialog";
+                return;
+            }
+            caption = dlg->windowTitle();
+            dlg->btnClose->click();
+        });
+        sel->btnStartExp->click();
+        sel->btnClose->click();
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        while (QWidget* w = QApplication::activeModalWidget())
+            w->close();
+    });
+    guard.start(60000);
+    EXPECT_TRUE(ExecuteExportSelectionFor("TEIS3", "Testprojekt", nullptr));
+    EXPECT_EQ(caption, "Datenexport im TEIS3-Format");
+    EXPECT_EQ(selectedWells(), QList<int>({1}));
 }
 
 // What the LANU dialog refuses, and a database error: a box each, the dialog

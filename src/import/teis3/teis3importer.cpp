@@ -1,0 +1,561 @@
+#include "import/teis3/teis3importer.h"
+
+#include "app/datamodule.h"
+#include "app/loggersettings.h"
+#include "db/betteradodataset.h"
+#include "db/sqldialect.h"
+#include "db/transactionhandler.h"
+#include "import/common/importparse.h"
+#include "import/common/importresolver.h"
+#include "import/common/importrun.h"
+#include "import/teis3/importhelper.h"
+#include "import/teis3/teis3reader.h"
+#include "lib/integerlist.h"
+#include "lib/textutils.h"
+#include "platform/ui/progress.h"
+#include "relation/sampleimportexport.h"
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+const QString ValueTag = QStringLiteral("UNTERSUCHUNGSERGEBNIS");
+const QString ValueEndTag = QStringLiteral("/UNTERSUCHUNGSERGEBNIS");
+const QString DepthField = QStringLiteral("Entnahmetiefe");
+constexpr int MemoTypeNonNumeric = 11;
+constexpr int MaxSampleAgeDays = 7300;
+
+// Sample fields that hold organoleptic findings as text.
+const char* const OrganolepticFields[] = {"Farbe", "Geruch", "Taste", "Bodensatz", "Truebung"};
+
+QString organolepticField(const QString& target)
+{
+    for (const char* f : OrganolepticFields)
+        if (target.compare(QLatin1String(f), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(f);
+    return QString();
+}
+
+// A depth text as a number; -1 when empty or unreadable.
+double depthValue(const QString& text)
+{
+    const QString cleaned = KeepDigitsAndDecimalSeparator(NormalizeDecimalText(text.trimmed()));
+    double value = 0;
+    if (cleaned.isEmpty() || !LocaleStrToFloat(cleaned, value))
+        return -1;
+    return value;
+}
+
+void setText(IProgress* progress, const QString& text)
+{
+    if (progress)
+        progress->setText(text);
+}
+
+} // namespace
+
+// What the header of one sample says, and where its values lie.
+struct TTeis3Importer::TSample {
+    const QStringList* Items = nullptr;
+    int First = 0;
+    int Last = 0;
+    QList<int> Values; // positions of the value elements
+    int End = 0;       // the end of the last value
+    QString WellKey;
+    QString LabKey;
+    QString DateText;
+    QString SampleNo;
+    QString Description;
+    TDateTime Date = 0;
+    int WellID = 0;
+    QString WellName;
+    int EventID = 0;
+};
+
+TTeis3Importer::TTeis3Importer(TDM& dm, TSampleImportExport& relations, TImportHelper& helper)
+    : FDM(dm)
+    , FRelations(relations)
+    , FHelper(helper)
+{
+}
+
+TTeis3Importer::~TTeis3Importer()
+{
+    FRelations.Clear();
+}
+
+QString TTeis3Importer::ValueText(const QStringList& items, const QString& name, int start, int end) const
+{
+    const QString endTag = QLatin1Char('/') + name;
+    for (int p = start; p <= end && p < items.size(); ++p) {
+        if (items[p] == name) {
+            if (p + 1 <= end && p + 1 < items.size() && items[p + 1] != endTag)
+                return items[p + 1];
+            return QString();
+        }
+        if (items[p] == ValueEndTag)
+            return QString();
+    }
+    return QString();
+}
+
+bool TTeis3Importer::StartImport()
+{
+    FLog.Clear();
+    FResult = TTeis3ImportResult();
+    NullProgress nullProgress;
+    IProgress& progress = Progress ? *Progress : nullProgress;
+
+    TImportRun run(FDM, FRelations, FLog, progress);
+    if (!run.Acquired()) {
+        FResult.State = TTeis3ImportResult::Busy;
+        return false;
+    }
+    if (DetailedLog) {
+        if (!FLog.IsEmpty()) {
+            FLog.Add(QStringLiteral(" "));
+            FLog.Add(QStringLiteral(" "));
+        }
+        FLog.Add(Format(QStringLiteral("Zuordnungsdatei: %s"), {RelationFile}));
+    }
+
+    // The workbook and the file come first: a run that cannot start leaves
+    // no import record behind.
+    FRelations.SetMedium(MediumType);
+    setText(Progress, Format(QStringLiteral("Lese Zuordnungsdatei \"%s\""), {RelationFile}));
+    const bool loaded = run.LoadRelations(RelationFile, true);
+    setText(Progress, QString());
+    if (!loaded) {
+        FResult.State = TTeis3ImportResult::RelationsFailed;
+        return false;
+    }
+    setText(Progress, Format(QStringLiteral("Lese Daten aus \"%s\""), {ImportFile}));
+    const QStringList items = teis3::ReadItemsFromFile(ImportFile);
+    const QList<int> starts = teis3::SampleStarts(items);
+
+    FResult.ImportID = FHelper.GetImportID(ImportFile, FileContent(), ImportedBy(), 1);
+    FResult.State = TTeis3ImportResult::Done;
+    TImportResolver resolver(FDM, FRelations);
+    resolver.Prepare();
+
+    FResult.Samples = int(starts.size()) - 1;
+    progress.setMaximum(FResult.Samples);
+    int k = 0;
+    try {
+        for (; k < FResult.Samples; ++k) {
+            progress.setPosition(k + 1);
+            ImportSample(items, starts[k], starts[k + 1] - 1, resolver);
+            progress.processMessages();
+        }
+    } catch (const std::exception& e) {
+        // A look-up the database refused: the run stops here; the list says
+        // which samples are still to import.
+        FResult.Aborted = true;
+        FLog.Error(Format(QStringLiteral("Probe %d von %d: %s. Der Import wurde abgebrochen, die folgenden Proben "
+                                         "wurden nicht importiert"),
+                          {k + 1, FResult.Samples, StopReason(e)}));
+    }
+    progress.setPosition(0);
+
+    AfterRun();
+
+    if (AutoMode && FLog.IsEmpty())
+        FLog.Add(Format(QStringLiteral("Es wurden %d Analysenwerte importiert"), {FResult.Analyses}));
+    // Events of this run carry the record's ID: it goes only when the run
+    // created nothing.
+    if (FResult.ImportID > 0 && FResult.Analyses == 0 && FResult.NewEvents == 0) {
+        TransactionHandler->DoExecute(Format(QStringLiteral("delete from AQX_Imports where ID=%d"), {FResult.ImportID}));
+        FResult.ImportRecordRemoved = true;
+    }
+    return true;
+}
+
+void TTeis3Importer::AfterRun()
+{
+    if (!LoggerSettings)
+        return;
+    try {
+        LoggerSettings->SetConnection(TransactionHandler->Connection());
+        LoggerSettings->AddUpdateDataType(udtAnalysis);
+        TUpdateDatatypeSet types;
+        types.Include(udtAnalysis);
+        LoggerSettings->LastDateUpdate(*LoggerSettings->Well_IDs(), types);
+        if (LoggerSettings->Well_IDs()->Count() > 0 && ValueUpdate)
+            ValueUpdate(TransactionHandler->Connection(), IntegerListToText(LoggerSettings->Well_IDs(), false),
+                        IntegerListToText(LoggerSettings->Param_IDs(), false), LoggerSettings->UpdateDatatypes());
+    } catch (const std::exception& e) {
+        FLog.Error(Format(QStringLiteral("Die Datumsangaben und abgeleiteten Werte der Messstellen konnten nicht "
+                                         "aktualisiert werden: %s"),
+                          {StopReason(e)}),
+                   TImportMessages::Once);
+    }
+    LoggerSettings->ClearLists();
+}
+
+bool TTeis3Importer::MemoExists(int wellID, int eventID, const QString& text)
+{
+    std::unique_ptr<TBetterADODataSet> q(CreateForwardOnlyDataSet(TransactionHandler->Connection(), true));
+    q->SetCommandText(Format(QStringLiteral("select CommentText from AQX_Memos where Well_ID=%d and MemoType=%d and "
+                                            "Date_ID=%d"),
+                             {wellID, MemoTypeNonNumeric, eventID}));
+    q->Open();
+    bool found = false;
+    for (; !q->Eof() && !found; q->Next())
+        found = q->FieldByName(QStringLiteral("CommentText"))->AsString() == text;
+    q->Close();
+    return found;
+}
+
+void TTeis3Importer::ImportSample(const QStringList& items, int first, int last, TImportResolver& resolver)
+{
+    TSample s;
+    s.Items = &items;
+    s.First = first;
+    s.Last = last;
+    for (int p = first; p <= last; ++p)
+        if (items[p] == ValueTag)
+            s.Values << p;
+    // The values end with the last value's end tag inside the sample: a value
+    // without one ends with the sample, never in the next one.
+    s.End = last;
+    if (!s.Values.isEmpty()) {
+        for (int p = last; p >= s.Values.last(); --p)
+            if (items[p] == ValueEndTag) {
+                s.End = p;
+                break;
+            }
+    }
+
+    // Header: the elements between PROBE and the first value.
+    const int headerEnd = s.Values.isEmpty() ? last + 1 : s.Values.first();
+    for (int p = first + 1; p < headerEnd;) {
+        const QString& item = items[p];
+        const QString text = p + 1 <= last ? teis3::ElementText(items, p) : QString();
+        if (item == QLatin1String("PROBENAHMESTELLE"))
+            s.WellKey = text;
+        else if (item == QLatin1String("UNTERSUCHUNGSSTELLE"))
+            s.LabKey = text;
+        else if (item == QLatin1String("ENTNAHMEDATUM"))
+            s.DateText = text;
+        else if (item == QLatin1String("PROBENUMMER"))
+            s.SampleNo = text.left(20).trimmed();
+        else if (item == QLatin1String("STICHWORT"))
+        {
+            QString d = text;
+            const int at = d.indexOf(QLatin1String("/STICHWORT"));
+            if (at >= 0)
+                d.remove(at, 10);
+            s.Description = d.left(100).trimmed();
+        }
+        p += (p + 1 < items.size() && items[p + 1].startsWith(QLatin1Char('/'))) ? 2 : 3;
+    }
+
+    // Samples that cannot be placed are reported, never dropped in silence.
+    if (s.WellKey.isEmpty()) {
+        FLog.Error(Format(QStringLiteral("Probe ohne Probenahmestelle (Entnahmedatum \"%s\") wurde nicht importiert"),
+                          {s.DateText}));
+        return;
+    }
+    s.Date = s.DateText.isEmpty() ? 0 : ParseIsoDateTime(s.DateText);
+    if (s.Date == 0) {
+        FLog.Error(Format(QStringLiteral("Probe der Probenahmestelle \"%s\" ohne gültiges Entnahmedatum (\"%s\") wurde "
+                                         "nicht importiert"),
+                          {s.WellKey, s.DateText}));
+        return;
+    }
+    const TDateTime today = Date();
+    if (s.Date >= today + 1 || s.Date < today - MaxSampleAgeDays) {
+        FLog.Error(Format(QStringLiteral("Probe der Probenahmestelle \"%s\" vom %s: das Entnahmedatum liegt in der "
+                                         "Zukunft oder mehr als %d Tage zurück, die Probe wurde nicht importiert"),
+                          {s.WellKey, s.DateText, MaxSampleAgeDays}));
+        return;
+    }
+
+    // Depth: the value whose parameter maps to the sampling-depth field.
+    QString depthText;
+    if (!s.Values.isEmpty()) {
+        for (int p = s.Values.first(); p <= s.End; ++p) {
+            if (items[p] != QLatin1String("PARAMETER"))
+                continue;
+            const QString field = FRelations.GetFieldNameFromCaption(
+                FRelations.InternalParamName(teis3::ElementText(items, p)));
+            if (field.compare(DepthField, Qt::CaseInsensitive) == 0) {
+                depthText = ValueText(items, QStringLiteral("MESSWERTTEXT"), p + 2, s.End);
+                break;
+            }
+        }
+    }
+
+    // Well.
+    s.WellName = s.WellKey;
+    int index = 1;
+    if (!FRelations.GetInternalWellName(s.WellName, index)) {
+        FLog.Error(Format(QStringLiteral("Für die Messstelle mit dem TEIS3-Schlüssel \"%s\" wurde in der "
+                                         "Zuordnungsdatei keine Bezeichnung aus Aquenta gefunden"),
+                          {s.WellKey}),
+                   TImportMessages::Once);
+        return;
+    }
+    s.WellID = FHelper.GetWellID(index - 1, s.WellName);
+    if (s.WellID == 0) {
+        FLog.Error(Format(QStringLiteral("Die Messstelle \"%s\" existiert nicht"), {s.WellName}), TImportMessages::Once);
+        return;
+    }
+    if (s.WellID < 0) {
+        FLog.Error(Format(QStringLiteral("Die Messstelle \"%s\" ist nicht eindeutig"), {s.WellName}),
+                   TImportMessages::Once);
+        return;
+    }
+    if (LoggerSettings)
+        LoggerSettings->AddWellID(s.WellID);
+
+    // Depths: "2,5-4,0" is a range, the event lies at its middle.
+    QString z1Text = depthText, z2Text;
+    if (depthText.contains(QLatin1Char('-'))) {
+        z1Text = GetDelimitedItem(depthText, QLatin1Char('-'), 1).trimmed();
+        z2Text = GetDelimitedItem(depthText, QLatin1Char('-'), 2).trimmed();
+    }
+    const double z1 = depthValue(z1Text);
+    const double z2 = depthValue(z2Text);
+    const double depth = z1 > 0 && z2 > 0 ? (z1 + z2) / 2 : z1 > 0 ? z1 : z2 > 0 ? z2 : 0;
+
+    // Sampling event and sample row.
+    const QString medium = IntToStr(MediumType);
+    s.EventID = SampleIdentifier == siStationSampleNo && !s.SampleNo.isEmpty()
+        ? FHelper.GetMeasDateSampleID(s.WellID, s.Date, medium, s.SampleNo)
+        : FHelper.GetMeasDateID(s.WellID, s.Date, depth, medium);
+    bool sampleNeeded = false;
+    if (DoInsert) {
+        if (s.EventID == 0) {
+            s.EventID = FHelper.InsertMeasDate(s.WellID, s.Date, medium, 0, depth, FResult.ImportID,
+                                               QStringLiteral("+"), 2);
+            if (s.EventID == 0) {
+                FLog.Error(Format(QStringLiteral("Der Messtermin %s der Messstelle \"%s\" konnte nicht angelegt "
+                                                 "werden, die Probe wurde nicht importiert"),
+                                  {DateTimeToStr(s.Date), s.WellName}));
+                return;
+            }
+            ++FResult.NewEvents;
+            sampleNeeded = true;
+        } else {
+            sampleNeeded = !FHelper.CheckProbeID(s.EventID);
+        }
+    }
+    const QString dashes(90, QLatin1Char('-'));
+    if (sampleNeeded && DoInsert) {
+        FHelper.InsertProbeEmpty(s.EventID, false, z1, z2);
+        if (DetailedLog) {
+            FLog.Add(QStringLiteral(" "));
+            FLog.Add(Format(QStringLiteral("Messstelle \"%s\": Neue Probe angelegt (%s)"),
+                            {s.WellName, DateTimeToStr(s.Date)}));
+            FLog.Add(dashes);
+        }
+    } else if (DetailedLog) {
+        FLog.Add(QStringLiteral(" "));
+        FLog.Add(Format(QStringLiteral("Messstelle \"%s\": Vorhandene Probe gefunden (%s)"),
+                        {s.WellName, DateTimeToStr(s.Date)}));
+        FLog.Add(dashes);
+    }
+
+    // Laboratory, sample number, description.
+    if (!s.LabKey.isEmpty()) {
+        const QString lab = FRelations.InternalLabName(s.LabKey);
+        if (!lab.isEmpty())
+            TransactionHandler->DoExecute(Format(QStringLiteral("UPDATE AQX_Proben SET Labor=%s WHERE DatumID=%d"),
+                                                 {QuotedStr(lab), s.EventID}));
+        else
+            FLog.Hint(Format(QStringLiteral("Das Labor mit dem TEIS3-Schlüssel \"%s\" wurde in Aquenta nicht gefunden"),
+                             {s.LabKey}),
+                      TImportMessages::Once);
+    } else {
+        FLog.Hint(Format(QStringLiteral("Keine Angabe zum Labor enthalten (Probenahmestelle %s, Datum %s)"),
+                         {s.WellKey, s.DateText}),
+                  TImportMessages::Once);
+    }
+    if (DoInsert) {
+        if (!s.SampleNo.isEmpty())
+            TransactionHandler->DoExecute(Format(QStringLiteral("UPDATE AQX_Proben SET Probennr=%s WHERE DatumID=%d"),
+                                                 {QuotedStr(s.SampleNo), s.EventID}));
+        if (!s.Description.isEmpty())
+            TransactionHandler->DoExecute(
+                Format(QStringLiteral("UPDATE AQX_Proben SET SampleDescription=%s WHERE DatumID=%d"),
+                       {QuotedStr(s.Description), s.EventID}));
+    }
+
+    if (!s.Values.isEmpty())
+        ImportValues(s, resolver);
+}
+
+void TTeis3Importer::ImportValues(const TSample& s, TImportResolver& resolver)
+{
+    const QStringList& items = *s.Items;
+    QStringList nonNumeric;
+    for (int p = s.Values.first(); p <= s.End; ++p) {
+        if (items[p] != QLatin1String("PARAMETER"))
+            continue;
+        const QString key = teis3::ElementText(items, p);
+        const QString mapped = FRelations.InternalParamName(key);
+        if (mapped.isEmpty()) {
+            FLog.Error(Format(QStringLiteral("Für den Parameter mit dem TEIS3-Schlüssel \"%s\" wurde in der "
+                                             "Zuordnungsdatei keine Bezeichnung aus Aquenta gefunden"),
+                              {key}),
+                       TImportMessages::Once);
+            continue;
+        }
+        QString target = FRelations.GetFieldNameFromCaption(mapped);
+        if (target.isEmpty())
+            target = mapped;
+        if (target.compare(DepthField, Qt::CaseInsensitive) == 0)
+            continue;
+
+        const QString methodKey = ValueText(items, QStringLiteral("ANALYSEVERFAHREN"), p + 2, s.End);
+        const QString valueText = ValueText(items, QStringLiteral("MESSWERTTEXT"), p + 2, s.End);
+        if (valueText.isEmpty()) {
+            FLog.Error(Format(QStringLiteral("Kein Messwert für Parameter \"%s\" (%s), Datum: %s, Messtelle: \"%s\" (%s)"),
+                              {target, key, s.DateText, s.WellName, s.WellKey}),
+                       TImportMessages::Once);
+            continue;
+        }
+
+        const QString organoleptic = organolepticField(target);
+        if (!organoleptic.isEmpty()) {
+            if (DoInsert)
+                TransactionHandler->DoExecute(Format(QStringLiteral("UPDATE AQX_Proben SET %s=%s WHERE DatumID=%d"),
+                                                     {organoleptic, QuotedStr(valueText), s.EventID}));
+            continue;
+        }
+
+        QString cleaned = valueText;
+        const int lt = cleaned.indexOf(QLatin1Char('<'));
+        if (lt >= 0)
+            cleaned[lt] = QLatin1Char('-');
+        const int gt = cleaned.indexOf(QLatin1Char('>'));
+        if (gt >= 0)
+            cleaned.remove(gt, 1);
+
+        // Unit: the workbook's unit of the parameter; the file has none.
+        QString paramEx, unitEx, methodEx;
+        FRelations.ExternalParamDataFromInternalName(target, paramEx, unitEx, methodEx);
+        QString unit = QStringLiteral("-");
+        bool unitFound = true;
+        if (!unitEx.isEmpty()) {
+            const TUnitResolution u = resolver.Unit(unitEx);
+            if (u.State == TUnitResolution::NotInRelation) {
+                FLog.Error(Format(QStringLiteral("Für die Einheit mit dem TEIS3-Schlüssel \"%s\" wurde in der "
+                                                 "Zuordnungsdatei keine Bezeichnung aus Aquenta gefunden"),
+                                  {unitEx}),
+                           TImportMessages::Once);
+                continue;
+            }
+            unit = u.Unit;
+            unitFound = u.State == TUnitResolution::Found;
+        } else {
+            unitFound = FDM._qryEinheiten->Locate(QStringLiteral("Einheit"), unit, loCaseInsensitive);
+        }
+        if (!unitFound) {
+            FLog.Error(Format(QStringLiteral("Die Einheit \"%s\" (TEIS3-Schlüssel \"%s\") wurde in Aquenta nicht gefunden"),
+                              {unit, unitEx}),
+                       TImportMessages::Once);
+            continue;
+        }
+
+        // Parameter.
+        int paramID = 0;
+        int stdMethodID = 0;
+        if (target == mapped) {
+            const TParamResolution param = resolver.Parameter(key);
+            if (param.State == TParamResolution::Found) {
+                paramID = param.ParamID;
+                stdMethodID = param.StdMethodID;
+            }
+        } else if (FDM._qryParams->Locate(QStringLiteral("ParameterKuerzel"), target, {})) {
+            paramID = FDM._qryParams->FieldByName(QStringLiteral("ID"))->AsInteger();
+            stdMethodID = FDM._qryParams->FieldByName(QStringLiteral("StdMethod_ID"))->AsInteger();
+        }
+        if (paramID == 0) {
+            FLog.Error(Format(QStringLiteral("Das Parameter-Kürzel \"%s\" wurde in Aquenta nicht gefunden"), {target}),
+                       TImportMessages::Once);
+            continue;
+        }
+        if (LoggerSettings)
+            LoggerSettings->AddParamID(paramID);
+
+        // Method: the workbook's name, found by the beginning of its text.
+        int methodID = 0;
+        if (!methodKey.isEmpty()) {
+            const QString methodName = FRelations.InternalAnalyMethodName(methodKey).left(50);
+            if (methodName.isEmpty()) {
+                FLog.Hint(Format(QStringLiteral("Für das Analyseverfahren \"%s\" wurde in der Zuordnungsdatei keine "
+                                                "Bezeichnung aus Aquenta gefunden"),
+                                 {methodKey}),
+                          TImportMessages::Once);
+            } else {
+                methodID = FHelper.CheckCatalog(QStringLiteral("AQX_AnalyMethods"), QStringLiteral("ID"),
+                                                QStringLiteral("MethodName"), methodName, QString(), QString(), false);
+                if (methodID == 0)
+                    FLog.Hint(Format(QStringLiteral("Das Analyseverfahren \"%s\" wurde in Aquenta nicht gefunden"),
+                                     {methodName}),
+                              TImportMessages::Once);
+            }
+        }
+        if (methodID <= 0)
+            methodID = stdMethodID;
+
+        const QString status = ValueText(items, QStringLiteral("MESSWERTSTATUS"), p + 2, s.End);
+        const bool belowLimit = status == BelowLimitStatus();
+
+        // Special value, else the number.
+        const int special = resolver.SpecialValue(cleaned, valueText);
+        double value = 0;
+        if (special == 0) {
+            QString error;
+            if (!ImportStrToFloat(cleaned, value, &error)) {
+                if (NonNumAsComment) {
+                    const QString line = Format(QStringLiteral("%s: %s"), {target, valueText});
+                    if (!nonNumeric.contains(line))
+                        nonNumeric << line;
+                } else {
+                    FLog.Error(Format(QStringLiteral("%s ( %s )"), {target, error}), TImportMessages::Once);
+                }
+                continue;
+            }
+            if (belowLimit)
+                value = -std::fabs(value);
+        }
+
+        if (FHelper.CheckAnalysis(s.EventID, paramID)) {
+            if (DetailedLog)
+                FLog.Add(Format(QStringLiteral("%s: Analyse existiert schon"), {target}));
+            continue;
+        }
+        bool done = true;
+        if (DoInsert) {
+            done = FHelper.InsertAnalysis(s.EventID, paramID, value, unit, IntToStr(special), methodID);
+            if (!done)
+                FLog.Error(Format(QStringLiteral("Der Wert von %s zum Messtermin %s der Messstelle \"%s\" konnte nicht "
+                                                 "geschrieben werden: %s"),
+                                  {target, DateTimeToStr(s.Date), s.WellName, TransactionHandler->MessageText()}));
+        }
+        if (!done)
+            continue;
+        ++FResult.Analyses;
+        if (DetailedLog && special == 0) {
+            QString text = (belowLimit ? QStringLiteral("<") + FloatToStr(std::fabs(value)) : FloatToStr(value));
+            if (unit != QLatin1String("-"))
+                text += QLatin1Char(' ') + unit;
+            FLog.Add(Format(QStringLiteral("%s: Neue Analyse hinzugefügt (%s)"), {target, text}));
+        }
+    }
+
+    // Non-numeric values as one memo of the sample, not twice.
+    if (DoInsert && !nonNumeric.isEmpty()) {
+        QString memo;
+        for (const QString& line : nonNumeric)
+            memo += line + QStringLiteral("\r\n");
+        if (!MemoExists(s.WellID, s.EventID, memo))
+            TransactionHandler->DoExecute(Format(QStringLiteral("insert into AQX_Memos (Well_ID, MemoType, Date_ID,"
+                                                                "CommentText) values (%d, %d, %d, %s)"),
+                                                 {s.WellID, MemoTypeNonNumeric, s.EventID, QuotedStr(memo)}));
+    }
+}

@@ -1,0 +1,358 @@
+// The TEIS 3 import through its dialog, driven offscreen against fresh
+// SQLite and PostgreSQL projects (tests/data/teis3/project.sql): the rows
+// written, the derived values and last sampling dates that follow, and the
+// message list against golden files; a second run that writes nothing and
+// removes its import record; values nested in their sample; samples found by
+// their number; runs that cannot start and leave no import record.
+
+#include "import/common/importrun.h"
+#include "import/gui/filenameedit.h"
+#include "import/gui/frm_teis3import.h"
+#include "import/gui/importentry.h"
+#include "import/teis3/teis3importer.h"
+#include "labimporttestsupport.h"
+#include "lib/registryhelpers.h"
+#include "platform/text/ansitext.h"
+#include "support/scriptedinteraction.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+using testsupport::DbKind;
+
+namespace {
+
+// Wells (one by its second number, one the project lacks, one whose second
+// number two wells share), parameters (depth and colour by their captions,
+// one the project lacks), units, a special value, methods and laboratories.
+const labimporttest::Sheets WorkbookRows = {
+    {QStringLiteral("GWMS"),
+     {{"extern", "intern", "Index"},
+      {"T-1", "GWM 1", "1"},
+      {"T-2", "4711000002", "2"},
+      {"T-3", "4711000003", "2"},
+      {"T-9", "GWM 99", "1"}}},
+    {QStringLiteral("PARAMETER"),
+     {{"Gruppe", "extern", "intern", "Einheit", "Verfahren"},
+      {"P", "ENTT", "Entnahmebereich", "", ""},
+      {"P", "FAR", "Farbe", "", ""},
+      {"A", "1020", "NO3", "mg/l", "M1"},
+      {"A", "1030", "Cl", "mg/l", ""},
+      {"A", "1040", "SO4", "mg/l", ""},
+      {"A", "1050", "B", "mg/l", ""},
+      {"F", "1060", "LF", "uS/cm", "M4"},
+      {"F", "1070", "Temp", "Grad C", ""},
+      {"F", "1080", "pH", "", ""},
+      {"A", "1090", "Mg", "mg/l", ""}}},
+    {QStringLiteral("EINHEITEN"),
+     {{"extern", "intern"}, {"mg/l", "mg/l"}, {"uS/cm", QString::fromUtf8("µS/cm")}, {"Grad C", QString::fromUtf8("°C")}}},
+    {QStringLiteral("BEZEICHNUNGEN"), {{"Text", "Beschreibung", "ID"}, {"n.n.", "nicht nachweisbar", "2"}}},
+    {QStringLiteral("VERFAHREN"),
+     {{"Gruppe", "extern", "intern", "Art"}, {"", "M1", "DIN EN ISO 10304-1", "A"}, {"", "M4", "DIN 38404", "A"}}},
+    {QStringLiteral("LABORE"), {{"extern", "intern"}, {"L1", "Labor Nord"}, {"L2", QString::fromUtf8("Labor Süd")}}},
+};
+
+struct RunOutcome {
+    TTeis3ImportResult result;
+    QStringList messages;
+    bool listShown = false;
+};
+
+// Records the state of the dialog's buttons whenever the run lets pending
+// events through.
+class WatchingInteraction : public ScriptedInteraction {
+public:
+    std::function<void()> onProcess;
+    void processMessages() override
+    {
+        if (onProcess)
+            onProcess();
+        ScriptedInteraction::processMessages();
+    }
+};
+
+class Teis3ImportDialog : public labimporttest::LabImportTest {
+protected:
+    QString dataDir() const override { return QStringLiteral(ORVILEX_TEST_DATA "/teis3"); }
+
+    void SetUp() override
+    {
+        LabImportTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        workbook = FExeDir.filePath(QStringLiteral("teis3_relations.xlsx"));
+        labimporttest::writeWorkbook(workbook, WorkbookRows);
+    }
+
+    // Names the files, presses "Start"; the expected boxes are given.
+    RunOutcome run(const QString& file, const QStringList& boxes = {}, int identifier = 0, int medium = 0)
+    {
+        ScriptedInteraction ui;
+        for (const QString& box : boxes)
+            ui.expectMessage(box, mrOk);
+        TFrm_Teis3Import dlg;
+        dlg.edImportFile->SetFileName(file);
+        dlg.edRelationFile->SetFileName(workbook);
+        dlg.rbtnSampleIdentifier[identifier]->setChecked(true);
+        dlg.cbxDatenart->setCurrentIndex(medium);
+        dlg.btnStart->click();
+        RunOutcome out;
+        if (dlg.Importer())
+            out.result = dlg.Importer()->LastResult();
+        out.listShown = !ui.messageLists().empty();
+        if (out.listShown) {
+            EXPECT_EQ(ui.messageLists().size(), 1u);
+            EXPECT_EQ(ui.messageLists().front().caption, "Import-Meldungen");
+            out.messages = ui.messageLists().front().lines;
+        }
+        EXPECT_EQ(ui.pending(), 0);
+        EXPECT_EQ(dlg.Progress->value(), 0);
+        EXPECT_TRUE(dlg.btnStart->isEnabled());
+        EXPECT_TRUE(dlg.btnClose->isEnabled());
+        EXPECT_FALSE(TImportRun::Running());
+        return out;
+    }
+
+    // Events, samples with their fields, analyses with their derived values,
+    // memos and the wells' last sampling dates.
+    QString teisRows() const
+    {
+        return QStringLiteral("# AQX_MeasDate\n")
+            + db->dump(QStringLiteral("AQX_MeasDate"), QStringLiteral("ID"),
+                       QStringLiteral("ID, MesstellenID, MessDatum, Logger, ProgID, Marker, DepthRange, Import_ID, "
+                                      "Depth, SampleState"))
+            + QStringLiteral("# AQX_Proben\n")
+            + db->dump(QStringLiteral("AQX_Proben"), QStringLiteral("DatumID"),
+                       QStringLiteral("DatumID, ProgrammEingegeben, EntnahmeTiefe, EntnahmeTiefeBis, ProbenNr, Labor, "
+                                      "Locked, Farbe, SampleDescription"))
+            + QStringLiteral("# AQX_Analysen\n")
+            + db->dump(QStringLiteral("AQX_Analysen"), QStringLiteral("DatumID, ParameterID"),
+                       QStringLiteral("DatumID, ParameterID, Messwert, Einheit, Zusatz, Method_ID, Locked, "
+                                      "ValueStdUnit, StdUnit"))
+            + QStringLiteral("# AQX_Memos\n")
+            + db->dump(QStringLiteral("AQX_Memos"), QStringLiteral("Date_ID"),
+                       QStringLiteral("Well_ID, Date_ID, MemoType, CommentText"))
+            + QStringLiteral("# AQX_MSStamm\n")
+            + db->dump(QStringLiteral("AQX_MSStamm"), QStringLiteral("ID"), QStringLiteral("ID, LetzteBeprobung"));
+    }
+
+    QString writeFile(const QString& name, const QString& xml) const
+    {
+        const QString path = FExeDir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(xml.toUtf8());
+        return path;
+    }
+
+    QString workbook;
+};
+
+TEST_P(Teis3ImportDialog, SampleFileThenAgain)
+{
+    const QString file = fixture(QStringLiteral("sample.xml"));
+    const RunOutcome first = run(file);
+    EXPECT_EQ(first.result.State, TTeis3ImportResult::Done);
+    EXPECT_FALSE(first.result.Aborted);
+    EXPECT_EQ(first.result.Samples, 9);
+    EXPECT_EQ(first.result.NewEvents, 2);
+    EXPECT_EQ(first.result.Analyses, 7);
+    EXPECT_FALSE(first.result.ImportRecordRemoved);
+    ASSERT_TRUE(first.listShown);
+    labimporttest::expectGolden(fixture(QStringLiteral("sample.messages.txt")),
+                                first.messages.join(QLatin1Char('\n')) + QLatin1Char('\n'), GetParam());
+    const QString afterFirst = teisRows();
+    labimporttest::expectGolden(fixture(QStringLiteral("sample.rows.txt")), afterFirst, GetParam());
+    EXPECT_EQ(imports(), QStringList{QStringLiteral("1|2024-05-06 07:08:09|TEIS3-Import|") + file
+                                     + QStringLiteral("|1|TEIS3-Daten")});
+
+    // The same file again: nothing new, no second memo, no import record.
+    const RunOutcome second = run(file);
+    EXPECT_EQ(second.result.NewEvents, 0);
+    EXPECT_EQ(second.result.Analyses, 0);
+    EXPECT_TRUE(second.result.ImportRecordRemoved);
+    EXPECT_EQ(second.messages, first.messages);
+    EXPECT_EQ(teisRows(), afterFirst);
+    EXPECT_EQ(imports().size(), 1);
+}
+
+TEST_P(Teis3ImportDialog, NestedValuesStayWithTheirSampleAndTheClosingCount)
+{
+    const QString file = fixture(QStringLiteral("nested.xml"));
+    const RunOutcome first = run(file, {QStringLiteral("Fertig...Es wurden 2 Analysenwerte importiert")});
+    EXPECT_FALSE(first.listShown) << qPrintable(first.messages.join(QLatin1Char('\n')));
+    EXPECT_EQ(db->query(QStringLiteral("select M.MessDatum, A.ParameterID, A.Messwert, P.Labor from AQX_Analysen A, "
+                                       "AQX_MeasDate M, AQX_Proben P where A.DatumID=M.ID and P.DatumID=M.ID order by "
+                                       "M.MessDatum, A.ParameterID")),
+              (QList<QStringList>{{"2024-02-01 08:30:00", "1", "10", "Labor Nord"},
+                                  {"2024-02-02 08:30:00", "2", "20", QString::fromUtf8("Labor Süd")}}));
+    const RunOutcome second = run(file, {QStringLiteral("Fertig...Es wurden 0 Analysenwerte importiert")});
+    EXPECT_TRUE(second.result.ImportRecordRemoved);
+    EXPECT_EQ(count(QStringLiteral("AQX_Imports")), 1);
+    EXPECT_EQ(count(QStringLiteral("AQX_Analysen")), 2);
+}
+
+TEST_P(Teis3ImportDialog, ARunThatCreatedEventsKeepsItsImportRecord)
+{
+    // Only a colour: a new event and sample, no analysis.
+    const QString file = writeFile(
+        QStringLiteral("colour.xml"),
+        QStringLiteral("<TEIS version=\"3.0\"><PROBE><PROBENAHMESTELLE>T-1</PROBENAHMESTELLE>"
+                       "<UNTERSUCHUNGSSTELLE>L1</UNTERSUCHUNGSSTELLE><ENTNAHMEDATUM>2024-02-01</ENTNAHMEDATUM></PROBE>"
+                       "<UNTERSUCHUNGSERGEBNIS><PARAMETER>FAR</PARAMETER><MESSWERTTEXT>braun</MESSWERTTEXT>"
+                       "</UNTERSUCHUNGSERGEBNIS></TEIS>"));
+    const RunOutcome out = run(file, {QStringLiteral("Fertig...Es wurden 0 Analysenwerte importiert")});
+    EXPECT_EQ(out.result.NewEvents, 1);
+    EXPECT_FALSE(out.result.ImportRecordRemoved);
+    EXPECT_EQ(db->query(QStringLiteral("select M.Import_ID, P.Farbe from AQX_MeasDate M, AQX_Proben P where "
+                                       "P.DatumID=M.ID")),
+              (QList<QStringList>{{"1", "braun"}}));
+    EXPECT_EQ(count(QStringLiteral("AQX_Imports")), 1);
+}
+
+TEST_P(Teis3ImportDialog, SamplesFoundByTheirNumberAndTheMedium)
+{
+    // An event of well 1 whose sample has the number P-7, at another date.
+    db->exec(QStringLiteral("insert into AQX_MeasDate (ID, MesstellenID, MessDatum, Logger, Depth) values (5, 1, "
+                            "'2024-01-10 09:00:00', '2', 0)"));
+    db->exec(QStringLiteral("insert into AQX_Proben (DatumID, ProbenNr) values (5, 'P-7')"));
+    const QString file = writeFile(
+        QStringLiteral("bynumber.xml"),
+        QStringLiteral("<TEIS version=\"3.0\"><PROBE><PROBENAHMESTELLE>T-1</PROBENAHMESTELLE>"
+                       "<UNTERSUCHUNGSSTELLE>L1</UNTERSUCHUNGSSTELLE><ENTNAHMEDATUM>2024-02-01</ENTNAHMEDATUM>"
+                       "<PROBENUMMER>P-7</PROBENUMMER></PROBE><UNTERSUCHUNGSERGEBNIS><PROBE>.</PROBE>"
+                       "<PARAMETER>1020</PARAMETER><MESSWERTTEXT>5</MESSWERTTEXT></UNTERSUCHUNGSERGEBNIS></TEIS>"));
+    const struct {
+        int identifier;
+        int medium;
+        const char* expected; // event of the value, its medium
+    } cases[] = {
+        {1, 0, "6|0"}, // groundwater: the soil event is not the sample's
+        {1, 1, "5|2"}, // soil by number: the event of another date
+        {0, 1, "7|2"}, // soil by date: a new event
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        db->exec(QStringLiteral("delete from AQX_Analysen"));
+        run(file, {QStringLiteral("Fertig...Es wurden 1 Analysenwerte importiert")}, c.identifier, c.medium);
+        EXPECT_EQ(db->query(QStringLiteral("select A.DatumID, M.Logger from AQX_Analysen A, AQX_MeasDate M where "
+                                           "A.DatumID=M.ID")),
+                  (QList<QStringList>{QString::fromUtf8(c.expected).split(QLatin1Char('|'))}));
+    }
+}
+
+TEST_P(Teis3ImportDialog, RunsThatCannotStartLeaveNoImportRecord)
+{
+    // No file, no workbook.
+    const struct {
+        bool file;
+        bool relations;
+        const char* message;
+    } cases[] = {
+        {false, false, "Keine Importdatei gewählt"},
+        {false, true, "Keine Importdatei gewählt"},
+        {true, false, "Keine Zuordnungsdatei gewählt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        ScriptedInteraction ui;
+        ui.expectMessage(QString::fromUtf8(c.message), mrOk, mtError, ScriptedInteraction::Match::Exact);
+        TFrm_Teis3Import dlg;
+        EXPECT_EQ(dlg.windowTitle(), "TEIS-Import");
+        dlg.edImportFile->SetFileName(c.file ? fixture(QStringLiteral("sample.xml")) : QString());
+        dlg.edRelationFile->SetFileName(c.relations ? workbook : QString());
+        dlg.btnStart->click();
+        EXPECT_EQ(ui.pending(), 0);
+        EXPECT_EQ(dlg.Importer(), nullptr);
+    }
+
+    // A workbook the relation engine rejects.
+    {
+        const QString bad = writeRejectedWorkbook();
+        ScriptedInteraction ui;
+        ui.expectMessage(QStringLiteral("ist keine gültige Zuordnungsdatei"), mrOk, mtError);
+        TFrm_Teis3Import dlg;
+        dlg.edImportFile->SetFileName(fixture(QStringLiteral("sample.xml")));
+        dlg.edRelationFile->SetFileName(bad);
+        dlg.btnStart->click();
+        EXPECT_EQ(ui.pending(), 0);
+        EXPECT_EQ(dlg.Importer()->LastResult().State, TTeis3ImportResult::RelationsFailed);
+    }
+
+    // A damaged file and a missing one: a German error naming it.
+    const QString broken = fixture(QStringLiteral("broken.xml"));
+    const QString missing = FExeDir.filePath(QStringLiteral("fehlt.xml"));
+    const QString texts[] = {QStringLiteral("Die Datei \"%1\" ist keine gültige XML-Datei (Zeile 4").arg(broken),
+                             QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden").arg(missing)};
+    const QString files[] = {broken, missing};
+    for (int i = 0; i < 2; ++i) {
+        ScriptedInteraction ui;
+        ui.expectMessage(texts[i], mrOk, mtError);
+        TFrm_Teis3Import dlg;
+        dlg.edImportFile->SetFileName(files[i]);
+        dlg.edRelationFile->SetFileName(workbook);
+        dlg.btnStart->click();
+        EXPECT_EQ(ui.pending(), 0);
+        EXPECT_TRUE(dlg.btnStart->isEnabled());
+        EXPECT_TRUE(dlg.btnClose->isEnabled());
+    }
+    EXPECT_EQ(count(QStringLiteral("AQX_Imports")), 0);
+    EXPECT_EQ(count(QStringLiteral("AQX_MeasDate")), 0);
+    EXPECT_FALSE(TImportRun::Running());
+}
+
+TEST_P(Teis3ImportDialog, StartAndCloseStayDisabledWhileTheRunProcessesEventsAndTheRememberedChoices)
+{
+    WatchingInteraction ui;
+    ui.expectMessage(QStringLiteral("Fertig...Es wurden 2 Analysenwerte importiert"), mrOk);
+    {
+        TFrm_Teis3Import dlg;
+        int seen = 0;
+        ui.onProcess = [&] {
+            ++seen;
+            EXPECT_FALSE(dlg.btnStart->isEnabled());
+            EXPECT_FALSE(dlg.btnClose->isEnabled());
+            // Closing while the run goes on is refused.
+            dlg.reject();
+            EXPECT_EQ(dlg.result(), 0);
+        };
+        dlg.edImportFile->SetFileName(fixture(QStringLiteral("nested.xml")));
+        dlg.edRelationFile->SetFileName(workbook);
+        dlg.btnStart->click();
+        ui.onProcess = nullptr;
+        EXPECT_GE(seen, 2);
+        dlg.btnClose->click();
+    }
+    EXPECT_EQ(ui.pending(), 0);
+    EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, QStringLiteral("Software\\Corvane\\Orvilex"),
+                            QStringLiteral("TEIS_Zuordnungsdatei")),
+              workbook);
+    TFrm_Teis3Import again;
+    again.FormShow();
+    EXPECT_EQ(again.edRelationFile->FileName(), workbook);
+    EXPECT_FALSE(again.ImportInitialDir().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, Teis3ImportDialog, ::testing::Values(DbKind::SQLite, DbKind::Postgres),
+                         testsupport::DbKindName);
+
+TEST(Teis3ImportEntry, FormatSixOpensTheDialog)
+{
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<TFrm_Teis3Import*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        caption = dlg->windowTitle();
+        dlg->btnClose->click();
+    });
+    EXPECT_TRUE(ExecuteImportDialog(6, nullptr));
+    EXPECT_EQ(caption, "TEIS-Import");
+}
+
+} // namespace
