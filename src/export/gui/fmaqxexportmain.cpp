@@ -6,6 +6,7 @@
 #include "export/common/exportformat.h"
 #include "export/gui/fmexportbw.h"
 #include "export/gui/fmexportnrw.h"
+#include "export/gui/frm_bayernexport.h"
 #include "export/gui/frm_erftverband.h"
 #include "export/gui/frm_jahresberichtws.h"
 #include "export/gui/frm_lanu_sh_exp.h"
@@ -72,6 +73,7 @@ const TExportDialogEntry ExportDialogs[] = {
     {"BWLABDUES", &OpenBWLabduesExport},
     {"NRW", &OpenHygrisExport},
     {"ERFTVERBAND", &OpenErftverbandExport},
+    {"LFW_BAYERN", &OpenBayernExport},
 };
 
 const QString SectionProjects = QStringLiteral("Projects");
