@@ -7,6 +7,7 @@
 #include "export/gui/fmexportbw.h"
 #include "export/gui/fmexportnrw.h"
 #include "export/gui/frm_bayernexport.h"
+#include "export/gui/frm_niwadab.h"
 #include "export/gui/frm_erftverband.h"
 #include "export/gui/frm_jahresberichtws.h"
 #include "export/gui/frm_lanu_sh_exp.h"
@@ -74,6 +75,7 @@ const TExportDialogEntry ExportDialogs[] = {
     {"NRW", &OpenHygrisExport},
     {"ERFTVERBAND", &OpenErftverbandExport},
     {"LFW_BAYERN", &OpenBayernExport},
+    {"NIWADAB", &OpenNiWaDaBExport},
 };
 
 const QString SectionProjects = QStringLiteral("Projects");
