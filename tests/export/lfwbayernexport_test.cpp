@@ -99,7 +99,7 @@ TEST_P(LfwBayernExportTest, FileAndMessages)
               QStringList({
                   QString::fromUtf8("Fehler: Für den Parameter \"Geruch\" mit dem Wert \"faulig\" wurde in der "
                                     "Zuordnungsdatei kein LfW-Schlüssel gefunden"),
-                  QString::fromUtf8("Fehler: Für den Parameter \"Entnahmebereich\" wurde in der Zuordnungsdatei kein "
+                  QString::fromUtf8("Fehler: Für den Parameter \"Geschmack\" wurde in der Zuordnungsdatei kein "
                                     "LfW-Schlüssel gefunden"),
                   QString::fromUtf8("Fehler: Für den Parameter \"Fe\" wurde in der Zuordnungsdatei kein LfW-Schlüssel "
                                     "gefunden"),

@@ -7,7 +7,7 @@ namespace exporttest {
 
 // Wells by KennNr and by KennNr2 (well 3 has none), parameters with agency
 // units (NH4 converted to µg/l, SO4 to a unit without conversion row, Fe
-// missing), the sample fields by their captions, organoleptic terms and the
+// missing), the sample fields by their captions (taste missing), organoleptic terms and the
 // special value of values below the detection limit.
 inline const Sheets& LfwBayernWorkbookRows()
 {
@@ -26,7 +26,8 @@ inline const Sheets& LfwBayernWorkbookRows()
           {"O", "1026", "Farbe"},
           {"O", "1031", QString::fromUtf8("Trübung")},
           {"O", "1042", "Geruch"},
-          {"O", "1060", "Bodensatz"}}},
+          {"O", "1060", "Bodensatz"},
+          {"O", "0811", "Entnahmebereich"}}},
         {QStringLiteral("EINHEITEN"),
          {{"extern", "intern"},
           {"mg/l", "mg/l"},

@@ -149,7 +149,7 @@ TEST_P(NiWaDaBExportTest, MissingEntriesWithTheBox)
     for (const char* hint : {"Hinweis: Messstelle Brunnen 1, Probe vom 05.03.2024 08:00:00: Proben-Nummer fehlt",
                              "Hinweis: Messstelle Brunnen 1, Probe vom 07.03.2024 07:30:00: Probennahmeanlass fehlt",
                              "Hinweis: Messstelle BR 2: Adressangabe fehlt",
-                             "Hinweis: Messstelle BR 2, Probe vom 01.03.2024 00:00:00: Objektbeschreibung fehlt"})
+                             "Hinweis: Messstelle BR 2, Probe vom 01.03.2024: Objektbeschreibung fehlt"})
         EXPECT_TRUE(m.contains(QString::fromUtf8(hint))) << hint << "\n" << m.join(u'\n').toStdString();
     for (const QString& line : m)
         EXPECT_FALSE(line.startsWith(QLatin1String("Fehler: Messstelle"))) << line.toStdString();

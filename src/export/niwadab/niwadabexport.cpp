@@ -268,8 +268,8 @@ void TNiWaDaBExport::WriteSample(const TNiWaDaBExportSettings& s, TTextExportWri
     QString street, postcode, place;
     SplitAddress(text(FWell.get(), "Lage"), street, postcode, place);
     const TDateTime when = FMeasDate->FieldByName(QStringLiteral("MessDatum"))->AsDateTime();
-    // The sampling event as the user reads it, the same on every database.
-    const QString eventText = FormatExportDate(when) + u' ' + isoText(when, true).mid(11);
+    // The sampling event as its date field shows it, the same on every database.
+    const QString eventText = DateTimeToStr(when);
 
     // A missing item: with ExportMissing a hint and the sample goes out with
     // the item empty, else an error and nothing of the sample is written.

@@ -28,6 +28,7 @@ INSERT INTO AQX_Proben (DatumID, ProbenNr, Labor, Locked, Farbe, Truebung, Geruc
   (18, 'X-1', 'Labor Süd', 'N', NULL, NULL, NULL, NULL, 0),
   (19, 'B-0', 'Labor Süd', 'N', NULL, NULL, NULL, NULL, 0),
   (20, 'C-1', 'Labor Süd', 'N', NULL, NULL, NULL, NULL, 0);
+UPDATE AQX_Proben SET Taste = 'salzig' WHERE DatumID = 10;
 INSERT INTO AQX_Analysen (DatumID, ParameterID, Messwert, Einheit, Zusatz, Locked) VALUES
   (10, 1, 12.5, 'mg/l', '0', 'N'),
   (10, 2, -0.5, 'mg/l', '0', 'N'),
