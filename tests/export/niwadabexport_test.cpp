@@ -289,7 +289,6 @@ TEST_P(NiWaDaBExportTest, RoundTripThroughTheImport)
     const TNiWaDaBExportResult r = run(settings(false));
     ASSERT_EQ(r.State, TNiWaDaBExportResult::Written);
     connectFreshProject();
-    FDb->exec("update AQX_MSStamm set Lage=NULL");
     TImportMessages messages;
     NullProgress progress;
     TNiWaDaBImportSettings importSettings;
@@ -312,6 +311,9 @@ TEST_P(NiWaDaBExportTest, RoundTripThroughTheImport)
                    "Rohwasser aus Brunnen 1 [OBJ1]"},
                   {"1", "2024-03-03 10:00:00", "P-2", "Meier", "Schöpfprobe", "1", "LUFA Nord", "Rohwasser [OBJ1]"},
                   {"1", "2024-03-31 23:59:59", "P-15", "Meier", "Schöpfprobe", "1", "LUFA Nord", "Rohwasser [OBJ1]"}}));
+    // What the format cannot carry back: a value below the detection limit
+    // ("0" with "NWG") returns as the value 0 of an ordinary analysis; the
+    // converted value returns in the standard unit.
     EXPECT_EQ(FTarget->query("select M.MessDatum, A.ParameterID, A.Messwert, A.Einheit, A.Zusatz, A.Method_ID from "
                              "AQX_Analysen A, AQX_MeasDate M where M.ID=A.DatumID order by M.MessDatum, A.ParameterID"),
               (QList<QStringList>{{"2024-03-02 14:05:00", "1", "12.5", "mg/l", "0", "1"},
