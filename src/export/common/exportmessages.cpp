@@ -23,6 +23,16 @@ bool TExportMessages::AddOnce(const QString& line)
     return true;
 }
 
+bool TExportMessages::AddOnceIgnoringCase(const QString& line)
+{
+    for (const QString& l : FLines) {
+        if (l.compare(line, Qt::CaseInsensitive) == 0)
+            return false;
+    }
+    Add(line);
+    return true;
+}
+
 void TExportMessages::Error(const QString& text, bool once)
 {
     if (once)

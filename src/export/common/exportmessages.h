@@ -15,6 +15,9 @@ public:
     void Add(const QString& line);
     // Adds the line unless it was collected before; true when it was added.
     bool AddOnce(const QString& line);
+    // Adds the line unless one that differs at most in letter case was
+    // collected before; true when it was added.
+    bool AddOnceIgnoringCase(const QString& line);
     // "Fehler: " / "Hinweis: " plus the text, once by default.
     void Error(const QString& text, bool once = true);
     void Hint(const QString& text, bool once = true);

@@ -7,6 +7,8 @@
 #include "export/gui/fmexportbw.h"
 #include "export/gui/fmexportnrw.h"
 #include "export/gui/frm_deponienrw.h"
+#include "export/gui/frm_bayernexport.h"
+#include "export/gui/frm_niwadab.h"
 #include "export/gui/frm_erftverband.h"
 #include "export/gui/frm_jahresberichtws.h"
 #include "export/gui/frm_lanu_sh_exp.h"
@@ -80,6 +82,8 @@ const TExportDialogEntry ExportDialogs[] = {
     {"DEPONIENRW", &OpenDeponieNRWExport},
     {"WAFIS", &OpenWafisExport},
     {"TEIS3", &OpenTeis3Export},
+    {"LFW_BAYERN", &OpenBayernExport},
+    {"NIWADAB", &OpenNiWaDaBExport},
 };
 
 const QString SectionProjects = QStringLiteral("Projects");

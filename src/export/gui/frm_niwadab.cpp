@@ -1,0 +1,292 @@
+#include "export/gui/frm_niwadab.h"
+
+#include "app/datamodule.h"
+#include "app/processobjects.h"
+#include "export/common/exportformat.h"
+#include "export/common/exportmessages.h"
+#include "export/gui/exportdialogparts.h"
+#include "export/gui/exportprogressbar.h"
+#include "export/gui/fmaqxexportmain.h"
+#include "export/niwadab/niwadabexport.h"
+#include "import/gui/filenameedit.h"
+#include "lib/directories.h"
+#include "lib/integerlist.h"
+#include "lib/registryhelpers.h"
+#include "platform/ado/memtableeh.h"
+#include "platform/ini/inifile.h"
+#include "platform/ui/interaction.h"
+#include "relation/sampleimportexport.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString RegistryKey = QStringLiteral("Software\\Corvane\\Orvilex");
+const QString RegRelationFile = QStringLiteral("RAG_Zuordnungsdatei");
+const QString RegOutputDir = QStringLiteral("OutputDir");
+
+// The progress bar and the status line ("Lese Zuordnungsdatei").
+class TNiWaDaBProgress final : public TProgressBarProgress {
+public:
+    TNiWaDaBProgress(QProgressBar* bar, QLabel* label) : TProgressBarProgress(bar), FLabel(label) {}
+    void setText(const QString& text) override
+    {
+        FLabel->setText(text);
+        FLabel->repaint();
+    }
+    void processMessages() override {}
+
+private:
+    QLabel* FLabel;
+};
+
+QLineEdit* makeEdit(const char* name, int maxLength, QWidget* parent)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setMaxLength(maxLength);
+    return e;
+}
+
+} // namespace
+
+TFrm_NiWaDaB::TFrm_NiWaDaB(QWidget* owner)
+    : QDialog(owner)
+{
+    setObjectName(QStringLiteral("Frm_NiWaDaB"));
+    setWindowTitle(QStringLiteral("Export NiWaDaB-Format"));
+    auto* main = new QVBoxLayout(this);
+
+    auto* relationGroup = new QGroupBox(QStringLiteral("Zuordnungsdatei"), this);
+    edRelationFile = new TFilenameEdit(relationGroup);
+    edRelationFile->setObjectName(QStringLiteral("edRelationFile"));
+    edRelationFile->SetFilter(QStringLiteral("Excel-Dateien|*.xls;*.xlsx"));
+    edRelationFile->SetDialogTitle(QStringLiteral("Datei auswählen"));
+    (new QHBoxLayout(relationGroup))->addWidget(edRelationFile);
+    main->addWidget(relationGroup);
+
+    main->addWidget(MakeEditButtonGroup(QStringLiteral("Ausgabe-Verzeichnis"), nullptr, "edOutputDir", this,
+                                        edOutputDir, btnOutputDir));
+    main->addWidget(MakeTimeRangeGroup(nullptr, this, edStartRange, edEndRange));
+
+    auto* exportGroup = new QGroupBox(QStringLiteral("Angaben zum Export"), this);
+    auto* form = new QFormLayout(exportGroup);
+    edAuftraggeberKrz = makeEdit("edAuftraggeberKrz", 10, exportGroup);
+    edBetreiberTVA = makeEdit("edBetreiberTVA", 50, exportGroup);
+    edBetreiberStrasse = makeEdit("edBetreiberStrasse", 50, exportGroup);
+    edBetreiberPLZ = makeEdit("edBetreiberPLZ", 5, exportGroup);
+    edBetreiberOrt = makeEdit("edBetreiberOrt", 70, exportGroup);
+    edBetreiberTel = makeEdit("edBetreiberTel", 20, exportGroup);
+    edBetreiberFaxnr = makeEdit("edBetreiberFaxnr", 20, exportGroup);
+    edBetreiberEMail = makeEdit("edBetreiberEMail", 100, exportGroup);
+    edVersorgungsgebietID = makeEdit("edVersorgungsgebietID", 15, exportGroup);
+    edLandkreis = makeEdit("edLandkreis", 6, exportGroup);
+    form->addRow(QStringLiteral("Kürzel Auftraggeber"), edAuftraggeberKrz);
+    form->addRow(QStringLiteral("Betreiber der Trinkwasserversorgungsanlage"), edBetreiberTVA);
+    form->addRow(QStringLiteral("Straße und Hausnr. des Betreibers"), edBetreiberStrasse);
+    form->addRow(QStringLiteral("PLZ"), edBetreiberPLZ);
+    form->addRow(QStringLiteral("Ort"), edBetreiberOrt);
+    form->addRow(QStringLiteral("Telefonnr. des Betreibers"), edBetreiberTel);
+    form->addRow(QStringLiteral("Faxnr. des Betreibers"), edBetreiberFaxnr);
+    form->addRow(QStringLiteral("E-Mail-Adresse des Betreibers"), edBetreiberEMail);
+    form->addRow(QStringLiteral("Versorgungsgebiets-ID"), edVersorgungsgebietID);
+    form->addRow(QStringLiteral("zuständiger Landkreis/Stadt"), edLandkreis);
+    main->addWidget(exportGroup);
+
+    auto* defaultsGroup =
+        new QGroupBox(QStringLiteral("Standard-Angaben (falls Einträge bei Proben leer sind)"), this);
+    auto* defaults = new QFormLayout(defaultsGroup);
+    edLaborschluessel = makeEdit("edLaborschluessel", 10, defaultsGroup);
+    edProbenahmeVerfahren = makeEdit("edProbenahmeVerfahren", 5, defaultsGroup);
+    edProbenahmeAnlass = makeEdit("edProbenahmeAnlass", 2, defaultsGroup);
+    defaults->addRow(QStringLiteral("Labor-Schlüssel"), edLaborschluessel);
+    defaults->addRow(QStringLiteral("Probenahme-Verfahren"), edProbenahmeVerfahren);
+    defaults->addRow(QStringLiteral("Probenahme-Anlass"), edProbenahmeAnlass);
+    main->addWidget(defaultsGroup);
+
+    chbxExclLocked = new QCheckBox(QStringLiteral("Ohne gesperrte Analysen"), this);
+    chbxExclLocked->setObjectName(QStringLiteral("chbxExclLocked"));
+    chbxExclLocked->setChecked(true);
+    main->addWidget(chbxExclLocked);
+    chbxExportFehlende = new QCheckBox(QStringLiteral("Auch Proben mit fehlenden Einträgen exportieren"), this);
+    chbxExportFehlende->setObjectName(QStringLiteral("chbxExportFehlende"));
+    main->addWidget(chbxExportFehlende);
+
+    main->addLayout(MakeStartCloseButtons(QStringLiteral("Start"), "btnStart", QStringLiteral("Schließen"), "btnClose",
+                                          this, btnStart, btnClose));
+    lblMsg = new QLabel(this);
+    lblMsg->setObjectName(QStringLiteral("lblMsg"));
+    main->addWidget(lblMsg);
+    Progress = MakeExportProgressBar("Progress", this);
+    main->addWidget(Progress);
+    setMinimumWidth(520);
+
+    connect(btnStart, &QPushButton::clicked, this, &TFrm_NiWaDaB::btnStartClick);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnOutputDir, &QToolButton::clicked, this, &TFrm_NiWaDaB::edOutputDirButtonClick);
+
+    // FormCreate
+    lblMsg->clear();
+    fIni = std::make_unique<TMemIniFile>(SettingsFileName());
+    edRelationFile->SetFileName(ReadRegString(HKEY_CURRENT_USER, RegistryKey, RegRelationFile));
+    // Without a stored folder the files go to the user's documents, a place
+    // the user may write to.
+    QString dir = ReadRegString(HKEY_CURRENT_USER, RegistryKey, RegOutputDir);
+    if (dir.isEmpty())
+        dir = DocumentsFolder();
+    edOutputDir->setText(dir);
+}
+
+TFrm_NiWaDaB::~TFrm_NiWaDaB() = default;
+
+QString TFrm_NiWaDaB::SettingsFileName()
+{
+    return FindFileIgnoringCase(AdminDirectory(), QStringLiteral("NiWaDaB.ini"));
+}
+
+void TFrm_NiWaDaB::showEvent(QShowEvent* event)
+{
+    if (!FShown) {
+        FShown = true;
+        FormShow();
+    }
+    QDialog::showEvent(event);
+}
+
+void TFrm_NiWaDaB::FormShow()
+{
+    FRelationDone = false;
+    const QString s = Section();
+    edAuftraggeberKrz->setText(fIni->ReadString(s, QStringLiteral("AuftraggeberKuerzel"), QString()));
+    edBetreiberTVA->setText(fIni->ReadString(s, QStringLiteral("Betreiber"), QString()));
+    edBetreiberStrasse->setText(fIni->ReadString(s, QStringLiteral("BetreiberStrasse"), QString()));
+    edBetreiberPLZ->setText(fIni->ReadString(s, QStringLiteral("BetreiberPLZ"), QString()));
+    edBetreiberOrt->setText(fIni->ReadString(s, QStringLiteral("BetreiberOrt"), QString()));
+    edBetreiberTel->setText(fIni->ReadString(s, QStringLiteral("BetreiberTelefon"), QString()));
+    edBetreiberFaxnr->setText(fIni->ReadString(s, QStringLiteral("BetreiberFax"), QString()));
+    edBetreiberEMail->setText(fIni->ReadString(s, QStringLiteral("BetreiberEMail"), QString()));
+    edVersorgungsgebietID->setText(fIni->ReadString(s, QStringLiteral("VersorgungsgebietID"), QString()));
+    edLaborschluessel->setText(fIni->ReadString(s, QStringLiteral("Loborschluessel"), QString()));
+    edLandkreis->setText(fIni->ReadString(s, QStringLiteral("Landkreis"), QString()));
+    chbxExportFehlende->setChecked(fIni->ReadBool(s, QStringLiteral("ProbenOhneEintrag"), false));
+    edProbenahmeVerfahren->setText(fIni->ReadString(s, QStringLiteral("ProbenahmeVerfahren"), QString()));
+    edProbenahmeAnlass->setText(fIni->ReadString(s, QStringLiteral("ProbenahmeAnlass"), QString()));
+}
+
+void TFrm_NiWaDaB::FormClose()
+{
+    if (!edRelationFile->FileName().isEmpty())
+        WriteRegString(HKEY_CURRENT_USER, RegistryKey, RegRelationFile, edRelationFile->FileName());
+    if (!edOutputDir->text().isEmpty())
+        WriteRegString(HKEY_CURRENT_USER, RegistryKey, RegOutputDir, edOutputDir->text());
+    const QString s = Section();
+    fIni->WriteString(s, QStringLiteral("AuftraggeberKuerzel"), edAuftraggeberKrz->text());
+    fIni->WriteString(s, QStringLiteral("Betreiber"), edBetreiberTVA->text());
+    fIni->WriteString(s, QStringLiteral("BetreiberStrasse"), edBetreiberStrasse->text());
+    fIni->WriteString(s, QStringLiteral("BetreiberPLZ"), edBetreiberPLZ->text());
+    fIni->WriteString(s, QStringLiteral("BetreiberOrt"), edBetreiberOrt->text());
+    fIni->WriteString(s, QStringLiteral("BetreiberTelefon"), edBetreiberTel->text());
+    fIni->WriteString(s, QStringLiteral("BetreiberFax"), edBetreiberFaxnr->text());
+    fIni->WriteString(s, QStringLiteral("BetreiberEMail"), edBetreiberEMail->text());
+    fIni->WriteString(s, QStringLiteral("VersorgungsgebietID"), edVersorgungsgebietID->text());
+    fIni->WriteString(s, QStringLiteral("Loborschluessel"), edLaborschluessel->text());
+    fIni->WriteString(s, QStringLiteral("Landkreis"), edLandkreis->text());
+    fIni->WriteBool(s, QStringLiteral("ProbenOhneEintrag"), chbxExportFehlende->isChecked());
+    fIni->WriteString(s, QStringLiteral("ProbenahmeVerfahren"), edProbenahmeVerfahren->text());
+    fIni->WriteString(s, QStringLiteral("ProbenahmeAnlass"), edProbenahmeAnlass->text());
+    try {
+        fIni->UpdateFile();
+    } catch (const Exception& e) {
+        MessageDlg(e.Message(), mtError, {mbOK});
+    }
+}
+
+void TFrm_NiWaDaB::done(int result)
+{
+    if (FShown) {
+        FShown = false;
+        FormClose();
+    }
+    QDialog::done(result);
+}
+
+void TFrm_NiWaDaB::edOutputDirButtonClick()
+{
+    const QString chosen = Interaction().selectDirectory(QStringLiteral("Ausgabe-Verzeichnis wählen"), edOutputDir->text());
+    if (!chosen.isEmpty())
+        edOutputDir->setText(chosen);
+}
+
+void TFrm_NiWaDaB::btnStartClick()
+{
+    TNiWaDaBExportSettings settings;
+    settings.RelationFile = edRelationFile->FileName().trimmed();
+    settings.OutputDir = edOutputDir->text().trimmed();
+    settings.Range.Start = ExportDateOfEdit(edStartRange);
+    settings.Range.End = ExportDateOfEdit(edEndRange);
+    settings.AuftraggeberKrz = edAuftraggeberKrz->text();
+    settings.BetreiberTVA = edBetreiberTVA->text();
+    settings.BetreiberStrasse = edBetreiberStrasse->text();
+    settings.BetreiberPLZ = edBetreiberPLZ->text();
+    settings.BetreiberOrt = edBetreiberOrt->text();
+    settings.BetreiberTel = edBetreiberTel->text();
+    settings.BetreiberFax = edBetreiberFaxnr->text();
+    settings.BetreiberEMail = edBetreiberEMail->text();
+    settings.VersorgungsgebietID = edVersorgungsgebietID->text();
+    settings.Landkreis = edLandkreis->text();
+    settings.Laborschluessel = edLaborschluessel->text();
+    settings.ProbenahmeVerfahren = edProbenahmeVerfahren->text();
+    settings.ProbenahmeAnlass = edProbenahmeAnlass->text();
+    settings.ExcludeLocked = chbxExclLocked->isChecked();
+    settings.ExportMissing = chbxExportFehlende->isChecked();
+
+    const QString refusal = TNiWaDaBExport::CheckSettings(settings);
+    if (!refusal.isEmpty()) {
+        MessageDlg(refusal, mtError, {mbOK});
+        return;
+    }
+    if (!CheckProjectConnected())
+        return;
+
+    TExportMessages messages;
+    TNiWaDaBProgress progress(Progress, lblMsg);
+    TNiWaDaBExport exporter(DM, SampleImportExport, ExportDBFormat());
+    const TNiWaDaBExportResult result =
+        exporter.Run(settings, SelectedExportWells(), DM->mtblWells, &messages, progress, FRelationDone);
+    Progress->setValue(0);
+    lblMsg->clear();
+    switch (result.State) {
+    case TNiWaDaBExportResult::Written:
+        // Reported only once the file is saved.
+        MessageDlg(TNiWaDaBExport::DoneText(result.FileName), mtInformation, {mbOK});
+        break;
+    case TNiWaDaBExportResult::NoSamples:
+        MessageDlg(result.ErrorText, mtInformation, {mbOK});
+        break;
+    case TNiWaDaBExportResult::Refused:
+    case TNiWaDaBExportResult::Failed:
+        MessageDlg(result.ErrorText, mtError, {mbOK});
+        break;
+    case TNiWaDaBExportResult::RelationsFailed:
+        // A refused workbook was reported by the relation engine.
+        if (!result.ErrorText.isEmpty())
+            MessageDlg(result.ErrorText, mtError, {mbOK});
+        break;
+    }
+    messages.Show(QStringLiteral("Export-Fehler"));
+}
+
+void OpenNiWaDaBExport(TfmAQXExportMain* owner)
+{
+    TFrm_NiWaDaB dlg(owner);
+    dlg.exec();
+}
