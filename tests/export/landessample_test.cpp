@@ -273,6 +273,31 @@ TEST_P(LandesSampleTest, SynonymColumnsKeepTheMemoInItsColumn)
     EXPECT_TRUE(SameAsGolden(DumpFile(out("synonyme.xlsx")), "sampledata_synonyms.txt"));
 }
 
+// Medium 1: the level nearest to the sample within ten minutes fills the
+// level and logged-depth columns.
+TEST_P(LandesSampleTest, NearestLevelForMediumOne)
+{
+    prepare();
+    L->SetMedium(1);
+    L->ParamIDs().Add(-2);
+    L->ParamIDs().Add(-3);
+    FSettings->SetLevelUnit("m NN");
+    FSettings->SetDepthUnit("m");
+    L->SetFilename(out("medium1.xlsx"));
+    ASSERT_TRUE(L->WriteSampleData(QString()));
+    TXlsWorkbook book;
+    book.LoadFromFile(out("medium1.xlsx"));
+    const TXlsSheet& s = book.Sheet(0);
+    const int col = s.LastCol() - 1;
+    EXPECT_EQ(s.AsString(col, 0), "Wasserstand [m NN]");
+    EXPECT_EQ(s.AsString(col + 1, 0), "gelotete Tiefe [m]");
+    // 09:58 is nearer to 10:00 than 10:05; the other samples have no level near them.
+    EXPECT_EQ(s.AsString(col, 1), "42,5");
+    EXPECT_EQ(s.AsString(col + 1, 1), "3,6");
+    EXPECT_TRUE(s.IsEmpty(col, 2));
+    EXPECT_TRUE(s.IsEmpty(col, 3));
+}
+
 // One file per laboratory, each with its own samples and read with its own
 // relation workbook (here a special-value marker only the southern
 // laboratory's workbook knows).
