@@ -3,11 +3,7 @@
 #include "app/aqxsettings.h"
 #include "db/betteradodataset.h"
 #include "db/sqldialect.h"
-#include "db/welllisthandler.h"
-#include "lib/msgdlg.h"
 #include "lib/stringlist.h"
-#include "lib/textutils.h"
-#include "lib/unitconversions.h"
 #include "platform/ado/adoconnection.h"
 #include "platform/ado/memtableeh.h"
 #include "platform/ui/interaction.h"
@@ -16,7 +12,6 @@
 #include "relation/sampleimportexport.h"
 
 #include <QFileInfo>
-#include <cmath>
 
 TLandesSampleImportExport* LandesSampleImportExport = nullptr;
 

@@ -297,10 +297,9 @@ private:
     void ResetProgress();
 
     // sample workbook
-    struct TParamColumnInfo;
     void FillParamIDsFromSamples();
     QString ExportUnitOf(TDataSet* param);
-    void WriteSampleFields(TXlsSheet& sheet, int row, TDataSet* synonyms, const QStringList& synIDs);
+    void WriteSampleFields(TXlsSheet& sheet, int row);
     void WriteAnalyses(TXlsSheet& sheet, int row, TBetterADODataSet* analyses, int sampleID);
     int ColumnOf(const QString& name) const;
     void WriteLabFile(const QString& lab, const QString& relationFile);

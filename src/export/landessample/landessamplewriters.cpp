@@ -287,7 +287,7 @@ bool TLandesSampleImportExport::WriteSampleData(const QString& syn_list)
             FProgressData->setPosition(0);
         }
         for (FSampleDataset->First(); !FSampleDataset->Eof() && !FAborted; FSampleDataset->Next()) {
-            WriteSampleFields(sheet, row, synQuery.get(), synIDs);
+            WriteSampleFields(sheet, row);
             if (synColumn0 >= 0 && synQuery) {
                 for (synQuery->First(); !synQuery->Eof(); synQuery->Next()) {
                     const int k = synIDs.indexOf(synQuery->FieldByName(QStringLiteral("MSSYN_SYNID"))->AsString());
@@ -354,7 +354,7 @@ bool TLandesSampleImportExport::WriteSampleData(const QString& syn_list)
     return Finish();
 }
 
-void TLandesSampleImportExport::WriteSampleFields(TXlsSheet& sheet, int row, TDataSet*, const QStringList&)
+void TLandesSampleImportExport::WriteSampleFields(TXlsSheet& sheet, int row)
 {
     TDataSet* ds = FSampleDataset.get();
     for (int i = 0; i < ds->FieldCount(); ++i) {
