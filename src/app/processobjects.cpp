@@ -14,6 +14,10 @@
 #include "relation/sampleimportexport.h"
 #define ORVILEX_HAVE_RELATION_ENGINE 1
 #endif
+#if __has_include("export/landessample/landessampleimportexport.h")
+#include "export/landessample/landessampleimportexport.h"
+#define ORVILEX_HAVE_LANDES_SAMPLE 1
+#endif
 
 TIntegerList* SelectedWellIDs = nullptr;
 
@@ -25,6 +29,9 @@ bool OwnTransactionHandler = false;
 bool OwnWellListHandler = false;
 #ifdef ORVILEX_HAVE_RELATION_ENGINE
 bool OwnRelationEngine = false;
+#endif
+#ifdef ORVILEX_HAVE_LANDES_SAMPLE
+bool OwnLandesSample = false;
 #endif
 } // namespace
 
@@ -57,6 +64,12 @@ void CreateProcessObjects()
         OwnRelationEngine = true;
     }
 #endif
+#ifdef ORVILEX_HAVE_LANDES_SAMPLE
+    if (!LandesSampleImportExport) {
+        LandesSampleImportExport = new TLandesSampleImportExport;
+        OwnLandesSample = true;
+    }
+#endif
     if (!SelectedWellIDs)
         SelectedWellIDs = new TIntegerList(true);
     if (!LoggerSettings)
@@ -71,6 +84,12 @@ void FreeProcessObjects()
     TLoggerSettings::Free(LoggerSettings);
     delete SelectedWellIDs;
     SelectedWellIDs = nullptr;
+#ifdef ORVILEX_HAVE_LANDES_SAMPLE
+    if (OwnLandesSample) {
+        TLandesSampleImportExport::Free(LandesSampleImportExport);
+        OwnLandesSample = false;
+    }
+#endif
 #ifdef ORVILEX_HAVE_RELATION_ENGINE
     if (OwnRelationEngine) {
         delete SampleImportExport;

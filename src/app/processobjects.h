@@ -4,7 +4,8 @@
 //   connection information (DBInfo), primary-key manager, transaction handler,
 //   well-list handler, the INI objects of the settings files and the
 //   coordinate-library binding, the settings object AQXSettings, the relation
-//   engine SampleImportExport, the selected-well list SelectedWellIDs.
+//   engine SampleImportExport, the full sample class LandesSampleImportExport,
+//   the selected-well list SelectedWellIDs.
 // Objects that their own unit already created are kept as they are.
 
 class TIntegerList;

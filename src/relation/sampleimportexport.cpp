@@ -136,12 +136,17 @@ void AppendIdentityNames(TBetterADODataSet* query, TMemTableEh* t, const char* n
 // life
 
 TSampleImportExport::TSampleImportExport()
+    : TSampleImportExport(true)
+{
+}
+
+TSampleImportExport::TSampleImportExport(bool withTablesModule)
 {
     for (int i = 0; i < FieldCaptionCount; ++i)
         FFieldsAndCaptions[size_t(i)] = DefaultCaptions[i];
     // The relation tables' data module comes with the engine when the program
     // has none yet, so the data module finds both when it wires them.
-    if (!DM_MemTbl_RelationFiles) {
+    if (withTablesModule && !DM_MemTbl_RelationFiles) {
         FOwnTablesModule = new TDM_MemTbl_RelationFiles;
         DM_MemTbl_RelationFiles = FOwnTablesModule;
     }
@@ -472,7 +477,17 @@ bool TSampleImportExport::LoadRelationFile(const QString& filename)
         return true;
 
     DoLoadRelation();
+    return ReadRelationWorkbook(filename);
+}
 
+bool TSampleImportExport::LoadIdentityRows()
+{
+    return DoLoadRelation();
+}
+
+bool TSampleImportExport::ReadRelationWorkbook(const QString& filename)
+{
+    const QFileInfo info(filename);
     std::unique_ptr<TXlsWorkbook> own;
     TXlsWorkbook* book = xlsRW;
     if (!book) {
@@ -617,6 +632,10 @@ void TSampleImportExport::ReadParameters(const TXlsSheet& sheet)
         SetS(t, "SrcUnitName", unit);
         SetI(t, "DstFieldIndex", -1);
         SetI(t, "Row", r);
+        if (!FSheetLayout.ParamTemperatureAndDecimals) {
+            t->Post();
+            continue;
+        }
         const QString temperature = CellText(sheet, 5, r);
         if (!temperature.isEmpty()) {
             double value = 0;
@@ -758,11 +777,12 @@ void TSampleImportExport::ReadSamplingReasons(const TXlsSheet& sheet)
     TMemTableEh* t = FSamplingReasonTable;
     if (!EnsureOpen(t))
         return;
+    const int srcCol = FSheetLayout.ReasonSourceColumn;
     for (int r = 1; r <= sheet.LastRow(); ++r) {
-        const QString ext = CellText(sheet, 0, r);
+        const QString ext = CellText(sheet, srcCol, r);
         if (ext.isEmpty())
             break;
-        const QString dst = CellText(sheet, 1, r);
+        const QString dst = CellText(sheet, srcCol + 1, r);
         if (EditOrAppend(t, QStringLiteral("DstSamplingReason"), {dst}, "DstSamplingReason", dst))
             SetI(t, "DstID", 0);
         SetS(t, "SrcSamplingReason", ext);

@@ -64,11 +64,25 @@ struct TFieldAndCaption {
 // The file type the Filename property derives from an extension.
 enum TFileType { ftCSV, ftExcel97, ftExcel2007 };
 
+// How the sheets of a relation workbook are laid out; the defaults are the
+// engine's own layout. The product's full sample class reads a parameters
+// sheet of five columns and its sampling reasons one column further right.
+struct TRelationSheetLayout {
+    // Parameters sheet: column 5 reference temperature, column 6 decimal places.
+    bool ParamTemperatureAndDecimals = true;
+    // Sampling-reason sheet: the column of the agency reason; the database
+    // reason stands in the next one.
+    int ReasonSourceColumn = 0;
+};
+
 class TSampleImportExport {
 public:
     static constexpr int FieldCaptionCount = 32;
 
     TSampleImportExport();
+    // withTablesModule false: never creates the relation tables' data module
+    // (for an engine working on tables that its owner hands over).
+    explicit TSampleImportExport(bool withTablesModule);
     ~TSampleImportExport();
     TSampleImportExport(const TSampleImportExport&) = delete;
     TSampleImportExport& operator=(const TSampleImportExport&) = delete;
@@ -143,6 +157,17 @@ public:
     void Clear();
     // Appends an identity well row (index 1) for a first well number.
     void AddWell(const QString& wnr1);
+    // Empties the tables and refills them with identity rows as LoadDefaults
+    // says (without switching it on) and forgets the last workbook. True.
+    bool LoadIdentityRows();
+    // Reads the workbook's sheets into the tables as they are, without the
+    // identity load and without the test against the workbook read last; the
+    // name is remembered on success. A rejected workbook gives the error box
+    // and false; an unreadable file raises the spreadsheet layer's EInOutError.
+    bool ReadRelationWorkbook(const QString& filename);
+    // The layout the sheet readers expect.
+    const TRelationSheetLayout& SheetLayout() const { return FSheetLayout; }
+    void SetSheetLayout(const TRelationSheetLayout& value) { FSheetLayout = value; }
 
     // --- lookups ------------------------------------------------------------------
     // Internal parameter name (short name or sample-field caption) of an
@@ -298,6 +323,7 @@ private:
     QDateTime FRelationFileTime; // modification time of the workbook read last
     qint64 FRelationFileSize = -1;
     std::array<TFieldAndCaption, FieldCaptionCount> FFieldsAndCaptions;
+    TRelationSheetLayout FSheetLayout;
     QStringList FDepthZones;
     bool FAborted = false;
     QString FFilename;
