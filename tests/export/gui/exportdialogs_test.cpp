@@ -62,6 +62,15 @@ QList<int> selectedWells()
     return ids;
 }
 
+// The export dialog the next click opens is closed as soon as it shows.
+void closeNextModalDialog()
+{
+    QTimer::singleShot(0, [] {
+        if (QWidget* w = QApplication::activeModalWidget())
+            w->close();
+    });
+}
+
 class ExportDialogTest : public testsupport::DbTest {
 protected:
     void SetUp() override
@@ -173,9 +182,9 @@ TEST_P(ExportDialogTest, StartFillsSelectedWellsInMarkOrderWithoutDuplicates)
     setMark(dlg->WellMarks(), 2, true);
     setMark(dlg->WellMarks(), 5, false);
     {
-        // This system has no landfill export dialog yet: a clear message, no crash.
+        // The landfill export dialog opens on the selection; it is closed at once.
         ScriptedInteraction ui;
-        ui.expectMessage(TfmAQXExportMain::ExportNotAvailableText("DEPONIENRW"), mrOk, mtInformation, ScriptedInteraction::Match::Exact);
+        closeNextModalDialog();
         dlg->btnStartExp->click();
     }
     EXPECT_EQ(selectedWells(), QList<int>({3, 1, 2}));
@@ -184,7 +193,7 @@ TEST_P(ExportDialogTest, StartFillsSelectedWellsInMarkOrderWithoutDuplicates)
     setMark(dlg->ProjectMarks(), 2, true);
     {
         ScriptedInteraction ui;
-        ui.expectMessage("noch nicht verfügbar", mrOk);
+        closeNextModalDialog();
         dlg->btnStartExp->click();
     }
     EXPECT_EQ(selectedWells(), QList<int>({1, 2}));
