@@ -1,4 +1,4 @@
-#include "import/octowarereader.h"
+#include "import/octoware/octowarereader.h"
 
 #include "lib/textutils.h"
 

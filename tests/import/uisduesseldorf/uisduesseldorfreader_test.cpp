@@ -1,7 +1,7 @@
 // The UIS Düsseldorf reader without database: the decimal separator put in
 // at the fixed places, the redox sign, the date and the value lines.
 
-#include "import/uisduesseldorfreader.h"
+#include "import/uisduesseldorf/uisduesseldorfreader.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // headers over several lines, the ends of a sample's records, and the value
 // texts with their qualifiers as they are stored.
 
-#include "import/niwadabimport.h"
-#include "import/niwadabreader.h"
+#include "import/niwadab/niwadabimport.h"
+#include "import/niwadab/niwadabreader.h"
 #include "lib/sysutils.h"
 #include "lib/textutils.h"
 

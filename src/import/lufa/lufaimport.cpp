@@ -1,4 +1,4 @@
-#include "import/lufaimport.h"
+#include "import/lufa/lufaimport.h"
 
 #include "app/datamodule.h"
 #include "import/common/importfile.h"
@@ -6,7 +6,7 @@
 #include "import/common/importparse.h"
 #include "import/common/importresolver.h"
 #include "import/common/importrun.h"
-#include "import/lufareader.h"
+#include "import/lufa/lufareader.h"
 #include "platform/ui/progress.h"
 #include "relation/sampleimportexport.h"
 

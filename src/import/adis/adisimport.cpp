@@ -1,9 +1,9 @@
-#include "import/adisimport.h"
+#include "import/adis/adisimport.h"
 
 #include "app/datamodule.h"
 #include "db/betteradodataset.h"
 #include "db/sqldialect.h"
-#include "import/adisreader.h"
+#include "import/adis/adisreader.h"
 #include "import/common/importfile.h"
 #include "import/common/importmessages.h"
 #include "import/common/importparse.h"

@@ -1,4 +1,4 @@
-#include "import/adisreader.h"
+#include "import/adis/adisreader.h"
 
 #include "import/common/importfile.h"
 #include "import/common/importparse.h"

@@ -4,10 +4,10 @@
 // rows written from a sample file, its messages, and a second run that
 // writes nothing new.
 
-#include "gui/labimporttestsupport.h"
+#include "import/gui/labimporttestsupport.h"
 #include "import/common/importmessages.h"
-#include "import/lfwbayernimport.h"
-#include "import/lfwbayernreader.h"
+#include "import/lfwbayern/lfwbayernimport.h"
+#include "import/lfwbayern/lfwbayernreader.h"
 #include "platform/ui/progress.h"
 #include "relation/sampleimportexport.h"
 

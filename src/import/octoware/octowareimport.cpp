@@ -1,4 +1,4 @@
-#include "import/octowareimport.h"
+#include "import/octoware/octowareimport.h"
 
 #include "app/datamodule.h"
 #include "db/betteradodataset.h"
@@ -9,7 +9,7 @@
 #include "import/common/importrun.h"
 #include "import/common/latestdates.h"
 #include "import/common/updatesamplefield.h"
-#include "import/octowarereader.h"
+#include "import/octoware/octowarereader.h"
 #include "lib/sysutils.h"
 #include "platform/ado/adoconnection.h"
 #include "platform/ui/progress.h"

@@ -1,4 +1,4 @@
-#include "import/niwadabreader.h"
+#include "import/niwadab/niwadabreader.h"
 
 #include "lib/textutils.h"
 

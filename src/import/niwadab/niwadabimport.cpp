@@ -1,4 +1,4 @@
-#include "import/niwadabimport.h"
+#include "import/niwadab/niwadabimport.h"
 
 #include "app/datamodule.h"
 #include "db/betteradodataset.h"
@@ -9,7 +9,7 @@
 #include "import/common/importresolver.h"
 #include "import/common/importrun.h"
 #include "import/common/updatesamplefield.h"
-#include "import/niwadabreader.h"
+#include "import/niwadab/niwadabreader.h"
 #include "lib/textutils.h"
 #include "platform/ado/adoconnection.h"
 #include "platform/ui/progress.h"

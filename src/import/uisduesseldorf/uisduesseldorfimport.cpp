@@ -1,4 +1,4 @@
-#include "import/uisduesseldorfimport.h"
+#include "import/uisduesseldorf/uisduesseldorfimport.h"
 
 #include "app/datamodule.h"
 #include "db/betteradodataset.h"

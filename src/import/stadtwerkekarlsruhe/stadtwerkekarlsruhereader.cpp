@@ -1,4 +1,4 @@
-#include "import/stadtwerkekarlsruhereader.h"
+#include "import/stadtwerkekarlsruhe/stadtwerkekarlsruhereader.h"
 
 #include "import/common/importfile.h"
 #include "lib/textutils.h"

@@ -1,4 +1,4 @@
-#include "import/lfwbayernreader.h"
+#include "import/lfwbayern/lfwbayernreader.h"
 
 #include "import/common/importfile.h"
 #include "import/common/importparse.h"

@@ -10,7 +10,7 @@
 // day). A value the event already has is left as it is. Problems are
 // collected in the message collector; the dialog shows them.
 
-#include "import/uisduesseldorfreader.h"
+#include "import/uisduesseldorf/uisduesseldorfreader.h"
 
 #include <QString>
 #include <array>

@@ -2,7 +2,7 @@
 // how values are cleaned and how dates and line numbers come out, on lines
 // shaped like the laboratory's files and on the fixtures in tests/data/lufa.
 #include "import/common/importfile.h"
-#include "import/lufareader.h"
+#include "import/lufa/lufareader.h"
 
 #include <gtest/gtest.h>
 

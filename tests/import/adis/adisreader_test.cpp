@@ -1,7 +1,7 @@
 // The ADIS reader without database: the version line, the sampling date,
 // which value records belong to which sampling, and the site texts.
 
-#include "import/adisreader.h"
+#include "import/adis/adisreader.h"
 
 #include <gtest/gtest.h>
 

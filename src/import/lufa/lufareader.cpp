@@ -1,4 +1,4 @@
-#include "import/lufareader.h"
+#include "import/lufa/lufareader.h"
 
 #include "import/common/importfile.h"
 #include "import/common/importparse.h"

@@ -1,4 +1,4 @@
-#include "import/ragimport.h"
+#include "import/rag/ragimport.h"
 
 #include "app/datamodule.h"
 #include "db/betteradodataset.h"

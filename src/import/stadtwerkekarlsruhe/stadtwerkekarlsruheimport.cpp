@@ -1,4 +1,4 @@
-#include "import/stadtwerkekarlsruheimport.h"
+#include "import/stadtwerkekarlsruhe/stadtwerkekarlsruheimport.h"
 
 #include "app/datamodule.h"
 #include "db/betteradodataset.h"
@@ -9,7 +9,7 @@
 #include "import/common/importrun.h"
 #include "import/common/latestdates.h"
 #include "import/common/updatesamplefield.h"
-#include "import/stadtwerkekarlsruhereader.h"
+#include "import/stadtwerkekarlsruhe/stadtwerkekarlsruhereader.h"
 #include "lib/textutils.h"
 #include "platform/ado/adoconnection.h"
 #include "platform/ui/progress.h"

@@ -1,4 +1,4 @@
-#include "import/uisduesseldorfreader.h"
+#include "import/uisduesseldorf/uisduesseldorfreader.h"
 
 #include "import/common/importparse.h"
 #include "lib/textutils.h"

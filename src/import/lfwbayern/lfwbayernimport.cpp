@@ -1,4 +1,4 @@
-#include "import/lfwbayernimport.h"
+#include "import/lfwbayern/lfwbayernimport.h"
 
 #include "app/datamodule.h"
 #include "import/common/importfile.h"
@@ -8,7 +8,7 @@
 #include "import/common/importrun.h"
 #include "import/common/latestdates.h"
 #include "import/common/updatesamplefield.h"
-#include "import/lfwbayernreader.h"
+#include "import/lfwbayern/lfwbayernreader.h"
 #include "lib/textutils.h"
 #include "platform/ado/adoconnection.h"
 #include "platform/ui/progress.h"
