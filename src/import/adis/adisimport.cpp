@@ -9,7 +9,7 @@
 #include "import/common/importparse.h"
 #include "import/common/importrun.h"
 #include "import/common/labanalysis.h"
-#include "import/common/latestdates.h"
+#include "import/common/importresolver.h"
 #include "import/common/updatesamplefield.h"
 #include "lib/textutils.h"
 #include "platform/ado/adoconnection.h"
@@ -27,7 +27,7 @@ struct TADISWriter {
     TDM& DM;
     TSampleImportExport& Relations;
     TImportMessages& Msg;
-    TLatestDates Latest;
+    TImportResolver& Resolver;
     int WellsCreated = 0;
 
     // The well of the sampling; 0 when the sampling is to be skipped.
@@ -55,9 +55,16 @@ struct TADISWriter {
     }
 
     // A well from the file's site record; it joins the wells relation by its
-    // first well number, so later samplings of the site find it.
+    // first well number, so later samplings of the site find it. A well
+    // with the key as first well number (an earlier run made it) is taken
+    // as it is, never made twice.
     int CreateWell(const QString& key)
     {
+        const int existing = DM.GetWellID(0, key);
+        if (existing > 0) {
+            Relations.AddWell(key);
+            return existing;
+        }
         const TADISSite* site = File.FindSite(key);
         if (!site)
             return 0;
@@ -86,34 +93,33 @@ struct TADISWriter {
         if (well == 0)
             return;
         TDateTime date = 0;
-        if (!TADISReader::ParseDate(s.DateField, date)) {
+        bool timeUnreadable = false;
+        if (!TADISReader::ParseDate(s.DateField, date, &timeUnreadable)) {
             Msg.Error(Format(QStringLiteral("Falsches Datum (%s)"), {Copy(s.DateField, 1, 10)}));
             return;
         }
-        int event = DM.GetMeasDateID(well, date, 0.0, QStringLiteral("0"));
-        bool needSample = false;
-        if (event == 0) {
-            event = DM.InsertMeasDate(well, date, QStringLiteral("0"), 0, 0.0, Run.ImportID(), QStringLiteral("+"));
-            if (event == 0) {
-                Msg.Error(Format(QStringLiteral("Zeile %d: Der Messtermin %s der Messstelle \"%s\" konnte nicht "
-                                                "angelegt werden, die Probenahme wurde nicht importiert"),
-                                 {s.LineNumber, FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss"), date),
-                                  s.WellKey}));
-                return;
-            }
-            Latest.NoteSampling(well, date);
-            needSample = true;
-        } else {
-            needSample = !DM.CheckProbeID(event);
+        if (timeUnreadable)
+            Msg.Hint(Format(QStringLiteral("Zeile %d: Die Uhrzeit in \"%s\" ist nicht lesbar, die Probenahme wird "
+                                           "um 00:00 Uhr gespeichert"),
+                            {s.LineNumber, s.DateField}));
+        TEventRequest request;
+        request.WellID = well;
+        request.Date = date;
+        request.ImportID = Run.ImportID();
+        const TEventResolution event = Resolver.Event(request);
+        if (event.EventID == 0) {
+            Msg.Error(TImportResolver::EventRefused(s.LineNumber, s.WellKey, date, event.Error,
+                                                    QStringLiteral("die Probenahme wurde nicht importiert")));
+            return;
         }
-        if (needSample && !DM.InsertProbeEmpty(event, false, 0, 0))
-            Msg.Error(Format(QStringLiteral("Zeile %d: Die Probe der Messstelle \"%s\" konnte nicht angelegt werden"),
-                             {s.LineNumber, s.WellKey}));
+        if (event.SampleFailed)
+            Msg.Error(TImportResolver::SampleRefused(s.LineNumber, s.WellKey, date, event.Error));
         ++Run.Samples;
         if (!s.Lab.isEmpty()) // a refused laboratory ends the run (caught by Apply)
-            DM.conAQX->Execute(SampleFieldStatement(QStringLiteral("Labor"), QuotedStr(Copy(s.Lab, 1, 50)), event));
+            DM.conAQX->Execute(
+                SampleFieldStatement(QStringLiteral("Labor"), QuotedStr(Copy(s.Lab, 1, 50)), event.EventID));
         for (const TADISValue& v : s.Values)
-            Value(v, event);
+            Value(v, event.EventID);
     }
 
     void Value(const TADISValue& v, int event)
@@ -154,12 +160,6 @@ struct TADISWriter {
     }
 };
 
-void openWhenClosed(TBetterADODataSet* ds)
-{
-    if (ds && !ds->Active())
-        ds->Open();
-}
-
 } // namespace
 
 TADISImportResult TADISImport::Run(const TADISImportSettings& settings, TDM& dm, TSampleImportExport& relations,
@@ -175,8 +175,8 @@ TADISImportResult TADISImport::Run(const TADISImportSettings& settings, TDM& dm,
     TImportRun run(dm, relations, messages, progress);
     if (!RunWithWorkbook(run, settings.RelationFile, result))
         return result;
-    openWhenClosed(dm._qryParams);
-    openWhenClosed(dm._qryEinheiten);
+    TImportResolver resolver(dm, relations);
+    resolver.Prepare();
     const TADISFile file = TADISReader::Read(TImportFile(settings.FileName));
     if (!file.Valid) {
         result.State = TADISImportResult::InvalidFile;
@@ -185,7 +185,7 @@ TADISImportResult TADISImport::Run(const TADISImportSettings& settings, TDM& dm,
     result.ImportID = run.WriteImportRecord({settings.FileName, Caption(), ImportedBy(), 1});
     result.State = TADISImportResult::Done;
 
-    TADISWriter writer{settings, file, run, dm, relations, messages, {}};
+    TADISWriter writer{settings, file, run, dm, relations, messages, resolver};
     progress.setMaximum(int(file.Samplings.size()));
     progress.setPosition(0);
     int current = 0;
@@ -205,7 +205,7 @@ TADISImportResult TADISImport::Run(const TADISImportSettings& settings, TDM& dm,
         result.Aborted = true;
     }
     try {
-        writer.Latest.Write(dm);
+        resolver.Finish();
     } catch (const std::exception&) {
         // the last dates stay as they were; the values are written
     }

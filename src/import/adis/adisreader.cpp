@@ -86,19 +86,46 @@ TADISFile TADISReader::Read(const QStringList& lines)
     return result;
 }
 
-bool TADISReader::ParseDate(const QString& text, TDateTime& value)
+namespace {
+
+// "h:nn", "hh:nn", "h:nn:ss" or "hh:nn:ss"; false for anything else.
+bool parseTime(const QString& text, TDateTime& time)
 {
+    const QStringList parts = text.split(u':');
+    if (parts.size() < 2 || parts.size() > 3)
+        return false;
+    if (parts[0].isEmpty() || parts[0].size() > 2)
+        return false;
+    for (qsizetype i = 1; i < parts.size(); ++i)
+        if (parts[i].size() != 2)
+            return false;
+    const int hour = DigitsAt(parts[0], 0, int(parts[0].size()));
+    const int minute = DigitsAt(parts[1], 0, 2);
+    const int second = parts.size() == 3 ? DigitsAt(parts[2], 0, 2) : 0;
+    if (hour < 0 || minute < 0 || second < 0)
+        return false;
+    return TryEncodeTime(hour, minute, second, 0, time);
+}
+
+} // namespace
+
+bool TADISReader::ParseDate(const QString& text, TDateTime& value, bool* timeUnreadable)
+{
+    if (timeUnreadable)
+        *timeUnreadable = false;
     const QString f = text.trimmed();
     const int year = DigitsAt(f, 0, 4), month = DigitsAt(f, 5, 2), day = DigitsAt(f, 8, 2);
     if (year < 0 || month < 0 || day < 0 || f.at(4) != u'-' || f.at(7) != u'-')
         return false;
     if (!TryEncodeDate(year, month, day, value))
         return false;
-    // The time is fixed "hh:nn:ss"; a time that is none leaves midnight.
-    const int hour = DigitsAt(f, 11, 2), minute = DigitsAt(f, 14, 2), second = DigitsAt(f, 17, 2);
+    if (f.size() == 10)
+        return true;
+    // A time that is none leaves midnight; the caller says so.
     TDateTime time = 0;
-    if (hour >= 0 && minute >= 0 && second >= 0 && f.at(13) == u':' && f.at(16) == u':'
-        && TryEncodeTime(hour, minute, second, 0, time))
+    if (f.at(10) == u' ' && parseTime(f.mid(11).trimmed(), time))
         value += time;
+    else if (timeUnreadable)
+        *timeUnreadable = true;
     return true;
 }

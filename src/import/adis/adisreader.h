@@ -55,8 +55,9 @@ public:
     static bool IsVersionLine(const QString& line);
     static TADISFile Read(const TImportFile& file);
     static TADISFile Read(const QStringList& lines);
-    // The sampling date of field 3: "yyyy-mm-dd" at its start, the time
-    // "hh:nn:ss" at characters 12 to 19 when one is there (else midnight).
+    // The sampling date of field 3: "yyyy-mm-dd" at its start, then after a
+    // blank an optional time "hh:nn:ss", "h:nn:ss", "hh:nn" or "h:nn". A time
+    // text that cannot be read leaves midnight and sets timeUnreadable.
     // False when the date is none.
-    static bool ParseDate(const QString& field, TDateTime& value);
+    static bool ParseDate(const QString& field, TDateTime& value, bool* timeUnreadable = nullptr);
 };

@@ -89,7 +89,7 @@ public:
 
     int Sample(const TLfwBayernSample& s);
     void Values(const TLfwBayernSample& s, int eventID);
-    void Finish() { FLatest.Write(FDM); }
+    void Finish() { FResolver.Finish(); }
 
 private:
     void value(const TLfwBayernValue& v, int eventID, QHash<QString, QString>& kept);
@@ -101,7 +101,6 @@ private:
     TLfwBayernImportResult& FResult;
     TImportMessages& FMsg;
     TDM& FDM;
-    TLatestDates FLatest;
 };
 
 int TLfwBayernWriter::Sample(const TLfwBayernSample& s)
@@ -127,27 +126,23 @@ int TLfwBayernWriter::Sample(const TLfwBayernSample& s)
         return 0;
     }
 
-    int eventID = FDM.GetMeasDateID(well.WellID, s.Date, 0, QStringLiteral("0"));
-    bool needSample = false;
-    if (eventID > 0) {
-        needSample = !FDM.CheckProbeID(eventID);
-    } else {
-        eventID = FDM.InsertMeasDate(well.WellID, s.Date, QStringLiteral("0"), 0, 0, FRun.ImportID(),
-                                     QStringLiteral("+"));
-        if (eventID == 0) {
-            // Its values are not imported: say so instead of passing them over.
-            FMsg.Add(Format(QStringLiteral("Fehler: Zeile %d: Der Messtermin %s der Messstelle \"%s\" konnte nicht "
-                                           "angelegt werden, die Probe wurde nicht importiert"),
-                            {TImportFile::LineNumber(s.LineIndex),
-                             FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn"), s.Date), well.Name}));
-            return 0;
-        }
-        FLatest.NoteSampling(well.WellID, s.Date);
-        ++FResult.Samples;
-        needSample = true;
+    TEventRequest request;
+    request.WellID = well.WellID;
+    request.Date = s.Date;
+    request.ImportID = FRun.ImportID();
+    const TEventResolution event = FResolver.Event(request);
+    const int lineNumber = TImportFile::LineNumber(s.LineIndex);
+    if (event.EventID == 0) {
+        // Its values are not imported: say so instead of passing them over.
+        FMsg.Error(TImportResolver::EventRefused(lineNumber, well.Name, s.Date, event.Error));
+        return 0;
     }
-    if (needSample)
-        FDM.InsertProbeEmpty(eventID, false, 0, 0);
+    if (event.Created)
+        ++FResult.Samples;
+    if (event.SampleFailed)
+        FMsg.Error(TImportResolver::SampleRefused(lineNumber, well.Name, s.Date, event.Error,
+                                                  QStringLiteral("Labor, Probenart und Probennummer fehlen")));
+    const int eventID = event.EventID;
 
     // Not guarded: a refused statement stops the run (see Apply).
     // Cut to the columns' widths: an unknown kind code or a long sample

@@ -17,12 +17,6 @@ QString notInRelation(const QString& key)
     return Format(QStringLiteral("Der Eintrag \"%s\" wurde in der Zuordnungstabelle nicht gefunden"), {key});
 }
 
-QString dateText(TDateTime date)
-{
-    return FormatDateTime(TimePartIsZero(date) ? QStringLiteral("dd.mm.yyyy") : QStringLiteral("dd.mm.yyyy hh:nn:ss"),
-                          date);
-}
-
 // One value group of a record whose event is known.
 void applyGroup(const TLufaRecord& record, const TLufaValueGroup& group, int eventID, TImportRun& run,
                 TImportResolver& resolver)
@@ -67,7 +61,8 @@ void applyGroup(const TLufaRecord& record, const TLufaValueGroup& group, int eve
         ++run.Analyses;
     else
         msg.Error(Format(QStringLiteral("Zeile %d: Der Wert von %s konnte nicht geschrieben werden"),
-                         {record.LineNumber, param.Name}));
+                         {record.LineNumber, param.Name})
+                  + TImportResolver::Reason(resolver.LastWriteError()));
 }
 
 void applyRecord(const TLufaRecord& record, const QString& medium, TImportRun& run, TImportResolver& resolver)
@@ -77,6 +72,8 @@ void applyRecord(const TLufaRecord& record, const QString& medium, TImportRun& r
         msg.Error(record.Problem);
         return;
     }
+    if (!record.GroupProblem.isEmpty())
+        msg.Error(record.GroupProblem);
 
     const TWellResolution well = resolver.WellByRelation(record.WellKey);
     switch (well.State) {
@@ -95,15 +92,12 @@ void applyRecord(const TLufaRecord& record, const QString& medium, TImportRun& r
 
     const TEventResolution event = resolver.SamplingEvent(well.WellID, record.Date, medium, run.ImportID());
     if (event.EventID == 0) {
-        msg.Error(Format(QStringLiteral("Zeile %d: Der Messtermin %s der Messstelle %s konnte nicht angelegt werden, "
-                                        "die Zeile wurde nicht importiert"),
-                         {record.LineNumber, dateText(record.Date), well.Name}));
+        msg.Error(TImportResolver::EventRefused(record.LineNumber, well.Name, record.Date, event.Error,
+                                                QStringLiteral("die Zeile wurde nicht importiert")));
         return;
     }
     if (event.SampleFailed)
-        msg.Error(Format(QStringLiteral("Zeile %d: Die Probe zum Messtermin %s der Messstelle %s konnte nicht "
-                                        "angelegt werden"),
-                         {record.LineNumber, dateText(record.Date), well.Name}));
+        msg.Error(TImportResolver::SampleRefused(record.LineNumber, well.Name, record.Date, event.Error));
     ++run.Samples;
 
     for (const TLufaValueGroup& group : record.Groups)

@@ -22,24 +22,39 @@ QList<TLufaRecord> TLufaReader::Read(const QStringList& lines)
 
 TLufaRecord TLufaReader::ReadLine(const QString& line, int lineIndex)
 {
+    // The line is split once: taking field after field from its start would
+    // read a long line over and over.
+    const QStringList fields = line.split(Separator);
+    const auto field = [&fields](int n) { return n >= 1 && n <= fields.size() ? fields.at(n - 1) : QString(); };
     TLufaRecord r;
     r.LineIndex = lineIndex;
     r.LineNumber = TImportFile::LineNumber(lineIndex);
-    r.DateText = GetDelimitedItem(line, Separator, DateField);
-    r.WellKey = GetDelimitedItem(line, Separator, WellField);
+    r.DateText = field(DateField);
+    r.WellKey = field(WellField);
     r.DateValid = ImportStrToDateTime(r.DateText, r.Date);
     if (!r.DateValid) {
         r.Problem = Format(QStringLiteral("Zeile %d: \"%s\" ist kein gültiges Datum, die Zeile wurde nicht importiert"),
                            {r.LineNumber, r.DateText});
     }
-    const int n = CountDelimitedItems(line, Separator);
-    for (int k = FirstGroupField; k + GroupWidth - 1 <= n; k += GroupWidth) {
+    const int n = line.isEmpty() ? 0 : int(fields.size());
+    int k = FirstGroupField;
+    for (; k + GroupWidth - 1 <= n; k += GroupWidth) {
         TLufaValueGroup g;
-        g.ParamKey = GetDelimitedItem(line, Separator, k);
-        g.ValueText = GetDelimitedItem(line, Separator, k + 1);
-        g.UnitKey = GetDelimitedItem(line, Separator, k + 2);
+        g.ParamKey = field(k);
+        g.ValueText = field(k + 1);
+        g.UnitKey = field(k + 2);
         r.Groups.append(g);
     }
+    QStringList rest;
+    bool text = false;
+    for (int i = k; i <= n; ++i) {
+        rest << field(i);
+        text = text || !field(i).trimmed().isEmpty();
+    }
+    if (text)
+        r.GroupProblem = Format(QStringLiteral("Zeile %d: Die Wertegruppe ab Feld %d ist unvollständig (\"%s\"), sie "
+                                               "wurde nicht importiert"),
+                                {r.LineNumber, k, rest.join(Separator)});
     return r;
 }
 

@@ -33,6 +33,9 @@ struct TLufaRecord {
     QList<TLufaValueGroup> Groups;
     // Why the line cannot be imported (empty when it can), without prefix.
     QString Problem;
+    // A last value group that lacks some of its fields but holds text (a
+    // line cut short): it is not imported, and this says so, without prefix.
+    QString GroupProblem;
 };
 
 class TLufaReader {

@@ -161,19 +161,23 @@ void TSampleWriter::ImportSample(const TNiWaDaBSample& sample)
                      TImportMessages::Once);
     }
 
-    int dateID = DM.GetMeasDateID(well.WellID, date, 0.0, QStringLiteral("0"));
-    bool needSample = false;
-    if (dateID == 0) {
-        dateID = DM.InsertMeasDate(well.WellID, date, QStringLiteral("0"), 0, 0.0, Run.ImportID(), QStringLiteral("+"));
-        if (dateID == 0)
-            return;
-        DM.UpdateLastProbe(well.WellID, date);
-        needSample = true;
-    } else {
-        needSample = !DM.CheckProbeID(dateID);
+    TEventRequest request;
+    request.WellID = well.WellID;
+    request.Date = date;
+    request.ImportID = Run.ImportID();
+    const TEventResolution event = Resolver.Event(request);
+    const int lineNumber = TImportFile::LineNumber(sample.HeaderIndex);
+    if (event.EventID == 0) {
+        // The sample and its values are not imported: say so.
+        Msg.Error(TImportResolver::EventRefused(lineNumber, well.Name, date, event.Error));
+        return;
     }
-    if (needSample && DM.InsertProbeEmpty(dateID, false, 0, 0))
+    if (event.SampleFailed)
+        Msg.Error(TImportResolver::SampleRefused(lineNumber, well.Name, date, event.Error,
+                                                 QStringLiteral("ihre Probenangaben fehlen")));
+    else if (event.Created || event.SampleWritten)
         ++Run.Samples;
+    const int dateID = event.EventID;
 
     QString cmd;
     addUpdateField(cmd, QStringLiteral("ProbenNr"), u'S', sample.SampleNo());
@@ -401,6 +405,11 @@ TNiWaDaBImportResult TNiWaDaBImport::Run(const TNiWaDaBImportSettings& settings,
                                              "nicht importiert"),
                               {TImportFile::LineNumber(current), reason}));
         result.Aborted = true;
+    }
+    try {
+        resolver.Finish();
+    } catch (const std::exception&) {
+        // the last dates stay as they were; the values are written
     }
     progress.setPosition(0);
     result.Samples = run.Samples;

@@ -17,12 +17,6 @@
 
 namespace {
 
-QString dateText(TDateTime date)
-{
-    return FormatDateTime(TimePartIsZero(date) ? QStringLiteral("dd.mm.yyyy") : QStringLiteral("dd.mm.yyyy hh:nn:ss"),
-                          date);
-}
-
 class TOctowareWriter {
 public:
     TOctowareWriter(TImportRun& run, TImportResolver& resolver, TOctowareImportResult& result)
@@ -40,7 +34,7 @@ public:
     void Remark(const QString& text, int eventID);
     void Value(const TOctoValue& v, int lineIndex, int eventID);
     // The wells' last sampling dates of the new events, never set back.
-    void Finish() { FLatest.Write(FDM); }
+    void Finish() { FResolver.Finish(); }
 
 private:
     int Method(const QString& key);
@@ -51,7 +45,6 @@ private:
     TImportMessages& FMsg;
     TDM& FDM;
     TSampleImportExport& FRelations;
-    TLatestDates FLatest;
 };
 
 int TOctowareWriter::Header(const TOctoProbeInfo& block)
@@ -78,24 +71,20 @@ int TOctowareWriter::Header(const TOctoProbeInfo& block)
         return 0;
     }
 
-    const QString groundwater = QStringLiteral("0");
-    int eventID = FDM.GetMeasDateID(well.WellID, h.Date, 0.0, groundwater);
-    bool needSample = false;
-    if (eventID > 0) {
-        needSample = !FDM.CheckProbeID(eventID);
-    } else {
-        eventID = FDM.InsertMeasDate(well.WellID, h.Date, groundwater, 0, 0, FRun.ImportID(), QStringLiteral("+"));
-        if (eventID == 0) {
-            // The block's values are not imported: say so.
-            FMsg.Add(Format(QStringLiteral("Fehler: Zeile %d: Der Messtermin %s der Messstelle \"%s\" konnte nicht "
-                                           "angelegt werden, die Probe wurde nicht importiert"),
-                            {TImportFile::LineNumber(block.FAnfang), dateText(h.Date), well.Name}));
-            return 0;
-        }
-        FLatest.NoteSampling(well.WellID, h.Date);
-        ++FResult.Samples;
-        needSample = true;
+    TEventRequest request;
+    request.WellID = well.WellID;
+    request.Date = h.Date;
+    request.ImportID = FRun.ImportID();
+    const TEventResolution event = FResolver.Event(request);
+    const int lineNumber = TImportFile::LineNumber(block.FAnfang);
+    if (event.EventID == 0) {
+        // The block's values are not imported: say so.
+        FMsg.Error(TImportResolver::EventRefused(lineNumber, well.Name, h.Date, event.Error));
+        return 0;
     }
+    if (event.Created)
+        ++FResult.Samples;
+    const int eventID = event.EventID;
 
     int reasonID = 0;
     if (!h.ReasonKey.isEmpty()) {
@@ -113,10 +102,9 @@ int TOctowareWriter::Header(const TOctoProbeInfo& block)
         }
     }
 
-    if (needSample && !FDM.InsertProbeEmpty(eventID, false, 0, 0))
-        FMsg.Add(Format(QStringLiteral("Fehler: Zeile %d: Die Probe zum Messtermin %s der Messstelle \"%s\" konnte "
-                                       "nicht angelegt werden, ihre Probenangaben fehlen"),
-                        {TImportFile::LineNumber(block.FAnfang), dateText(h.Date), well.Name}));
+    if (event.SampleFailed)
+        FMsg.Error(TImportResolver::SampleRefused(lineNumber, well.Name, h.Date, event.Error,
+                                                  QStringLiteral("ihre Probenangaben fehlen")));
 
     // Not guarded: a refused statement stops the run (see Apply).
     FDM.conAQX->Execute(QStringLiteral("update AQX_Proben set Labor=%1, ProbenNr=%2, ProbenNehmer=%3, Reason_ID=%4 "

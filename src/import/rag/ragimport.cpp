@@ -8,6 +8,7 @@
 #include "import/common/importparse.h"
 #include "import/common/importresolver.h"
 #include "import/common/importrun.h"
+#include "import/rag/ragreader.h"
 #include "lib/directories.h"
 #include "lib/textutils.h"
 #include "platform/ado/adoconnection.h"
@@ -41,11 +42,6 @@ const TSpecial* findSpecial(const QString& id)
     return nullptr;
 }
 
-QString field(const QString& line, int n)
-{
-    return GetDelimitedItem(line, QLatin1Char(';'), n);
-}
-
 QString numberText(double v)
 {
     return QString::number(v, 'g', 15);
@@ -60,7 +56,7 @@ public:
     void ImportFile(const QString& fileName);
 
 private:
-    bool SetUpEvent(const QString& line, int& wellID, int& dateID, TDateTime& date);
+    bool SetUpEvent(const TRAGLine& line, int& wellID, int& dateID, TDateTime& date);
     void ImportSpecial(const TSpecial& sp, const QString& id, int wellID, int dateID, TDateTime date,
                        const QString& unit, const QString& value);
     void ImportValue(int dateID, const QString& key2, const QString& id, const QString& text11,
@@ -74,9 +70,9 @@ private:
     TImportMessages& Msg;
 };
 
-bool TFileWriter::SetUpEvent(const QString& line, int& wellID, int& dateID, TDateTime& date)
+bool TFileWriter::SetUpEvent(const TRAGLine& line, int& wellID, int& dateID, TDateTime& date)
 {
-    const QString key = field(line, 20);
+    const QString key = line.Field(20);
     const TWellResolution well = S.WellKind == 3 ? Resolver.WellByRelation(key) : Resolver.WellByKind(S.WellKind, key);
     switch (well.State) {
     case TWellResolution::NotInRelation:
@@ -99,31 +95,39 @@ bool TFileWriter::SetUpEvent(const QString& line, int& wellID, int& dateID, TDat
         break;
     }
     wellID = well.WellID;
-    if (!ImportStrToDateTime(field(line, 5), date)) {
-        Msg.AddOnce(Format(QStringLiteral("Falsches Probennahme-Datum: %s"), {field(line, 5)}));
+    if (!ImportStrToDateTime(line.Field(5), date)) {
+        Msg.AddOnce(Format(QStringLiteral("Falsches Probennahme-Datum: %s"), {line.Field(5)}));
         return false;
     }
-    dateID = DM.GetMeasDateID(wellID, date);
-    if (dateID != 0) {
-        if (S.Overwrite)
-            ++R.Samples;
-    } else {
-        dateID = DM.InsertMeasDate(wellID, date, QStringLiteral("0"), 0, 0.0, Run.ImportID(), QStringLiteral("+"));
-        if (dateID != 0) {
-            DM.InsertProbeEmpty(dateID, false, 0, 0);
-            DM.conAQX->Execute(Format(QStringLiteral("update AQX_Proben set ProbenNr=%s where DatumID=%d"),
-                                      {QuotedStr(field(line, 2)), dateID}));
-            ++R.Samples;
-        }
-    }
+    TEventRequest request;
+    request.WellID = wellID;
+    request.Date = date;
+    request.Form = TEventRequest::ByDate;
+    request.ImportID = Run.ImportID();
+    request.SampleOnlyWhenCreated = true;
+    const TEventResolution event = Resolver.Event(request);
+    dateID = event.EventID;
     if (dateID == 0) {
+        Msg.Error(TImportResolver::EventRefused(line.LineNumber, well.Name, date, event.Error));
         ++R.SamplesIgnored;
         return false;
+    }
+    if (event.Created) {
+        if (event.SampleFailed)
+            Msg.Error(TImportResolver::SampleRefused(line.LineNumber, well.Name, date, event.Error,
+                                                     QStringLiteral("ihre Probennummer fehlt")));
+        else
+            DM.conAQX->Execute(Format(QStringLiteral("update AQX_Proben set ProbenNr=%s where DatumID=%d"),
+                                      {QuotedStr(line.Field(2)), dateID}));
+        ++R.Samples;
+    } else if (S.Overwrite) {
+        ++R.Samples;
+        // the run writes into the event: it counts for the last sampling date
+        Resolver.Latest().NoteSampling(wellID, date);
     }
     if (S.ReasonID > 0)
         DM.conAQX->Execute(
             Format(QStringLiteral("update AQX_Proben set Reason_ID=%d where DatumID=%d"), {S.ReasonID, dateID}));
-    DM.UpdateLastProbe(wellID, date);
     return true;
 }
 
@@ -142,10 +146,15 @@ void TFileWriter::ImportSpecial(const TSpecial& sp, const QString& id, int wellI
                     .toInt()
                 > 0)
                 return;
-        } catch (const std::exception&) {
-            return; // the memo table refuses; the comment is left out like a failing insert
+        } catch (const std::exception& e) {
+            Msg.Error(Format(QStringLiteral("Die Bemerkung zum Messtermin %d konnte nicht geschrieben werden (%s)"),
+                             {dateID, StopReason(e)}));
+            return;
         }
-        DM.BemerkungSpeichern(wellID, dateID, 11, value);
+        if (!DM.BemerkungSpeichern(wellID, dateID, 11, value))
+            Msg.Error(Format(QStringLiteral("Die Bemerkung zum Messtermin %d konnte nicht geschrieben werden"),
+                             {dateID})
+                      + TImportResolver::Reason(DM.LastRecordError()));
         return;
     }
     if (id == QLatin1String("1228")) {
@@ -200,9 +209,11 @@ void TFileWriter::ImportSpecial(const TSpecial& sp, const QString& id, int wellI
             DM.conAQX->Execute(Format(QStringLiteral("insert into AQX_WStand (ID, MesstellenID, DatumZeit, Wasserstand, "
                                                      "BezugMP, Quality) values (%d, %d, %s, %s, 'Y', '+')"),
                                       {levelID, wellID, SqlDateLiteral(format, date), text}));
-            DM.UpdateLastLevel(wellID, date);
-        } catch (const std::exception&) {
-            // a level the database refuses is left out, as a failing post was
+            Resolver.Latest().NoteLevel(wellID, date);
+        } catch (const std::exception& e) {
+            Msg.Error(Format(QStringLiteral("Der Wasserstand vom %s der Messstelle %d konnte nicht geschrieben "
+                                            "werden (%s)"),
+                             {FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss"), date), wellID, StopReason(e)}));
         }
     }
 }
@@ -243,13 +254,21 @@ void TFileWriter::ImportValue(int dateID, const QString& key2, const QString& id
             value = -value;
     }
     if (DM.CheckAnalysis(dateID, paramID)) {
-        if (S.Overwrite && DM.UpdateAnalysis(dateID, paramID, value, unit, zusatz))
+        if (!S.Overwrite)
+            return;
+        if (DM.UpdateAnalysis(dateID, paramID, value, unit, zusatz)) {
             ++R.Analyses;
+            return;
+        }
     } else if (DM.InsertAnalysis(dateID, paramID, value, unit, zusatz, stdMethodID)) {
         ++R.Analyses;
-    } else {
-        ++R.AnalysesIgnored;
+        return;
     }
+    Msg.Error(Format(QStringLiteral("Der Wert des Parameters mit der ID \"%s\" zum Messtermin %d konnte nicht "
+                                    "geschrieben werden"),
+                     {id, dateID})
+              + TImportResolver::Reason(DM.LastRecordError()));
+    ++R.AnalysesIgnored;
 }
 
 void TFileWriter::ImportFile(const QString& fileName)
@@ -259,29 +278,25 @@ void TFileWriter::ImportFile(const QString& fileName)
     const int samplesBefore = R.Samples;
     const int analysesBefore = R.Analyses;
 
-    QStringList samples;
-    for (int i = 1; i < file.Count(); ++i)
-        if (!file.Line(i).isEmpty() && !samples.contains(field(file.Line(i), 2)))
-            samples << field(file.Line(i), 2);
+    const TRAGFile read = TRAGReader::Read(file);
+    for (const QString& problem : read.Problems)
+        Msg.Error(problem);
 
     IProgress& progress = Run.Progress();
-    progress.setMaximum(int(samples.size()));
+    progress.setMaximum(int(read.Samples.size()));
     progress.setPosition(0);
-    for (const QString& sampleNo : samples) {
+    for (const TRAGSample& sample : read.Samples) {
         progress.step();
         bool first = true;
         int wellID = 0;
         int dateID = 0;
         TDateTime date = 0;
-        for (int i = 1; i < file.Count(); ++i) {
-            const QString& line = file.Line(i);
-            if (line.isEmpty() || field(line, 2) != sampleNo)
-                continue;
-            const QString id = TRAGImport::PadID(field(line, 10));
+        for (const TRAGLine& line : sample.Lines) {
+            const QString id = TRAGImport::PadID(line.Field(10));
             if (S.IgnoredIDs.contains(id))
                 continue;
-            const QString value = field(line, 15);
-            const QString qualifier = field(line, 14);
+            const QString value = line.Field(15);
+            const QString qualifier = line.Field(14);
             if (value.isEmpty() && qualifier != QLatin1String("NN"))
                 continue;
             if (first) {
@@ -289,11 +304,11 @@ void TFileWriter::ImportFile(const QString& fileName)
                 if (!SetUpEvent(line, wellID, dateID, date))
                     break;
             }
-            const QString unit = field(line, 13);
+            const QString unit = line.Field(13);
             if (const TSpecial* sp = findSpecial(id))
                 ImportSpecial(*sp, id, wellID, dateID, date, unit, value);
             else
-                ImportValue(dateID, field(line, 8), id, field(line, 11), field(line, 9), unit, value, qualifier);
+                ImportValue(dateID, line.Field(8), id, line.Field(11), line.Field(9), unit, value, qualifier);
         }
     }
     progress.setPosition(0);
@@ -356,15 +371,27 @@ TRAGImportResult TRAGImport::Run(const TRAGImportSettings& settings, TDM& dm, TS
     resolver.Prepare();
     result.State = TRAGImportResult::Done;
     TFileWriter writer(settings, run, resolver, result);
-    for (const QString& file : settings.Files) {
-        writer.ImportFile(file);
-        progress.processMessages();
-    }
-    if (!result.MissingParams.isEmpty()) {
+    try {
+        for (const QString& file : settings.Files) {
+            writer.ImportFile(file);
+            progress.processMessages();
+        }
+    } catch (...) {
         try {
-            ansitext::writeLines(ReportFileName(), result.MissingParams);
-        } catch (const std::exception&) {
-            // the report is a help only
+            resolver.Finish(); // what was written before the stop keeps its dates
+        } catch (...) {
+        }
+        throw;
+    }
+    resolver.Finish();
+    if (!result.MissingParams.isEmpty()) {
+        const QString report = ReportFileName();
+        try {
+            ansitext::writeLines(report, result.MissingParams);
+        } catch (const std::exception& e) {
+            messages.Error(Format(QStringLiteral("Die Liste der fehlenden Parameter konnte nicht nach \"%s\" "
+                                                 "geschrieben werden (%s)"),
+                                  {report, StopReason(e)}));
         }
     }
     return result;

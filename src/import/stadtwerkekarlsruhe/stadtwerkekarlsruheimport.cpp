@@ -19,11 +19,6 @@
 
 namespace {
 
-QString dateText(TDateTime date)
-{
-    return FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn"), date);
-}
-
 // The detection limit as it goes into the statement: a "." number, or NULL
 // for a text that is no number.
 QString detectLimitText(const QString& text)
@@ -51,7 +46,7 @@ public:
     int Sample(const TKarlsruheSample& s);
     void Value(const TKarlsruheValue& v, int eventID);
     // The wells' last sampling dates of the new events, never set back.
-    void Finish() { FLatest.Write(FDM); }
+    void Finish() { FResolver.Finish(); }
 
 private:
     void notImported(const QString& text)
@@ -66,7 +61,6 @@ private:
     TKarlsruheImportResult& FResult;
     TImportMessages& FMsg;
     TDM& FDM;
-    TLatestDates FLatest;
 };
 
 int TKarlsruheWriter::Sample(const TKarlsruheSample& s)
@@ -92,29 +86,26 @@ int TKarlsruheWriter::Sample(const TKarlsruheSample& s)
         return 0;
     }
 
-    int eventID = s.SampleNo.isEmpty() ? FDM.GetMeasDateID(well.WellID, s.Date)
-                                       : FDM.GetMeasDateID(well.WellID, s.Date, s.SampleNo);
-    bool needSample = false;
-    if (eventID > 0) {
-        needSample = !FDM.CheckProbeID(eventID);
-    } else {
-        const QString marker = FSettings.QualityMarker.isEmpty() ? QStringLiteral("+") : FSettings.QualityMarker;
-        eventID = FDM.InsertMeasDate(well.WellID, s.Date, QStringLiteral("0"), 0, 0, FRun.ImportID(), marker);
-        if (eventID == 0) {
-            // Its values are not imported: say so instead of passing them over.
-            FMsg.Add(Format(QStringLiteral("Fehler: Zeile %d: Der Messtermin %s der Messstelle \"%s\" konnte nicht "
-                                           "angelegt werden, die Probe wurde nicht importiert"),
-                            {TImportFile::LineNumber(s.LineIndex), dateText(s.Date), well.Name}));
-            return 0;
-        }
-        FLatest.NoteSampling(well.WellID, s.Date);
-        ++FResult.Samples;
-        needSample = true;
+    TEventRequest request;
+    request.WellID = well.WellID;
+    request.Date = s.Date;
+    request.Form = TEventRequest::BySampleNo;
+    request.SampleNo = s.SampleNo;
+    request.Marker = FSettings.QualityMarker.isEmpty() ? QStringLiteral("+") : FSettings.QualityMarker;
+    request.ImportID = FRun.ImportID();
+    const TEventResolution event = FResolver.Event(request);
+    const int lineNumber = TImportFile::LineNumber(s.LineIndex);
+    if (event.EventID == 0) {
+        // Its values are not imported: say so instead of passing them over.
+        FMsg.Error(TImportResolver::EventRefused(lineNumber, well.Name, s.Date, event.Error));
+        return 0;
     }
-    if (needSample && !FDM.InsertProbeEmpty(eventID, false, 0, 0))
-        FMsg.Add(Format(QStringLiteral("Fehler: Zeile %d: Die Probe zum Messtermin %s der Messstelle \"%s\" konnte "
-                                       "nicht angelegt werden, Labor, Probennehmer und Probennummer fehlen"),
-                        {TImportFile::LineNumber(s.LineIndex), dateText(s.Date), well.Name}));
+    if (event.Created)
+        ++FResult.Samples;
+    if (event.SampleFailed)
+        FMsg.Error(TImportResolver::SampleRefused(lineNumber, well.Name, s.Date, event.Error,
+                                                  QStringLiteral("Labor, Probennehmer und Probennummer fehlen")));
+    const int eventID = event.EventID;
 
     // Not guarded: a refused statement stops the run (see Apply).
     TADOConnection* con = FDM.conAQX;

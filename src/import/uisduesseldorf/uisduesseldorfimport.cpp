@@ -8,7 +8,7 @@
 #include "import/common/importparse.h"
 #include "import/common/importrun.h"
 #include "import/common/labanalysis.h"
-#include "import/common/latestdates.h"
+#include "import/common/importresolver.h"
 #include "import/common/updatesamplefield.h"
 #include "lib/textutils.h"
 #include "platform/ado/adoconnection.h"
@@ -37,7 +37,7 @@ struct TUISWriter {
     TDM& DM;
     TSampleImportExport& Relations;
     TImportMessages& Msg;
-    TLatestDates Latest;
+    TImportResolver& Resolver;
     int Levels = 0;
 
     int Well(const QString& key)
@@ -72,25 +72,21 @@ struct TUISWriter {
     // when missing, with its sample row; 0 when it could not be written.
     int Event(int well, TDateTime date, double depth, int lineNumber, const QString& wellKey)
     {
-        int event = DM.GetMeasDateID(well, date);
-        bool needSample = false;
-        if (event == 0) {
-            event = DM.InsertMeasDate(well, date, QStringLiteral("0"), 0, depth, Run.ImportID(), QStringLiteral("+"));
-            if (event == 0) {
-                Msg.Error(Format(QStringLiteral("Zeile %d: Der Messtermin %s der Messstelle \"%s\" konnte nicht "
-                                                "angelegt werden, die Zeile wurde nicht importiert"),
-                                 {lineNumber, dayText(date), wellKey}));
-                return 0;
-            }
-            Latest.NoteSampling(well, date);
-            needSample = true;
-        } else {
-            needSample = !DM.CheckProbeID(event);
+        TEventRequest request;
+        request.WellID = well;
+        request.Date = date;
+        request.Form = TEventRequest::ByDate;
+        request.Depth = depth;
+        request.ImportID = Run.ImportID();
+        const TEventResolution event = Resolver.Event(request);
+        if (event.EventID == 0) {
+            Msg.Error(TImportResolver::EventRefused(lineNumber, wellKey, date, event.Error,
+                                                    QStringLiteral("die Zeile wurde nicht importiert")));
+            return 0;
         }
-        if (needSample && !DM.InsertProbeEmpty(event, false, 0, 0))
-            Msg.Error(Format(QStringLiteral("Zeile %d: Die Probe der Messstelle \"%s\" konnte nicht angelegt werden"),
-                             {lineNumber, wellKey}));
-        return event;
+        if (event.SampleFailed)
+            Msg.Error(TImportResolver::SampleRefused(lineNumber, wellKey, date, event.Error));
+        return event.EventID;
     }
 
     static void AddAssignment(QString& list, const QString& column, const QString& value, char kind,
@@ -147,7 +143,7 @@ struct TUISWriter {
             return;
         }
         ++Levels;
-        Latest.NoteLevel(well, date);
+        Resolver.Latest().NoteLevel(well, date);
     }
 
     void OnSite(int event, int kind, const QString& text, int lineNumber)
@@ -173,7 +169,8 @@ struct TUISWriter {
             ++Run.Analyses;
         else
             Msg.Error(Format(QStringLiteral("Zeile %d: Der Vor-Ort-Wert %s konnte nicht geschrieben werden"),
-                             {lineNumber, value}));
+                             {lineNumber, value})
+                      + TImportResolver::Reason(DM.LastRecordError()));
     }
 
     void Sample(const TUISSampleLine& s)
@@ -225,6 +222,10 @@ struct TUISWriter {
 
     void Value(const TUISValueLine& v)
     {
+        if (!v.Problem.isEmpty()) {
+            Msg.Error(v.Problem);
+            return;
+        }
         const int well = Well(v.WellKey);
         if (well == 0)
             return;
@@ -263,12 +264,6 @@ struct TUISWriter {
             ++Run.Analyses;
     }
 };
-
-void openWhenClosed(TBetterADODataSet* ds)
-{
-    if (ds && !ds->Active())
-        ds->Open();
-}
 
 } // namespace
 
@@ -323,8 +318,8 @@ TUISImportResult TUISDuesseldorfImport::Run(const TUISImportSettings& settings, 
     TImportRun run(dm, relations, messages, progress);
     if (!RunWithWorkbook(run, settings.RelationFile, result))
         return result;
-    openWhenClosed(dm._qryParams);
-    openWhenClosed(dm._qryEinheiten);
+    TImportResolver resolver(dm, relations);
+    resolver.Prepare();
     // Both files are read before anything is written: one that cannot be
     // read leaves no half import.
     const QList<TUISSampleLine> samples = TUISDuesseldorfReader::ReadSamples(TImportFile(sampleFile).Lines());
@@ -332,7 +327,7 @@ TUISImportResult TUISDuesseldorfImport::Run(const TUISImportSettings& settings, 
     result.ImportID = run.WriteImportRecord({folder, Caption(), ImportedBy(), 1});
     result.State = TUISImportResult::Done;
 
-    TUISWriter writer{settings, run, dm, relations, messages, {}};
+    TUISWriter writer{settings, run, dm, relations, messages, resolver};
     QString current = sampleFile;
     int line = 0;
     try {
@@ -353,7 +348,7 @@ TUISImportResult TUISDuesseldorfImport::Run(const TUISImportSettings& settings, 
         result.Aborted = true;
     }
     try {
-        writer.Latest.Write(dm);
+        resolver.Finish();
     } catch (const std::exception&) {
         // the last dates stay as they were; the values are written
     }

@@ -15,6 +15,17 @@ QString number(const QString& line, int position, int length, int digits)
     return TUISDuesseldorfReader::WithSeparator(Copy(line, position, length), digits);
 }
 
+// The fixed field holds all its characters (the line does not end inside
+// it) and no blank between two of its digits. Blanks around the digits are
+// allowed; an all-blank field holds no value.
+bool wholeNumberField(const QString& field, int length)
+{
+    if (field.size() < length)
+        return false;
+    const QString inner = field.trimmed();
+    return !inner.contains(u' ');
+}
+
 } // namespace
 
 QString TUISDuesseldorfReader::WithSeparator(const QString& text, int digits)
@@ -75,8 +86,14 @@ TUISValueLine TUISDuesseldorfReader::ReadValueLine(const QString& line, int line
     v.WellKey = field(line, 1, 9);
     v.DateText = field(line, 10, 10);
     v.ParamKey = field(line, 26, 12);
-    // The separator goes after the field's 7th character, blanks included.
+    // The separator goes after the field's 7th character, blanks included:
+    // a field cut short would put it in the wrong place, so such a line is
+    // refused rather than stored as another number.
     QString value = Copy(line, 38, 12);
+    if (!wholeNumberField(value, 12))
+        v.Problem = Format(QStringLiteral("Zeile %d: Das Wertfeld \"%s\" ist unvollständig, die Zeile wurde nicht "
+                                          "importiert"),
+                           {lineNumber, value.trimmed()});
     if (value.size() > 7)
         value.insert(7, FormatSettings().DecimalSeparator);
     v.ValueText = value.trimmed();

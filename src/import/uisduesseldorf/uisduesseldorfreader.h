@@ -50,6 +50,9 @@ struct TUISValueLine {
     QString ParamKey;
     QString ValueText; // with the separator put in
     QString Qualifier;
+    // Why nothing of the line may be stored ("Zeile %d: ..."): the line ends
+    // inside its value field, or a blank splits the field's digits.
+    QString Problem;
 };
 
 class TUISDuesseldorfReader {

@@ -32,22 +32,33 @@ TEST(ADISReader, SamplingDate)
         const char* field;
         bool valid;
         TDateTime expected;
+        bool timeUnreadable;
     } cases[] = {
-        {"2019-05-14 10:30:00", true, EncodeDateTime(2019, 5, 14, 10, 30, 0)},
-        {"2019-05-14", true, EncodeDateTime(2019, 5, 14, 0, 0, 0)},
-        {" 2019-05-14 10:30 ", true, EncodeDateTime(2019, 5, 14, 0, 0, 0)}, // no seconds: midnight
-        {"2019-05-14 25:00:00", true, EncodeDateTime(2019, 5, 14, 0, 0, 0)}, // no time: midnight
-        {"2019-13-01", false, 0},
-        {"14.05.2019", false, 0},
-        {"2019-05", false, 0},
-        {"", false, 0},
+        {"2019-05-14 10:30:00", true, EncodeDateTime(2019, 5, 14, 10, 30, 0), false},
+        {"2019-05-14", true, EncodeDateTime(2019, 5, 14, 0, 0, 0), false},
+        {" 2019-05-14 10:30 ", true, EncodeDateTime(2019, 5, 14, 10, 30, 0), false},
+        {"2024-05-21 7:05:00", true, EncodeDateTime(2024, 5, 21, 7, 5, 0), false},
+        {"2024-05-21 7:05", true, EncodeDateTime(2024, 5, 21, 7, 5, 0), false},
+        {"2024-05-21  23:59:59", true, EncodeDateTime(2024, 5, 21, 23, 59, 59), false},
+        // a time that is none: midnight, and the caller is told
+        {"2019-05-14 25:00:00", true, EncodeDateTime(2019, 5, 14, 0, 0, 0), true},
+        {"2019-05-14 10:3", true, EncodeDateTime(2019, 5, 14, 0, 0, 0), true},
+        {"2019-05-14 10:30:00:00", true, EncodeDateTime(2019, 5, 14, 0, 0, 0), true},
+        {"2019-05-14 abends", true, EncodeDateTime(2019, 5, 14, 0, 0, 0), true},
+        {"2019-05-1410:30", true, EncodeDateTime(2019, 5, 14, 0, 0, 0), true},
+        {"2019-13-01", false, 0, false},
+        {"14.05.2019", false, 0, false},
+        {"2019-05", false, 0, false},
+        {"", false, 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field);
         TDateTime value = 0;
-        ASSERT_EQ(TADISReader::ParseDate(QString::fromUtf8(c.field), value), c.valid);
+        bool timeUnreadable = !c.timeUnreadable;
+        ASSERT_EQ(TADISReader::ParseDate(QString::fromUtf8(c.field), value, &timeUnreadable), c.valid);
         if (c.valid) {
             EXPECT_DOUBLE_EQ(value, c.expected);
+            EXPECT_EQ(timeUnreadable, c.timeUnreadable);
         }
     }
 }

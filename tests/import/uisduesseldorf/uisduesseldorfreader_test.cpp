@@ -68,6 +68,7 @@ TEST(UISDuesseldorfReader, ValueLines)
         EXPECT_EQ(v.ValueText, c.expectedValue);
         EXPECT_EQ(v.Qualifier, c.qualifier);
         EXPECT_EQ(v.LineNumber, 7);
+        EXPECT_TRUE(v.Problem.isEmpty());
     }
     // Empty lines carry no value and do not end the file.
     const QList<TUISValueLine> values =
@@ -75,6 +76,26 @@ TEST(UISDuesseldorfReader, ValueLines)
     ASSERT_EQ(values.size(), 2);
     EXPECT_EQ(values.at(0).LineNumber, 2);
     EXPECT_EQ(values.at(1).WellKey, "U2");
+}
+
+// A line cut inside its value field would put the separator in the wrong
+// place ("00000041" read as 4.1): it is refused at every cut position, as is
+// a field whose digits a blank splits.
+TEST(UISDuesseldorfReader, CutValueFieldIsRefused)
+{
+    const QString whole = lineWith({{1, "U1"}, {10, "14.05.2019"}, {26, "NO3"}, {38, "000000412345"}});
+    ASSERT_EQ(whole.size(), 49);
+    EXPECT_TRUE(TUISDuesseldorfReader::ReadValueLine(whole, 4).Problem.isEmpty());
+    for (int length = 37; length < 49; ++length) {
+        SCOPED_TRACE(length);
+        const TUISValueLine v = TUISDuesseldorfReader::ReadValueLine(whole.left(length), 4);
+        EXPECT_TRUE(v.Problem.startsWith(QStringLiteral("Zeile 4: Das Wertfeld"))) << v.Problem.toStdString();
+    }
+    const TUISValueLine split = TUISDuesseldorfReader::ReadValueLine(
+        lineWith({{1, "U1"}, {10, "14.05.2019"}, {26, "NO3"}, {38, "0000 0412345"}, {52, "1"}}), 5);
+    EXPECT_EQ(split.Problem,
+              QString::fromUtf8("Zeile 5: Das Wertfeld \"0000 0412345\" ist unvollständig, die Zeile wurde nicht "
+                                "importiert"));
 }
 
 TEST(UISDuesseldorfReader, Date)
