@@ -10,12 +10,14 @@
 #include "import/gui/filenameedit.h"
 #include "import/gui/frm_uisddorfimport.h"
 #include "labimporttestsupport.h"
+#include "platform/text/ansitext.h"
 #include "lib/directories.h"
 #include "platform/ini/inifile.h"
 #include "relation/sampleimportexport.h"
 #include "support/scriptedinteraction.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -178,6 +180,30 @@ TEST_P(UISImportDialog, OnSiteParametersKeptInSettingsFile)
     EXPECT_EQ(TFrm_UISDdorfImport::LookupValue(again.edPH), 22);
     EXPECT_EQ(TFrm_UISDdorfImport::LookupValue(again.edRedox), 21);
     EXPECT_EQ(TFrm_UISDdorfImport::LookupValue(again.edWT), 0);
+}
+
+// A value line cut anywhere in its value field would be stored as another
+// number ("00000041" as 4.1): each such line is refused with its line
+// number and nothing of it is stored; the whole line beside them is.
+TEST_P(UISImportDialog, CutValueLinesAreRefused)
+{
+    const QString folder = FExeDir.filePath(QStringLiteral("cut"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString whole = QStringLiteral("U1       14.05.2019      NO3         000000412345  1");
+    ASSERT_EQ(whole.indexOf(QStringLiteral("000000412345")), 37);
+    QStringList values = {whole};
+    for (int length = 37; length < 49; ++length)
+        values << whole.left(length);
+    ansitext::writeLines(folder + QStringLiteral("/TUBRWERT.txt"), values);
+    ansitext::writeLines(folder + QStringLiteral("/TUBRCHTB.txt"), {});
+    TFrm_UISDdorfImport dlg;
+    dlg.edRelationFile->SetFileName(workbook);
+    const QStringList messages = run(dlg, folder);
+    ASSERT_EQ(messages.size(), 12);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_TRUE(messages[i].startsWith(QStringLiteral("Fehler: Zeile %1: Das Wertfeld").arg(i + 2)))
+            << qPrintable(messages[i]);
+    EXPECT_EQ(db->query(QStringLiteral("select Messwert from AQX_Analysen")), (QList<QStringList>{{"4.12345"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, UISImportDialog, ::testing::Values(DbKind::SQLite, DbKind::Postgres),
