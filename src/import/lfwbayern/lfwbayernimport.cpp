@@ -258,7 +258,8 @@ void TLfwBayernWriter::value(const TLfwBayernValue& v, int eventID, QHash<QStrin
         ++FResult.Values;
     else
         FMsg.Add(Format(QStringLiteral("Fehler: Zeile %d: Der Wert von %s konnte nicht geschrieben werden"),
-                        {TImportFile::LineNumber(v.LineIndex), param.Name}));
+                        {TImportFile::LineNumber(v.LineIndex), param.Name})
+                 + TImportResolver::Reason(FDM.LastRecordError()));
 }
 
 void TLfwBayernWriter::sampleFields(const QHash<QString, QString>& kept, int eventID)

@@ -197,7 +197,8 @@ void TOctowareWriter::Value(const TOctoValue& v, int lineIndex, int eventID)
         ++FResult.Values;
     else
         FMsg.Add(Format(QStringLiteral("Fehler: Zeile %d: Der Wert von %s konnte nicht geschrieben werden"),
-                        {TImportFile::LineNumber(lineIndex), param.Name}));
+                        {TImportFile::LineNumber(lineIndex), param.Name})
+                 + TImportResolver::Reason(FDM.LastRecordError()));
 }
 
 } // namespace

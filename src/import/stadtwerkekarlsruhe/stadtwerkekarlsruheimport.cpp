@@ -65,6 +65,10 @@ private:
 
 int TKarlsruheWriter::Sample(const TKarlsruheSample& s)
 {
+    if (!s.Problem.isEmpty()) {
+        FMsg.Error(s.Problem);
+        return 0;
+    }
     const TWellResolution well = FResolver.WellByRelation(s.WellKey);
     switch (well.State) {
     case TWellResolution::NotInRelation:
@@ -193,7 +197,8 @@ void TKarlsruheWriter::Value(const TKarlsruheValue& v, int eventID)
         return;
     }
     FMsg.Add(Format(QStringLiteral("Fehler: Zeile %d: Der Wert von %s konnte nicht geschrieben werden"),
-                    {TImportFile::LineNumber(v.LineIndex), param.Name}));
+                    {TImportFile::LineNumber(v.LineIndex), param.Name})
+             + TImportResolver::Reason(FResolver.LastWriteError()));
     ++FResult.NotImported;
 }
 

@@ -33,33 +33,42 @@ QList<TKarlsruheSample> TKarlsruheReader::Read(const QStringList& lines)
 {
     QList<TKarlsruheSample> samples;
     QString last;
-    bool first = true;
+    qsizetype current = -1; // the sample the value lines belong to
     for (int i = 0; i < lines.size(); ++i) {
         QString line = lines.at(i);
         line.remove(u'"');
         if (line.trimmed().isEmpty())
             continue;
-        const QString number = Field(line, 1).trimmed();
-        if (first || number != last) {
-            first = false;
-            last = number;
+        const QStringList fields = line.split(Separator);
+        const auto field = [&fields](int n) { return n <= fields.size() ? fields.at(n - 1).trimmed() : QString(); };
+        const QString number = field(1);
+        if (current < 0 || number != last) {
             TKarlsruheSample s;
             s.LineIndex = i;
-            s.SampleNo = number.left(SampleNoLength);
-            s.DateText = Field(line, 2).trimmed();
+            s.DateText = field(2);
             s.Date = ParseDate(s.DateText);
-            s.WellKey = Field(line, 3).trimmed();
-            s.Sampler = Field(line, 4).trimmed().left(SamplerLength);
+            if (s.Date == 0) {
+                s.Problem = Format(QStringLiteral("Zeile %d: \"%s\" ist kein gültiges Datum, die Zeile der Probe "
+                                                  "\"%s\" wurde nicht importiert"),
+                                   {TImportFile::LineNumber(i), s.DateText, number});
+                samples.append(s);
+                continue;
+            }
+            last = number;
+            s.SampleNo = number.left(SampleNoLength);
+            s.WellKey = field(3);
+            s.Sampler = field(4).left(SamplerLength);
+            current = samples.size();
             samples.append(s);
             continue;
         }
         TKarlsruheValue v;
         v.LineIndex = i;
-        v.ParamName = Field(line, 2).trimmed();
-        v.ValueText = Field(line, 3).trimmed();
-        v.UnitKey = Field(line, 4).trimmed();
-        v.DetectLimit = Field(line, 5).trimmed();
-        samples.last().Values.append(v);
+        v.ParamName = field(2);
+        v.ValueText = field(3);
+        v.UnitKey = field(4);
+        v.DetectLimit = field(5);
+        samples[current].Values.append(v);
     }
     return samples;
 }

@@ -7,9 +7,11 @@
 //                3 the laboratory's well key, 4 sampler
 //   value line:  1 sample number, 2 parameter name, 3 value, 4 unit,
 //                5 detection limit
-// A line that differs in field 1 from the line before starts a new sample,
-// so a first line of column titles is read as a sample line. Blank lines
-// carry nothing and neither start nor end a sample. The reader only reads:
+// A line that differs in field 1 from the sample before starts a new sample
+// when its field 2 is a valid date; one that does not (column titles, a
+// garbled line) belongs to no sample and is handed on with its problem, so
+// the values after it stay with their sample. Blank lines carry nothing and
+// neither start nor end a sample. The reader only reads:
 // mapping and writing belong to the import.
 
 #include "lib/sysutils.h"
@@ -36,6 +38,9 @@ struct TKarlsruheSample {
     QString WellKey;       // field 3, trimmed
     QString Sampler;       // field 4, trimmed, at most 20 characters
     QList<TKarlsruheValue> Values;
+    // A line of no sample: why it is not imported ("Zeile %d: ..."); the
+    // entry then carries nothing else.
+    QString Problem;
 };
 
 class TKarlsruheReader {

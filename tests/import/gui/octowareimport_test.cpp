@@ -238,7 +238,9 @@ TEST_P(OctowareImportDialog, RefusedWritesAreReported)
     EXPECT_EQ(out.result.Samples, 2);
     EXPECT_EQ(out.result.Values, 1);
     ASSERT_EQ(out.messages.size(), 2);
-    EXPECT_EQ(out.messages[0], "Fehler: Zeile 3: Der Wert von Cl konnte nicht geschrieben werden");
+    EXPECT_TRUE(out.messages[0].startsWith("Fehler: Zeile 3: Der Wert von Cl konnte nicht geschrieben werden (")
+                && out.messages[0].contains("refused"))
+        << qPrintable(out.messages[0]);
     EXPECT_TRUE(out.messages[1].startsWith("Fehler: Zeile 4: ")) << qPrintable(out.messages[1]);
     EXPECT_TRUE(out.messages[1].endsWith(". Der Import wurde abgebrochen, die folgenden Zeilen wurden nicht importiert"))
         << qPrintable(out.messages[1]);
