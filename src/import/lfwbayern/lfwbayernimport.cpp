@@ -321,6 +321,10 @@ bool TLfwBayernImport::Apply(const TLfwBayernFile& file, TImportRun& run, TImpor
                              TLfwBayernImportResult& result)
 {
     TLfwBayernWriter writer(file, run, resolver, result);
+    if (!file.LabHint.isEmpty())
+        run.Messages().Hint(file.LabHint);
+    for (const QString& problem : file.Problems)
+        run.Messages().Error(problem);
     int current = 0;
     try {
         for (const TLfwBayernSample& s : file.Samples) {

@@ -70,6 +70,11 @@ TLfwBayernFile TLfwBayernReader::Read(const QStringList& lines)
         const QString l = lines.at(11);
         result.Lab = GetDelimitedItem(l, QChar(u':'), 2).trimmed().left(LabLength);
     }
+    if (result.Lab.isEmpty())
+        result.LabHint = lines.size() >= 12
+            ? Format(QStringLiteral("Zeile 12: \"%s\" nennt kein Labor, die Proben werden ohne Labor importiert"),
+                     {lines.at(11).trimmed().left(40)})
+            : QStringLiteral("Die Datei hat keine Zeile 12 mit dem Labor, die Proben werden ohne Labor importiert");
 
     // The data block.
     int first = 0;
@@ -86,8 +91,14 @@ TLfwBayernFile TLfwBayernReader::Read(const QStringList& lines)
         }
     }
 
+    // The lines some sample took as its values.
+    QList<bool> taken(lines.size(), false);
     for (int i = first; i <= last; ++i) {
         const QString& line = lines.at(i);
+        if (startsWithChar(line, u'W') && !taken.at(i))
+            result.Problems << Format(QStringLiteral("Zeile %d: Der Wert gehört zu keiner Probe, er wurde nicht "
+                                                     "importiert"),
+                                      {TImportFile::LineNumber(i)});
         if (!startsWithChar(line, u'P'))
             continue;
         TLfwBayernSample s;
@@ -104,8 +115,15 @@ TLfwBayernFile TLfwBayernReader::Read(const QStringList& lines)
             const QString& v = lines.at(j);
             if (v.trimmed().isEmpty() || startsWithChar(v, u'B'))
                 continue;
-            if (!startsWithChar(v, u'W'))
+            if (!startsWithChar(v, u'W')) {
+                // A stray line ends the sample; values after it are named
+                // as belonging to no sample.
+                if (!startsWithChar(v, u'P') && !startsWithChar(v, u'<'))
+                    result.Problems << Format(QStringLiteral("Zeile %d: Die Zeile \"%s\" beendet die Probe \"%s\""),
+                                              {TImportFile::LineNumber(j), v.trimmed().left(40), s.SampleNo});
                 break;
+            }
+            taken[j] = true;
             TLfwBayernValue value;
             value.LineIndex = j;
             value.ParamNo = Field(v, 2);

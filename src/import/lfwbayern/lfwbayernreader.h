@@ -8,7 +8,8 @@
 // "minutes:hours", 7 LfW-Objektkennzahl, 8 well name). The lines after a
 // sample line that start "W" are its values (2 parameter number, 4 flag,
 // 5 value); "B" lines and empty lines are passed over, any other line ends
-// the sample. The reader only reads: mapping and writing belong to the
+// the sample; the reader names that line and any "W" line of the block that
+// belongs to no sample. The reader only reads: mapping and writing belong to the
 // import.
 
 #include "lib/sysutils.h"
@@ -42,6 +43,11 @@ struct TLfwBayernFile {
     bool Valid = false; // the first line holds "/DATENAUSTAUSCH"
     QString Lab;        // from line 12, at most 50 characters
     QList<TLfwBayernSample> Samples;
+    // What of the file is not imported, "Zeile %d: ..." each: a line that
+    // ends a sample before all its values, the values it cut off.
+    QStringList Problems;
+    // Line 12 names no laboratory: the samples are written without one.
+    QString LabHint;
 };
 
 class TLfwBayernReader {

@@ -54,8 +54,41 @@ TEST(LfwBayernReader, DataBlockSamplesAndValueWalk)
     ASSERT_EQ(f.Samples[1].Values.size(), 1);
     EXPECT_EQ(f.Samples[1].Values[0].Flag, "N");
 
+    EXPECT_TRUE(f.Problems.isEmpty());
+    EXPECT_TRUE(f.LabHint.isEmpty());
+
     EXPECT_FALSE(TLfwBayernReader::Read(QStringList{QStringLiteral("P\tx")}).Valid);
     EXPECT_FALSE(TLfwBayernReader::Read(QStringList{}).Valid);
+}
+
+// The malformed lines that lose data are named: a stray line (here the rest
+// of a value a lone CR split off) ends its sample, and the values after it
+// belong to no sample; a header with a line too many puts no laboratory on
+// line 12. What is imported stays as the format's rules say.
+TEST(LfwBayernReader, MalformedLinesAreNamed)
+{
+    const QStringList lines = {
+        QStringLiteral("#/DATENAUSTAUSCH"), "2", "3", "4", "5", "6", "7", "8", "9", "10", "10a", "11",
+        QStringLiteral("LABOR: Labor Nord :x"),
+        QStringLiteral("<DATEI:DATEN:ASC:1>"),
+        QStringLiteral("P\tS-1\tGW\t02.03.2024\t\t\tK1\tBrunnen 1"),
+        QStringLiteral("W\t0250\t\t\t12"),
+        QStringLiteral(",5"),
+        QStringLiteral("W\t0260\t\t\t3"),
+        QStringLiteral("W\t0270\t\t\t4"),
+        QStringLiteral("P\tS-2\tGW\t03.03.2024\t\t\tK1\tBrunnen 1"),
+        QStringLiteral("W\t0250\t\t\t1"),
+    };
+    const TLfwBayernFile f = TLfwBayernReader::Read(lines);
+    ASSERT_EQ(f.Samples.size(), 2);
+    EXPECT_EQ(f.Samples[0].Values.size(), 1);
+    EXPECT_EQ(f.Samples[1].Values.size(), 1);
+    EXPECT_EQ(f.Lab, "");
+    EXPECT_EQ(f.LabHint, "Zeile 12: \"11\" nennt kein Labor, die Proben werden ohne Labor importiert");
+    EXPECT_EQ(f.Problems,
+              (QStringList{QStringLiteral("Zeile 17: Die Zeile \",5\" beendet die Probe \"S-1\""),
+                           QString::fromUtf8("Zeile 18: Der Wert gehört zu keiner Probe, er wurde nicht importiert"),
+                           QString::fromUtf8("Zeile 19: Der Wert gehört zu keiner Probe, er wurde nicht importiert")}));
 }
 
 TEST(LfwBayernReader, SamplingTimeAndKinds)
@@ -193,11 +226,12 @@ TEST_P(LfwBayernImportDb, RefusedSampleStatementStopsTheRunAndUnreadableLevelIsN
     QStringList messages;
     const TLfwBayernImportResult r = run(file, messages);
     EXPECT_TRUE(r.Aborted);
-    ASSERT_EQ(messages.size(), 2);
-    EXPECT_EQ(messages[0], "Fehler: Falscher Messwert (abc)");
-    EXPECT_TRUE(messages[1].startsWith("Fehler: Zeile 6: ")) << qPrintable(messages[1]);
-    EXPECT_TRUE(messages[1].endsWith("Der Import wurde abgebrochen, die folgenden Zeilen wurden nicht importiert"))
-        << qPrintable(messages[1]);
+    ASSERT_EQ(messages.size(), 3);
+    EXPECT_EQ(messages[0], "Hinweis: Die Datei hat keine Zeile 12 mit dem Labor, die Proben werden ohne Labor importiert");
+    EXPECT_EQ(messages[1], "Fehler: Falscher Messwert (abc)");
+    EXPECT_TRUE(messages[2].startsWith("Fehler: Zeile 6: ")) << qPrintable(messages[2]);
+    EXPECT_TRUE(messages[2].endsWith("Der Import wurde abgebrochen, die folgenden Zeilen wurden nicht importiert"))
+        << qPrintable(messages[2]);
     // What was written before the stop stays, with the well's last date.
     EXPECT_EQ(db->query(QStringLiteral("select DatumID, ProbenNr, LevelBefore from AQX_Proben order by DatumID")),
               (QList<QStringList>{{"1", "A-1", "NULL"}, {"2", "NULL", "NULL"}}));
