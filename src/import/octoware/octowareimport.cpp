@@ -30,7 +30,7 @@ public:
     }
 
     // The block's sampling event with its sample fields; 0 when skipped.
-    int Header(const TOctoProbeInfo& block);
+    int Header(const TOctoProbeInfo& block, const TOctoHeader& h);
     void Remark(const QString& text, int eventID);
     void Value(const TOctoValue& v, int lineIndex, int eventID);
     // The wells' last sampling dates of the new events, never set back.
@@ -47,9 +47,8 @@ private:
     TSampleImportExport& FRelations;
 };
 
-int TOctowareWriter::Header(const TOctoProbeInfo& block)
+int TOctowareWriter::Header(const TOctoProbeInfo& block, const TOctoHeader& h)
 {
-    const TOctoHeader h = TOctowareReader::ReadHeader(block.FText);
     const TWellResolution well = FResolver.WellByRelation(h.WellNo);
     switch (well.State) {
     case TWellResolution::NotInRelation:
@@ -224,23 +223,30 @@ QString TOctowareImport::OrganolepticColumn(const QString& name)
 bool TOctowareImport::Apply(const QStringList& lines, const QList<TOctoProbeInfo>& blocks, TImportRun& run,
                             TImportResolver& resolver, TOctowareImportResult& result)
 {
+    Q_UNUSED(blocks); // the reader indexes the lines itself
+    return Apply(TOctowareReader::Read(lines), run, resolver, result);
+}
+
+bool TOctowareImport::Apply(const TOctoFile& file, TImportRun& run, TImportResolver& resolver,
+                            TOctowareImportResult& result)
+{
     TOctowareWriter writer(run, resolver, result);
+    for (const QString& problem : file.Problems)
+        run.Messages().Error(problem);
     int current = 0;
     try {
-        for (const TOctoProbeInfo& block : blocks) {
-            current = TImportFile::LineNumber(block.FAnfang);
+        for (const TOctoBlock& block : file.Blocks) {
+            current = TImportFile::LineNumber(block.Info.FAnfang);
             run.Progress().step();
-            const int eventID = writer.Header(block);
+            const int eventID = writer.Header(block.Info, block.Header);
             if (eventID <= 0)
                 continue;
-            for (int i = block.FAnfang; i <= block.FEnde && i < lines.size(); ++i) {
-                current = TImportFile::LineNumber(i);
-                const QString& line = lines.at(i);
-                if (TOctowareReader::HasTag(line, TOctowareReader::RemarkTag()))
-                    writer.Remark(TOctowareReader::AfterTag(line, TOctowareReader::RemarkTag()), eventID);
-                else if (TOctowareReader::HasTag(line, TOctowareReader::ValueTag()))
-                    writer.Value(TOctowareReader::ReadValue(TOctowareReader::AfterTag(line, TOctowareReader::ValueTag())),
-                                 i, eventID);
+            for (const TOctoItem& item : block.Items) {
+                current = TImportFile::LineNumber(item.LineIndex);
+                if (item.Remark)
+                    writer.Remark(item.Text, eventID);
+                else
+                    writer.Value(item.Value, item.LineIndex, eventID);
             }
         }
         writer.Finish();
@@ -280,14 +286,14 @@ TOctowareImportResult TOctowareImport::Run(const TOctowareImportSettings& settin
         result.State = TOctowareImportResult::NotOctoware;
         return result;
     }
-    const QList<TOctoProbeInfo> blocks = TOctowareReader::IndexOctoBlocks(file.Lines());
-    result.Blocks = int(blocks.size());
+    const TOctoFile read = TOctowareReader::Read(file.Lines());
+    result.Blocks = int(read.Blocks.size());
     progress.setMaximum(result.Blocks);
     progress.setPosition(0);
     result.ImportID = run.WriteImportRecord({settings.FileName, Caption(), ImportedBy(), 1});
     result.State = TOctowareImportResult::Done;
     try {
-        result.Aborted = !Apply(file.Lines(), blocks, run, resolver, result);
+        result.Aborted = !Apply(read, run, resolver, result);
     } catch (...) {
         progress.setPosition(0);
         throw;

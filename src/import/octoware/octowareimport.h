@@ -19,6 +19,7 @@ class TImportMessages;
 class TImportResolver;
 class TImportRun;
 class TSampleImportExport;
+struct TOctoFile;
 struct TOctoProbeInfo;
 
 struct TOctowareImportSettings {
@@ -54,6 +55,11 @@ public:
     // The writer alone: applies the blocks of the lines, one progress step
     // per block. False when a database error stopped it (the messages then
     // say at which line).
+    // The writer alone on a read file: the problems of the reader first,
+    // then block after block.
+    static bool Apply(const TOctoFile& file, TImportRun& run, TImportResolver& resolver,
+                      TOctowareImportResult& result);
+    // The same on the lines (read here; blocks is the index of the lines).
     static bool Apply(const QStringList& lines, const QList<TOctoProbeInfo>& blocks, TImportRun& run,
                       TImportResolver& resolver, TOctowareImportResult& result);
 

@@ -33,6 +33,38 @@ QList<TOctoProbeInfo> TOctowareReader::IndexOctoBlocks(const QStringList& lines)
     return blocks;
 }
 
+TOctoFile TOctowareReader::Read(const QStringList& lines)
+{
+    TOctoFile file;
+    for (const TOctoProbeInfo& info : IndexOctoBlocks(lines)) {
+        TOctoBlock block;
+        block.Info = info;
+        block.Header = ReadHeader(info.FText);
+        for (int i = info.FAnfang + 1; i <= info.FEnde && i < lines.size(); ++i) {
+            const QString& line = lines.at(i);
+            if (HasTag(line, HeaderTag()))
+                break; // the next block
+            TOctoItem item;
+            item.LineIndex = i;
+            if (HasTag(line, RemarkTag())) {
+                item.Remark = true;
+                item.Text = AfterTag(line, RemarkTag());
+            } else if (HasTag(line, ValueTag())) {
+                item.Value = ReadValue(AfterTag(line, ValueTag()));
+            } else {
+                if (!line.trimmed().isEmpty())
+                    file.Problems << Format(QStringLiteral("Zeile %d: \"%s\" ist keine Bemerkung und kein Wert, die "
+                                                           "Zeile wurde nicht importiert"),
+                                            {i + 1, line.trimmed().left(40)});
+                continue;
+            }
+            block.Items.append(item);
+        }
+        file.Blocks.append(block);
+    }
+    return file;
+}
+
 QString TOctowareReader::Field(const QString& text, int n)
 {
     return GetDelimitedItem(text, Separator, n).trimmed();

@@ -45,6 +45,27 @@ struct TOctoValue {
     QString MethodKey;
 };
 
+// One line of a block after its header: a remark or a value.
+struct TOctoItem {
+    int LineIndex = 0;
+    bool Remark = false; // "REM>": Text holds the remark; else Value
+    QString Text;
+    TOctoValue Value;
+};
+
+struct TOctoBlock {
+    TOctoProbeInfo Info;
+    TOctoHeader Header;
+    QList<TOctoItem> Items;
+};
+
+struct TOctoFile {
+    QList<TOctoBlock> Blocks;
+    // Lines of a block with no known tag (a cut "RE", a stray text):
+    // "Zeile %d: ..." each; they carry nothing that is imported.
+    QStringList Problems;
+};
+
 class TOctowareReader {
 public:
     static QString HeaderTag() { return QStringLiteral("OCT>"); }
@@ -60,6 +81,9 @@ public:
     static bool IsOctowareFile(const QStringList& lines);
     // The blocks in file order.
     static QList<TOctoProbeInfo> IndexOctoBlocks(const QStringList& lines);
+    // The blocks with their header, remarks and values, one pass over the
+    // lines.
+    static TOctoFile Read(const QStringList& lines);
     static TOctoHeader ReadHeader(const QString& text);
     static TOctoValue ReadValue(const QString& text);
     static QString Field(const QString& text, int n);

@@ -19,13 +19,17 @@ TEST(LufaReaderTest, ValueGroupsNeedAllFourFields)
         const char* line;
         int groups;
         const char* lastParam;
+        const char* groupProblem; // the half group named, "" when there is none
     } cases[] = {
-        {"1;12.03.2024;A;L;W;M;B", 0, ""},                        // no group field at all
-        {"1;12.03.2024;A;L;W;M;B;NO3;3;mg/l", 0, ""},             // ten fields: the group lacks its fourth
-        {"1;12.03.2024;A;L;W;M;B;NO3;3;mg/l;", 1, "NO3"},         // the empty fourth field counts
-        {"1;12.03.2024;A;L;W;M;B;NO3;3;mg/l;;Cl;7", 1, "NO3"},    // a trailing half group is not read
-        {"1;12.03.2024;A;L;W;M;B;NO3;3;mg/l;;Cl;7;mg/l;", 2, "Cl"},
-        {"1;12.03.2024;A;L;W;M;B;NO3;3;mg/l;;Cl;7;mg/l;;;;;", 3, ""}, // an empty group is a group
+        {"1;12.03.2024;A;L;W;M;B", 0, "", ""},                    // no group field at all
+        {"1;12.03.2024;A;L;W;M;B;NO3;3;mg/l", 0, "",              // ten fields: the group lacks its fourth
+         "Zeile 2: Die Wertegruppe ab Feld 8 ist unvollständig (\"NO3;3;mg/l\"), sie wurde nicht importiert"},
+        {"1;12.03.2024;A;L;W;M;B;NO3;3;mg/l;", 1, "NO3", ""},     // the empty fourth field counts
+        {"1;12.03.2024;A;L;W;M;B;NO3;3;mg/l;;Cl;7", 1, "NO3",     // a trailing half group (a cut line)
+         "Zeile 2: Die Wertegruppe ab Feld 12 ist unvollständig (\"Cl;7\"), sie wurde nicht importiert"},
+        {"1;12.03.2024;A;L;W;M;B;NO3;3;mg/l;;Cl;7;mg/l;", 2, "Cl", ""},
+        {"1;12.03.2024;A;L;W;M;B;NO3;3;mg/l;;Cl;7;mg/l;;;;;", 3, "", ""}, // an empty group is a group
+        {"1;12.03.2024;A;L;W;M;B;NO3;3;mg/l;; ;", 1, "NO3", ""}, // blanks only: nothing lost
     };
     for (const auto& c : cases) {
         const TLufaRecord r = TLufaReader::ReadLine(QString::fromUtf8(c.line), 1);
@@ -33,6 +37,7 @@ TEST(LufaReaderTest, ValueGroupsNeedAllFourFields)
         if (c.groups > 0) {
             EXPECT_EQ(r.Groups.last().ParamKey, QString::fromUtf8(c.lastParam)) << c.line;
         }
+        EXPECT_EQ(r.GroupProblem, QString::fromUtf8(c.groupProblem)) << c.line;
     }
     const TLufaRecord r = TLufaReader::ReadLine("1;12.03.2024;A;L;W;M;B;NO3;3;mg/l;0,5;pH;\"7,2\";;x", 4);
     ASSERT_EQ(r.Groups.size(), 2);
@@ -41,6 +46,22 @@ TEST(LufaReaderTest, ValueGroupsNeedAllFourFields)
     EXPECT_EQ(r.Groups[0].UnitKey, "mg/l");
     EXPECT_EQ(r.Groups[1].ValueText, "\"7,2\""); // quotes stay until the value is cleaned
     EXPECT_EQ(r.Groups[1].UnitKey, "");
+}
+
+// A line of 100,000 characters (25,000 value groups) is split once, not
+// walked again for every field.
+TEST(LufaReaderTest, LongLine)
+{
+    QString line = QStringLiteral("1;12.03.2024;A;L;W;M;B");
+    int groups = 0;
+    while (line.size() < 100000) {
+        line += QStringLiteral(";P%1;1;mg/l;").arg(groups % 10);
+        ++groups;
+    }
+    const TLufaRecord r = TLufaReader::ReadLine(line, 1);
+    ASSERT_EQ(r.Groups.size(), groups);
+    EXPECT_EQ(r.Groups.last().ParamKey, QStringLiteral("P%1").arg((groups - 1) % 10));
+    EXPECT_TRUE(r.GroupProblem.isEmpty());
 }
 
 TEST(LufaReaderTest, DateWellKeyAndProblems)

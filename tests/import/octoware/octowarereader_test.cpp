@@ -73,4 +73,34 @@ TEST(OctowareReader, HeaderAndValueFields)
     }
 }
 
+// The blocks read whole: header, remarks and values in line order; a line
+// of no known tag (a cut "RE" at the file's end, a stray text) is named.
+TEST(OctowareReader, ReadBlocksAndNameUnknownLines)
+{
+    const TOctoFile f = TOctowareReader::Read(QStringList{
+        QStringLiteral("OCT>OW-1\\15.03.2024 10:30"),
+        QStringLiteral("REM>erste"),
+        QStringLiteral("PPA>NO3\\\\\\12,5"),
+        QStringLiteral("irgendwas"),
+        QString(),
+        QStringLiteral("oct>OW-2\\16.03.2024"),
+        QStringLiteral("ppa>Cl\\\\\\8"),
+        QStringLiteral("RE"),
+    });
+    ASSERT_EQ(f.Blocks.size(), 2);
+    EXPECT_EQ(f.Blocks[0].Header.WellNo, "OW-1");
+    ASSERT_EQ(f.Blocks[0].Items.size(), 2);
+    EXPECT_TRUE(f.Blocks[0].Items[0].Remark);
+    EXPECT_EQ(f.Blocks[0].Items[0].Text, "erste");
+    EXPECT_EQ(f.Blocks[0].Items[1].Value.ParamKey, "NO3");
+    EXPECT_EQ(f.Blocks[0].Items[1].LineIndex, 2);
+    ASSERT_EQ(f.Blocks[1].Items.size(), 1);
+    EXPECT_EQ(f.Blocks[1].Items[0].Value.ValueText, "8");
+    EXPECT_EQ(f.Problems,
+              (QStringList{QStringLiteral("Zeile 4: \"irgendwas\" ist keine Bemerkung und kein Wert, die Zeile wurde "
+                                          "nicht importiert"),
+                           QStringLiteral("Zeile 8: \"RE\" ist keine Bemerkung und kein Wert, die Zeile wurde nicht "
+                                          "importiert")}));
+}
+
 } // namespace
