@@ -188,27 +188,14 @@ TADISImportResult TADISImport::Run(const TADISImportSettings& settings, TDM& dm,
     TADISWriter writer{settings, file, run, dm, relations, messages, resolver};
     progress.setMaximum(int(file.Samplings.size()));
     progress.setPosition(0);
-    int current = 0;
-    try {
-        for (const TADISSampling& s : file.Samplings) {
+    // A refused statement stops the run; the list says at which sampling.
+    result.Aborted = !WalkRecords(
+        run, file.Samplings, QStringLiteral("Probenahmen"),
+        [&](const TADISSampling& s, int& current) {
             current = s.LineNumber;
-            progress.step();
             writer.Sampling(s);
-        }
-    } catch (const std::exception& e) {
-        // The database refused a statement: the run stops here, and the list
-        // says where, so the user knows which samplings are still to import.
-        const QString reason = StopReason(e);
-        messages.Error(Format(QStringLiteral("Zeile %d: %s. Der Import wurde abgebrochen, die folgenden "
-                                             "Probenahmen wurden nicht importiert"),
-                              {current, reason}));
-        result.Aborted = true;
-    }
-    try {
-        resolver.Finish();
-    } catch (const std::exception&) {
-        // the last dates stay as they were; the values are written
-    }
+        },
+        [&] { resolver.Finish(); });
     progress.setPosition(0);
     result.Samples = run.Samples;
     result.Analyses = run.Analyses;

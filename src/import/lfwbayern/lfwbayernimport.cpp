@@ -325,28 +325,15 @@ bool TLfwBayernImport::Apply(const TLfwBayernFile& file, TImportRun& run, TImpor
         run.Messages().Hint(file.LabHint);
     for (const QString& problem : file.Problems)
         run.Messages().Error(problem);
-    int current = 0;
-    try {
-        for (const TLfwBayernSample& s : file.Samples) {
+    return WalkRecords(
+        run, file.Samples, QStringLiteral("Zeilen"),
+        [&](const TLfwBayernSample& s, int& current) {
             current = TImportFile::LineNumber(s.LineIndex);
-            run.Progress().step();
             const int eventID = writer.Sample(s);
             if (eventID > 0)
                 writer.Values(s, eventID);
-        }
-        writer.Finish();
-    } catch (const std::exception& e) {
-        const QString reason = StopReason(e);
-        run.Messages().Add(Format(QStringLiteral("Fehler: Zeile %d: %s. Der Import wurde abgebrochen, die folgenden "
-                                                 "Zeilen wurden nicht importiert"),
-                                  {current, reason}));
-        try {
-            writer.Finish();
-        } catch (const std::exception&) {
-        }
-        return false;
-    }
-    return true;
+        },
+        [&] { writer.Finish(); });
 }
 
 TLfwBayernImportResult TLfwBayernImport::Run(const TLfwBayernImportSettings& settings, TDM& dm,

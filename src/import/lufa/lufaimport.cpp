@@ -109,29 +109,15 @@ void applyRecord(const TLufaRecord& record, const QString& medium, TImportRun& r
 bool TLufaImport::Apply(const QList<TLufaRecord>& records, const QString& medium, TImportRun& run,
                         TImportResolver& resolver)
 {
-    int current = 0;
-    try {
-        for (const TLufaRecord& record : records) {
+    // A lookup the database refused stops the run, and the list says where,
+    // so the user knows which lines are still to import.
+    return WalkRecords(
+        run, records, QStringLiteral("Zeilen"),
+        [&](const TLufaRecord& record, int& current) {
             current = record.LineNumber;
-            run.Progress().step();
             applyRecord(record, medium, run, resolver);
-        }
-        resolver.Finish();
-    } catch (const std::exception& e) {
-        // A lookup the database refused: the run stops here, and the list
-        // says where, so the user knows which lines are still to import.
-        const QString reason = StopReason(e);
-        run.Messages().Error(Format(QStringLiteral("Zeile %d: %s. Der Import wurde abgebrochen, die folgenden "
-                                                   "Zeilen wurden nicht importiert"),
-                                    {current, reason}));
-        try {
-            resolver.Finish();
-        } catch (const std::exception&) {
-            // the database refuses already; the message above says so
-        }
-        return false;
-    }
-    return true;
+        },
+        [&] { resolver.Finish(); });
 }
 
 TLufaImportResult TLufaImport::Run(const TLufaImportSettings& settings, TDM& dm, TSampleImportExport& relations,

@@ -390,27 +390,15 @@ TNiWaDaBImportResult TNiWaDaBImport::Run(const TNiWaDaBImportSettings& settings,
     progress.setMaximum(int(samples.size()));
     progress.setPosition(0);
     TSampleWriter writer(settings, run, resolver);
-    int current = 0;
-    try {
-        for (const int index : samples) {
-            current = index;
-            progress.step();
+    // A statement the database refused stops the run; the list says at
+    // which sample, so the user knows what is still to import.
+    result.Aborted = !WalkRecords(
+        run, samples, QStringLiteral("Proben"),
+        [&](int index, int& current) {
+            current = TImportFile::LineNumber(index);
             writer.ImportSample(TNiWaDaBReader::ReadSample(file, index));
-        }
-    } catch (const std::exception& e) {
-        // A statement the database refused: the run stops here; the list
-        // says at which sample, so the user knows what is still to import.
-        const QString reason = StopReason(e);
-        messages.Error(Format(QStringLiteral("Zeile %d: %s. Der Import wurde abgebrochen, die folgenden Proben wurden "
-                                             "nicht importiert"),
-                              {TImportFile::LineNumber(current), reason}));
-        result.Aborted = true;
-    }
-    try {
-        resolver.Finish();
-    } catch (const std::exception&) {
-        // the last dates stay as they were; the values are written
-    }
+        },
+        [&] { resolver.Finish(); });
     progress.setPosition(0);
     result.Samples = run.Samples;
     result.Analyses = run.Analyses;

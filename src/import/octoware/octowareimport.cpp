@@ -233,14 +233,13 @@ bool TOctowareImport::Apply(const TOctoFile& file, TImportRun& run, TImportResol
     TOctowareWriter writer(run, resolver, result);
     for (const QString& problem : file.Problems)
         run.Messages().Error(problem);
-    int current = 0;
-    try {
-        for (const TOctoBlock& block : file.Blocks) {
+    return WalkRecords(
+        run, file.Blocks, QStringLiteral("Zeilen"),
+        [&](const TOctoBlock& block, int& current) {
             current = TImportFile::LineNumber(block.Info.FAnfang);
-            run.Progress().step();
             const int eventID = writer.Header(block.Info, block.Header);
             if (eventID <= 0)
-                continue;
+                return;
             for (const TOctoItem& item : block.Items) {
                 current = TImportFile::LineNumber(item.LineIndex);
                 if (item.Remark)
@@ -248,20 +247,8 @@ bool TOctowareImport::Apply(const TOctoFile& file, TImportRun& run, TImportResol
                 else
                     writer.Value(item.Value, item.LineIndex, eventID);
             }
-        }
-        writer.Finish();
-    } catch (const std::exception& e) {
-        const QString reason = StopReason(e);
-        run.Messages().Add(Format(QStringLiteral("Fehler: Zeile %d: %s. Der Import wurde abgebrochen, die folgenden "
-                                                 "Zeilen wurden nicht importiert"),
-                                  {current, reason}));
-        try {
-            writer.Finish(); // what was written before the stop is complete
-        } catch (const std::exception&) {
-        }
-        return false;
-    }
-    return true;
+        },
+        [&] { writer.Finish(); });
 }
 
 TOctowareImportResult TOctowareImport::Run(const TOctowareImportSettings& settings, TDM& dm,

@@ -208,11 +208,10 @@ bool TKarlsruheImport::Apply(const QList<TKarlsruheSample>& samples, const TKarl
                              TImportRun& run, TImportResolver& resolver, TKarlsruheImportResult& result)
 {
     TKarlsruheWriter writer(settings, run, resolver, result);
-    int current = 0;
-    try {
-        for (const TKarlsruheSample& s : samples) {
+    return WalkRecords(
+        run, samples, QStringLiteral("Zeilen"),
+        [&](const TKarlsruheSample& s, int& current) {
             current = TImportFile::LineNumber(s.LineIndex);
-            run.Progress().step();
             const int eventID = writer.Sample(s);
             for (const TKarlsruheValue& v : s.Values) {
                 current = TImportFile::LineNumber(v.LineIndex);
@@ -220,20 +219,8 @@ bool TKarlsruheImport::Apply(const QList<TKarlsruheSample>& samples, const TKarl
                 if (eventID > 0)
                     writer.Value(v, eventID);
             }
-        }
-        writer.Finish();
-    } catch (const std::exception& e) {
-        const QString reason = StopReason(e);
-        run.Messages().Add(Format(QStringLiteral("Fehler: Zeile %d: %s. Der Import wurde abgebrochen, die folgenden "
-                                                 "Zeilen wurden nicht importiert"),
-                                  {current, reason}));
-        try {
-            writer.Finish(); // what was written before the stop is complete
-        } catch (const std::exception&) {
-        }
-        return false;
-    }
-    return true;
+        },
+        [&] { writer.Finish(); });
 }
 
 TKarlsruheImportResult TKarlsruheImport::Run(const TKarlsruheImportSettings& settings, TDM& dm,

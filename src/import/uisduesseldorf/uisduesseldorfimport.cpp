@@ -341,10 +341,7 @@ TUISImportResult TUISDuesseldorfImport::Run(const TUISImportSettings& settings, 
             writer.Value(v);
         }
     } catch (const std::exception& e) {
-        const QString reason = StopReason(e);
-        messages.Error(Format(QStringLiteral("%s, Zeile %d: %s. Der Import wurde abgebrochen, die folgenden "
-                                             "Zeilen wurden nicht importiert"),
-                              {QFileInfo(current).fileName(), line, reason}));
+        messages.Error(QFileInfo(current).fileName() + QStringLiteral(", ") + RunStoppedMessage(line, e));
         result.Aborted = true;
     }
     try {
