@@ -240,6 +240,59 @@ TEST_P(LfwBayernImportDb, RefusedSampleStatementStopsTheRunAndUnreadableLevelIsN
               "2024-03-03 00:00:00");
 }
 
+// A refused event, sample row or value: each says so with its line, the
+// well and date or the parameter, and the database's reason; the run goes
+// on to the next sample.
+TEST_P(LfwBayernImportDb, RefusedWritesAreReportedAndTheRunGoesOn)
+{
+    const struct {
+        const char* table;
+        int samples;
+        int values;
+        const char* first; // the start of the messages of the two samples
+        const char* second;
+    } cases[] = {
+        {"AQX_MeasDate", 0, 0,
+         "Fehler: Zeile 14: Der Messtermin 02.03.2024 der Messstelle \"GWM 1\" konnte nicht angelegt werden (",
+         "Fehler: Zeile 16: Der Messtermin 03.03.2024 der Messstelle \"GWM 1\" konnte nicht angelegt werden ("},
+        {"AQX_Proben", 2, 2,
+         "Fehler: Zeile 14: Die Probe zum Messtermin 02.03.2024 der Messstelle \"GWM 1\" konnte nicht angelegt werden (",
+         "Fehler: Zeile 16: Die Probe zum Messtermin 03.03.2024 der Messstelle \"GWM 1\" konnte nicht angelegt werden ("},
+        {"AQX_Analysen", 2, 0, "Fehler: Zeile 15: Der Wert von NO3 konnte nicht geschrieben werden (",
+         "Fehler: Zeile 17: Der Wert von NO3 konnte nicht geschrieben werden ("},
+    };
+    const QString file = FExeDir.filePath(QStringLiteral("refused.mng"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("/DATENAUSTAUSCH\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\nLABOR: Labor Nord :x\r\n"
+            "<DATEI:DATEN:ASC:1>\r\n"
+            "P\tA-1\tGW\t02.03.2024\t\t\tLFW1\tIsarauen\r\n"
+            "W\t0250\t\t\t5\r\n"
+            "P\tA-2\tGW\t03.03.2024\t\t\tLFW1\tIsarauen\r\n"
+            "W\t0250\t\t\t6\r\n");
+    f.close();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        if (&c != cases) { // a fresh project for each case
+            TearDown();
+            SetUp();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        refuse(QStringLiteral("lfw_refuse"), QString::fromLatin1(c.table), QStringLiteral("INSERT"),
+               QStringLiteral("1 = 1"));
+        QStringList messages;
+        const TLfwBayernImportResult r = run(file, messages);
+        EXPECT_FALSE(r.Aborted);
+        EXPECT_EQ(r.Samples, c.samples);
+        EXPECT_EQ(r.Values, c.values);
+        ASSERT_EQ(messages.size(), 2) << messages.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(messages[0].startsWith(QString::fromUtf8(c.first)) && messages[0].contains("refused"))
+            << qPrintable(messages[0]);
+        EXPECT_TRUE(messages[1].startsWith(QString::fromUtf8(c.second)) && messages[1].contains("refused"))
+            << qPrintable(messages[1]);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, LfwBayernImportDb, ::testing::Values(DbKind::SQLite, DbKind::Postgres),
                          testsupport::DbKindName);
 
