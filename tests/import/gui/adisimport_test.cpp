@@ -256,6 +256,55 @@ TEST_P(ADISImportDialog, SecondRunWithWellCreationAndTimeForms)
     EXPECT_EQ(count(QStringLiteral("AQX_Proben")), 4); // the fixture's event has one
 }
 
+// A refused event, sample row or value: each says so with its line, the
+// well and date or the parameter, and the database's reason; the run goes
+// on to the next sampling.
+TEST_P(ADISImportDialog, RefusedWritesAreReportedAndTheRunGoesOn)
+{
+    const struct {
+        const char* table;
+        int samples;
+        int analyses;
+        const char* first; // the start of the messages of the two samplings
+        const char* second;
+    } cases[] = {
+        {"AQX_MeasDate", 0, 0,
+         "Fehler: Zeile 2: Der Messtermin 20.05.2024 10:30:00 der Messstelle \"A-1\" konnte nicht angelegt werden (",
+         "Fehler: Zeile 4: Der Messtermin 21.05.2024 der Messstelle \"A-1\" konnte nicht angelegt werden ("},
+        {"AQX_Proben", 2, 2,
+         "Fehler: Zeile 2: Die Probe zum Messtermin 20.05.2024 10:30:00 der Messstelle \"A-1\" konnte nicht angelegt "
+         "werden (",
+         "Fehler: Zeile 4: Die Probe zum Messtermin 21.05.2024 der Messstelle \"A-1\" konnte nicht angelegt werden ("},
+        {"AQX_Analysen", 2, 0, "Fehler: Zeile 3: Der Wert von NO3 konnte nicht geschrieben werden (",
+         "Fehler: Zeile 5: Der Wert von NO3 konnte nicht geschrieben werden ("},
+    };
+    const QString file = FExeDir.filePath(QStringLiteral("refused.dat"));
+    ansitext::writeLines(file, {QStringLiteral("VER\tADIS\t3.1"), QStringLiteral("PRO\tA-1\t2024-05-20 10:30:00\t"),
+                                QStringLiteral("PPA\tNO3\t\t3"), QStringLiteral("PRO\tA-1\t2024-05-21\t"),
+                                QStringLiteral("PPA\tNO3\t\t4")});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        if (&c != cases) { // a fresh project for each case
+            TearDown();
+            SetUp();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        refuse(QStringLiteral("adis_refuse"), QString::fromLatin1(c.table), QStringLiteral("INSERT"),
+               QStringLiteral("1 = 1"));
+        TFrm_ADISImport dlg;
+        ScriptedInteraction ui;
+        const RunOutcome out = run(dlg, ui, file, workbook, false);
+        EXPECT_FALSE(out.result.Aborted);
+        EXPECT_EQ(out.result.Samples, c.samples);
+        EXPECT_EQ(out.result.Analyses, c.analyses);
+        ASSERT_EQ(out.messages.size(), 2) << out.messages.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(out.messages[0].startsWith(QString::fromUtf8(c.first)) && out.messages[0].contains("refused"))
+            << qPrintable(out.messages[0]);
+        EXPECT_TRUE(out.messages[1].startsWith(QString::fromUtf8(c.second)) && out.messages[1].contains("refused"))
+            << qPrintable(out.messages[1]);
+    }
+}
+
 // The start button refuses what cannot be imported and writes nothing.
 TEST_P(ADISImportDialog, RefusedStarts)
 {
