@@ -197,6 +197,10 @@ public:
                      const QString& key_fld, const QString& key_val, bool allow_new);
     // Inserts a memo row; false on a database error, so the caller can report it.
     bool BemerkungSpeichern(int wellid, int probid, int memo_type, const QString& bemtxt);
+    // The database's message of the last record operation above that failed
+    // (sampling event, sample, analysis, import record, memo); empty after
+    // one that succeeded.
+    const QString& LastRecordError() const { return FLastRecordError; }
 
 private:
     TBetterADODataSet* AddDataSet(const QString& name, const QString& commandText, bool serverCursor = true);
@@ -218,6 +222,7 @@ private:
     bool FUseTransactions = false;
     TXlsWorkbook* FxlsRW = nullptr;
     QStringList FUpgradeErrors;
+    QString FLastRecordError;
 };
 
 // The process-wide data module (created by the main block after the relation

@@ -14,7 +14,6 @@
 #include "lib/textutils.h"
 #include "platform/ado/adoconnection.h"
 
-#include <QLocale>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -44,17 +43,16 @@ QString mediumCode(const QString& code)
     return c == QLatin1String("1") ? QStringLiteral("0") : c;
 }
 
-// A detection limit as SQL text: the number with "." or NULL. The text may
-// hold "," or "." as decimal separator; anything that is no number is NULL.
+// A detection limit as SQL text: the number with "." or NULL. The text is
+// read by the program's number rules ("," or "." as decimal separator, a
+// thousands separator before it dropped); anything that is no number is NULL.
 QString sqlDetectLimit(const QString& text)
 {
     const QString t = text.trimmed();
     if (t.isEmpty() || t.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("NULL");
-    bool ok = false;
-    double value = QLocale::c().toDouble(t, &ok);
-    if (!ok)
-        ok = TryStrToFloat(NormalizeDecimalText(t), value);
+    double value = 0;
+    const bool ok = TryStrToFloat(NormalizeDecimalText(t), value);
     if (!ok || !std::isfinite(value))
         return QStringLiteral("NULL");
     return sqlFloat(value);
@@ -111,6 +109,13 @@ public:
 private:
     TDataSet* FDataSet;
 };
+
+// The message of a failed database operation.
+QString exceptionText(const std::exception& e)
+{
+    const auto* own = dynamic_cast<const Exception*>(&e);
+    return (own ? own->Message() : QString::fromUtf8(e.what())).trimmed();
+}
 
 // Drops a row that could not be posted.
 void cancelPending(TDataSet* ds)
@@ -252,9 +257,10 @@ namespace {
 // transaction of its own, rolled back on failure. A transaction that the
 // caller opened is neither committed nor rolled back here: the statement runs
 // in a savepoint, so its failure leaves the caller's work intact.
-bool executeRecordStatement(TADOConnection* con, bool useTransactions, const QString& sql)
+bool executeRecordStatement(TADOConnection* con, bool useTransactions, const QString& sql, QString& error)
 {
     const bool own = useTransactions && !con->InTransaction();
+    error.clear();
     try {
         if (own)
             con->BeginTrans();
@@ -262,7 +268,8 @@ bool executeRecordStatement(TADOConnection* con, bool useTransactions, const QSt
         if (own)
             con->CommitTrans();
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        error = exceptionText(e);
         if (own && con->InTransaction()) {
             try {
                 con->RollbackTrans();
@@ -376,6 +383,7 @@ int TDM::InsertMeasDate(int MsId, TDateTime DT, const QString& log, int ProgID, 
                         const QString& marker)
 {
     TBetterADODataSet* q = _qryInsertMeasDateID;
+    FLastRecordError.clear();
     try {
         if (!q->Active())
             q->Open();
@@ -396,7 +404,8 @@ int TDM::InsertMeasDate(int MsId, TDateTime DT, const QString& log, int ProgID, 
                         f->SetAsInteger(ImportID);
             }
         });
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        FLastRecordError = exceptionText(e);
         cancelPending(q);
         return 0;
     }
@@ -438,7 +447,7 @@ bool TDM::InsertProbeEmpty(int PID, bool fUProgDone, double z1, double z2)
         : QStringLiteral("INSERT INTO AQX_Proben (DatumID,UProgramm,ProgrammEingegeben,EntnahmeTiefe,EntnahmeTiefeBis) "
                          "VALUES (")
             + values + QStringLiteral(")");
-    return executeRecordStatement(conAQX, FUseTransactions && !IsAccessDatabase(), sql);
+    return executeRecordStatement(conAQX, FUseTransactions && !IsAccessDatabase(), sql, FLastRecordError);
 }
 
 bool TDM::CheckAnalysis(int DID, int ParaID)
@@ -486,14 +495,16 @@ QString analysisInsert(bool version7, bool version8, int PID, int ParaID, double
 bool TDM::InsertAnalysis(int PID, int ParaID, double value, const QString& u, const QString& sx, int meth_id)
 {
     return executeRecordStatement(conAQX, FUseTransactions && !IsAccessDatabase(),
-                                  analysisInsert(FVersion7, FVersion8, PID, ParaID, value, u, sx, meth_id, nullptr));
+                                  analysisInsert(FVersion7, FVersion8, PID, ParaID, value, u, sx, meth_id, nullptr),
+                                  FLastRecordError);
 }
 
 bool TDM::InsertAnalysis(int PID, int ParaID, double value, const QString& u, const QString& sx, int meth_id,
                          const QString& detect_limit)
 {
     return executeRecordStatement(conAQX, FUseTransactions && !IsAccessDatabase(),
-                                  analysisInsert(FVersion7, FVersion8, PID, ParaID, value, u, sx, meth_id, &detect_limit));
+                                  analysisInsert(FVersion7, FVersion8, PID, ParaID, value, u, sx, meth_id, &detect_limit),
+                                  FLastRecordError);
 }
 
 bool TDM::UpdateAnalysis(int PID, int ParaID, double value, const QString& u, const QString& sx)
@@ -503,7 +514,7 @@ bool TDM::UpdateAnalysis(int PID, int ParaID, double value, const QString& u, co
                             .arg(sqlFloat(value), QuotedStr(u), QuotedStr(sx))
                             .arg(PID)
                             .arg(ParaID);
-    return executeRecordStatement(conAQX, FUseTransactions && !IsAccessDatabase(), sql);
+    return executeRecordStatement(conAQX, FUseTransactions && !IsAccessDatabase(), sql, FLastRecordError);
 }
 
 // ---------------------------------------------------------------------------
@@ -512,6 +523,7 @@ bool TDM::UpdateAnalysis(int PID, int ParaID, double value, const QString& u, co
 int TDM::GetImportID(const QString& Filename, const QString& FileContent, const QString& ImportType, int NoOfFiles)
 {
     TBetterADODataSet* q = qryImports;
+    FLastRecordError.clear();
     try {
         if (!q->Active())
             q->Open();
@@ -522,7 +534,8 @@ int TDM::GetImportID(const QString& Filename, const QString& FileContent, const 
             q->FieldByName(QStringLiteral("NoOfFiles"))->SetAsInteger(NoOfFiles);
             q->FieldByName(QStringLiteral("ImportFormat"))->SetAsString(FileContent.left(ImportFormatWidth));
         });
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        FLastRecordError = exceptionText(e);
         cancelPending(q);
         return 0;
     }
@@ -595,10 +608,12 @@ bool TDM::BemerkungSpeichern(int wellid, int probid, int memo_type, const QStrin
                             .arg(probid)
                             .arg(memo_type)
                             .arg(QuotedStr(bemtxt));
+    FLastRecordError.clear();
     try {
         conAQX->ExecuteInSavepoint(sql);
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        FLastRecordError = exceptionText(e);
         return false;
     }
 }

@@ -422,6 +422,8 @@ TEST_P(DmRecords, WritesTheDetectionLimitAsNumberOrNull)
     } cases[] = {
         {"0.1", "0.1"},   {"0,1", "0.1"}, {" 2.5 ", "2.5"}, {"1e-3", "0.001"},  {"NULL", "NULL"},
         {"", "NULL"},     {"abc", "NULL"}, {"1); delete from AQX_Analysen; --", "NULL"},
+        // "," is the decimal separator, never a thousands separator
+        {"0,001", "0.001"}, {"0,050", "0.05"}, {"1.234,5", "1234.5"}, {"0.5", "0.5"},
     };
     int parameter = 0;
     for (const Case& c : cases) {
@@ -488,6 +490,32 @@ TEST_P(DmRecords, BemerkungSpeichernReportsFailure)
     open();
     db->exec("drop table AQX_Memos");
     EXPECT_FALSE(dm->BemerkungSpeichern(1, 2, 11, "Bemerkung"));
+}
+
+// A failed write keeps the database's reason for the caller's message; the
+// next write that succeeds forgets it.
+TEST_P(DmRecords, FailedWritesKeepTheDatabaseMessage)
+{
+    open();
+    struct Case {
+        const char* table; // dropped before the write; dependants first
+        std::function<bool()> write;
+    } cases[] = {
+        {"AQX_Memos", [&] { return dm->BemerkungSpeichern(1, 2, 11, "Bemerkung"); }},
+        {"AQX_Analysen", [&] { return dm->InsertAnalysis(1, 2, 1.5, "mg/l", "0", 0); }},
+        {"AQX_Proben", [&] { return dm->InsertProbeEmpty(1, false, 0, 0); }},
+        {"AQX_Imports", [&] { return dm->GetImportID("/daten/a.txt", "Lufa-Import", "LUFA-Import", 1) != 0; }},
+        {"AQX_MeasDate", [&] { return dm->InsertMeasDate(1, Ten, "0", 0, 0, 0, "") != 0; }},
+    };
+    for (const Case& c : cases) {
+        db->exec(QStringLiteral("drop table %1").arg(QLatin1String(c.table)));
+        EXPECT_FALSE(c.write()) << c.table;
+        EXPECT_TRUE(dm->LastRecordError().contains(QLatin1String(c.table), Qt::CaseInsensitive))
+            << c.table << ": " << dm->LastRecordError().toStdString();
+    }
+    db->exec("create table AQX_Memos (Well_ID integer, Date_ID integer, MemoType integer, CommentText varchar(255))");
+    EXPECT_TRUE(dm->BemerkungSpeichern(1, 2, 11, "Bemerkung"));
+    EXPECT_TRUE(dm->LastRecordError().isEmpty());
 }
 
 // ---------------------------------------------------------------------------

@@ -62,6 +62,30 @@ protected:
     }
     int count(const QString& sql) const { return db->scalar(sql).toInt(); }
 
+    // The database refuses every insert into the table until dropRefusal.
+    void refuseInsert(const QString& table)
+    {
+        if (GetParam() == testsupport::DbKind::SQLite) {
+            db->exec(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'refused'); "
+                                    "END")
+                         .arg(table));
+        } else {
+            db->exec(QStringLiteral("CREATE FUNCTION refuse_%1_fn() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION "
+                                    "'refused'; END $$ LANGUAGE plpgsql")
+                         .arg(table));
+            db->exec(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION "
+                                    "refuse_%1_fn()")
+                         .arg(table));
+        }
+    }
+    void dropRefusal(const QString& table)
+    {
+        if (GetParam() == testsupport::DbKind::SQLite)
+            db->exec(QStringLiteral("DROP TRIGGER refuse_%1").arg(table));
+        else
+            db->exec(QStringLiteral("DROP TRIGGER refuse_%1 ON %1").arg(table));
+    }
+
     std::unique_ptr<TestDatabase> db;
     std::unique_ptr<TImportResolver> resolver;
 
@@ -176,15 +200,93 @@ TEST_P(ImportResolver, EventsSamplesAndAnalyses)
     EXPECT_TRUE(updated);
     EXPECT_EQ(db->scalar("select Messwert from AQX_Analysen where DatumID=1 and ParameterID=2"), "8");
 
-    // Groundwater events set the well's last sampling date when the run ends:
-    // the date of the last new event, also when it is the earlier one.
+    // Groundwater events move the well's last sampling date when the run
+    // ends, only forward: to the latest new event, whatever the file order,
+    // and never before a later date stored already.
+    db->exec("update AQX_MSStamm set LetzteBeprobung='2024-07-01 00:00:00' where ID=2");
     const TEventResolution later = resolver->SamplingEvent(1, EncodeDateTime(2024, 6, 1, 12, 0, 0), "0", 7);
     const TEventResolution earlier = resolver->SamplingEvent(1, EncodeDateTime(2024, 5, 1, 12, 0, 0), "0", 7);
     EXPECT_TRUE(later.Created && earlier.Created);
+    EXPECT_TRUE(resolver->SamplingEvent(2, EncodeDateTime(2024, 4, 17, 0, 0, 0), "0", 7).Created);
     EXPECT_EQ(db->scalar("select LetzteBeprobung from AQX_MSStamm where ID=1"), "NULL");
     resolver->Finish();
-    EXPECT_EQ(db->scalar("select LetzteBeprobung from AQX_MSStamm where ID=1"), "2024-05-01 12:00:00");
+    EXPECT_EQ(db->scalar("select LetzteBeprobung from AQX_MSStamm where ID=1"), "2024-06-01 12:00:00");
+    EXPECT_EQ(db->scalar("select LetzteBeprobung from AQX_MSStamm where ID=2"), "2024-07-01 00:00:00");
     EXPECT_EQ(db->scalar("select LetzteBeprobung from AQX_MSStamm where ID=4"), "NULL"); // soil only
+}
+
+// The lookup forms of the formats: by date at any depth, by medium and
+// depth, by sample number; each finds its event again in a later run.
+TEST_P(ImportResolver, EventLookupForms)
+{
+    const TDateTime when = EncodeDateTime(2024, 8, 1, 9, 0, 0);
+    struct Case {
+        const char* name;
+        TEventRequest::Lookup form;
+        double depth;
+        const char* sampleNo;
+    } cases[] = {
+        {"by date", TEventRequest::ByDate, 3.5, ""},
+        {"by medium and depth", TEventRequest::ByMediumDepth, 0, ""},
+        {"by sample number", TEventRequest::BySampleNo, 0, "P-7"},
+    };
+    int well = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TEventRequest request;
+        request.WellID = well++;
+        request.Date = when;
+        request.Form = c.form;
+        request.Depth = c.depth;
+        request.SampleNo = QString::fromUtf8(c.sampleNo);
+        request.ImportID = 9;
+        const TEventResolution first = resolver->Event(request);
+        ASSERT_TRUE(first.Created);
+        EXPECT_TRUE(first.SampleWritten);
+        if (!request.SampleNo.isEmpty())
+            db->exec(QStringLiteral("update AQX_Proben set ProbenNr='P-7' where DatumID=%1").arg(first.EventID));
+        TImportResolver later(*DM, *SampleImportExport);
+        request.Date = IncSecond(when, 8);
+        const TEventResolution again = later.Event(request);
+        EXPECT_EQ(again.EventID, first.EventID);
+        EXPECT_FALSE(again.Created);
+        EXPECT_FALSE(again.SampleWritten);
+    }
+    // Another sample number is another event.
+    TEventRequest other;
+    other.WellID = 3;
+    other.Date = when;
+    other.Form = TEventRequest::BySampleNo;
+    other.SampleNo = "P-8";
+    EXPECT_TRUE(resolver->Event(other).Created);
+}
+
+// A refused event or sample carries the database's reason into the
+// message, which names line, well and date alike for every format.
+TEST_P(ImportResolver, RefusedEventsAndSamplesCarryTheReason)
+{
+    refuseInsert("AQX_MeasDate");
+    TEventRequest request;
+    request.WellID = 1;
+    request.Date = EncodeDateTime(2024, 8, 1, 9, 30, 0);
+    const TEventResolution event = resolver->Event(request);
+    EXPECT_EQ(event.EventID, 0);
+    EXPECT_TRUE(event.Error.contains("refused")) << event.Error.toStdString();
+    const QString text = TImportResolver::EventRefused(12, "B-1", request.Date, event.Error);
+    EXPECT_TRUE(text.startsWith("Zeile 12: Der Messtermin 01.08.2024 09:30:00 der Messstelle \"B-1\" konnte nicht "
+                                "angelegt werden ("))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith("), die Probe wurde nicht importiert")) << text.toStdString();
+    EXPECT_EQ(TImportResolver::SampleRefused(3, "B-1", EncodeDateTime(2024, 8, 1, 0, 0, 0), QString(), "x fehlt"),
+              "Zeile 3: Die Probe zum Messtermin 01.08.2024 der Messstelle \"B-1\" konnte nicht angelegt werden, "
+              "x fehlt");
+
+    dropRefusal("AQX_MeasDate");
+    refuseInsert("AQX_Proben");
+    const TEventResolution noSample = resolver->Event(request);
+    EXPECT_TRUE(noSample.Created);
+    EXPECT_TRUE(noSample.SampleFailed);
+    EXPECT_TRUE(noSample.Error.contains("refused")) << noSample.Error.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, ImportResolver,

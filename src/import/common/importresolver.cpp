@@ -27,11 +27,7 @@ TImportResolver::~TImportResolver() = default;
 
 void TImportResolver::Finish()
 {
-    // The well's date follows every new event in turn, so the date of the
-    // last one is what remains; it is written once per well.
-    for (auto it = FLastSampling.cbegin(); it != FLastSampling.cend(); ++it)
-        FDM.UpdateLastProbe(it.key(), it.value());
-    FLastSampling.clear();
+    FLatest.Write(FDM);
 }
 
 void TImportResolver::Prepare()
@@ -76,25 +72,97 @@ TWellResolution TImportResolver::WellByKind(int kind, const QString& key)
 
 TEventResolution TImportResolver::SamplingEvent(int wellID, TDateTime date, const QString& medium, int importID)
 {
+    // Groundwater events are searched without regard to depth; other media
+    // at depth 0, the depth their events are written with.
+    TEventRequest request;
+    request.WellID = wellID;
+    request.Date = date;
+    request.Medium = medium;
+    request.Form = medium == GroundwaterMedium ? TEventRequest::ByDate : TEventRequest::ByMediumDepth;
+    request.Depth = -1;
+    request.ImportID = importID;
+    return Event(request);
+}
+
+TEventResolution TImportResolver::Event(const TEventRequest& request)
+{
     TEventResolution r;
-    const bool groundwater = medium == GroundwaterMedium;
-    r.EventID = groundwater ? FDM.GetMeasDateID(wellID, date) : FDM.GetMeasDateID(wellID, date, 0.0, medium);
+    switch (request.Form) {
+    case TEventRequest::ByDate:
+        r.EventID = FDM.GetMeasDateID(request.WellID, request.Date);
+        break;
+    case TEventRequest::BySampleNo:
+        r.EventID = request.SampleNo.isEmpty() ? FDM.GetMeasDateID(request.WellID, request.Date)
+                                               : FDM.GetMeasDateID(request.WellID, request.Date, request.SampleNo);
+        break;
+    case TEventRequest::ByMediumDepth:
+        r.EventID = FDM.GetMeasDateID(request.WellID, request.Date, request.LookupDepth, request.Medium);
+        break;
+    }
     bool writeSample = false;
     if (r.EventID > 0) {
-        writeSample = !FDM.CheckProbeID(r.EventID);
+        writeSample = !request.SampleOnlyWhenCreated && !FDM.CheckProbeID(r.EventID);
     } else {
-        r.EventID = FDM.InsertMeasDate(wellID, date, medium, 0, -1, importID, QStringLiteral("+"));
-        if (r.EventID == 0)
+        r.EventID = FDM.InsertMeasDate(request.WellID, request.Date, request.Medium, 0, request.Depth,
+                                       request.ImportID, request.Marker);
+        if (r.EventID == 0) {
+            r.Error = FDM.LastRecordError();
             return r;
+        }
         r.Created = true;
         FEventParams.insert(r.EventID, {}); // a new event holds no values yet
-        if (groundwater)
-            FLastSampling.insert(wellID, date);
+        const QString medium = request.Medium.trimmed();
+        if (medium == GroundwaterMedium || medium == QLatin1String("1"))
+            FLatest.NoteSampling(request.WellID, request.Date);
         writeSample = true;
     }
-    if (writeSample)
-        r.SampleFailed = !FDM.InsertProbeEmpty(r.EventID, false, 0, 0);
+    if (writeSample) {
+        r.SampleWritten = FDM.InsertProbeEmpty(r.EventID, false, 0, 0);
+        if (!r.SampleWritten) {
+            r.SampleFailed = true;
+            r.Error = FDM.LastRecordError();
+        }
+    }
     return r;
+}
+
+namespace {
+
+QString eventDateText(TDateTime date)
+{
+    return FormatDateTime(TimePartIsZero(date) ? QStringLiteral("dd.mm.yyyy") : QStringLiteral("dd.mm.yyyy hh:nn:ss"),
+                          date);
+}
+
+} // namespace
+
+QString TImportResolver::Reason(const QString& reason)
+{
+    const QString r = reason.simplified();
+    return r.isEmpty() ? QString() : QStringLiteral(" (") + r + QStringLiteral(")");
+}
+
+QString TImportResolver::EventRefused(int lineNumber, const QString& well, TDateTime date, const QString& reason,
+                                      const QString& consequence)
+{
+    QString text = Format(QStringLiteral("Zeile %d: Der Messtermin %s der Messstelle \"%s\" konnte nicht angelegt werden"),
+                          {lineNumber, eventDateText(date), well})
+        + Reason(reason);
+    if (!consequence.isEmpty())
+        text += QStringLiteral(", ") + consequence;
+    return text;
+}
+
+QString TImportResolver::SampleRefused(int lineNumber, const QString& well, TDateTime date, const QString& reason,
+                                       const QString& consequence)
+{
+    QString text = Format(QStringLiteral("Zeile %d: Die Probe zum Messtermin %s der Messstelle \"%s\" konnte nicht "
+                                         "angelegt werden"),
+                          {lineNumber, eventDateText(date), well})
+        + Reason(reason);
+    if (!consequence.isEmpty())
+        text += QStringLiteral(", ") + consequence;
+    return text;
 }
 
 TParamResolution TImportResolver::Parameter(const QString& key)
@@ -175,4 +243,9 @@ bool TImportResolver::WriteAnalysis(int eventID, int paramID, int methodID, int 
     if (updated)
         *updated = exists;
     return ok;
+}
+
+const QString& TImportResolver::LastWriteError() const
+{
+    return FDM.LastRecordError();
 }

@@ -10,6 +10,7 @@
 // the tables are searched once per distinct key. Formats word their own
 // messages from the answers.
 
+#include "import/common/latestdates.h"
 #include "lib/sysutils.h"
 
 #include <QHash>
@@ -47,6 +48,31 @@ struct TEventResolution {
     int EventID = 0;          // 0: the event could not be written
     bool Created = false;     // a new event was written
     bool SampleFailed = false; // its sample row was missing and could not be written
+    bool SampleWritten = false; // its sample row was missing and has been written
+    QString Error;            // the database's reason when the event or its sample was refused
+};
+
+// Which sampling event of a well a record means, and how a missing one is
+// written. The lookup forms:
+//   ByDate        the groundwater event within 10 seconds, at any depth,
+//   ByMediumDepth the event of the medium within 10 seconds at LookupDepth,
+//   BySampleNo    the groundwater event within 10 seconds whose sample has
+//                 the sample number (ByDate when the number is empty).
+struct TEventRequest {
+    enum Lookup { ByDate, ByMediumDepth, BySampleNo };
+    int WellID = 0;
+    TDateTime Date = 0;
+    Lookup Form = ByMediumDepth;
+    QString Medium = QStringLiteral("0");
+    double LookupDepth = 0;
+    QString SampleNo;
+    // A new event: its depth (-1 is stored as 0), marker and import ID.
+    double Depth = 0;
+    QString Marker = QStringLiteral("+");
+    int ImportID = 0;
+    // A missing sample row is written only for a new event (false: also for
+    // an event found without one).
+    bool SampleOnlyWhenCreated = false;
 };
 
 class TImportResolver {
@@ -58,9 +84,9 @@ public:
 
     // Opens the parameter and unit catalogs of the data module when closed.
     void Prepare();
-    // Ends the run's writes: each well that got new groundwater events gets
-    // the date of the last of them as its last sampling date. Call it also
-    // when the run stops early.
+    // Ends the run's writes: each well's last sampling and last level date
+    // moves forward to the latest one the run wrote (never back). Call it
+    // also when the run stops early.
     void Finish();
 
     // The well through the wells relation: the key is mapped to the
@@ -76,6 +102,23 @@ public:
     // are written with, so a second run finds them. A new groundwater event
     // sets the well's last sampling date (written by Finish).
     TEventResolution SamplingEvent(int wellID, TDateTime date, const QString& medium, int importID);
+    // The sampling event the request names, created when missing, with its
+    // sample row; every format finds and writes its events here. A new
+    // groundwater event is noted for the well's last sampling date.
+    TEventResolution Event(const TEventRequest& request);
+
+    // The messages of a refused event or sample, alike for every format:
+    // "Zeile %d: Der Messtermin <date> der Messstelle "<well>" konnte nicht
+    // angelegt werden (<reason>), <consequence>". The date shows its time
+    // when it has one. Add them with TImportMessages::Error.
+    static QString EventRefused(int lineNumber, const QString& well, TDateTime date, const QString& reason,
+                                const QString& consequence = QStringLiteral("die Probe wurde nicht importiert"));
+    static QString SampleRefused(int lineNumber, const QString& well, TDateTime date, const QString& reason,
+                                 const QString& consequence = QString());
+    // A database reason in parentheses, empty when there is none.
+    static QString Reason(const QString& reason);
+    // The dates of the run's events and levels; Finish writes them.
+    TLatestDates& Latest() { return FLatest; }
 
     // The parameter of an agency key through the parameters relation, found
     // in the catalog by its short name (letter case counts).
@@ -93,6 +136,8 @@ public:
     // False when the statement failed; updated tells which one ran.
     bool WriteAnalysis(int eventID, int paramID, int methodID, int specialID, const QString& unit, double value,
                        bool* updated = nullptr);
+    // The database's reason of the last write that failed.
+    const QString& LastWriteError() const;
 
 private:
     TDM& FDM;
@@ -104,6 +149,6 @@ private:
     // for an event this run created) and kept up to date by the writes.
     QSet<int>& ParametersOf(int eventID);
     QHash<int, QSet<int>> FEventParams;
-    QHash<int, TDateTime> FLastSampling; // well -> date of its last new event
+    TLatestDates FLatest;
     std::unique_ptr<TBetterADODataSet> FAnalysisQuery;
 };

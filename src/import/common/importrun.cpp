@@ -55,3 +55,9 @@ QString StopReason(const std::exception& e)
     const auto* own = dynamic_cast<const Exception*>(&e);
     return own ? own->Message() : QString::fromUtf8(e.what());
 }
+
+QString RunStoppedMessage(int lineNumber, const std::exception& e, const QString& noun)
+{
+    return Format(QStringLiteral("Zeile %d: %s. Der Import wurde abgebrochen, die folgenden %s wurden nicht importiert"),
+                  {lineNumber, StopReason(e), noun});
+}

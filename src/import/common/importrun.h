@@ -8,6 +8,9 @@
 //   5. hand the counters and messages back to the dialog, which shows them.
 // Core code only: prompts and the message list stay with the dialog.
 
+#include "import/common/importmessages.h"
+#include "platform/ui/progress.h"
+
 #include <QString>
 
 #include <exception>
@@ -88,3 +91,36 @@ bool RunWithWorkbook(TImportRun& run, const QString& relationFile, Result& resul
 // says where the run stopped: the text of the system's own exceptions,
 // what() of any other.
 QString StopReason(const std::exception& e);
+
+// The message of a run a database error stopped, alike for every format
+// (add it with TImportMessages::Error): "Zeile %d: <reason>. Der Import
+// wurde abgebrochen, die folgenden <noun> wurden nicht importiert".
+QString RunStoppedMessage(int lineNumber, const std::exception& e, const QString& noun = QStringLiteral("Zeilen"));
+
+// The walk of a format's records, the frame every writer shares: one
+// progress step per record, then apply(record, current), which keeps
+// `current` at the file line it works on. A database error stops the walk
+// with the shared stop message naming that line. `finish` (the resolver's
+// Finish: the wells' last dates) runs in either case; when it fails, the
+// dates stay as they were. False when the walk was stopped.
+template <class Records, class Apply, class Finish>
+bool WalkRecords(TImportRun& run, const Records& records, const QString& noun, Apply apply, Finish finish)
+{
+    int current = 0;
+    bool stopped = false;
+    try {
+        for (const auto& record : records) {
+            run.Progress().step();
+            apply(record, current);
+        }
+    } catch (const std::exception& e) {
+        run.Messages().Error(RunStoppedMessage(current, e, noun));
+        stopped = true;
+    }
+    try {
+        finish();
+    } catch (const std::exception&) {
+        // the last dates stay as they were; the values are written
+    }
+    return !stopped;
+}

@@ -3,6 +3,7 @@
 #include "app/datamodule.h"
 #include "db/betteradodataset.h"
 #include "import/common/importmessages.h"
+#include "import/common/importresolver.h"
 #include "lib/sysutils.h"
 #include "relation/sampleimportexport.h"
 
@@ -40,6 +41,7 @@ bool WriteLabAnalysis(TDM& dm, TSampleImportExport& relations, TImportMessages& 
     if (dm.InsertAnalysis(a.EventID, paramID, a.Value, unit, a.Extra, methodID))
         return true;
     messages.Error(Format(QStringLiteral("Zeile %d: Der Wert von %s konnte nicht geschrieben werden"),
-                          {a.LineNumber, a.Name}));
+                          {a.LineNumber, a.Name})
+                   + TImportResolver::Reason(dm.LastRecordError()));
     return false;
 }

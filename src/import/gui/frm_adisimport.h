@@ -5,7 +5,7 @@
 // messages; the dialog stays open after a run. The workbook name is kept in
 // the registry between sessions.
 
-#include "import/adisimport.h"
+#include "import/adis/adisimport.h"
 #include "import/common/importmessages.h"
 
 #include <QDialog>

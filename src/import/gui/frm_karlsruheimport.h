@@ -6,7 +6,7 @@
 // The dialog stays open after a run.
 
 #include "import/common/importmessages.h"
-#include "import/stadtwerkekarlsruheimport.h"
+#include "import/stadtwerkekarlsruhe/stadtwerkekarlsruheimport.h"
 
 #include <QDialog>
 #include <memory>

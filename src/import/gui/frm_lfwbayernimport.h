@@ -6,7 +6,7 @@
 // open after a run.
 
 #include "import/common/importmessages.h"
-#include "import/lfwbayernimport.h"
+#include "import/lfwbayern/lfwbayernimport.h"
 
 #include <QDialog>
 #include <memory>

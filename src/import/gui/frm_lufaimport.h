@@ -6,7 +6,7 @@
 // same dialog shows the earlier run's messages again.
 
 #include "import/common/importmessages.h"
-#include "import/lufaimport.h"
+#include "import/lufa/lufaimport.h"
 
 #include <QDialog>
 #include <memory>

@@ -6,7 +6,7 @@
 // collected messages and the counters. The dialog stays open after a run.
 
 #include "import/common/importmessages.h"
-#include "import/niwadabimport.h"
+#include "import/niwadab/niwadabimport.h"
 
 #include <QDialog>
 #include <memory>

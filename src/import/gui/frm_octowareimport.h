@@ -4,7 +4,7 @@
 // messages. The dialog stays open after a run.
 
 #include "import/common/importmessages.h"
-#include "import/octowareimport.h"
+#include "import/octoware/octowareimport.h"
 
 #include <QDialog>
 #include <memory>

@@ -8,7 +8,7 @@
 // workbook in the registry.
 
 #include "import/common/importmessages.h"
-#include "import/ragimport.h"
+#include "import/rag/ragimport.h"
 
 #include <QDialog>
 #include <memory>

@@ -7,7 +7,7 @@
 // dialog, so a later run shows the earlier runs' messages again.
 
 #include "import/common/importmessages.h"
-#include "import/uisduesseldorfimport.h"
+#include "import/uisduesseldorf/uisduesseldorfimport.h"
 
 #include <QDialog>
 #include <array>

@@ -11,6 +11,7 @@
 #include "import/gui/frm_adisimport.h"
 #include "labimporttestsupport.h"
 #include "lib/registryhelpers.h"
+#include "platform/text/ansitext.h"
 #include "relation/sampleimportexport.h"
 #include "support/scriptedinteraction.h"
 
@@ -219,6 +220,89 @@ TEST_P(ADISImportDialog, RefusedLaboratoryEndsTheRun)
               (QList<QStringList>{{"2019-05-14 10:30:00"}, {"2019-05-15 00:00:00"}}));
     // The last sampling date of the well is left as it was (later than the file).
     EXPECT_EQ(db->scalar(QStringLiteral("select LetzteBeprobung from AQX_MSStamm where ID=1")), "2020-01-01 00:00:00");
+}
+
+// A file imported twice with well creation, the second time in a later
+// program run (the relation workbook read again, so the wells relation no
+// longer holds the well made before): the well is found in the database,
+// not made again, and nothing is written twice. Sampling times in other
+// readable forms are read; one that cannot be read leaves a hint and
+// midnight.
+TEST_P(ADISImportDialog, SecondRunWithWellCreationAndTimeForms)
+{
+    const QString file = FExeDir.filePath(QStringLiteral("neu.dat"));
+    ansitext::writeLines(file, {QStringLiteral("VER\tADIS\t3.1"), QStringLiteral("PNS\tNEU-01\tx\tNeu\tEins"),
+                                QStringLiteral("PRO\tNEU-01\t2024-05-20 10:30\tLabor"), QStringLiteral("PPA\tNO3\t\t3"),
+                                QStringLiteral("PRO\tNEU-01\t2024-05-21 7:05:00\t"), QStringLiteral("PPA\tNO3\t\t4"),
+                                QStringLiteral("PRO\tNEU-01\t2024-05-22 abends\t"), QStringLiteral("PPA\tNO3\t\t5")});
+    const QStringList hint = {QStringLiteral("Hinweis: Zeile 7: Die Uhrzeit in \"2024-05-22 abends\" ist nicht lesbar, "
+                                             "die Probenahme wird um 00:00 Uhr gespeichert")};
+    for (int programRun = 1; programRun <= 2; ++programRun) {
+        SCOPED_TRACE(programRun);
+        SampleImportExport->Clear(); // a fresh program reads the workbook again
+        TFrm_ADISImport dlg;
+        ScriptedInteraction ui;
+        const RunOutcome out = run(dlg, ui, file, workbook, true);
+        EXPECT_EQ(out.result.State, TADISImportResult::Done);
+        EXPECT_EQ(out.result.WellsCreated, programRun == 1 ? 1 : 0);
+        EXPECT_EQ(out.result.Analyses, programRun == 1 ? 3 : 0);
+        EXPECT_EQ(out.messages, hint);
+    }
+    EXPECT_EQ(db->query(QStringLiteral("select ID from AQX_MSStamm where KennNr='NEU-01'")).size(), 1);
+    EXPECT_EQ(db->query(QStringLiteral("select M.MessDatum, A.Messwert from AQX_MeasDate M join AQX_MSStamm W on "
+                                       "W.ID=M.MesstellenID join AQX_Analysen A on A.DatumID=M.ID where "
+                                       "W.KennNr='NEU-01' order by M.MessDatum")),
+              (QList<QStringList>{{"2024-05-20 10:30:00", "3"}, {"2024-05-21 07:05:00", "4"}, {"2024-05-22 00:00:00", "5"}}));
+    EXPECT_EQ(count(QStringLiteral("AQX_Proben")), 4); // the fixture's event has one
+}
+
+// A refused event, sample row or value: each says so with its line, the
+// well and date or the parameter, and the database's reason; the run goes
+// on to the next sampling.
+TEST_P(ADISImportDialog, RefusedWritesAreReportedAndTheRunGoesOn)
+{
+    const struct {
+        const char* table;
+        int samples;
+        int analyses;
+        const char* first; // the start of the messages of the two samplings
+        const char* second;
+    } cases[] = {
+        {"AQX_MeasDate", 0, 0,
+         "Fehler: Zeile 2: Der Messtermin 20.05.2024 10:30:00 der Messstelle \"A-1\" konnte nicht angelegt werden (",
+         "Fehler: Zeile 4: Der Messtermin 21.05.2024 der Messstelle \"A-1\" konnte nicht angelegt werden ("},
+        {"AQX_Proben", 2, 2,
+         "Fehler: Zeile 2: Die Probe zum Messtermin 20.05.2024 10:30:00 der Messstelle \"A-1\" konnte nicht angelegt "
+         "werden (",
+         "Fehler: Zeile 4: Die Probe zum Messtermin 21.05.2024 der Messstelle \"A-1\" konnte nicht angelegt werden ("},
+        {"AQX_Analysen", 2, 0, "Fehler: Zeile 3: Der Wert von NO3 konnte nicht geschrieben werden (",
+         "Fehler: Zeile 5: Der Wert von NO3 konnte nicht geschrieben werden ("},
+    };
+    const QString file = FExeDir.filePath(QStringLiteral("refused.dat"));
+    ansitext::writeLines(file, {QStringLiteral("VER\tADIS\t3.1"), QStringLiteral("PRO\tA-1\t2024-05-20 10:30:00\t"),
+                                QStringLiteral("PPA\tNO3\t\t3"), QStringLiteral("PRO\tA-1\t2024-05-21\t"),
+                                QStringLiteral("PPA\tNO3\t\t4")});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        if (&c != cases) { // a fresh project for each case
+            TearDown();
+            SetUp();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        refuse(QStringLiteral("adis_refuse"), QString::fromLatin1(c.table), QStringLiteral("INSERT"),
+               QStringLiteral("1 = 1"));
+        TFrm_ADISImport dlg;
+        ScriptedInteraction ui;
+        const RunOutcome out = run(dlg, ui, file, workbook, false);
+        EXPECT_FALSE(out.result.Aborted);
+        EXPECT_EQ(out.result.Samples, c.samples);
+        EXPECT_EQ(out.result.Analyses, c.analyses);
+        ASSERT_EQ(out.messages.size(), 2) << out.messages.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(out.messages[0].startsWith(QString::fromUtf8(c.first)) && out.messages[0].contains("refused"))
+            << qPrintable(out.messages[0]);
+        EXPECT_TRUE(out.messages[1].startsWith(QString::fromUtf8(c.second)) && out.messages[1].contains("refused"))
+            << qPrintable(out.messages[1]);
+    }
 }
 
 // The start button refuses what cannot be imported and writes nothing.

@@ -271,12 +271,56 @@ TEST_P(KarlsruheImportDialog, RefusedWritesAreReported)
                              "importiert werden"));
     EXPECT_TRUE(out.result.Aborted);
     ASSERT_EQ(out.messages.size(), 2);
-    EXPECT_EQ(out.messages[0], "Fehler: Zeile 3: Der Wert von Cl konnte nicht geschrieben werden");
+    EXPECT_TRUE(out.messages[0].startsWith("Fehler: Zeile 3: Der Wert von Cl konnte nicht geschrieben werden (")
+                && out.messages[0].contains("refused"))
+        << qPrintable(out.messages[0]);
     EXPECT_TRUE(out.messages[1].startsWith("Fehler: Zeile 4: ")) << qPrintable(out.messages[1]);
     EXPECT_TRUE(out.messages[1].endsWith(". Der Import wurde abgebrochen, die folgenden Zeilen wurden nicht importiert"))
         << qPrintable(out.messages[1]);
     EXPECT_EQ(count(QStringLiteral("AQX_MeasDate")), 3);
     EXPECT_FALSE(TImportRun::Running());
+}
+
+// A refused event or sample row: each sample says so with its line, well,
+// date and the database's reason, and the run goes on to the next sample.
+TEST_P(KarlsruheImportDialog, RefusedEventsAndSamplesAreReportedAndTheRunGoesOn)
+{
+    const struct {
+        const char* table;
+        const char* summary;
+        const char* line1; // the start of the messages of the two samples
+        const char* line3;
+    } cases[] = {
+        {"AQX_MeasDate", "Fertig...Es wurden 0 Probe(n) und 0 Parameter importiert",
+         "Fehler: Zeile 1: Der Messtermin 02.01.2024 13:14:00 der Messstelle \"4711000002\" konnte nicht angelegt "
+         "werden (",
+         "Fehler: Zeile 3: Der Messtermin 03.01.2024 13:14:00 der Messstelle \"GWM 1\" konnte nicht angelegt werden ("},
+        {"AQX_Proben", "Fertig...Es wurden 2 Probe(n) und 2 Parameter importiert",
+         "Fehler: Zeile 1: Die Probe zum Messtermin 02.01.2024 13:14:00 der Messstelle \"4711000002\" konnte nicht "
+         "angelegt werden (",
+         "Fehler: Zeile 3: Die Probe zum Messtermin 03.01.2024 13:14:00 der Messstelle \"GWM 1\" konnte nicht "
+         "angelegt werden ("},
+    };
+    const QString file = FExeDir.filePath(QStringLiteral("refused.csv"));
+    ansitext::writeLines(file, {QStringLiteral("A-1;202401021314;SWK-02;Meier"), QStringLiteral("A-1;Nitrat;5;mg/l;"),
+                                QStringLiteral("B-1;202401031314;SWK-01;Meier"), QStringLiteral("B-1;Nitrat;6;mg/l;")});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        if (&c != cases) { // a fresh project for each case
+            TearDown();
+            SetUp();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        refuse(QStringLiteral("swk_refuse"), QString::fromLatin1(c.table), QStringLiteral("INSERT"),
+               QStringLiteral("1 = 1"));
+        const RunOutcome out = run(file, QString::fromUtf8(c.summary));
+        EXPECT_FALSE(out.result.Aborted);
+        ASSERT_EQ(out.messages.size(), 2);
+        EXPECT_TRUE(out.messages[0].startsWith(QString::fromUtf8(c.line1)) && out.messages[0].contains("refused"))
+            << qPrintable(out.messages[0]);
+        EXPECT_TRUE(out.messages[1].startsWith(QString::fromUtf8(c.line3)) && out.messages[1].contains("refused"))
+            << qPrintable(out.messages[1]);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, KarlsruheImportDialog, ::testing::Values(DbKind::SQLite, DbKind::Postgres),

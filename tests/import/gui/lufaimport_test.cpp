@@ -306,8 +306,12 @@ TEST_P(LufaImportDialog, DatabaseErrorStopsTheRunAndSaysWhere)
     EXPECT_EQ(out.result.Samples, 2);
     EXPECT_EQ(out.result.Analyses, 0);
     ASSERT_EQ(out.messages.size(), 4);
-    EXPECT_EQ(out.messages[0], "Fehler: Zeile 2: Der Wert von NO3 konnte nicht geschrieben werden");
-    EXPECT_EQ(out.messages[2], "Fehler: Zeile 2: Der Wert von LF konnte nicht geschrieben werden");
+    // Each refusal carries the database's reason.
+    EXPECT_TRUE(out.messages[0].startsWith("Fehler: Zeile 2: Der Wert von NO3 konnte nicht geschrieben werden ("))
+        << qPrintable(out.messages[0]);
+    EXPECT_TRUE(out.messages[0].contains("AQX_Analysen", Qt::CaseInsensitive)) << qPrintable(out.messages[0]);
+    EXPECT_TRUE(out.messages[2].startsWith("Fehler: Zeile 2: Der Wert von LF konnte nicht geschrieben werden ("))
+        << qPrintable(out.messages[2]);
     EXPECT_TRUE(out.messages[3].startsWith("Fehler: Zeile 3: ")) << qPrintable(out.messages[3]);
     EXPECT_TRUE(out.messages[3].endsWith(". Der Import wurde abgebrochen, die folgenden Zeilen wurden nicht importiert"))
         << qPrintable(out.messages[3]);
@@ -365,10 +369,15 @@ TEST_P(LufaImportDialog, RefusedWritesAreReportedWithTheirLine)
     const RunOutcome out = run(file, QString(), 0);
     EXPECT_EQ(out.result.Samples, 1);
     EXPECT_EQ(out.result.Analyses, 1);
-    EXPECT_EQ(out.messages,
-              (QStringList{QStringLiteral("Fehler: Zeile 2: Der Messtermin 02.04.2024 10:00:00 der Messstelle Kuhlenberg "
-                                          "Anstrom konnte nicht angelegt werden, die Zeile wurde nicht importiert"),
-                           QStringLiteral("Fehler: Zeile 3: Der Wert von Cl konnte nicht geschrieben werden")}));
+    // Line, well, date and the database's reason.
+    ASSERT_EQ(out.messages.size(), 2);
+    const QRegularExpression event(QStringLiteral("^Fehler: Zeile 2: Der Messtermin 02\\.04\\.2024 10:00:00 der Messstelle "
+                                                  "\"Kuhlenberg Anstrom\" konnte nicht angelegt werden \\(.*refused.*\\), "
+                                                  "die Zeile wurde nicht importiert$"));
+    EXPECT_TRUE(event.match(out.messages[0]).hasMatch()) << qPrintable(out.messages[0]);
+    const QRegularExpression value(
+        QStringLiteral("^Fehler: Zeile 3: Der Wert von Cl konnte nicht geschrieben werden \\(.*refused.*\\)$"));
+    EXPECT_TRUE(value.match(out.messages[1]).hasMatch()) << qPrintable(out.messages[1]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, LufaImportDialog, ::testing::Values(DbKind::SQLite, DbKind::Postgres),

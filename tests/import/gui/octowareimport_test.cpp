@@ -238,11 +238,58 @@ TEST_P(OctowareImportDialog, RefusedWritesAreReported)
     EXPECT_EQ(out.result.Samples, 2);
     EXPECT_EQ(out.result.Values, 1);
     ASSERT_EQ(out.messages.size(), 2);
-    EXPECT_EQ(out.messages[0], "Fehler: Zeile 3: Der Wert von Cl konnte nicht geschrieben werden");
+    EXPECT_TRUE(out.messages[0].startsWith("Fehler: Zeile 3: Der Wert von Cl konnte nicht geschrieben werden (")
+                && out.messages[0].contains("refused"))
+        << qPrintable(out.messages[0]);
     EXPECT_TRUE(out.messages[1].startsWith("Fehler: Zeile 4: ")) << qPrintable(out.messages[1]);
     EXPECT_TRUE(out.messages[1].endsWith(". Der Import wurde abgebrochen, die folgenden Zeilen wurden nicht importiert"))
         << qPrintable(out.messages[1]);
     EXPECT_FALSE(TImportRun::Running());
+}
+
+// A refused event or sample row: each block says so with its line, well,
+// date and the database's reason, and the run goes on to the next block.
+TEST_P(OctowareImportDialog, RefusedEventsAndSamplesAreReportedAndTheRunGoesOn)
+{
+    const struct {
+        const char* table;
+        int samples;
+        int values;
+        const char* line1; // the start of the messages of the two blocks
+        const char* line3;
+    } cases[] = {
+        {"AQX_MeasDate", 0, 0,
+         "Fehler: Zeile 1: Der Messtermin 02.01.2024 der Messstelle \"GWM 2\" konnte nicht angelegt werden (",
+         "Fehler: Zeile 3: Der Messtermin 03.01.2024 der Messstelle \"GWM 1\" konnte nicht angelegt werden ("},
+        {"AQX_Proben", 2, 2,
+         "Fehler: Zeile 1: Die Probe zum Messtermin 02.01.2024 der Messstelle \"GWM 2\" konnte nicht angelegt werden (",
+         "Fehler: Zeile 3: Die Probe zum Messtermin 03.01.2024 der Messstelle \"GWM 1\" konnte nicht angelegt "
+         "werden ("},
+    };
+    const QString file = FExeDir.filePath(QStringLiteral("refused.txt"));
+    ansitext::writeLines(file, {QStringLiteral("OCT>OW-2\\02.01.2024\\x\\\\x\\x\\A-1\\Meier"),
+                                QStringLiteral("PPA>NO3\\\\\\5"),
+                                QStringLiteral("OCT>OW-1\\03.01.2024\\x\\\\x\\x\\B-1\\Meier"),
+                                QStringLiteral("PPA>NO3\\\\\\6")});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        if (&c != cases) { // a fresh project for each case
+            TearDown();
+            SetUp();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        refuse(QStringLiteral("octo_refuse"), QString::fromLatin1(c.table), QStringLiteral("INSERT"),
+               QStringLiteral("1 = 1"));
+        const RunOutcome out = run(file);
+        EXPECT_FALSE(out.result.Aborted);
+        EXPECT_EQ(out.result.Samples, c.samples);
+        EXPECT_EQ(out.result.Values, c.values);
+        ASSERT_EQ(out.messages.size(), 2);
+        EXPECT_TRUE(out.messages[0].startsWith(QString::fromUtf8(c.line1)) && out.messages[0].contains("refused"))
+            << qPrintable(out.messages[0]);
+        EXPECT_TRUE(out.messages[1].startsWith(QString::fromUtf8(c.line3)) && out.messages[1].contains("refused"))
+            << qPrintable(out.messages[1]);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, OctowareImportDialog, ::testing::Values(DbKind::SQLite, DbKind::Postgres),

@@ -10,12 +10,14 @@
 #include "import/gui/filenameedit.h"
 #include "import/gui/frm_uisddorfimport.h"
 #include "labimporttestsupport.h"
+#include "platform/text/ansitext.h"
 #include "lib/directories.h"
 #include "platform/ini/inifile.h"
 #include "relation/sampleimportexport.h"
 #include "support/scriptedinteraction.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -178,6 +180,78 @@ TEST_P(UISImportDialog, OnSiteParametersKeptInSettingsFile)
     EXPECT_EQ(TFrm_UISDdorfImport::LookupValue(again.edPH), 22);
     EXPECT_EQ(TFrm_UISDdorfImport::LookupValue(again.edRedox), 21);
     EXPECT_EQ(TFrm_UISDdorfImport::LookupValue(again.edWT), 0);
+}
+
+// A value line cut anywhere in its value field would be stored as another
+// number ("00000041" as 4.1): each such line is refused with its line
+// number and nothing of it is stored; the whole line beside them is.
+TEST_P(UISImportDialog, CutValueLinesAreRefused)
+{
+    const QString folder = FExeDir.filePath(QStringLiteral("cut"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString whole = QStringLiteral("U1       14.05.2019      NO3         000000412345  1");
+    ASSERT_EQ(whole.indexOf(QStringLiteral("000000412345")), 37);
+    QStringList values = {whole};
+    for (int length = 37; length < 49; ++length)
+        values << whole.left(length);
+    ansitext::writeLines(folder + QStringLiteral("/TUBRWERT.txt"), values);
+    ansitext::writeLines(folder + QStringLiteral("/TUBRCHTB.txt"), {});
+    TFrm_UISDdorfImport dlg;
+    dlg.edRelationFile->SetFileName(workbook);
+    const QStringList messages = run(dlg, folder);
+    ASSERT_EQ(messages.size(), 12);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_TRUE(messages[i].startsWith(QStringLiteral("Fehler: Zeile %1: Das Wertfeld").arg(i + 2)))
+            << qPrintable(messages[i]);
+    EXPECT_EQ(db->query(QStringLiteral("select Messwert from AQX_Analysen")), (QList<QStringList>{{"4.12345"}}));
+}
+
+// A refused event, sample row or value: each line says so with its line,
+// the well and date or the parameter, and the database's reason; the run
+// goes on to the next line.
+TEST_P(UISImportDialog, RefusedWritesAreReportedAndTheRunGoesOn)
+{
+    const struct {
+        const char* table;
+        int analyses;
+        const char* first; // the start of the messages of the two value lines
+        const char* second;
+    } cases[] = {
+        {"AQX_MeasDate", 0,
+         "Fehler: Zeile 1: Der Messtermin 14.05.2019 der Messstelle \"U1\" konnte nicht angelegt werden (",
+         "Fehler: Zeile 2: Der Messtermin 15.05.2019 der Messstelle \"U1\" konnte nicht angelegt werden ("},
+        {"AQX_Proben", 2,
+         "Fehler: Zeile 1: Die Probe zum Messtermin 14.05.2019 der Messstelle \"U1\" konnte nicht angelegt werden (",
+         "Fehler: Zeile 2: Die Probe zum Messtermin 15.05.2019 der Messstelle \"U1\" konnte nicht angelegt werden ("},
+        {"AQX_Analysen", 0, "Fehler: Zeile 1: Der Wert von NO3 konnte nicht geschrieben werden (",
+         "Fehler: Zeile 2: Der Wert von NO3 konnte nicht geschrieben werden ("},
+    };
+    const QString folder = FExeDir.filePath(QStringLiteral("refused"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ansitext::writeLines(folder + QStringLiteral("/TUBRWERT.txt"),
+                         {QStringLiteral("U1       14.05.2019      NO3         000000412345  1"),
+                          QStringLiteral("U1       15.05.2019      NO3         000000500000  1")});
+    ansitext::writeLines(folder + QStringLiteral("/TUBRCHTB.txt"), {});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        if (&c != cases) { // a fresh project for each case
+            TearDown();
+            SetUp();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        refuse(QStringLiteral("uis_refuse"), QString::fromLatin1(c.table), QStringLiteral("INSERT"),
+               QStringLiteral("1 = 1"));
+        TFrm_UISDdorfImport dlg;
+        dlg.edRelationFile->SetFileName(workbook);
+        const QStringList messages = run(dlg, folder);
+        EXPECT_FALSE(dlg.LastResult().Aborted);
+        EXPECT_EQ(dlg.LastResult().Analyses, c.analyses);
+        ASSERT_EQ(messages.size(), 2) << messages.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(messages[0].startsWith(QString::fromUtf8(c.first)) && messages[0].contains("refused"))
+            << qPrintable(messages[0]);
+        EXPECT_TRUE(messages[1].startsWith(QString::fromUtf8(c.second)) && messages[1].contains("refused"))
+            << qPrintable(messages[1]);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, UISImportDialog, ::testing::Values(DbKind::SQLite, DbKind::Postgres),

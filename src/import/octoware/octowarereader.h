@@ -1,0 +1,90 @@
+#pragma once
+// Reader of the Octoware laboratory file: sample blocks, each starting with
+// a line tagged "OCT>" (the sample header) and holding remark lines "REM>"
+// and value lines "PPA>". Tags stand at the start of a line and are compared
+// without regard to letter case; the fields after a tag are separated by
+// "\", counted from 1 and trimmed. The reader only reads: mapping and
+// writing belong to the import.
+//
+// Header: 1 well number, 2 sampling date (dd.mm.yyyy with optional time),
+//         4 sampling reason key, 7 sample number, 8 sampler, 10 laboratory.
+// Value:  1 parameter key, 2 "<" (below detection limit code), 3 "<" (the
+//         value is stored negated), 4 value text, 8 analysis method key.
+
+#include "lib/sysutils.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class TImportFile;
+
+// One sample block: the lines FAnfang to FEnde, both included. FEnde is the
+// next block's "OCT>" line, or the file's last line for the last block.
+struct TOctoProbeInfo {
+    int FAnfang = 0;
+    int FEnde = 0;
+    QString FText; // the "OCT>" line without its tag
+};
+
+struct TOctoHeader {
+    QString WellNo;
+    QString DateText;
+    TDateTime Date = 0; // 0 when unreadable
+    QString ReasonKey;
+    QString SampleNo;   // at most 20 characters
+    QString Sampler;    // at most 20 characters
+    QString Lab;        // at most 50 characters
+};
+
+struct TOctoValue {
+    QString ParamKey;   // "$" removed
+    bool BelowCode = false; // field 2 is "<": Zusatz "1"
+    bool Negate = false;    // field 3 is "<"
+    QString ValueText;
+    QString MethodKey;
+};
+
+// One line of a block after its header: a remark or a value.
+struct TOctoItem {
+    int LineIndex = 0;
+    bool Remark = false; // "REM>": Text holds the remark; else Value
+    QString Text;
+    TOctoValue Value;
+};
+
+struct TOctoBlock {
+    TOctoProbeInfo Info;
+    TOctoHeader Header;
+    QList<TOctoItem> Items;
+};
+
+struct TOctoFile {
+    QList<TOctoBlock> Blocks;
+    // Lines of a block with no known tag (a cut "RE", a stray text):
+    // "Zeile %d: ..." each; they carry nothing that is imported.
+    QStringList Problems;
+};
+
+class TOctowareReader {
+public:
+    static QString HeaderTag() { return QStringLiteral("OCT>"); }
+    static QString RemarkTag() { return QStringLiteral("REM>"); }
+    static QString ValueTag() { return QStringLiteral("PPA>"); }
+    static constexpr QChar Separator = u'\\';
+
+    // The line starts with the tag (letter case ignored).
+    static bool HasTag(const QString& line, const QString& tag);
+    // The text after the tag.
+    static QString AfterTag(const QString& line, const QString& tag);
+    // The file has a first line and it is a sample header.
+    static bool IsOctowareFile(const QStringList& lines);
+    // The blocks in file order.
+    static QList<TOctoProbeInfo> IndexOctoBlocks(const QStringList& lines);
+    // The blocks with their header, remarks and values, one pass over the
+    // lines.
+    static TOctoFile Read(const QStringList& lines);
+    static TOctoHeader ReadHeader(const QString& text);
+    static TOctoValue ReadValue(const QString& text);
+    static QString Field(const QString& text, int n);
+};
