@@ -378,7 +378,7 @@ private:
                         throw EInOutError(DamagedMessage(FDisplayName, QStringLiteral("%1: ungültige Zeile %2").arg(part, ref)));
                 }
                 if (r > TXlsSheet::MaxRows)
-                    throw EInOutError(DamagedMessage(FDisplayName, QStringLiteral("%1: Zeile %2 außerhalb der Tabelle").arg(part).arg(r)));
+                    throw EInOutError(DamagedMessage(FDisplayName, QStringLiteral("%1: Zeile %2 außerhalb der Tabelle").arg(part, QString::number(r))));
                 row = int(r - 1);
                 col = -1;
             } else if (xml.name() == QStringLiteral("c")) {
