@@ -28,10 +28,21 @@ int main(int argc, char** argv)
         std::fputs("Aufruf: orvilex-xlsread <Datei> [<Name in Meldungen>]\n", stderr);
         return 1;
     }
-    // A damaged file must not take the machine's memory.
+    // A damaged file must not take the machine's memory. (Not under the
+    // address sanitizer of the fuzzing build: its shadow memory alone is
+    // larger than any such limit.)
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVILEX_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVILEX_ASAN 1
+#endif
+#endif
+#ifndef ORVILEX_ASAN
     const rlim_t limit = rlim_t(4) << 30;
     const rlimit rl{limit, limit};
     setrlimit(RLIMIT_AS, &rl);
+#endif
 
     const QString path = QString::fromLocal8Bit(argv[1]);
     const QString displayName = argc > 2 ? QString::fromLocal8Bit(argv[2]) : path;

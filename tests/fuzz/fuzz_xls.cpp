@@ -12,6 +12,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (qEnvironmentVariableIsEmpty("ORVILEX_XLSREAD"))
             qputenv("ORVILEX_XLSREAD", ORVILEX_XLSREAD_PATH);
         workbookio::SetBiffReadTimeout(10000);
+        // For the helper only (this process has read its options already): the
+        // library's crashes there are expected, their reports need no symbols.
+        qputenv("ASAN_OPTIONS", "symbolize=0:detect_leaks=0");
+        // The road must work at all: a sound file reads, else every input
+        // would end in the same error and the run would prove nothing.
+        TXlsWorkbook sound;
+        sound.LoadFromFile(QStringLiteral(ORVILEX_TEST_DATA "/workbook/sample.xls"));
+        if (sound.Sheet(0).StoredCellCount() == 0)
+            std::abort();
         return true;
     }();
     (void)init;
