@@ -489,8 +489,13 @@ QStringList TAQXValueUpdater::AnalysisBaseStatements() const
             if (!FParamIDs.isEmpty())
                 sql += QStringLiteral(" and P.ID in (") + NormalizedIDList(FParamIDs) + u')';
         } else {
-            sql = setPart
-                  + QStringLiteral(" where AQX_Analysen.Messwert>=0 and AQX_Analysen.Einheit=(select P.") + column
+            // Units compare without regard to case, as SQLite's text columns do;
+            // PostgreSQL needs it spelled out.
+            const QString unitMatch = FDBFormat == QStringLiteral("POSTGRESQL")
+                                          ? QStringLiteral(" and lower(AQX_Analysen.Einheit)=(select lower(P.") + column
+                                                + QStringLiteral(")")
+                                          : QStringLiteral(" and AQX_Analysen.Einheit=(select P.") + column;
+            sql = setPart + QStringLiteral(" where AQX_Analysen.Messwert>=0") + unitMatch
                   + QStringLiteral(" from AQX_Paramet P where P.ID=AQX_Analysen.ParameterID) and "
                                    "AQX_Analysen.DatumID=(select M.ID from AQX_MeasDate M where M.Logger")
                   + logger + QStringLiteral(" and M.ID=AQX_Analysen.DatumID)");
@@ -601,7 +606,8 @@ void TAQXValueUpdater::ConvertStep()
             while (!q->Eof()) {
                 const double v = fValue->AsFloat();
                 const QString unit = fUnit->AsString().trimmed();
-                if (fStd->IsNull() || fStd->AsFloat() != v)
+                // No measured value, no value in the standard unit: both stay NULL.
+                if (!fValue->IsNull() && (fStd->IsNull() || fStd->AsFloat() != v))
                     ConvertValue(fDate->AsInteger(), paramID, fLogger->AsString(), unit, v);
                 q->Next();
                 ProcessPending();
@@ -630,7 +636,7 @@ void TAQXValueUpdater::ConvertValue(int dateID, int paramID, const QString& medi
         column.isEmpty() || FQryP->IsEmpty() ? QString() : FQryP->FieldByName(column)->AsString().trimmed();
     double factor = Missing;
     double v = value;
-    if (std == unit) {
+    if (std.compare(unit, Qt::CaseInsensitive) == 0) {
         factor = 1;
     } else {
         const QString from = unit.toLower();

@@ -20,13 +20,22 @@ TDateTime toDateTime(const QVariant& value)
     case QMetaType::Float: return value.toDouble();
     default: break;
     }
+    // Read as the clock time written, never through the local time zone: a
+    // time that does not exist locally on a change day is ordinary data.
     const QString text = value.toString().trimmed();
-    for (const char* pattern : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss",
-                                "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
-        const QDateTime dt = QDateTime::fromString(text, QString::fromLatin1(pattern));
-        if (dt.isValid())
-            return FromQDateTime(dt);
+    const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    QTime time(0, 0);
+    if (date.isValid() && text.size() > 10 && (text.at(10) == u' ' || text.at(10) == u'T')) {
+        time = QTime();
+        const QString timeText = text.mid(11);
+        for (const char* pattern : {"HH:mm:ss", "HH:mm:ss.zzz", "HH:mm"})
+            if (!time.isValid())
+                time = QTime::fromString(timeText, QString::fromLatin1(pattern));
+    } else if (text.size() > 10) {
+        time = QTime();
     }
+    if (date.isValid() && time.isValid())
+        return FromQDateTime(QDateTime(date, time, Qt::UTC));
     throw EConvertError(QStringLiteral("'%1' ist kein gültiges Datum").arg(text));
 }
 

@@ -61,16 +61,21 @@ constexpr int64_t JulianDayOfZero = 2415019;
 // Splits a value into whole days and milliseconds of the day, rounding the
 // whole value to the millisecond first (so 23:59:59.9999 becomes the next
 // day). Negative values carry their time of day as an absolute fraction.
-void splitValue(TDateTime value, int64_t& days, int64_t& msOfDay)
+// Values this far out hold no date (the calendar ends with 9999); their
+// millisecond count would not fit the integer arithmetic below.
+constexpr double MaxDayMagnitude = 1.0e8;
+
+bool splitValue(TDateTime value, int64_t& days, int64_t& msOfDay)
 {
-    if (!std::isfinite(value)) {
+    if (!std::isfinite(value) || std::fabs(value) > MaxDayMagnitude) {
         days = 0;
         msOfDay = 0;
-        return;
+        return false;
     }
     const int64_t ms = std::llround(value * double(MSecsPerDay));
     days = ms / MSecsPerDay; // towards zero, like the platform
     msOfDay = (ms < 0 ? -ms : ms) % MSecsPerDay;
+    return true;
 }
 
 TDateTime joinValue(int64_t days, int64_t msOfDay)
@@ -169,9 +174,9 @@ TDateTime EncodeDateTime(int year, int month, int day, int hour, int min, int se
 void DecodeDate(TDateTime value, int& year, int& month, int& day)
 {
     int64_t days, ms;
-    splitValue(value, days, ms);
+    const bool inRange = splitValue(value, days, ms);
     const QDate d = QDate::fromJulianDay(days + JulianDayOfZero);
-    if (!d.isValid() || d.year() < 1) {
+    if (!inRange || !d.isValid() || d.year() < 1) {
         year = month = day = 0;
         return;
     }

@@ -283,6 +283,38 @@ TEST_P(ValueUpdate, AnalysesInStandardUnits)
     EXPECT_TRUE(updater->AllParams());
 }
 
+// A missing measured value gives no value in the standard unit (never 0),
+// and a unit differing from the standard unit in letter case only is the
+// standard unit on every database.
+TEST_P(ValueUpdate, NullValuesStayNullAndUnitsIgnoreLetterCase)
+{
+    exec("insert into AQX_Paramet (ID, ParameterKuerzel, StandardEinheit, StandardUnitSoil) values "
+         "(1, 'Cl', 'mg/l', 'mg/kg')");
+    exec("insert into AQX_Umrech (Einheit1, Einheit2, Faktor) values ('µg/l', 'mg/l', 0.001)");
+    addWell(1, "100");
+    addEvent(11, 1, "0");
+    addEvent(12, 1, "0");
+    addEvent(13, 1, "0");
+    addEvent(14, 1, "2");
+    addEvent(15, 1, "0");
+    addAnalysis(11, 1, "null", "mg/l");
+    addAnalysis(12, 1, "5", "MG/L");
+    addAnalysis(13, 1, "-2", "Mg/L");
+    addAnalysis(14, 1, "7", "MG/KG");
+    addAnalysis(15, 1, "null", "µg/l");
+    const QString sql = "select DatumID, ValueStdUnit, StdUnit from AQX_Analysen order by DatumID";
+    const QStringList expected = {"11|NULL|NULL", "12|5|MG/L", "13|-2|mg/l", "14|7|MG/KG", "15|NULL|NULL"};
+    for (bool all : {true, false}) {
+        SCOPED_TRACE(all ? "all values" : "empty values");
+        exec("update AQX_Analysen set ValueStdUnit=null, StdUnit=null");
+        updater = std::make_unique<TAQXValueUpdater>(con.get());
+        updater->SetDBFormat(db->dbFormat());
+        run("", {udtAnalysis}, all);
+        EXPECT_EQ(rows(sql), expected);
+        EXPECT_FALSE(TransactionHandler->HasErrors()) << TransactionHandler->Errors().join("\n").toStdString();
+    }
+}
+
 void ionFixture(ValueUpdate& t)
 {
     struct Param {

@@ -62,6 +62,23 @@ TEST_P(DataTimeRangeDb, EarliestAndLatestDayOfAStation)
     EXPECT_EQ(range.GetMaxDate(8), 0.0);
 }
 
+// Logger times in standard time all year: the hour that local clocks skip in
+// spring and the one they repeat in autumn are ordinary stored dates, also
+// when the program runs in German time.
+TEST_P(DataTimeRangeDb, ClockChangeHoursAreOrdinaryDates)
+{
+    exec("create table AQX_WStand (MesstellenID integer, DatumZeit " + MapColumnType(format(), "DATE") + ")");
+    for (const TDateTime d : {EncodeDateTime(2010, 3, 28, 2, 30, 0), EncodeDateTime(2009, 10, 25, 2, 30, 0)})
+        exec("insert into AQX_WStand values (7, " + SqlDateLiteral(format(), d) + ")");
+    TDataTimeRangeObj range;
+    range.SetDBFormat(format());
+    range.SetConnection(con());
+    range.SetMaxCommandText("select max(DatumZeit) from AQX_WStand where MesstellenID=:ID");
+    range.SetMinCommandText("select min(DatumZeit) from AQX_WStand where MesstellenID=:ID");
+    EXPECT_EQ(range.GetMaxDate(7), EncodeDate(2010, 3, 28));
+    EXPECT_EQ(range.GetMinDate(7), EncodeDate(2009, 10, 25));
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, DataTimeRangeDb, DbKinds(), DbKindName);
 
 } // namespace

@@ -10,7 +10,7 @@
 #include "export/lfwbayern/lfwbayernexport.h"
 #include "export/lfwbayernexporttesting.h"
 #include "import/common/importmessages.h"
-#include "import/lfwbayernimport.h"
+#include "import/lfwbayern/lfwbayernimport.h"
 #include "platform/ui/progress.h"
 #include "relation/sampleimportexport.h"
 #include "support/scriptedinteraction.h"

@@ -11,7 +11,7 @@
 #include "export/niwadab/niwadabexport.h"
 #include "export/niwadabexporttesting.h"
 #include "import/common/importmessages.h"
-#include "import/niwadabimport.h"
+#include "import/niwadab/niwadabimport.h"
 #include "platform/ui/progress.h"
 #include "relation/sampleimportexport.h"
 #include "support/scriptedinteraction.h"

@@ -103,3 +103,44 @@ TEST(AnsiTextTest, FailuresNameTheFileAndKeepTheOldOne)
 }
 
 } // namespace
+
+// UTF-8 (by its byte-order mark or by name) is decoded as UTF-8; bytes that
+// are no UTF-8 are reported with their line, never replaced in silence.
+TEST(AnsiTextTest, Utf8IsReadAsUtf8AndBadBytesAreReported)
+{
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath("utf8.txt");
+    putBytes(path, "\xEF\xBB\xBFMessstelle;Einheit\r\n\xC5\x81\xC3\xB3" "d\xC5\xBA;\xC2\xB5g/l\r\n");
+    EXPECT_EQ(ansitext::readLines(path), QStringList({"Messstelle;Einheit", QString::fromUtf8("Łódź;µg/l")}));
+    bool bom = false;
+    EXPECT_EQ(ansitext::readLines(path, "windows-1252", bom).size(), 2);
+    EXPECT_TRUE(bom);
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* encoding;
+        const char* where;
+    } bad[] = {
+        {"bom_latin1", "\xEF\xBB\xBF" "a\r\nGr\xF6\xDF" "e\r\n", "windows-1252", "Zeile 2"},
+        {"bom_cut", "\xEF\xBB\xBF\xC3", "windows-1252", "Zeile 1"},
+        {"overlong", "a\nb\n\xC0\xAF\n", "UTF-8", "Zeile 3"},
+        {"surrogate", "\xED\xA0\x80", "UTF-8", "Zeile 1"},
+        {"beyond", "\xF4\x90\x80\x80", "UTF-8", "Zeile 1"},
+    };
+    for (const auto& c : bad) {
+        const QString file = tmp.filePath(QString::fromLatin1(c.name));
+        putBytes(file, c.bytes);
+        try {
+            ansitext::readLines(file, c.encoding);
+            ADD_FAILURE() << "keine Ausnahme für " << c.name;
+        } catch (const EInOutError& e) {
+            EXPECT_TRUE(e.Message().contains(file)) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QString::fromLatin1(c.where))) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("UTF-8"))) << e.Message().toStdString();
+        }
+    }
+    // Every valid sequence length passes.
+    putBytes(path, "\x7F\xC2\x80\xE0\xA0\x80\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF");
+    EXPECT_EQ(ansitext::readLines(path, "UTF-8").value(0).size(), 1 + 1 + 1 + 1 + 2 + 2);
+}

@@ -1,3 +1,4 @@
+#include "lib/sysutils.h"
 #include "platform/ini/inifile.h"
 #include "platform/text/ansitext.h"
 
@@ -100,3 +101,45 @@ TEST_F(IniFileTest, IniFileWritesAtOnceAndReadsAfresh)
 }
 
 } // namespace
+
+// A UTF-8 file with its byte-order mark is written back as UTF-8 with the
+// mark, characters beyond the code page included; a file that cannot be
+// decoded is never overwritten with what little was written since.
+TEST(IniFileEncoding, Utf8WithMarkIsWrittenBackTheWayItWasRead)
+{
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath("Utf8.ini");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("\xEF\xBB\xBF; \xE2\x82\xAC und \xC5\x81\xC3\xB3" "d\xC5\xBA\r\n[Stelle]\r\nName=\xC5\x81\xC3\xB3" "d\xC5\xBA\r\n");
+    }
+    for (bool mem : {true, false}) {
+        SCOPED_TRACE(mem ? "TMemIniFile" : "TIniFile");
+        if (mem) {
+            TMemIniFile ini(path);
+            EXPECT_EQ(ini.ReadString("stelle", "name", ""), QString::fromUtf8("Łódź"));
+            ini.WriteString("Stelle", "Ort", QString::fromUtf8("Gdańsk"));
+            ini.UpdateFile();
+        } else {
+            TIniFile ini(path);
+            ini.WriteString("Stelle", "Ort", QString::fromUtf8("Gdańsk"));
+        }
+        EXPECT_EQ(bytesOf(path), QByteArray("\xEF\xBB\xBF; \xE2\x82\xAC und \xC5\x81\xC3\xB3" "d\xC5\xBA\r\n[Stelle]\r\n"
+                                            "Name=\xC5\x81\xC3\xB3" "d\xC5\xBA\r\nOrt=Gda\xC5\x84" "sk\r\n"));
+    }
+
+    const QString bad = tmp.filePath("Kaputt.ini");
+    const QByteArray badBytes("\xEF\xBB\xBF[A]\r\nName=\xC3(\r\nAnderes=1\r\n");
+    {
+        QFile f(bad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(badBytes);
+    }
+    TMemIniFile ini(bad);
+    EXPECT_EQ(ini.ReadString("A", "Anderes", "leer"), "leer");
+    ini.WriteString("A", "Neu", "1");
+    EXPECT_THROW(ini.UpdateFile(), EInOutError);
+    EXPECT_THROW(TIniFile(bad).WriteString("A", "Neu", "1"), EInOutError);
+    EXPECT_EQ(bytesOf(bad), badBytes);
+}

@@ -3,6 +3,7 @@
 #include "lib/xlspreview.h"
 #include "platform/text/ansitext.h"
 #include "platform/workbook/workbookdump.h"
+#include "platform/workbook/workbookio.h"
 #include "platform/workbook/xlsnumberformat.h"
 #include "platform/workbook/xlsworkbook.h"
 
@@ -444,6 +445,159 @@ TEST(XlsWorkbook, ErrorsNameTheFileAndKeepTheOldContent)
     still.LoadFromFile(existing);
     EXPECT_EQ(still.Sheet(0).AsString(0, 0), QStringLiteral("x"));
     EXPECT_THROW(wb.SaveToFile(QString()), EInOutError);
+}
+
+// Damaged workbooks found by fuzzing and by hand: each is refused with a German
+// message naming the file, none crashes, wraps a counter or takes memory
+// beyond its cells.
+TEST(XlsWorkbook, MalformedWorkbooksAreRefusedWithAGermanMessage)
+{
+    struct Case {
+        const char* file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"dotdot_root.xlsx", "ist keine Excel-Arbeitsmappe"},
+        {"row_overflow_cells.xlsx", "Zeile 2147483647 außerhalb der Tabelle"},
+        {"huge_date.xlsx", "Datum außerhalb des Kalenders in Zelle A1"},
+        {"dense_3000.xlsx", "Werte in Spalte XFD, gelesen werden höchstens 1024 Spalten"},
+        {"xls_freexl_segv.xls", "Die Excel-Datei"},
+        {"xls_iconv.xls", "Die Excel-Datei"},
+    };
+    for (const Case& c : cases) {
+        const QString path = DataDir + QStringLiteral("/workbook/malformed/") + QString::fromLatin1(c.file);
+        TXlsWorkbook wb;
+        wb.Sheet(0).SetAsString(0, 0, QStringLiteral("vorher"));
+        try {
+            wb.LoadFromFile(path);
+            ADD_FAILURE() << "keine Ausnahme für " << c.file << ": " << DumpWorkbook(wb).join(u'|').toStdString();
+        } catch (const EInOutError& e) {
+            EXPECT_TRUE(e.Message().contains(QDir::toNativeSeparators(path))) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.message))) << e.Message().toStdString();
+        }
+        EXPECT_EQ(wb.Sheet(0).AsString(0, 0), QStringLiteral("vorher")) << c.file;
+    }
+}
+
+// The .xls helper runs in its own process: whatever goes wrong there (a hang,
+// a missing helper, an answer cut short) is a German error for the file and
+// the program goes on.
+TEST(XlsWorkbook, XlsHelperFailuresBecomeGermanErrors)
+{
+    QTemporaryDir dir;
+    const QString xls = DataDir + QStringLiteral("/workbook/sample.xls");
+    auto script = [&](const QString& name, const QByteArray& body) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n" + body + "\n");
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return path;
+    };
+    const QByteArray helper = qgetenv("ORVILEX_XLSREAD");
+    workbookio::SetBiffReadTimeout(1000);
+    const struct {
+        QString helper;
+        const char* message;
+    } cases[] = {
+        {script(QStringLiteral("haengt.sh"), "exec sleep 30"), "dauerte zu lange"},
+        {dir.filePath(QStringLiteral("gibtsnicht")), "das Leseprogramm"},
+        {script(QStringLiteral("kurz.sh"), "printf 'OXG1xx'"), "unvollständige Antwort"},
+        {script(QStringLiteral("stirbt.sh"), "kill -SEGV $$"), "abgestürzt"},
+    };
+    for (const auto& c : cases) {
+        qputenv("ORVILEX_XLSREAD", c.helper.toLocal8Bit());
+        TXlsWorkbook wb;
+        try {
+            wb.LoadFromFile(xls);
+            ADD_FAILURE() << "keine Ausnahme mit " << c.helper.toStdString();
+        } catch (const EInOutError& e) {
+            EXPECT_TRUE(e.Message().contains(QDir::toNativeSeparators(xls))) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.message))) << e.Message().toStdString();
+        }
+    }
+    qputenv("ORVILEX_XLSREAD", helper);
+    workbookio::SetBiffReadTimeout(60000);
+    TXlsWorkbook wb;
+    wb.LoadFromFile(xls);
+    EXPECT_GT(wb.Sheet(0).StoredCellCount(), 0);
+}
+
+// The edges of those faults in hand-made parts: rows numbered up to the last
+// row of the grid are read, implicit rows and columns never wrap, formatting
+// alone far right is passed over, and a sparse sheet walks only its cells.
+TEST(XlsWorkbook, GridEdgesAndSparseRows)
+{
+    QTemporaryDir dir;
+    const QByteArray rels = R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="/xl/./workbook.xml"/></Relationships>)";
+    const QByteArray wbRels = R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="../xl/worksheets/sheet1.xml"/></Relationships>)";
+    const QByteArray book = R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>)";
+    auto make = [&](const QString& name, const QByteArray& sheetData) {
+        const QString path = dir.filePath(name);
+        WriteZip(path, {{"_rels/.rels", rels},
+                        {"xl/_rels/workbook.xml.rels", wbRels},
+                        {"xl/workbook.xml", book},
+                        {"xl/worksheets/sheet1.xml", "<worksheet><sheetData>" + sheetData + "</sheetData></worksheet>"}});
+        return path;
+    };
+
+    TXlsWorkbook wb;
+    wb.LoadFromFile(make(QStringLiteral("rand.xlsx"),
+                         R"(<row r="1"><c r="A1"><v>1</v></c><c r="XFD1" s="0"/></row>)"
+                         R"(<row r="1048575"><c r="AMJ1048575"><v>2</v></c></row><row><c><v>3</v></c></row>)"));
+    const TXlsSheet& s = wb.Sheet(0);
+    EXPECT_EQ(s.AsString(0, 0), QStringLiteral("1"));
+    EXPECT_EQ(s.AsString(1023, 1048574), QStringLiteral("2"));
+    EXPECT_EQ(s.AsString(0, 1048575), QStringLiteral("3"));
+    EXPECT_EQ(s.LastRow(), 1048575);
+    EXPECT_EQ(s.LastCol(), 1023);
+    EXPECT_EQ(s.StoredCellCount(), 3);
+    int walked = 0;
+    s.ForEachStoredCell([&](int, int, const TXlsCell&) { ++walked; });
+    EXPECT_EQ(walked, 3);
+
+    const struct {
+        const char* name;
+        QByteArray data;
+        const char* message;
+    } bad[] = {
+        {"nach_letzter_zeile.xlsx", R"(<row r="1048576"/><row><c><v>1</v></c></row>)", "Zeile 1048577 außerhalb der Tabelle"},
+        {"zeile_zu_gross.xlsx", R"(<row r="4294967297"><c><v>1</v></c></row>)", "Zeile 4294967297 außerhalb der Tabelle"},
+        {"zeile_kein_wert.xlsx", R"(<row r="x1"><c><v>1</v></c></row>)", "ungültige Zeile x1"},
+        {"nach_letzter_spalte.xlsx", R"(<row r="1"><c r="XFD1"/><c><v>1</v></c></row>)", "Zelle außerhalb der Tabelle"},
+    };
+    for (const auto& c : bad) {
+        try {
+            TXlsWorkbook b;
+            b.LoadFromFile(make(QString::fromLatin1(c.name), c.data));
+            ADD_FAILURE() << "keine Ausnahme für " << c.name;
+        } catch (const EInOutError& e) {
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.message))) << c.name << ": " << e.Message().toStdString();
+        }
+    }
+}
+
+// A value outside the calendar is no date: it stays a number and is never
+// formatted as one.
+TEST(XlsWorkbook, ValuesOutsideTheCalendarAreNoDates)
+{
+    TXlsSheet s;
+    s.SetAsDateTime(0, 0, 1e300);
+    s.SetAsDateTime(1, 0, -1e300);
+    s.SetAsDateTime(2, 0, EncodeDateTime(9999, 12, 31, 23, 59, 59, 0));
+    s.SetAsDateTime(3, 0, EncodeDate(1, 1, 1));
+    EXPECT_EQ(s.CellType(0, 0), TXlsCellType::Number);
+    EXPECT_EQ(s.CellType(1, 0), TXlsCellType::Number);
+    EXPECT_EQ(s.CellType(2, 0), TXlsCellType::DateTime);
+    EXPECT_EQ(s.CellType(3, 0), TXlsCellType::DateTime);
+    EXPECT_EQ(s.AsString(2, 0), QStringLiteral("31.12.9999 23:59:59"));
+    EXPECT_EQ(s.AsString(3, 0), QStringLiteral("01.01.0001"));
+    int y = -1, m = -1, d = -1;
+    DecodeDate(1e300, y, m, d);
+    EXPECT_EQ(y, 0);
+    DecodeDate(-1e18, y, m, d);
+    EXPECT_EQ(y, 0);
 }
 
 TEST(XlsNumberFormat, DateCodes)

@@ -135,6 +135,30 @@ TEST(RelationWorkbook, AForeignSheetRejectsTheWorkbookWithNothingRead)
     }
 }
 
+// Damaged relation workbooks (a relationship target above the package root
+// crashed the program; an .xls the library crashes on) end in the reader's
+// German error for the file, with nothing read, and the engine stays usable.
+TEST(RelationWorkbook, DamagedWorkbooksRaiseTheReadersErrorWithNothingRead)
+{
+    for (const char* name : {"dotdot_root.xlsx", "xls_freexl_segv.xls"}) {
+        const QString file = QStringLiteral(ORVILEX_TEST_DATA "/workbook/malformed/") + QString::fromLatin1(name);
+        SCOPED_TRACE(name);
+        ScriptedInteraction ui;
+        TestEngine e;
+        e->SetLoadDefaults(false);
+        e->AddWell("vorher");
+        try {
+            e->LoadRelationFile(file);
+            ADD_FAILURE() << "keine Ausnahme";
+        } catch (const EInOutError& err) {
+            EXPECT_TRUE(err.Message().contains(QStringLiteral("\"") + file + QStringLiteral("\"")) && err.Message().contains("Excel"))
+                << err.Message().toStdString();
+        }
+        EXPECT_TRUE(Rows(e.tables.mdWells, WellFields).isEmpty());
+        EXPECT_TRUE(e->RelationFile().isEmpty());
+    }
+}
+
 // ---------------------------------------------------------------------------
 // sheet readers beyond the fixture
 

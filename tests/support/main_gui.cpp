@@ -12,6 +12,9 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
     qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
+    // .xls files are read by the helper program of this build.
+    if (qEnvironmentVariableIsEmpty("ORVILEX_XLSREAD"))
+        qputenv("ORVILEX_XLSREAD", ORVILEX_XLSREAD_PATH);
     QApplication app(argc, argv);
     // A prompt no test declared fails that test with its text.
     ScriptedInteraction::InstallStrictDefault();

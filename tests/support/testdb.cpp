@@ -170,7 +170,12 @@ QString TestDatabase::canonicalValue(const QVariant& value)
         return QStringLiteral("NULL");
     switch (value.typeId()) {
     case QMetaType::QDateTime:
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    {
+        // Date and time apart: a clock time inside a daylight-saving gap of the
+        // local zone makes the whole value invalid, but keeps its fields.
+        const QDateTime dt = value.toDateTime();
+        return dt.date().toString(QStringLiteral("yyyy-MM-dd")) + u' ' + dt.time().toString(QStringLiteral("HH:mm:ss"));
+    }
     case QMetaType::QDate:
         return value.toDate().toString(QStringLiteral("yyyy-MM-dd")) + " 00:00:00";
     case QMetaType::Double:

@@ -105,10 +105,12 @@ TDateTime TField::VariantToDateTime(const QVariant& v)
     case QMetaType::QString: {
         const QString s = v.toString().trimmed();
         // Stored ISO text first, then the user's format.
-        const QDateTime iso = QDateTime::fromString(s.left(19), s.size() >= 19 ? QStringLiteral("yyyy-MM-dd HH:mm:ss")
-                                                                                  : QStringLiteral("yyyy-MM-dd"));
-        if (iso.date().isValid())
-            return VariantToDateTime(QDateTime(iso.date(), iso.time(), Qt::UTC));
+        // Date and time parsed apart: no local time zone may move or refuse
+        // a clock time that does not exist locally.
+        const QDate isoDate = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
+        const QTime isoTime = s.size() >= 19 ? QTime::fromString(s.mid(11, 8), QStringLiteral("HH:mm:ss")) : QTime(0, 0);
+        if (isoDate.isValid() && isoTime.isValid() && (s.size() >= 19 ? s.at(10) == u' ' : s.size() == 10))
+            return VariantToDateTime(QDateTime(isoDate, isoTime, Qt::UTC));
         return StrToDateTime(s);
     }
     default:

@@ -29,13 +29,18 @@ void TMemIniFile::load()
 {
     FHeader.clear();
     FSections.clear();
+    FUtf8Bom = false;
+    FReadError.clear();
     if (FFileName.isEmpty() || !QFileInfo(FFileName).isFile())
         return;
     QStringList lines;
     try {
-        lines = ansitext::readLines(FFileName);
-    } catch (const Exception&) {
-        return; // an unreadable file reads as empty, like a missing one
+        lines = ansitext::readLines(FFileName, "windows-1252", FUtf8Bom);
+    } catch (const Exception& e) {
+        // An unreadable file reads as empty, like a missing one, but is not
+        // overwritten with what little was written to it since.
+        FReadError = e.Message();
+        return;
     }
     Section* current = nullptr;
     for (const QString& raw : lines) {
@@ -72,6 +77,7 @@ void TMemIniFile::Clear()
 {
     FHeader.clear();
     FSections.clear();
+    FReadError.clear(); // emptied on purpose: the file may be replaced
 }
 
 const TMemIniFile::Section* TMemIniFile::findSection(const QString& name) const
@@ -264,7 +270,14 @@ void TMemIniFile::UpdateFile()
         for (const Line& l : s.lines)
             out << (l.isValue ? l.key + QLatin1Char('=') + l.value : l.raw);
     }
-    ansitext::writeLines(FFileName, out, true);
+    if (!FReadError.isEmpty() && QFileInfo(FFileName).isFile())
+        throw EInOutError(QStringLiteral("Die Datei \"%1\" wird nicht geschrieben, weil sie nicht gelesen werden konnte (%2)")
+                              .arg(FFileName, FReadError));
+    // Written back the way it was read: UTF-8 with its mark, else Windows-1252.
+    if (FUtf8Bom)
+        ansitext::writeLinesUtf8Bom(FFileName, out, true);
+    else
+        ansitext::writeLines(FFileName, out, true);
 }
 
 TIniFile::TIniFile(const QString& fileName)

@@ -42,8 +42,9 @@ public:
     void EraseSection(const QString& section);
     void DeleteKey(const QString& section, const QString& ident);
 
-    // Writes the held contents to the file (Windows-1252, CR LF). Throws
-    // EInOutError when the file cannot be written.
+    // Writes the held contents to the file (CR LF; Windows-1252, or UTF-8 with
+    // its byte-order mark when the file was read so). Throws EInOutError when
+    // the file cannot be written, or when the existing file could not be read.
     virtual void UpdateFile();
     // Forgets the held contents and reads the file again.
     void Reload();
@@ -71,6 +72,8 @@ protected:
     void load();
 
     QString FFileName;
+    bool FUtf8Bom = false;  // read as UTF-8 with a byte-order mark: written back so
+    QString FReadError;     // why the existing file could not be read
     std::vector<QString> FHeader; // lines before the first section
     std::vector<Section> FSections;
 };

@@ -85,13 +85,82 @@ QByteArray readBytes(const QString& path)
     return bytes;
 }
 
-QString decodeWith(const QByteArray& bytes, const char* encoding)
+bool isUtf8(const char* encoding)
+{
+    const QByteArray e = QByteArray(encoding).toLower();
+    return e == "utf-8" || e == "utf8";
+}
+
+// Offset of the first byte that is no part of a well-formed UTF-8 sequence
+// (overlong forms, surrogates and code points past U+10FFFF included), -1
+// when there is none.
+qsizetype firstInvalidUtf8(const QByteArray& bytes)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned char c = b[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int len = 0;
+        unsigned char lo = 0x80, hi = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            if (c == 0xE0)
+                lo = 0xA0;
+            else if (c == 0xED)
+                hi = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            if (c == 0xF0)
+                lo = 0x90;
+            else if (c == 0xF4)
+                hi = 0x8F;
+        } else {
+            return i;
+        }
+        if (i + len > n)
+            return i;
+        if (b[i + 1] < lo || b[i + 1] > hi)
+            return i;
+        for (int k = 2; k < len; ++k)
+            if (b[i + k] < 0x80 || b[i + k] > 0xBF)
+                return i;
+        i += len;
+    }
+    return -1;
+}
+
+// UTF-8 text; a byte sequence that is no UTF-8 is reported with its line
+// instead of turning into replacement characters.
+QString decodeUtf8(const QByteArray& bytes, const QString& path)
+{
+    const qsizetype bad = firstInvalidUtf8(bytes);
+    if (bad >= 0) {
+        const qsizetype line = bytes.left(bad).count('\n') + 1;
+        throw EInOutError(QStringLiteral("Die Datei \"%1\" ist als UTF-8 gespeichert, enthält aber in Zeile %2 "
+                                         "ungültige Zeichen (Byte %3: 0x%4)")
+                              .arg(path)
+                              .arg(line)
+                              .arg(bad + 1)
+                              .arg(uint(uchar(bytes.at(bad))), 2, 16, QChar(u'0')));
+    }
+    QStringDecoder dec(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    return dec.decode(bytes);
+}
+
+QString decodeWith(const QByteArray& bytes, const char* encoding, const QString& path = QString())
 {
     // A UTF-8 byte-order mark wins over the named encoding.
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        QStringDecoder dec(QStringConverter::Utf8);
-        return dec.decode(bytes.mid(3));
-    }
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return decodeUtf8(bytes.mid(3), path);
+    if (isUtf8(encoding))
+        return decodeUtf8(bytes, path);
     if (isWindows1252(encoding))
         return decode(bytes);
     QStringDecoder dec(encoding);
@@ -186,7 +255,7 @@ QStringList readLines(const QString& path)
 
 QString readText(const QString& path)
 {
-    return decodeWith(readBytes(path), "windows-1252");
+    return decodeWith(readBytes(path), "windows-1252", path);
 }
 
 void writeLines(const QString& path, const QStringList& lines, bool crlf)
@@ -201,7 +270,19 @@ void writeText(const QString& path, const QString& text)
 
 QStringList readLines(const QString& path, const char* encoding)
 {
-    return splitLines(decodeWith(readBytes(path), encoding));
+    return splitLines(decodeWith(readBytes(path), encoding, path));
+}
+
+QStringList readLines(const QString& path, const char* encoding, bool& utf8Bom)
+{
+    const QByteArray bytes = readBytes(path);
+    utf8Bom = bytes.startsWith("\xEF\xBB\xBF");
+    return splitLines(decodeWith(bytes, encoding, path));
+}
+
+void writeLinesUtf8Bom(const QString& path, const QStringList& lines, bool crlf)
+{
+    writeBytes(path, QByteArray("\xEF\xBB\xBF") + joinLines(lines, crlf).toUtf8());
 }
 
 void writeLines(const QString& path, const QStringList& lines, const char* encoding, bool crlf)

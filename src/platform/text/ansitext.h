@@ -17,7 +17,8 @@ QByteArray encode(const QString& text);
 // lines are kept; a last line without line end is kept; a final line end adds
 // no empty line. A UTF-8 byte-order mark is honoured (the file is then read as
 // UTF-8). Throws EInOutError with a German message naming the file when it
-// cannot be read.
+// cannot be read, or when text read as UTF-8 holds bytes that are no UTF-8
+// (with the line; nothing is replaced in silence).
 QStringList readLines(const QString& path);
 QString readText(const QString& path);
 
@@ -32,5 +33,11 @@ void writeText(const QString& path, const QString& text);
 // ("UTF-8", "windows-1252", "ISO-8859-1", ...).
 QStringList readLines(const QString& path, const char* encoding);
 void writeLines(const QString& path, const QStringList& lines, const char* encoding, bool crlf = true);
+
+// Reading that also tells whether the file began with a UTF-8 byte-order mark,
+// and writing UTF-8 with that mark, so a file can be written back the way it
+// was read.
+QStringList readLines(const QString& path, const char* encoding, bool& utf8Bom);
+void writeLinesUtf8Bom(const QString& path, const QStringList& lines, bool crlf = true);
 
 } // namespace ansitext

@@ -1,5 +1,7 @@
 // Reading .xls files (BIFF 2 to 8) through freexl. freexl gives every cell
 // already typed; cells formatted as a date or time come as ISO texts.
+// freexl crashes and over-reads on some damaged files, so this runs only in
+// the reading helper (orvilex-xlsread), never inside the program.
 #include "platform/workbook/workbookio.h"
 #include "platform/workbook/xlsnumberformat.h"
 
@@ -75,7 +77,7 @@ bool ParseIsoDateTime(const QString& text, TDateTime& result)
 
 } // namespace
 
-TSheetList ReadBiff(const QString& path, const QString& displayName)
+TSheetList ReadBiffInProcess(const QString& path, const QString& displayName)
 {
     TFreexlHandle h;
     const QByteArray nativePath = QFile::encodeName(path);

@@ -22,4 +22,9 @@ QString WriteFailedMessage(const QString& displayName, const QString& detail)
     return QStringLiteral("Die Excel-Datei \"%1\" konnte nicht geschrieben werden (%2)").arg(displayName, detail);
 }
 
+QString TooLargeMessage(const QString& displayName, const QString& detail)
+{
+    return QStringLiteral("Die Excel-Datei \"%1\" ist zu groß zum Lesen (%2)").arg(displayName, detail);
+}
+
 } // namespace workbookio

@@ -1,5 +1,6 @@
 #include "platform/workbook/xlssheet.h"
 
+#include <algorithm>
 #include <cmath>
 
 TXlsSheet::TXlsSheet(QString name) : FName(std::move(name)) {}
@@ -10,25 +11,53 @@ void TXlsSheet::Check(int col, int row)
         throw EListError(QStringLiteral("Die Zelle (Spalte %1, Zeile %2) liegt außerhalb der Tabelle").arg(col).arg(row));
 }
 
+namespace {
+
+bool ColumnLess(const std::pair<int, TXlsCell>& cell, int col)
+{
+    return cell.first < col;
+}
+
+} // namespace
+
 const TXlsCell* TXlsSheet::Cell(int col, int row) const
 {
-    if (row < 0 || col < 0 || row >= int(FRows.size()))
+    const auto r = FRows.find(row);
+    if (r == FRows.end())
         return nullptr;
-    const auto& r = FRows[size_t(row)];
-    if (col >= int(r.size()))
-        return nullptr;
-    return &r[size_t(col)];
+    const auto it = std::lower_bound(r->second.begin(), r->second.end(), col, ColumnLess);
+    return it != r->second.end() && it->first == col ? &it->second : nullptr;
 }
 
 TXlsCell& TXlsSheet::Ensure(int col, int row)
 {
     Check(col, row);
-    if (row >= int(FRows.size()))
-        FRows.resize(size_t(row) + 1);
-    auto& r = FRows[size_t(row)];
-    if (col >= int(r.size()))
-        r.resize(size_t(col) + 1);
-    return r[size_t(col)];
+    TRow& r = FRows[row];
+    // Cells mostly come in column order: appending is the common case.
+    if (r.empty() || r.back().first < col) {
+        r.emplace_back(col, TXlsCell());
+        ++FCellCount;
+        return r.back().second;
+    }
+    auto it = std::lower_bound(r.begin(), r.end(), col, ColumnLess);
+    if (it == r.end() || it->first != col) {
+        it = r.emplace(it, col, TXlsCell());
+        ++FCellCount;
+    }
+    return it->second;
+}
+
+int TXlsSheet::StoredCols(int row) const
+{
+    const auto r = FRows.find(row);
+    return r == FRows.end() || r->second.empty() ? 0 : r->second.back().first + 1;
+}
+
+void TXlsSheet::ForEachStoredCell(const std::function<void(int col, int row, const TXlsCell& cell)>& fn) const
+{
+    for (const auto& [row, cells] : FRows)
+        for (const auto& [col, cell] : cells)
+            fn(col, row, cell);
 }
 
 TXlsCellType TXlsSheet::CellType(int col, int row) const
@@ -156,8 +185,19 @@ void TXlsSheet::SetAsBoolean(int col, int row, bool value)
     c.Type = TXlsCellType::Boolean;
 }
 
+bool TXlsSheet::IsDateTimeValue(double value)
+{
+    // 01.01.0001 00:00 to 31.12.9999 23:59:59.999
+    return std::isfinite(value) && value > -693594.0 && value < 2958466.0;
+}
+
 void TXlsSheet::SetAsDateTime(int col, int row, TDateTime value)
 {
+    // A value outside the calendar holds no date: it stays the number it is.
+    if (!IsDateTimeValue(value)) {
+        SetAsFloat(col, row, value);
+        return;
+    }
     TXlsCell& c = Ensure(col, row);
     FFormulas.remove(Key(col, row));
     c.Text.clear();
@@ -183,9 +223,8 @@ void TXlsSheet::SetAsFormula(int col, int row, const QString& formula, const QSt
 
 void TXlsSheet::ClearCell(int col, int row)
 {
-    if (!Cell(col, row))
-        return;
-    FRows[size_t(row)][size_t(col)] = TXlsCell();
+    if (TXlsCell* c = const_cast<TXlsCell*>(Cell(col, row)))
+        *c = TXlsCell();
     FFormulas.remove(Key(col, row));
 }
 
@@ -239,10 +278,10 @@ void TXlsSheet::SetColumnWidth(int col, double width)
 
 int TXlsSheet::LastRow() const
 {
-    for (int r = int(FRows.size()) - 1; r >= 0; --r)
-        for (const TXlsCell& c : FRows[size_t(r)])
-            if (c.Type != TXlsCellType::Empty)
-                return r;
+    for (auto r = FRows.rbegin(); r != FRows.rend(); ++r)
+        for (const auto& c : r->second)
+            if (c.second.Type != TXlsCellType::Empty)
+                return r->first;
     return -1;
 }
 
@@ -250,9 +289,9 @@ int TXlsSheet::LastCol() const
 {
     int last = -1;
     for (const auto& r : FRows)
-        for (int c = int(r.size()) - 1; c > last; --c)
-            if (r[size_t(c)].Type != TXlsCellType::Empty) {
-                last = c;
+        for (auto c = r.second.rbegin(); c != r.second.rend() && c->first > last; ++c)
+            if (c->second.Type != TXlsCellType::Empty) {
+                last = c->first;
                 break;
             }
     return last;
@@ -261,6 +300,7 @@ int TXlsSheet::LastCol() const
 void TXlsSheet::Clear()
 {
     FRows.clear();
+    FCellCount = 0;
     FFormulas.clear();
     FFormats = QStringList{QString()};
     FColWidths.clear();

@@ -10,6 +10,9 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <utility>
 #include <vector>
 
 enum class TXlsCellType : uint8_t { Empty, Text, Number, Boolean, DateTime, Formula };
@@ -61,7 +64,9 @@ public:
     void SetAsFloat(int col, int row, double value);
     void SetAsInteger(int col, int row, int64_t value);
     void SetAsBoolean(int col, int row, bool value);
+    // A value outside the calendar (years 1 to 9999) is stored as a number.
     void SetAsDateTime(int col, int row, TDateTime value);
+    static bool IsDateTimeValue(double value);
     // The formula with or without "="; a result text/number may be kept with it.
     void SetAsFormula(int col, int row, const QString& formula, const QString& resultText = QString(),
                       double resultNumber = 0.0);
@@ -88,10 +93,16 @@ public:
     int LastCol() const;
     int RowCount() const { return LastRow() + 1; }
     int ColCount() const { return LastCol() + 1; }
-    // The stored extent, cells holding only formatting included (for walking
-    // every stored cell: rows 0 to StoredRows()-1, columns 0 to StoredCols(row)-1).
-    int StoredRows() const { return int(FRows.size()); }
-    int StoredCols(int row) const { return row >= 0 && row < StoredRows() ? int(FRows[size_t(row)].size()) : 0; }
+    // The stored extent, cells holding only formatting included (rows 0 to
+    // StoredRows()-1, columns 0 to StoredCols(row)-1; a position inside it may
+    // still hold no cell). Cells are kept sparse: memory follows the cells
+    // present, not the extent.
+    int StoredRows() const { return FRows.empty() ? 0 : FRows.rbegin()->first + 1; }
+    int StoredCols(int row) const;
+    // Every stored cell (formatting-only cells included), row by row and
+    // within a row by column.
+    void ForEachStoredCell(const std::function<void(int col, int row, const TXlsCell& cell)>& fn) const;
+    int StoredCellCount() const { return FCellCount; }
 
     void Clear(); // all cells, formats, widths and print settings; the name stays
 
@@ -101,7 +112,9 @@ private:
     static void Check(int col, int row);
 
     QString FName;
-    std::vector<std::vector<TXlsCell>> FRows;
+    using TRow = std::vector<std::pair<int, TXlsCell>>; // sorted by column
+    std::map<int, TRow> FRows;
+    int FCellCount = 0;
     QHash<quint64, QString> FFormulas;
     QStringList FFormats{QString()}; // index 0: general
     QMap<int, double> FColWidths;

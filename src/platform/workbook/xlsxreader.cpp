@@ -17,6 +17,12 @@ namespace {
 
 // Parts larger than this are taken as damaged rather than read into memory.
 constexpr quint64 MaxPartSize = quint64(1) << 30;
+// The readers of this program read tables of known layout, never this wide or
+// this large: a value beyond these limits refuses the file with a message
+// instead of taking memory without end. Cells holding only formatting there
+// are passed over.
+constexpr int MaxReadCols = 1024;
+constexpr int MaxReadCells = 5000000;
 
 class TZip {
 public:
@@ -40,6 +46,8 @@ public:
     bool Read(const QString& name, QByteArray& bytes)
     {
         bytes.clear();
+        if (name.isEmpty())
+            return false;
         if (unzLocateFile(FZip, name.toUtf8().constData(), 2) != UNZ_OK)
             return false;
         unz_file_info64 info{};
@@ -90,19 +98,32 @@ QString DecodeEscapes(const QString& text)
     return out;
 }
 
-// Joins a relationship target to the folder of the part that names it.
+// Joins a relationship target to the folder of the part that names it. A
+// target climbing above the package root names no part: empty.
 QString ResolveTarget(const QString& baseDir, const QString& target)
 {
-    if (target.startsWith(u'/'))
-        return target.mid(1);
-    QStringList parts = (baseDir.isEmpty() ? QStringList() : baseDir.split(u'/', Qt::SkipEmptyParts));
+    QStringList parts;
+    if (!target.startsWith(u'/') && !baseDir.isEmpty())
+        parts = baseDir.split(u'/', Qt::SkipEmptyParts);
     for (const QString& p : target.split(u'/', Qt::SkipEmptyParts)) {
-        if (p == QStringLiteral(".."))
+        if (p == QStringLiteral("..")) {
+            if (parts.isEmpty())
+                return QString();
             parts.removeLast();
-        else if (p != QStringLiteral("."))
+        } else if (p != QStringLiteral(".")) {
             parts << p;
+        }
     }
     return parts.join(u'/');
+}
+
+// Column 0 -> "A", 16383 -> "XFD".
+QString ColumnName(int col)
+{
+    QString name;
+    for (int c = col + 1; c > 0; c = (c - 1) / 26)
+        name.prepend(QChar(u'A' + (c - 1) % 26));
+    return name;
 }
 
 QString DirOf(const QString& part)
@@ -134,7 +155,7 @@ public:
             if (r.Type.endsWith(QStringLiteral("/officeDocument")))
                 workbookPart = ResolveTarget(QString(), r.Target);
         QByteArray workbookXml;
-        if (!FZip.Read(workbookPart, workbookXml))
+        if (workbookPart.isEmpty() || !FZip.Read(workbookPart, workbookXml))
             throw EInOutError(NoWorkbookMessage(FDisplayName));
 
         const QHash<QString, TRel> rels = ReadRels(RelsOf(workbookPart));
@@ -347,9 +368,18 @@ private:
                     for (int c = first; c <= last; ++c)
                         sheet.SetColumnWidth(c - 1, width);
             } else if (xml.name() == QStringLiteral("row")) {
-                bool ok = false;
-                const int r = a.value(QStringLiteral("r")).toInt(&ok);
-                row = ok && r >= 1 ? r - 1 : row + 1;
+                // Rows without a number follow the one before.
+                const auto ref = a.value(QStringLiteral("r"));
+                qint64 r = qint64(row) + 2;
+                if (!ref.isEmpty()) {
+                    bool ok = false;
+                    r = ref.toLongLong(&ok);
+                    if (!ok || r < 1)
+                        throw EInOutError(DamagedMessage(FDisplayName, QStringLiteral("%1: ungültige Zeile %2").arg(part, ref)));
+                }
+                if (r > TXlsSheet::MaxRows)
+                    throw EInOutError(DamagedMessage(FDisplayName, QStringLiteral("%1: Zeile %2 außerhalb der Tabelle").arg(part, QString::number(r))));
+                row = int(r - 1);
                 col = -1;
             } else if (xml.name() == QStringLiteral("c")) {
                 int c = col + 1;
@@ -391,6 +421,16 @@ private:
                 hasInline = true;
             }
         }
+        const bool holdsValue = hasValue || hasInline || !formula.isEmpty();
+        if (col >= MaxReadCols) {
+            if (!holdsValue)
+                return;
+            throw EInOutError(TooLargeMessage(FDisplayName, QStringLiteral("Werte in Spalte %1, gelesen werden höchstens %2 Spalten")
+                                                                .arg(ColumnName(col))
+                                                                .arg(MaxReadCols)));
+        }
+        if (++FCellCount > MaxReadCells)
+            throw EInOutError(TooLargeMessage(FDisplayName, QStringLiteral("mehr als %1 Zellen").arg(MaxReadCells)));
         const TStyle style = styleIndex >= 0 && styleIndex < FStyles.size() ? FStyles.at(styleIndex) : TStyle();
         sheet.SetBold(col, row, style.Bold);
         if (!style.Format.isEmpty())
@@ -418,9 +458,17 @@ private:
         } else if (type == QStringLiteral("b")) {
             sheet.SetAsBoolean(col, row, value.trimmed() == QStringLiteral("1"));
         } else if (type == QStringLiteral("d")) {
-            const QDateTime dt = QDateTime::fromString(value.trimmed(), Qt::ISODateWithMs);
-            if (dt.isValid())
-                sheet.SetAsDateTime(col, row, FromQDateTime(dt));
+            // Taken as written, without a time zone: a local clock time that
+            // does not exist on a change day must not move.
+            const QString text = value.trimmed();
+            const qsizetype t = text.indexOf(u'T');
+            const QDate date = QDate::fromString(t < 0 ? text : text.left(t), Qt::ISODate);
+            QString timeText = t < 0 ? QString() : text.mid(t + 1);
+            if (timeText.endsWith(u'Z'))
+                timeText.chop(1);
+            const QTime time = timeText.isEmpty() ? QTime(0, 0) : QTime::fromString(timeText, Qt::ISODateWithMs);
+            if (date.isValid() && time.isValid())
+                sheet.SetAsDateTime(col, row, FromQDateTime(QDateTime(date, time, Qt::UTC)));
             else
                 sheet.SetAsString(col, row, value);
         } else {
@@ -428,8 +476,13 @@ private:
             const double number = value.trimmed().toDouble(&ok);
             if (!ok)
                 throw EInOutError(DamagedMessage(FDisplayName, QStringLiteral("Zahl \"%1\" ungültig").arg(value)));
-            if (style.IsDate)
-                sheet.SetAsDateTime(col, row, xlsformat::SerialToDateTime(number, FDate1904));
+            if (style.IsDate) {
+                const TDateTime d = xlsformat::SerialToDateTime(number, FDate1904);
+                if (!TXlsSheet::IsDateTimeValue(d))
+                    throw EInOutError(DamagedMessage(
+                        FDisplayName, QStringLiteral("Datum außerhalb des Kalenders in Zelle %1%2").arg(ColumnName(col)).arg(row + 1)));
+                sheet.SetAsDateTime(col, row, d);
+            }
             else
                 sheet.SetAsFloat(col, row, number);
         }
@@ -451,6 +504,7 @@ private:
     QStringList FShared;
     QList<TStyle> FStyles;
     bool FDate1904 = false;
+    int FCellCount = 0;
 };
 
 } // namespace

@@ -59,9 +59,7 @@ public:
         if (sheet.PrintFitWidth() > 0)
             worksheet_fit_to_pages(ws, uint16_t(sheet.PrintFitWidth()), 0);
 
-        for (int r = 0; r < sheet.StoredRows(); ++r)
-            for (int c = 0; c < sheet.StoredCols(r); ++c)
-                WriteCell(ws, sheet, c, r, *sheet.Cell(c, r));
+        sheet.ForEachStoredCell([&](int c, int r, const TXlsCell& cell) { WriteCell(ws, sheet, c, r, cell); });
     }
 
     void Close()

@@ -1,0 +1,14 @@
+// The uis reader over the input read as a text file.
+#include "fuzzsupport.h"
+#include "import/uisduesseldorf/uisduesseldorfreader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QStringList lines = fuzz::InputLines(data, size);
+    try {
+        TUISDuesseldorfReader::ReadSamples(lines);
+        TUISDuesseldorfReader::ReadValues(lines);
+    } catch (const Exception&) {
+    }
+    return 0;
+}
