@@ -353,7 +353,7 @@ void TADOConnection::Open()
         RaiseError(QStringLiteral("Die Verbindung zur Datenbank konnte nicht hergestellt werden: %1").arg(msg));
     }
     FInTransaction = false;
-    FCatalog.clear();
+    ClearCatalogCache();
     ++FOpenCount;
     if (t.Kind == dkSQLite) {
         ApplySQLitePragmas();
@@ -393,7 +393,7 @@ void TADOConnection::Close()
         }
     }
     FInTransaction = false;
-    FCatalog.clear();
+    ClearCatalogCache();
 }
 
 bool TADOConnection::Connected() const
@@ -623,6 +623,27 @@ void TADOConnection::GetFieldNames(const QString& tableName, QStringList& list)
     const TCatalogTable& t = TableInfo(tableName);
     for (const TCatalogColumn& c : t.Columns)
         list.append(c.Name);
+}
+
+void TADOConnection::ClearCatalogCache()
+{
+    FCatalog.clear();
+    FStatementColumns.clear();
+}
+
+std::shared_ptr<const std::vector<TAdoColumn>> TADOConnection::CachedColumns(const QString& key) const
+{
+    return FStatementColumns.value(key);
+}
+
+void TADOConnection::CacheColumns(const QString& key, std::shared_ptr<const std::vector<TAdoColumn>> columns)
+{
+    // Statements with their key values in the text differ at every open; the
+    // cache is started afresh before it grows large.
+    constexpr qsizetype Limit = 512;
+    if (FStatementColumns.size() >= Limit)
+        FStatementColumns.clear();
+    FStatementColumns.insert(key, std::move(columns));
 }
 
 const TCatalogTable& TADOConnection::TableInfo(const QString& tableName)
