@@ -7,6 +7,7 @@
 #include "export/common/exportrun.h"
 #include "export/common/exportwellwalk.h"
 #include "export/common/textexportwriter.h"
+#include "export/common/welleventrows.h"
 #include "export/common/unitconvert.h"
 #include "lib/directories.h"
 #include "lib/integerlist.h"
@@ -253,9 +254,17 @@ void TLabduesExport::ExportAnalyses(const TLabduesExportSettings& settings, cons
                    .arg(QuotedStr(QStringLiteral("0")),
                         settings.Range.SqlCondition(QStringLiteral("MessDatum"), TDateRangeBound::WholeEndDay, FDBFormat)),
                "MID");
-    SetExportCommand(FProben.get(), QStringLiteral("select * from AQX_Proben where DatumID=:DID"), "DID");
-    SetExportCommand(FAnalysen.get(), QStringLiteral("select * from AQX_Analysen where DatumID=:DID order by ParameterID"),
-               "DID");
+    // The samples and analyses of all the well's events, one query each.
+    const QString wellEvents =
+        QStringLiteral("AQX_MeasDate M where M.Logger=%1 and M.MesstellenID=:ID and %2")
+            .arg(QuotedStr(QStringLiteral("0")),
+                 settings.Range.SqlCondition(QStringLiteral("M.MessDatum"), TDateRangeBound::WholeEndDay, FDBFormat));
+    TWellEventRows sampleRows(FProben.get(), QStringLiteral("DatumID"));
+    TWellEventRows analysisRows(FAnalysen.get(), QStringLiteral("DatumID"));
+    sampleRows.SetCommand(QStringLiteral("select S.* from AQX_Proben S, ") + wellEvents
+                          + QStringLiteral(" and S.DatumID=M.ID order by S.DatumID"));
+    analysisRows.SetCommand(QStringLiteral("select A.* from AQX_Analysen A, ") + wellEvents
+                            + QStringLiteral(" and A.DatumID=M.ID order by A.DatumID, A.ParameterID"));
     TBetterADODataSet* dates = FMeasDate.get();
     TBetterADODataSet* samples = FProben.get();
 
@@ -266,27 +275,29 @@ void TLabduesExport::ExportAnalyses(const TLabduesExportSettings& settings, cons
             return;
         const QString wellName = well.Text(QStringLiteral("Bezeichnung"));
         OpenExportFor(dates, "MID", well.ID);
+        sampleRows.Open(well.ID);
+        analysisRows.Open(well.ID);
         TField* dateId = dates->FieldByName(QStringLiteral("ID"));
         TField* when = dates->FieldByName(QStringLiteral("MessDatum"));
         for (dates->First(); !dates->Eof(); dates->Next()) {
-            OpenExportFor(samples, "DID", dateId->AsInteger());
-            for (samples->First(); !samples->Eof(); samples->Next()) {
+            const int event = dateId->AsInteger();
+            sampleRows.ForEachRow(event, [&] {
                 if (settings.ExcludeLocked && isLocked(samples))
-                    continue;
-                OpenExportFor(FAnalysen.get(), "DID", dateId->AsInteger());
-                ExportSample(settings, key, wellName, FormatDateTimeField(when->AsDateTime()), writer, messages);
-                FAnalysen->Close();
-            }
-            samples->Close();
+                    return;
+                ExportSample(settings, key, wellName, FormatDateTimeField(when->AsDateTime()), writer, messages,
+                             [&](const std::function<void()>& visit) { analysisRows.ForEachRow(event, visit); });
+            });
             progress.processMessages();
         }
+        sampleRows.Close();
+        analysisRows.Close();
         dates->Close();
     });
 }
 
 void TLabduesExport::ExportSample(const TLabduesExportSettings& settings, const QString& wellKey,
                                   const QString& wellName, const QString& date, TTextExportWriter& writer,
-                                  TExportMessages* messages)
+                                  TExportMessages* messages, const TAnalysisWalk& walkAnalyses)
 {
     TBetterADODataSet* sample = FProben.get();
     const QString sampleNo = text(sample, "ProbenNr");
@@ -341,9 +352,7 @@ void TLabduesExport::ExportSample(const TLabduesExportSettings& settings, const 
         if (!ds->Active())
             ds->Open();
 
-    TBetterADODataSet* analyses = FAnalysen.get();
-    for (analyses->First(); !analyses->Eof(); analyses->Next())
-        ExportAnalysis(settings, wellKey + u'|' + date, writer, messages);
+    walkAnalyses([&] { ExportAnalysis(settings, wellKey + u'|' + date, writer, messages); });
 }
 
 bool TLabduesExport::ParameterKey(const TLabduesExportSettings& settings, TParamKey& key, TExportMessages* messages)
