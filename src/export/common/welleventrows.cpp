@@ -1,6 +1,7 @@
 #include "export/common/welleventrows.h"
 
 #include "db/betteradodataset.h"
+#include "export/common/exportdaterange.h"
 #include "export/common/exportrun.h"
 
 TWellEventRows::TWellEventRows(TBetterADODataSet* dataSet, QString eventField)
@@ -38,4 +39,20 @@ void TWellEventRows::Close()
 {
     FRows.clear();
     FDataSet->Close();
+}
+
+QString WellLevelAttributesCommandText(const TExportDateRange& range, const QString& dbFormat)
+{
+    return QStringLiteral("SELECT LA.LA_Date_ID, LA.LA_Attribute_ID, LC.KeyNr FROM AQX_WStand W, AQX_Level_Attributes LA, "
+                          "AQX_LevelComments LC WHERE W.MesstellenID=:ID AND %1 AND LA.LA_Date_ID=W.ID AND "
+                          "LC.CommentID=LA.LA_Attribute_ID AND LC.KeyNr IS NOT NULL ORDER BY LA.LA_Date_ID, LC.KeyNr")
+        .arg(range.SqlCondition(QStringLiteral("W.DatumZeit"), TDateRangeBound::WholeEndDay, dbFormat));
+}
+
+QStringList LevelAttributeKeys(TWellEventRows& wellAttributes, int levelID)
+{
+    QStringList keys;
+    TField* keyNr = wellAttributes.DataSet()->FieldByName(QStringLiteral("KeyNr"));
+    wellAttributes.ForEachRow(levelID, [&] { keys << keyNr->AsString(); });
+    return keys;
 }

@@ -9,10 +9,12 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <functional>
 
 class TBetterADODataSet;
+struct TExportDateRange;
 
 class TWellEventRows {
 public:
@@ -34,3 +36,10 @@ private:
     QString FEventField;
     QHash<int, QVector<int>> FRows; // event ID -> record numbers
 };
+
+// The command text of the attribute keys (column KeyNr) of all the well's
+// levels in the range (parameter "ID": the well), by level (column
+// LA_Date_ID), each level's keys in the order of KeyNr.
+QString WellLevelAttributesCommandText(const TExportDateRange& range, const QString& dbFormat);
+// The KeyNr of every attribute of the level, from the well's attribute rows.
+QStringList LevelAttributeKeys(TWellEventRows& wellAttributes, int levelID);
