@@ -163,10 +163,25 @@ void runOne(const char* name, TADOConnection& con, const QString& format, const 
     t.restart();
     TTextExportWriter floorLines;
     floorLines.Add(TLanuExport::HeaderLine());
-    auto dateOf = [](const QVariant& v) {
-        return FromQDateTime(v.typeId() == QMetaType::QString
-                                 ? QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                                 : v.toDateTime());
+    // The date and time texts of an event, formatted once per event as the
+    // export does.
+    QVariant lastDate;
+    QString dateText, timeText;
+    auto formatDate = [&](const QVariant& v) {
+        if (v == lastDate)
+            return;
+        lastDate = v;
+        QDateTime dt;
+        if (v.typeId() == QMetaType::QString) {
+            const QString t = v.toString();
+            dt = QDateTime(QDate(t.mid(0, 4).toInt(), t.mid(5, 2).toInt(), t.mid(8, 2).toInt()),
+                           QTime(t.mid(11, 2).toInt(), t.mid(14, 2).toInt(), t.mid(17, 2).toInt()), Qt::UTC);
+        } else {
+            dt = v.toDateTime();
+        }
+        const TDateTime when = FromQDateTime(dt);
+        dateText = FormatExportDate(when);
+        timeText = FormatExportTime(when, true);
     };
     const QString range = s.Range.SqlCondition(QStringLiteral("M.MessDatum"), TDateRangeBound::WholeEndDay, format);
     {
@@ -182,9 +197,8 @@ void runOne(const char* name, TADOConnection& con, const QString& format, const 
             return;
         }
         while (q.next()) {
-            const TDateTime when = dateOf(q.value(1));
-            floorLines.AddFields({q.value(0).toString(), q.value(2).toString(), FormatExportDate(when),
-                                  FormatExportTime(when, true),
+            formatDate(q.value(1));
+            floorLines.AddFields({q.value(0).toString(), q.value(2).toString(), dateText, timeText,
                                   TLanuExport::ValueText(q.value(4).toDouble(), q.value(5).toString(), q.value(3).toString()),
                                   q.value(6).toString()},
                                  ';');
@@ -201,9 +215,9 @@ void runOne(const char* name, TADOConnection& con, const QString& format, const 
             for (int c : {2, 3}) {
                 const QString text = q.value(c).toString();
                 if (!text.isEmpty()) {
-                    const TDateTime when = dateOf(q.value(1));
+                    formatDate(q.value(1));
                     floorLines.AddFields({q.value(0).toString(), c == 2 ? QStringLiteral("Trübung") : QStringLiteral("Geruch"),
-                                          FormatExportDate(when), FormatExportTime(when, true), text, QString()},
+                                          dateText, timeText, text, QString()},
                                          ';');
                 }
             }

@@ -647,7 +647,7 @@ void TDM::UpgradeIndexes()
                            .toInt()
                        > 0)
                 continue;
-            conAQX->Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+            conAQX->ExecuteInSavepoint(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
                                 .arg(name, table, QString::fromLatin1(ix.Columns)));
         } catch (const Exception&) {
             // Without the index (e.g. a login that may not change the
