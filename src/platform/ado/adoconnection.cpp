@@ -249,9 +249,13 @@ TConnectionTarget TADOConnection::ResolveConnectionString(const QString& cs)
         }
         // The driver's communication and debug logs (switched on by some
         // driver registrations) stay off unless the data source asks for them.
-        for (const QString& logKey : {QStringLiteral("CommLog"), QStringLiteral("Debug")})
-            if (!OdbcDataSourceSets(dataSource, logKey))
-                name += u';' + logKey + QStringLiteral("=0");
+        // So does the server-side preparing of statements with parameters:
+        // it costs the server round trips for every open of a statement
+        // (a one-row query took about three times as long); the driver then
+        // puts the bound values into the text itself, quoted.
+        for (const QString& key : {QStringLiteral("CommLog"), QStringLiteral("Debug"), QStringLiteral("UseServerSidePrepare")})
+            if (!OdbcDataSourceSets(dataSource, key))
+                name += u';' + key + QStringLiteral("=0");
         t.DatabaseName = name;
         return t;
     }
