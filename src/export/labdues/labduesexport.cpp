@@ -200,6 +200,12 @@ void TLabduesExport::ExportLevels(const TLabduesExportSettings& settings, const 
                         QuotedStr(QStringLiteral("-"))),
                "MID");
 
+    // The attributes of all the well's levels, one query per well.
+    const auto attributeQuery = MakeExportDataSet(attributes->Connection() ? attributes->Connection() : level->Connection(),
+                                                  "qryWellLevelAttributes");
+    TWellEventRows wellAttributes(attributeQuery.get(), QStringLiteral("LA_Date_ID"));
+    wellAttributes.SetCommand(WellLevelAttributesCommandText(settings.Range, FDBFormat));
+
     WalkSelectedWells(wellIDs, wells, messages, [&](const TExportWell& well) {
         progress.setPosition(well.Index);
         const QString key = WellKey(settings, well, messages);
@@ -207,6 +213,7 @@ void TLabduesExport::ExportLevels(const TLabduesExportSettings& settings, const 
             return;
         OpenExportFor(heights, "MID", well.ID);
         OpenExportFor(level, "MID", well.ID);
+        wellAttributes.Open(well.ID);
         TField* id = level->FieldByName(QStringLiteral("ID"));
         TField* when = level->FieldByName(QStringLiteral("DatumZeit"));
         TField* depth = level->FieldByName(QStringLiteral("WasserstandMP"));
@@ -218,12 +225,12 @@ void TLabduesExport::ExportLevels(const TLabduesExportSettings& settings, const 
                 progress.processMessages();
                 continue;
             }
-            OpenExportFor(attributes, "ID", id->AsInteger());
             QString attribute;
-            TField* keyNr = attributes->FieldByName(QStringLiteral("KeyNr"));
-            for (attributes->First(); !attributes->Eof() && attribute.isEmpty(); attributes->Next())
-                attribute = keyNr->AsString().trimmed();
-            attributes->Close();
+            for (const QString& k : LevelAttributeKeys(wellAttributes, id->AsInteger())) {
+                attribute = k.trimmed();
+                if (!attribute.isEmpty())
+                    break;
+            }
 
             const bool noValue = attribute == QLatin1String("17") || attribute == QLatin1String("18")
                 || attribute == QLatin1String("19");
@@ -238,6 +245,7 @@ void TLabduesExport::ExportLevels(const TLabduesExportSettings& settings, const 
             progress.processMessages();
         }
         level->Close();
+        wellAttributes.Close();
         if (withoutDepth && messages)
             messages->Error(QStringLiteral("Für die Messstelle \"%1\" ist keine Messpunkthöhe bekannt; Wasserstände, die "
                                            "als Höhe gespeichert sind, wurden nicht exportiert")
