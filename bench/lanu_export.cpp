@@ -232,6 +232,12 @@ void runOne(const char* name, TADOConnection& con, const QString& format, const 
                 "ratio export/floor %.2f (target <= 2)\n",
                 name, fillMs / 1000.0, seconds, r.LineCount / (seconds > 0 ? seconds : 1e-9), floorMs / 1000.0,
                 floorMs > 0 ? double(runMs) / double(floorMs) : 0.0);
+    // The first database run is SQLite; the others are compared with it.
+    static qint64 sqliteMs = -1;
+    if (sqliteMs < 0)
+        sqliteMs = runMs;
+    else if (sqliteMs > 0)
+        std::printf("%-10s export time against SQLite's: %.2f (target <= 2)\n", name, double(runMs) / double(sqliteMs));
 }
 
 } // namespace
