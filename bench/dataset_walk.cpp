@@ -1,23 +1,53 @@
-// Walk of a 100,000-row query through the dataset beside a bare QSqlQuery
-// walk of the same rows, plus 1,000 Locates. Prints times, ratio and memory.
+// The dataset layer beside bare QSqlQuery work on the same connection:
+// - a walk of a 100,000-row query through the dataset beside a bare
+//   QSqlQuery walk of the same rows, plus 1,000 Locates;
+// - 10,000 opens of a one-row query through the dataset (parameter bound, the
+//   way the program reads single records) beside a bare QSqlQuery that
+//   prepares, binds, runs and reads the same select each time; and 10,000
+//   opens of one-row statements whose text changes with every open (key
+//   values in the text, as the record look-ups build them) beside the bare
+//   query running the same texts.
+// SQLite always, PostgreSQL too when the test server's ODBC data source is
+// announced (ORVILEX_PG_DSN, as scripts/test exports it). Prints times and
+// the ratios dataset/bare; the bare figures are the floor of the same run.
+//
+//   bench_dataset_walk [rows] [opens]
 #include "db/betteradodataset.h"
 #include "platform/ado/adoconnection.h"
 #include "platform/ado/adorecordset.h"
+#include "platform/ado/parameters.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
-int main(int argc, char** argv)
+namespace {
+
+// Each measurement runs a few times and the best time counts, so a busy
+// machine disturbs the comparison less.
+const int Rounds = 3;
+
+template <class F>
+double bestMs(F&& run)
 {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    const int rows = 100000;
-    TADOConnection con(QStringLiteral("Provider=SQLite;Data Source=%1").arg(dir.filePath("bench.sqlite")));
-    con.Open();
+    double best = -1;
+    for (int r = 0; r < Rounds; ++r) {
+        QElapsedTimer t;
+        t.start();
+        run();
+        const double ms = t.nsecsElapsed() / 1e6;
+        best = best < 0 ? ms : std::min(best, ms);
+    }
+    return best;
+}
+
+void fill(TADOConnection& con, int rows)
+{
     con.Execute("create table w (ID integer primary key, KennNr varchar(30), Wert double precision, Datum timestamp)");
     con.BeginTrans();
     {
@@ -27,43 +57,42 @@ int main(int argc, char** argv)
             q.bindValue(0, i);
             q.bindValue(1, QStringLiteral("B%1").arg(i));
             q.bindValue(2, i * 0.25);
-            q.bindValue(3, QStringLiteral("2010-01-01 %1:%2:00").arg(i % 24, 2, 10, QChar('0')).arg(i % 60, 2, 10, QChar('0')));
+            q.bindValue(3, con.BindValue(QDateTime(QDate(2010, 1, 1), QTime(i % 24, i % 60), Qt::UTC)));
             q.exec();
         }
     }
     con.CommitTrans();
-    const QString sql = QStringLiteral("select ID, KennNr, Wert, Datum from w order by ID");
+    if (con.IsPostgreSQL())
+        con.Execute("analyze w");
+}
 
-    // Each walk runs a few times and the best time counts, so a busy machine
-    // disturbs the comparison less.
-    const int rounds = 3;
-    QElapsedTimer t;
-    qint64 bareMs = -1;
+void walk(const char* name, TADOConnection& con, int rows)
+{
+    const QString sql = QStringLiteral("select ID, KennNr, Wert, Datum from w order by ID");
     double sumBare = 0;
-    for (int r = 0; r < rounds; ++r) {
-        t.start();
+    const double bareMs = bestMs([&] {
         sumBare = 0;
         QSqlQuery q(con.Database());
         q.setForwardOnly(true);
         q.exec(sql);
         while (q.next()) {
             sumBare += q.value(0).toInt() + q.value(2).toDouble() + q.value(1).toString().size()
-                + q.value(3).toString().size();
+                + (q.value(3).isNull() ? 0 : 19);
         }
-        const qint64 ms = t.elapsed();
-        bareMs = bareMs < 0 ? ms : std::min(bareMs, ms);
-    }
+    });
 
-    qint64 dsMs = -1, openMs = -1;
     double sumDs = 0;
     TBetterADODataSet ds(&con);
     ds.SetCommandText(sql);
-    for (int r = 0; r < rounds; ++r) {
+    QElapsedTimer opening;
+    double openMs = 0;
+    double bestRound = -1;
+    const double dsMs = bestMs([&] {
         ds.Close();
-        t.start();
         sumDs = 0;
+        opening.start();
         ds.Open();
-        const qint64 opened = t.elapsed();
+        const double opened = opening.nsecsElapsed() / 1e6;
         TField* id = ds.FieldByName("ID");
         TField* kenn = ds.FieldByName("KennNr");
         TField* wert = ds.FieldByName("Wert");
@@ -72,27 +101,144 @@ int main(int argc, char** argv)
             sumDs += id->AsInteger() + wert->AsFloat() + kenn->AsString().size() + (datum->AsDateTime() > 0 ? 19 : 0);
             ds.Next();
         }
-        const qint64 ms = t.elapsed();
-        if (dsMs < 0 || ms < dsMs) {
-            dsMs = ms;
+        const double round = opening.nsecsElapsed() / 1e6;
+        if (bestRound < 0 || round < bestRound) {
+            bestRound = round;
             openMs = opened;
         }
-    }
+    });
 
+    QElapsedTimer t;
     t.start();
     int found = 0;
     for (int i = 0; i < 1000; ++i)
         found += ds.Locate("ID", (i * 97) % rows + 1, {}) ? 1 : 0;
-    const qint64 locMs = t.elapsed();
+    const double locMs = t.nsecsElapsed() / 1e6;
 
     const double perRow = double(ds.Recordset()->MemoryUsage()) / rows;
-    std::printf("rows: %d (best of %d walks each)\n", rows, rounds);
-    std::printf("bare QSqlQuery walk:       %lld ms\n", static_cast<long long>(bareMs));
-    std::printf("dataset open + walk:       %lld ms\n", static_cast<long long>(dsMs));
-    std::printf("ratio dataset/bare:        %.2f (target <= 2)\n", bareMs > 0 ? double(dsMs) / double(bareMs) : 0.0);
-    std::printf("  of which open:           %lld ms\n", static_cast<long long>(openMs));
-    std::printf("1000 Locates:              %lld ms (%d found)\n", static_cast<long long>(locMs), found);
-    std::printf("memory per row:            %.0f bytes\n", perRow);
-    std::printf("checksums:                 %.0f %.0f\n", sumBare, sumDs);
+    std::printf("%s: walk of %d rows (best of %d walks each)\n", name, rows, Rounds);
+    std::printf("  bare QSqlQuery walk:       %8.1f ms\n", bareMs);
+    std::printf("  dataset open + walk:       %8.1f ms (of which open %.1f ms)\n", dsMs, openMs);
+    std::printf("  ratio dataset/bare:        %8.2f (target <= 2)\n", bareMs > 0 ? dsMs / bareMs : 0.0);
+    std::printf("  1000 Locates:              %8.1f ms (%d found)\n", locMs, found);
+    std::printf("  memory per row:            %8.0f bytes\n", perRow);
+    std::printf("  checksums:                 %.0f %.0f\n", sumBare, sumDs);
+}
+
+void opens(const char* name, TADOConnection& con, int rows, int count)
+{
+    auto idOf = [rows](int i) { return (i * 7919) % rows + 1; };
+
+    // One statement text, the key bound as a parameter.
+    const QString bound = QStringLiteral("select ID, KennNr, Wert, Datum from w where ID=:ID");
+    const QString boundBare = QStringLiteral("select ID, KennNr, Wert, Datum from w where ID=?");
+    double sumBare = 0, sumDs = 0;
+    const double bareMs = bestMs([&] {
+        sumBare = 0;
+        for (int i = 0; i < count; ++i) {
+            QSqlQuery q(con.Database());
+            q.setForwardOnly(true);
+            q.prepare(boundBare);
+            q.bindValue(0, idOf(i));
+            q.exec();
+            if (q.next())
+                sumBare += q.value(0).toInt() + q.value(1).toString().size();
+        }
+    });
+    TBetterADODataSet ds(&con);
+    ds.SetCommandText(bound);
+    if (TParameter* p = ds.Parameters().FindParam("ID"))
+        p->DataType = ftInteger;
+    const double dsMs = bestMs([&] {
+        sumDs = 0;
+        for (int i = 0; i < count; ++i) {
+            ds.Close();
+            ds.Parameters().ParamByName("ID")->SetAsInteger(idOf(i));
+            ds.Open();
+            if (!ds.IsEmpty())
+                sumDs += ds.FieldByName("ID")->AsInteger() + ds.FieldByName("KennNr")->AsString().size();
+        }
+        ds.Close();
+    });
+
+    // A new statement text for every open (the key in the text).
+    const QString literal = QStringLiteral("select ID, KennNr, Wert, Datum from w where ID=%1");
+    double sumLitBare = 0, sumLitDs = 0;
+    const double litBareMs = bestMs([&] {
+        sumLitBare = 0;
+        for (int i = 0; i < count; ++i) {
+            QSqlQuery q(con.Database());
+            q.setForwardOnly(true);
+            q.exec(literal.arg(idOf(i)));
+            if (q.next())
+                sumLitBare += q.value(0).toInt() + q.value(1).toString().size();
+        }
+    });
+    TBetterADODataSet lit(&con);
+    const double litDsMs = bestMs([&] {
+        sumLitDs = 0;
+        for (int i = 0; i < count; ++i) {
+            lit.Close();
+            lit.SetCommandText(literal.arg(idOf(i)));
+            lit.Open();
+            if (!lit.IsEmpty())
+                sumLitDs += lit.FieldByName("ID")->AsInteger() + lit.FieldByName("KennNr")->AsString().size();
+        }
+        lit.Close();
+    });
+
+    std::printf("%s: %d one-row opens (best of %d runs each)\n", name, count, Rounds);
+    std::printf("  bound key:   bare QSqlQuery %8.1f ms = %.4f ms/open | dataset %8.1f ms = %.4f ms/open | "
+                "ratio %.2f (target <= 2)\n",
+                bareMs, bareMs / count, dsMs, dsMs / count, bareMs > 0 ? dsMs / bareMs : 0.0);
+    std::printf("  key in text: bare QSqlQuery %8.1f ms = %.4f ms/open | dataset %8.1f ms = %.4f ms/open | "
+                "ratio %.2f\n",
+                litBareMs, litBareMs / count, litDsMs, litDsMs / count, litBareMs > 0 ? litDsMs / litBareMs : 0.0);
+    std::printf("  checksums:   %.0f %.0f %.0f %.0f\n", sumBare, sumDs, sumLitBare, sumLitDs);
+}
+
+void runAll(const char* name, TADOConnection& con, int rows, int count)
+{
+    fill(con, rows);
+    walk(name, con, rows);
+    opens(name, con, rows, count);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int rows = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
+    const int count = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10000;
+    QTemporaryDir dir;
+    {
+        TADOConnection con(QStringLiteral("Provider=SQLite;Data Source=%1").arg(dir.filePath("bench.sqlite")));
+        con.Open();
+        runAll("SQLite", con, rows, count);
+    }
+    const QByteArray dsn = qgetenv("ORVILEX_PG_DSN");
+    if (dsn.isEmpty()) {
+        std::printf("PostgreSQL: skipped (ORVILEX_PG_DSN not set)\n");
+        return 0;
+    }
+    const QString base = QStringLiteral("Provider=MSDASQL.1;Persist Security Info=False;Data Source=%1")
+                             .arg(QString::fromLocal8Bit(dsn));
+    const QString db = "orvilex_bench_" + QUuid::createUuid().toString(QUuid::Id128).left(10);
+    {
+        TADOConnection admin(base);
+        admin.Open();
+        admin.Execute("CREATE DATABASE " + db + " ENCODING 'UTF8' TEMPLATE template0");
+    }
+    {
+        TADOConnection con(base + ";Initial Catalog=" + db);
+        con.Open();
+        runAll("PostgreSQL", con, rows, count);
+    }
+    {
+        TADOConnection admin(base);
+        admin.Open();
+        admin.Execute("DROP DATABASE IF EXISTS " + db + " WITH (FORCE)");
+    }
     return 0;
 }

@@ -2,12 +2,13 @@
 // (480,000 analyses, 24,000 sample-property lines) from a project database
 // built from schema/: SQLite always, PostgreSQL when the test server's ODBC
 // data source is announced (ORVILEX_PG_DSN, as scripts/test exports it).
-// Prints the run time and lines per second, and the time of the bare query
-// pattern (open and walk the three datasets per well and event without
-// building lines), which shows where the time goes.
+// Prints the run time and lines per second beside the floor of the same run:
+// one bare QSqlQuery join over the same rows that formats the same lines.
 //
 //   bench_lanu_export [wells]
+#include "export/common/exportformat.h"
 #include "export/common/exportmessages.h"
+#include "export/common/textexportwriter.h"
 #include "export/lanu/lanuexport.h"
 #include "db/betteradodataset.h"
 #include "lib/integerlist.h"
@@ -157,40 +158,86 @@ void runOne(const char* name, TADOConnection& con, const QString& format, const 
         return;
     }
 
-    // The same query pattern without building lines.
+    // The floor: one bare join over the same rows (analyses, then the
+    // sample properties), formatting the same lines.
     t.restart();
-    TBetterADODataSet ev(&con), an(&con), pr(&con);
-    ev.SetCommandText(exporter.MeasDateCommandText(s.Range));
-    an.SetCommandText(exporter.AnalysenCommandText(true));
-    pr.SetCommandText(TLanuExport::ProbenCommandText());
-    qint64 events = 0, rows = 0;
-    for (int well = 1; well <= wells; ++well) {
-        ev.Parameters().ParamByName("ID")->SetAsInteger(well);
-        ev.Open();
-        for (ev.First(); !ev.Eof(); ev.Next()) {
-            ++events;
-            const int id = ev.FieldByName("ID")->AsInteger();
-            an.Parameters().ParamByName("ID")->SetAsInteger(id);
-            an.Open();
-            rows += an.RecordCount();
-            an.Close();
-            pr.Parameters().ParamByName("ID")->SetAsInteger(id);
-            pr.Open();
-            rows += pr.RecordCount();
-            pr.Close();
+    TTextExportWriter floorLines;
+    floorLines.Add(TLanuExport::HeaderLine());
+    // The date and time texts of an event, formatted once per event as the
+    // export does.
+    QVariant lastDate;
+    QString dateText, timeText;
+    auto formatDate = [&](const QVariant& v) {
+        if (v == lastDate)
+            return;
+        lastDate = v;
+        QDateTime dt;
+        if (v.typeId() == QMetaType::QString) {
+            const QString t = v.toString();
+            dt = QDateTime(QDate(t.mid(0, 4).toInt(), t.mid(5, 2).toInt(), t.mid(8, 2).toInt()),
+                           QTime(t.mid(11, 2).toInt(), t.mid(14, 2).toInt(), t.mid(17, 2).toInt()), Qt::UTC);
+        } else {
+            dt = v.toDateTime();
         }
-        ev.Close();
+        const TDateTime when = FromQDateTime(dt);
+        dateText = FormatExportDate(when);
+        timeText = FormatExportTime(when, true);
+    };
+    const QString range = s.Range.SqlCondition(QStringLiteral("M.MessDatum"), TDateRangeBound::WholeEndDay, format);
+    {
+        QSqlQuery q(con.Database());
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("select W.KennNr, M.MessDatum, P.ParameterName, P.AllowNegative, A.Messwert, A.Zusatz, "
+                                   "A.Einheit from AQX_MSStamm W, AQX_MeasDate M, AQX_Analysen A, AQX_Paramet P where "
+                                   "M.MesstellenID=W.ID and M.Logger='0' and %1 and A.DatumID=M.ID and A.Zusatz in "
+                                   "('0','1') and (A.Locked is null or A.Locked<>'Y') and P.ID=A.ParameterID order by "
+                                   "W.ID, M.MessDatum, M.ID, P.ParameterName")
+                        .arg(range))) {
+            std::fprintf(stderr, "%s: floor query failed\n", name);
+            return;
+        }
+        while (q.next()) {
+            formatDate(q.value(1));
+            floorLines.AddFields({q.value(0).toString(), q.value(2).toString(), dateText, timeText,
+                                  TLanuExport::ValueText(q.value(4).toDouble(), q.value(5).toString(), q.value(3).toString()),
+                                  q.value(6).toString()},
+                                 ';');
+        }
     }
-    const qint64 queryMs = t.elapsed();
+    {
+        QSqlQuery q(con.Database());
+        q.setForwardOnly(true);
+        q.exec(QStringLiteral("select W.KennNr, M.MessDatum, S.Truebung, S.Geruch from AQX_MSStamm W, AQX_MeasDate M, "
+                              "AQX_Proben S where M.MesstellenID=W.ID and M.Logger='0' and %1 and S.DatumID=M.ID order by "
+                              "W.ID, M.MessDatum, M.ID")
+                   .arg(range));
+        while (q.next()) {
+            for (int c : {2, 3}) {
+                const QString text = q.value(c).toString();
+                if (!text.isEmpty()) {
+                    formatDate(q.value(1));
+                    floorLines.AddFields({q.value(0).toString(), c == 2 ? QStringLiteral("Trübung") : QStringLiteral("Geruch"),
+                                          dateText, timeText, text, QString()},
+                                         ';');
+                }
+            }
+        }
+    }
+    const qint64 floorMs = t.elapsed();
 
     const double seconds = runMs / 1000.0;
-    std::printf("%-10s wells %d, events %lld, lines %d, file %lld bytes\n", name, wells, events, r.LineCount,
+    std::printf("%-10s wells %d, lines %d (floor %d), file %lld bytes\n", name, wells, r.LineCount, floorLines.Count(),
                 static_cast<long long>(QFile(s.OutputFile).size()));
-    std::printf("%-10s fill %.1f s | export %.2f s = %.0f lines/s | queries alone %.2f s (%lld statements, %.3f ms each) "
-                "= %.0f %% of the export\n",
-                name, fillMs / 1000.0, seconds, r.LineCount / (seconds > 0 ? seconds : 1e-9), queryMs / 1000.0,
-                wells + 2 * events, double(queryMs) / double(wells + 2 * events), 100.0 * double(queryMs) / double(runMs));
-    (void)rows;
+    std::printf("%-10s fill %.1f s | export %.2f s = %.0f lines/s | floor (one bare join, same lines) %.2f s | "
+                "ratio export/floor %.2f (target <= 2)\n",
+                name, fillMs / 1000.0, seconds, r.LineCount / (seconds > 0 ? seconds : 1e-9), floorMs / 1000.0,
+                floorMs > 0 ? double(runMs) / double(floorMs) : 0.0);
+    // The first database run is SQLite; the others are compared with it.
+    static qint64 sqliteMs = -1;
+    if (sqliteMs < 0)
+        sqliteMs = runMs;
+    else if (sqliteMs > 0)
+        std::printf("%-10s export time against SQLite's: %.2f (target <= 2)\n", name, double(runMs) / double(sqliteMs));
 }
 
 } // namespace

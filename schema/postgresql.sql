@@ -429,3 +429,14 @@ CREATE TABLE AQX_WStand (
   DataType INTEGER,
   PRIMARY KEY (ID)
 );
+
+-- Indexes for the look-ups of the record operations, the imports' follow-up
+-- updates, the derived-value update and the exports. Older projects get the
+-- missing ones when they are connected (TDM::UpgradeIndexes).
+CREATE INDEX IX_MeasDate_Well ON AQX_MeasDate (MesstellenID, Logger, MessDatum);
+CREATE INDEX IX_WStand_Well ON AQX_WStand (MesstellenID, DatumZeit);
+CREATE INDEX IX_Analysen_Parameter ON AQX_Analysen (ParameterID);
+CREATE INDEX IX_LevelAttributes_Date ON AQX_Level_Attributes (LA_Date_ID);
+CREATE INDEX IX_MSStamm_KennNr ON AQX_MSStamm (KennNr);
+CREATE INDEX IX_MSStamm_KennNr2 ON AQX_MSStamm (KennNr2);
+CREATE INDEX IX_MSStamm_Bezeichnung ON AQX_MSStamm (Bezeichnung);

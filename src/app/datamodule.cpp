@@ -42,6 +42,22 @@ const TUpgradeColumn UpgradeColumns[] = {
     {"AQX_Rainfall", "Import_ID", "INTEGER"},
 };
 
+// The indexes of the look-ups, as at the end of the schema scripts.
+struct TUpgradeIndex {
+    const char* Name;
+    const char* Table;
+    const char* Columns;
+};
+const TUpgradeIndex UpgradeIndexList[] = {
+    {"IX_MeasDate_Well", "AQX_MeasDate", "MesstellenID, Logger, MessDatum"},
+    {"IX_WStand_Well", "AQX_WStand", "MesstellenID, DatumZeit"},
+    {"IX_Analysen_Parameter", "AQX_Analysen", "ParameterID"},
+    {"IX_LevelAttributes_Date", "AQX_Level_Attributes", "LA_Date_ID"},
+    {"IX_MSStamm_KennNr", "AQX_MSStamm", "KennNr"},
+    {"IX_MSStamm_KennNr2", "AQX_MSStamm", "KennNr2"},
+    {"IX_MSStamm_Bezeichnung", "AQX_MSStamm", "Bezeichnung"},
+};
+
 bool isHandledFormat(const QString& f)
 {
     return f == QLatin1String("MSACCESS") || f == QLatin1String("ORACLE") || f == QLatin1String("MSSQL")
@@ -530,6 +546,7 @@ void TDM::DetectSchemaVersion()
         const QStringList missing = MissingUpgradeParts();
         if (!missing.isEmpty())
             UpgradeSchema(missing);
+        UpgradeIndexes();
     }
 
     _qryProben->Close();
@@ -603,6 +620,40 @@ void TDM::UpgradeSchema(const QStringList& missing)
         showError(QStringLiteral("Die Datenbankstruktur des Projekts konnte nicht vollständig aktualisiert werden. "
                                  "Folgende Änderungen sind fehlgeschlagen:\r\n")
                   + failures.join(QStringLiteral("\r\n")));
+}
+
+void TDM::UpgradeIndexes()
+{
+    if ((!conAQX->IsSQLite() && !conAQX->IsPostgreSQL()) || conAQX->ReadOnly())
+        return;
+    for (const TUpgradeIndex& ix : UpgradeIndexList) {
+        const QString name = QString::fromLatin1(ix.Name);
+        const QString table = QString::fromLatin1(ix.Table);
+        const TCatalogTable& info = conAQX->TableInfo(table);
+        if (!info.Exists)
+            continue;
+        bool columnsPresent = true;
+        for (const QString& column : QString::fromLatin1(ix.Columns).split(u','))
+            columnsPresent = columnsPresent && info.IndexOf(column.trimmed()) >= 0;
+        if (!columnsPresent)
+            continue;
+        try {
+            // Asked first on PostgreSQL: creating an index locks the table
+            // against writers even when the index exists already.
+            if (conAQX->IsPostgreSQL()
+                && conAQX->ExecuteScalar(QStringLiteral("select count(*) from pg_indexes where schemaname = current_schema() "
+                                                        "and indexname = ?"),
+                                         {name.toLower()})
+                           .toInt()
+                       > 0)
+                continue;
+            conAQX->ExecuteInSavepoint(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                                .arg(name, table, QString::fromLatin1(ix.Columns)));
+        } catch (const Exception&) {
+            // Without the index (e.g. a login that may not change the
+            // schema) every look-up still works, only slower: nothing to tell.
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------

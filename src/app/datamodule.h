@@ -210,6 +210,9 @@ private:
     // The missing parts of the import schema (table first, then "table.column").
     QStringList MissingUpgradeParts();
     void UpgradeSchema(const QStringList& missing);
+    // Creates the look-up indexes of the schema scripts that the project lacks
+    // (SQLite and PostgreSQL projects that can be written).
+    void UpgradeIndexes();
     void ResetConnectionState();
     void WireRelationEngine();
     void ConnectRelationEngine();

@@ -224,6 +224,55 @@ TEST_P(DataModuleConnect, CompletesAnUpgradeThatStoppedHalfWay)
     DM->Disconnect();
 }
 
+namespace {
+
+// The names (lower case) of the indexes the project's tables carry beside
+// their primary keys.
+QStringList lookupIndexes(const TestDatabase& db)
+{
+    const QString sql = db.kind() == DbKind::SQLite
+        ? QStringLiteral("select lower(name) from sqlite_master where type='index' and sql is not null order by 1")
+        : QStringLiteral("select lower(indexname) from pg_indexes where schemaname = current_schema() "
+                         "and indexname not like '%_pkey' order by 1");
+    QStringList names;
+    for (const QStringList& row : db.query(sql))
+        names << row.value(0);
+    return names;
+}
+
+} // namespace
+
+TEST_P(DataModuleConnect, AddsTheSchemaScriptsLookupIndexesAnOlderProjectLacks)
+{
+    auto db = makeDatabase(SchemaVersion::Newest, false);
+    const QStringList scripted = lookupIndexes(*db);
+    ASSERT_GE(scripted.size(), 7);
+    for (const QString& name : scripted)
+        db->exec("drop index " + name);
+    // A login's own index on the same columns stays as it is.
+    db->exec("create index own_wells on AQX_MeasDate (MesstellenID)");
+    FEnv->Start();
+    ScriptedInteraction ui; // no prompt expected
+    ASSERT_TRUE(connect(*db));
+    EXPECT_TRUE(DM->UpgradeErrors().isEmpty());
+    QStringList expected = scripted;
+    expected << "own_wells";
+    expected.sort();
+    EXPECT_EQ(lookupIndexes(*db), expected);
+    // Connecting again changes nothing.
+    ASSERT_TRUE(connect(*db));
+    EXPECT_EQ(lookupIndexes(*db), expected);
+    DM->Disconnect();
+
+    // Projects without the Locked column are left as they are.
+    auto v6 = makeDatabase(SchemaVersion::V6, false);
+    for (const QString& name : lookupIndexes(*v6))
+        v6->exec("drop index " + name);
+    ASSERT_TRUE(connect(*v6));
+    EXPECT_TRUE(lookupIndexes(*v6).isEmpty());
+    DM->Disconnect();
+}
+
 TEST_P(DataModuleConnect, ReportsFailedUpgradeStatementsInOneMessage)
 {
     auto db = makeDatabase(SchemaVersion::PreUpgrade, false);

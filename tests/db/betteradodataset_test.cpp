@@ -787,6 +787,53 @@ TEST_P(DataSetDb, AutoIncrementKeyComesBackFromTheDatabase)
     EXPECT_EQ(Scalar("select Name from t where ID = 2"), "zweiter");
 }
 
+// What an open learns about a statement's columns serves the next opens of
+// the same statement; after the connection was opened again (or its catalog
+// dropped) a table rebuilt with another key is written by the new key.
+TEST_P(DataSetDb, ColumnMetadataServesLaterOpensUntilTheConnectionOpensAgain)
+{
+    struct Case { const char* name; bool reopen; };
+    for (const Case c : {Case{"opened again", true}, Case{"catalog dropped", false}}) {
+        SCOPED_TRACE(c.name);
+        con.Execute("drop table if exists t");
+        con.Execute("create table t (ID integer primary key, Name varchar(20), Note varchar(20))");
+        con.Execute("insert into t values (1, 'a', null)");
+        con.Execute("insert into t values (2, 'b', null)");
+        auto ds = Query("select ID, Name, Note from t where ID=:ID");
+        for (int id : {1, 2}) {
+            ds->Parameters().ParamByName("ID")->SetAsInteger(id);
+            ds->Open();
+            ds->Edit();
+            ds->FieldByName("Note")->SetAsString(QStringLiteral("n%1").arg(id));
+            ds->Post();
+            ds->Close();
+        }
+        EXPECT_EQ(Scalar("select Note from t where ID = 1") + Scalar("select Note from t where ID = 2"), "n1n2");
+
+        // The same columns, now keyed by Name: two rows share ID 1.
+        con.Execute("drop table t");
+        con.Execute("create table t (ID integer, Name varchar(20) primary key, Note varchar(20))");
+        con.Execute("insert into t values (1, 'a', null)");
+        con.Execute("insert into t values (1, 'b', null)");
+        if (c.reopen) {
+            con.Close();
+            con.Open();
+        } else {
+            con.ClearCatalogCache();
+        }
+        ds->Parameters().ParamByName("ID")->SetAsInteger(1);
+        ds->Open();
+        ASSERT_EQ(ds->RecordCount(), 2);
+        ds->Locate("Name", "b", {});
+        ds->Edit();
+        ds->FieldByName("Note")->SetAsString("nur b");
+        ASSERT_NO_THROW(ds->Post());
+        EXPECT_EQ(Scalar("select count(*) from t where Note is not null"), "1");
+        EXPECT_EQ(Scalar("select Note from t where Name = 'b'"), "nur b");
+        ds->Close();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, DataSetDb, ::testing::Values("SQLite", "Postgres"),
                          [](const auto& info) { return std::string(info.param); });
 

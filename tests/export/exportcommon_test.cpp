@@ -1,12 +1,15 @@
 // The shared export pieces: number and date texts, the date range and its SQL
 // condition, field cleaning, the text writer, the message collector and the
-// walk over the selected wells.
+// walk over the selected wells, and the rows of a well's events read at once.
 
 #include "export/common/exportdaterange.h"
 #include "export/common/exportformat.h"
 #include "export/common/exportmessages.h"
 #include "export/common/exportwellwalk.h"
 #include "export/common/textexportwriter.h"
+#include "export/common/welleventrows.h"
+#include "db/betteradodataset.h"
+#include "platform/ado/adoconnection.h"
 #include "export/exporttesting.h"
 #include "support/scriptedinteraction.h"
 
@@ -218,5 +221,46 @@ TEST_F(WellWalk, RestoresTheTableWhenTheVisitThrows)
     EXPECT_FALSE(FWells.ControlsDisabled());
     EXPECT_EQ(FWells.RecNo(), 1);
 }
+
+// The rows of a well's events are read with one query; each event's rows are
+// visited in the query's order, whatever order the events come in, and
+// nothing is left over from the previous well.
+class WellEventRowsTest : public testsupport::DbTest {};
+
+TEST_P(WellEventRowsTest, VisitsEachEventsRowsInQueryOrder)
+{
+    auto db = makeDatabase(testsupport::SchemaVersion::Newest);
+    db->exec("insert into AQX_MeasDate (ID, MesstellenID, MessDatum, Logger) values "
+             "(10, 1, '2020-01-01 10:00:00', '0'), (11, 1, '2020-02-01 10:00:00', '0'), "
+             "(12, 1, '2020-03-01 10:00:00', '0'), (20, 2, '2020-01-01 10:00:00', '0')");
+    db->exec("insert into AQX_Analysen (DatumID, ParameterID, Messwert) values "
+             "(10, 1, 1.5), (11, 2, 2.5), (10, 3, 3.5), (11, 4, 4.5), (20, 5, 5.5)");
+    TADOConnection con(db->connectionString());
+    con.Open();
+    TBetterADODataSet ds(&con);
+    TWellEventRows rows(&ds, QStringLiteral("DatumID"));
+    // Ordered across the events, so an event's rows are not side by side.
+    rows.SetCommand(QStringLiteral("select A.* from AQX_Analysen A, AQX_MeasDate M where M.MesstellenID=:ID and "
+                                   "A.DatumID=M.ID order by A.ParameterID desc"));
+    auto visited = [&](int event) {
+        QStringList params;
+        rows.ForEachRow(event, [&] { params << ds.FieldByName(QStringLiteral("ParameterID"))->AsString(); });
+        return params.join(u',');
+    };
+    rows.Open(1);
+    EXPECT_EQ(visited(10), "3,1");
+    EXPECT_EQ(visited(11), "4,2");
+    EXPECT_EQ(visited(12), "");
+    EXPECT_EQ(visited(20), "");
+    rows.Open(2);
+    EXPECT_EQ(visited(20), "5");
+    EXPECT_EQ(visited(10), "");
+    rows.Close();
+    EXPECT_FALSE(ds.Active());
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, WellEventRowsTest,
+                         ::testing::Values(testsupport::DbKind::SQLite, testsupport::DbKind::Postgres),
+                         testsupport::DbKindName);
 
 } // namespace

@@ -26,9 +26,9 @@ TEST(AdoConnectionString, ProvidersMapToDrivers)
         {"Provider=SQLite;Data Source=" + sqlite, dkSQLite, "QSQLITE", sqlite, false},
         {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + sqlite + ";Jet OLEDB:Database Password=pemlor", dkSQLite, "QSQLITE", sqlite, false},
         {"Provider=Microsoft.ACE.OLEDB.12.0;Data Source=" + sqlite, dkSQLite, "QSQLITE", sqlite, false},
-        {"Provider=MSDASQL.1;Persist Security Info=False;Data Source=aqx", dkPostgreSQL, "QODBC", "aqx;CommLog=0;Debug=0", false},
-        {"Provider=MSDASQL.1;Data Source=aqx;Initial Catalog=proj1", dkPostgreSQL, "QODBC", "aqx;Database=proj1;CommLog=0;Debug=0", false},
-        {"Provider=MSDASQL.1;Data Source=aqx;Initial Catalog=a;b=c", dkPostgreSQL, "QODBC", "aqx;Database=a;CommLog=0;Debug=0", false},
+        {"Provider=MSDASQL.1;Persist Security Info=False;Data Source=aqx", dkPostgreSQL, "QODBC", "aqx;CommLog=0;Debug=0;UseServerSidePrepare=0", false},
+        {"Provider=MSDASQL.1;Data Source=aqx;Initial Catalog=proj1", dkPostgreSQL, "QODBC", "aqx;Database=proj1;CommLog=0;Debug=0;UseServerSidePrepare=0", false},
+        {"Provider=MSDASQL.1;Data Source=aqx;Initial Catalog=a;b=c", dkPostgreSQL, "QODBC", "aqx;Database=a;CommLog=0;Debug=0;UseServerSidePrepare=0", false},
         {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + dir.filePath("missing.mdb"), dkUnknown, "", "", true},
         {"Provider=Foo.1;Data Source=x", dkUnknown, "", "", true},
     };
@@ -53,19 +53,20 @@ TEST(AdoConnectionString, ProvidersMapToDrivers)
 TEST(AdoConnectionString, CredentialsStaySeparate)
 {
     const TConnectionTarget t = TADOConnection::ResolveConnectionString(
-        "Provider=MSDASQL.1;Data Source=aqx;User ID=u;Password=p;w;x=1");
+        "Provider=MSDASQL.1;Data Source=aqx;User ID=u;Password=geheim;w;x=1");
     EXPECT_EQ(t.UserName, "u");
-    EXPECT_EQ(t.DatabaseName, "aqx;CommLog=0;Debug=0");
-    EXPECT_FALSE(t.DatabaseName.contains("p"));
+    EXPECT_EQ(t.DatabaseName, "aqx;CommLog=0;Debug=0;UseServerSidePrepare=0");
+    EXPECT_FALSE(t.DatabaseName.contains("geheim"));
 }
 
-TEST(AdoConnectionString, DriverLogsStayOffUnlessTheDataSourceAsksForThem)
+TEST(AdoConnectionString, DriverLogsAndServerPrepareStayOffUnlessTheDataSourceAsksForThem)
 {
     QTemporaryDir dir;
     const QString ini = dir.filePath("odbc.ini");
     QFile f(ini);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[aqx]\nDriver=PostgreSQL Unicode\n\n[Logged]\nDriver=PostgreSQL Unicode\ncommlog = 1\n");
+    f.write("[aqx]\nDriver=PostgreSQL Unicode\n\n[Logged]\nDriver=PostgreSQL Unicode\ncommlog = 1\n"
+            "UseServerSidePrepare=1\n");
     f.close();
     const QByteArray before = qgetenv("ODBCINI");
     qputenv("ODBCINI", QFile::encodeName(ini));
@@ -75,8 +76,8 @@ TEST(AdoConnectionString, DriverLogsStayOffUnlessTheDataSourceAsksForThem)
         qunsetenv("ODBCINI");
     else
         qputenv("ODBCINI", before);
-    EXPECT_EQ(plain, "aqx;CommLog=0;Debug=0");
-    EXPECT_EQ(logged, "logged;Debug=0"); // its own CommLog setting is kept
+    EXPECT_EQ(plain, "aqx;CommLog=0;Debug=0;UseServerSidePrepare=0");
+    EXPECT_EQ(logged, "logged;Debug=0"); // its own CommLog and prepare settings are kept
 }
 
 TEST(AdoConnection, SQLiteRunsInWalMode)

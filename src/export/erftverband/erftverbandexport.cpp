@@ -8,6 +8,7 @@
 #include "export/common/exportwellwalk.h"
 #include "export/common/levelvalues.h"
 #include "export/common/textexportwriter.h"
+#include "export/common/welleventrows.h"
 #include "lib/integerlist.h"
 #include "platform/ado/adoconnection.h"
 #include "platform/ui/progress.h"
@@ -129,6 +130,15 @@ bool TErftverbandExport::BuildLines(const TErftverbandExportSettings& settings, 
     progress.setMaximum(wellIDs.Count() - 1);
     progress.setPosition(0);
     bool aborted = false;
+    // The attributes of all the well's levels, one query per well.
+    TExportDateRange range;
+    range.Start = settings.Start;
+    range.End = settings.End;
+    const auto attributeQuery =
+        MakeExportDataSet(FAttrib && FAttrib->Connection() ? FAttrib->Connection() : FLevel->Connection(),
+                          "qryWellLevelAttributes");
+    TWellEventRows attributes(attributeQuery.get(), QStringLiteral("LA_Date_ID"));
+    attributes.SetCommand(WellLevelAttributesCommandText(range, FDBFormat));
     WalkSelectedWells(wellIDs, wells, messages, [&](const TExportWell& well) {
         if (aborted)
             return;
@@ -153,6 +163,7 @@ bool TErftverbandExport::BuildLines(const TErftverbandExportSettings& settings, 
             return;
         }
         OpenExportFor(FLevel, "MID", well.ID);
+        attributes.Open(well.ID);
         TField* id = FLevel->FieldByName(QStringLiteral("ID"));
         TField* when = FLevel->FieldByName(QStringLiteral("DatumZeit"));
         TField* value = FLevel->FieldByName(QStringLiteral("Wasserstand"));
@@ -172,8 +183,9 @@ bool TErftverbandExport::BuildLines(const TErftverbandExportSettings& settings, 
                     continue;
                 }
             }
-            writer.Add(BuildLine(key, date, levelText, AttributeOf(LevelAttributeKeys(FAttrib, id->AsInteger()))));
+            writer.Add(BuildLine(key, date, levelText, AttributeOf(LevelAttributeKeys(attributes, id->AsInteger()))));
         }
+        attributes.Close();
         FLevel->Close();
         // Levels stored as heights have no place in this format; the user is
         // told how many were left out instead of getting a file without them.

@@ -8,6 +8,7 @@
 #include "export/common/exportwellwalk.h"
 #include "export/common/levelvalues.h"
 #include "export/common/textexportwriter.h"
+#include "export/common/welleventrows.h"
 #include "lib/integerlist.h"
 #include "lib/textutils.h"
 #include "platform/ui/progress.h"
@@ -167,6 +168,15 @@ void THygrisExport::BuildLines(const THygrisExportSettings& settings, const TInt
     const QString field = settings.IdentFieldName.isEmpty() ? QStringLiteral("KennNr") : settings.IdentFieldName;
     progress.setMaximum(wellIDs.Count());
     progress.setPosition(0);
+    // The attributes of all the well's levels, one query per well.
+    TExportDateRange range;
+    range.Start = settings.Start;
+    range.End = settings.End;
+    const auto attributeQuery =
+        MakeExportDataSet(FAttrib && FAttrib->Connection() ? FAttrib->Connection() : FLevel->Connection(),
+                          "qryWellLevelAttributes");
+    TWellEventRows attributes(attributeQuery.get(), QStringLiteral("LA_Date_ID"));
+    attributes.SetCommand(WellLevelAttributesCommandText(range, FDBFormat));
     WalkSelectedWells(wellIDs, wells, messages, [&](const TExportWell& well) {
         progress.setPosition(well.Index + 1);
         const QString kennNr = well.Text(QStringLiteral("KennNr"));
@@ -187,6 +197,7 @@ void THygrisExport::BuildLines(const THygrisExportSettings& settings, const TInt
             return;
         }
         OpenExportFor(FLevel, "MID", well.ID);
+        attributes.Open(well.ID);
         TField* id = FLevel->FieldByName(QStringLiteral("ID"));
         TField* when = FLevel->FieldByName(QStringLiteral("DatumZeit"));
         TField* value = FLevel->FieldByName(QStringLiteral("Wasserstand"));
@@ -200,8 +211,9 @@ void THygrisExport::BuildLines(const THygrisExportSettings& settings, const TInt
                                       .arg(FloatToStr(value->AsFloat()), kennNr, FormatExportDate(date)));
                 continue;
             }
-            writer.Add(BuildRecord(key, date, levelText, AttributeOf(LevelAttributeKeys(FAttrib, id->AsInteger()))));
+            writer.Add(BuildRecord(key, date, levelText, AttributeOf(LevelAttributeKeys(attributes, id->AsInteger()))));
         }
+        attributes.Close();
         FLevel->Close();
     });
 }

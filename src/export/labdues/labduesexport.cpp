@@ -7,6 +7,7 @@
 #include "export/common/exportrun.h"
 #include "export/common/exportwellwalk.h"
 #include "export/common/textexportwriter.h"
+#include "export/common/welleventrows.h"
 #include "export/common/unitconvert.h"
 #include "lib/directories.h"
 #include "lib/integerlist.h"
@@ -199,6 +200,12 @@ void TLabduesExport::ExportLevels(const TLabduesExportSettings& settings, const 
                         QuotedStr(QStringLiteral("-"))),
                "MID");
 
+    // The attributes of all the well's levels, one query per well.
+    const auto attributeQuery = MakeExportDataSet(attributes->Connection() ? attributes->Connection() : level->Connection(),
+                                                  "qryWellLevelAttributes");
+    TWellEventRows wellAttributes(attributeQuery.get(), QStringLiteral("LA_Date_ID"));
+    wellAttributes.SetCommand(WellLevelAttributesCommandText(settings.Range, FDBFormat));
+
     WalkSelectedWells(wellIDs, wells, messages, [&](const TExportWell& well) {
         progress.setPosition(well.Index);
         const QString key = WellKey(settings, well, messages);
@@ -206,6 +213,7 @@ void TLabduesExport::ExportLevels(const TLabduesExportSettings& settings, const 
             return;
         OpenExportFor(heights, "MID", well.ID);
         OpenExportFor(level, "MID", well.ID);
+        wellAttributes.Open(well.ID);
         TField* id = level->FieldByName(QStringLiteral("ID"));
         TField* when = level->FieldByName(QStringLiteral("DatumZeit"));
         TField* depth = level->FieldByName(QStringLiteral("WasserstandMP"));
@@ -217,12 +225,12 @@ void TLabduesExport::ExportLevels(const TLabduesExportSettings& settings, const 
                 progress.processMessages();
                 continue;
             }
-            OpenExportFor(attributes, "ID", id->AsInteger());
             QString attribute;
-            TField* keyNr = attributes->FieldByName(QStringLiteral("KeyNr"));
-            for (attributes->First(); !attributes->Eof() && attribute.isEmpty(); attributes->Next())
-                attribute = keyNr->AsString().trimmed();
-            attributes->Close();
+            for (const QString& k : LevelAttributeKeys(wellAttributes, id->AsInteger())) {
+                attribute = k.trimmed();
+                if (!attribute.isEmpty())
+                    break;
+            }
 
             const bool noValue = attribute == QLatin1String("17") || attribute == QLatin1String("18")
                 || attribute == QLatin1String("19");
@@ -237,6 +245,7 @@ void TLabduesExport::ExportLevels(const TLabduesExportSettings& settings, const 
             progress.processMessages();
         }
         level->Close();
+        wellAttributes.Close();
         if (withoutDepth && messages)
             messages->Error(QStringLiteral("Für die Messstelle \"%1\" ist keine Messpunkthöhe bekannt; Wasserstände, die "
                                            "als Höhe gespeichert sind, wurden nicht exportiert")
@@ -253,9 +262,17 @@ void TLabduesExport::ExportAnalyses(const TLabduesExportSettings& settings, cons
                    .arg(QuotedStr(QStringLiteral("0")),
                         settings.Range.SqlCondition(QStringLiteral("MessDatum"), TDateRangeBound::WholeEndDay, FDBFormat)),
                "MID");
-    SetExportCommand(FProben.get(), QStringLiteral("select * from AQX_Proben where DatumID=:DID"), "DID");
-    SetExportCommand(FAnalysen.get(), QStringLiteral("select * from AQX_Analysen where DatumID=:DID order by ParameterID"),
-               "DID");
+    // The samples and analyses of all the well's events, one query each.
+    const QString wellEvents =
+        QStringLiteral("AQX_MeasDate M where M.Logger=%1 and M.MesstellenID=:ID and %2")
+            .arg(QuotedStr(QStringLiteral("0")),
+                 settings.Range.SqlCondition(QStringLiteral("M.MessDatum"), TDateRangeBound::WholeEndDay, FDBFormat));
+    TWellEventRows sampleRows(FProben.get(), QStringLiteral("DatumID"));
+    TWellEventRows analysisRows(FAnalysen.get(), QStringLiteral("DatumID"));
+    sampleRows.SetCommand(QStringLiteral("select S.* from AQX_Proben S, ") + wellEvents
+                          + QStringLiteral(" and S.DatumID=M.ID order by S.DatumID"));
+    analysisRows.SetCommand(QStringLiteral("select A.* from AQX_Analysen A, ") + wellEvents
+                            + QStringLiteral(" and A.DatumID=M.ID order by A.DatumID, A.ParameterID"));
     TBetterADODataSet* dates = FMeasDate.get();
     TBetterADODataSet* samples = FProben.get();
 
@@ -266,27 +283,29 @@ void TLabduesExport::ExportAnalyses(const TLabduesExportSettings& settings, cons
             return;
         const QString wellName = well.Text(QStringLiteral("Bezeichnung"));
         OpenExportFor(dates, "MID", well.ID);
+        sampleRows.Open(well.ID);
+        analysisRows.Open(well.ID);
         TField* dateId = dates->FieldByName(QStringLiteral("ID"));
         TField* when = dates->FieldByName(QStringLiteral("MessDatum"));
         for (dates->First(); !dates->Eof(); dates->Next()) {
-            OpenExportFor(samples, "DID", dateId->AsInteger());
-            for (samples->First(); !samples->Eof(); samples->Next()) {
+            const int event = dateId->AsInteger();
+            sampleRows.ForEachRow(event, [&] {
                 if (settings.ExcludeLocked && isLocked(samples))
-                    continue;
-                OpenExportFor(FAnalysen.get(), "DID", dateId->AsInteger());
-                ExportSample(settings, key, wellName, FormatDateTimeField(when->AsDateTime()), writer, messages);
-                FAnalysen->Close();
-            }
-            samples->Close();
+                    return;
+                ExportSample(settings, key, wellName, FormatDateTimeField(when->AsDateTime()), writer, messages,
+                             [&](const std::function<void()>& visit) { analysisRows.ForEachRow(event, visit); });
+            });
             progress.processMessages();
         }
+        sampleRows.Close();
+        analysisRows.Close();
         dates->Close();
     });
 }
 
 void TLabduesExport::ExportSample(const TLabduesExportSettings& settings, const QString& wellKey,
                                   const QString& wellName, const QString& date, TTextExportWriter& writer,
-                                  TExportMessages* messages)
+                                  TExportMessages* messages, const TAnalysisWalk& walkAnalyses)
 {
     TBetterADODataSet* sample = FProben.get();
     const QString sampleNo = text(sample, "ProbenNr");
@@ -341,9 +360,7 @@ void TLabduesExport::ExportSample(const TLabduesExportSettings& settings, const 
         if (!ds->Active())
             ds->Open();
 
-    TBetterADODataSet* analyses = FAnalysen.get();
-    for (analyses->First(); !analyses->Eof(); analyses->Next())
-        ExportAnalysis(settings, wellKey + u'|' + date, writer, messages);
+    walkAnalyses([&] { ExportAnalysis(settings, wellKey + u'|' + date, writer, messages); });
 }
 
 bool TLabduesExport::ParameterKey(const TLabduesExportSettings& settings, TParamKey& key, TExportMessages* messages)

@@ -18,6 +18,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class IProgress;
@@ -106,8 +107,12 @@ private:
                       TTextExportWriter& writer, TExportMessages* messages, IProgress& progress);
     void ExportAnalyses(const TLabduesExportSettings& settings, const TIntegerList& wellIDs, TDataSet* wells,
                         TTextExportWriter& writer, TExportMessages* messages, IProgress& progress);
+    // Walks the sample's analyses: calls the visit with the analysis query
+    // on each of them in turn.
+    using TAnalysisWalk = std::function<void(const std::function<void()>& visit)>;
     void ExportSample(const TLabduesExportSettings& settings, const QString& wellKey, const QString& wellName,
-                      const QString& date, TTextExportWriter& writer, TExportMessages* messages);
+                      const QString& date, TTextExportWriter& writer, TExportMessages* messages,
+                      const TAnalysisWalk& walkAnalyses);
     void ExportAnalysis(const TLabduesExportSettings& settings, const QString& head5, TTextExportWriter& writer,
                         TExportMessages* messages);
     bool ParameterKey(const TLabduesExportSettings& settings, TParamKey& key, TExportMessages* messages);

@@ -6,6 +6,7 @@
 #include "export/common/exportrun.h"
 #include "export/common/exportwellwalk.h"
 #include "export/common/textexportwriter.h"
+#include "export/common/welleventrows.h"
 #include "lib/integerlist.h"
 #include "platform/ado/adoconnection.h"
 #include "platform/ui/progress.h"
@@ -84,11 +85,36 @@ QString TLanuExport::ProbenCommandText()
     return QStringLiteral("select * from AQX_Proben where DatumID=:ID");
 }
 
+QString TLanuExport::WellEventsCondition(const TExportDateRange& range) const
+{
+    return QStringLiteral("M.MesstellenID=:ID and M.Logger=%1 and %2")
+        .arg(QuotedStr(QStringLiteral("0")),
+             range.SqlCondition(QStringLiteral("M.MessDatum"), TDateRangeBound::WholeEndDay, FDBFormat));
+}
+
+QString TLanuExport::WellAnalysenCommandText(const TExportDateRange& range, bool excludeLocked)
+{
+    QString sql = QStringLiteral("select P.ParameterName, P.AllowNegative, A.* from AQX_MeasDate M, AQX_Analysen A, "
+                                 "AQX_Paramet P where %1 and A.DatumID=M.ID and A.Zusatz in (%2,%3) and "
+                                 "P.ID=A.ParameterID")
+                      .arg(WellEventsCondition(range), QuotedStr(QStringLiteral("0")), QuotedStr(QStringLiteral("1")));
+    if (excludeLocked && FConnection && FConnection->TableInfo(QStringLiteral("AQX_Analysen")).IndexOf(QStringLiteral("Locked")) >= 0)
+        sql += QStringLiteral(" and (A.Locked is null or A.Locked<>%1)").arg(QuotedStr(QStringLiteral("Y")));
+    sql += QStringLiteral(" order by A.DatumID, P.ParameterName");
+    return sql;
+}
+
+QString TLanuExport::WellProbenCommandText(const TExportDateRange& range) const
+{
+    return QStringLiteral("select S.* from AQX_MeasDate M, AQX_Proben S where %1 and S.DatumID=M.ID order by S.DatumID")
+        .arg(WellEventsCondition(range));
+}
+
 void TLanuExport::PrepareDataSets(const TLanuExportSettings& settings)
 {
     SetExportCommand(FMeasDate.get(), MeasDateCommandText(settings.Range), "ID");
-    SetExportCommand(FProben.get(), ProbenCommandText(), "ID");
-    SetExportCommand(FAnalysen.get(), AnalysenCommandText(settings.ExcludeLocked), "ID");
+    SetExportCommand(FProben.get(), WellProbenCommandText(settings.Range), "ID");
+    SetExportCommand(FAnalysen.get(), WellAnalysenCommandText(settings.Range, settings.ExcludeLocked), "ID");
 }
 
 void TLanuExport::BuildLines(const TLanuExportSettings& settings, const TIntegerList& wellIDs, TDataSet* wells,
@@ -100,12 +126,25 @@ void TLanuExport::BuildLines(const TLanuExportSettings& settings, const TInteger
     progress.setPosition(0);
 
     TBetterADODataSet* events = FMeasDate.get();
-    TBetterADODataSet* analyses = FAnalysen.get();
-    TBetterADODataSet* samples = FProben.get();
+    // The analyses and samples of all the well's events, one query each.
+    TWellEventRows analysisRows(FAnalysen.get(), QStringLiteral("DatumID"));
+    TWellEventRows sampleRows(FProben.get(), QStringLiteral("DatumID"));
     WalkSelectedWells(wellIDs, wells, messages, [&](const TExportWell& well) {
         progress.setPosition(well.Index);
         const QString key = well.Text(settings.WellExportField);
         OpenExportFor(events, "ID", well.ID);
+        analysisRows.Open(well.ID);
+        sampleRows.Open(well.ID);
+        TBetterADODataSet* analyses = analysisRows.DataSet();
+        TBetterADODataSet* samples = sampleRows.DataSet();
+        TField* name = analyses->FieldByName(QStringLiteral("ParameterName"));
+        TField* allowNegative = analyses->FieldByName(QStringLiteral("AllowNegative"));
+        TField* value = analyses->FieldByName(QStringLiteral("Messwert"));
+        TField* zusatz = analyses->FieldByName(QStringLiteral("Zusatz"));
+        TField* unit = analyses->FieldByName(QStringLiteral("Einheit"));
+        std::vector<TField*> sampleFields;
+        for (const TSampleProperty& p : SampleProperties)
+            sampleFields.push_back(samples->FindField(QString::fromLatin1(p.Column)));
         TField* eventId = events->FieldByName(QStringLiteral("ID"));
         TField* eventDate = events->FieldByName(QStringLiteral("MessDatum"));
         for (events->First(); !events->Eof(); events->Next()) {
@@ -114,31 +153,24 @@ void TLanuExport::BuildLines(const TLanuExportSettings& settings, const TInteger
             const QString date = FormatExportDate(when);
             const QString time = FormatExportTime(when, true);
 
-            OpenExportFor(analyses, "ID", id);
-            TField* name = analyses->FieldByName(QStringLiteral("ParameterName"));
-            TField* allowNegative = analyses->FieldByName(QStringLiteral("AllowNegative"));
-            TField* value = analyses->FieldByName(QStringLiteral("Messwert"));
-            TField* zusatz = analyses->FieldByName(QStringLiteral("Zusatz"));
-            TField* unit = analyses->FieldByName(QStringLiteral("Einheit"));
-            for (analyses->First(); !analyses->Eof(); analyses->Next()) {
+            analysisRows.ForEachRow(id, [&] {
                 writer.AddFields({key, name->AsString(), date, time,
                                   ValueText(value->AsFloat(), zusatz->AsString(), allowNegative->AsString()),
                                   unit->AsString()},
                                  Delimiter);
-            }
-            analyses->Close();
-
-            OpenExportFor(samples, "ID", id);
-            for (samples->First(); !samples->Eof(); samples->Next()) {
-                for (const TSampleProperty& p : SampleProperties) {
-                    TField* f = samples->FindField(QString::fromLatin1(p.Column));
-                    const QString text = f ? f->AsString() : QString();
+            });
+            sampleRows.ForEachRow(id, [&] {
+                for (std::size_t i = 0; i < std::size(SampleProperties); ++i) {
+                    const QString text = sampleFields[i] ? sampleFields[i]->AsString() : QString();
                     if (!text.isEmpty())
-                        writer.AddFields({key, QString::fromUtf8(p.Parameter), date, time, text, QString()}, Delimiter);
+                        writer.AddFields({key, QString::fromUtf8(SampleProperties[i].Parameter), date, time, text,
+                                          QString()},
+                                         Delimiter);
                 }
-            }
-            samples->Close();
+            });
         }
+        analysisRows.Close();
+        sampleRows.Close();
         events->Close();
     });
     progress.setPosition(0);

@@ -6,7 +6,8 @@
 // the selected wells in the date range.
 //
 // The run reads through three datasets of its own on the project connection
-// (sampling events of a well, analyses of an event, the sample of an event),
+// (sampling events of a well, analyses of the well's events, the samples of
+// the well's events),
 // gathers the lines and writes the file once at the end. A database error
 // stops the run, leaves an existing file untouched and is answered in the
 // result; the program goes on.
@@ -59,6 +60,10 @@ public:
     // analyses whose Locked is empty count as not locked.
     QString AnalysenCommandText(bool excludeLocked);
     static QString ProbenCommandText();
+    // What the run reads per well (parameter :ID, the well): the analyses
+    // and the samples of all the well's events in the range, by event.
+    QString WellAnalysenCommandText(const TExportDateRange& range, bool excludeLocked);
+    QString WellProbenCommandText(const TExportDateRange& range) const;
 
     // Adds the header and the lines of every selected well found in the well
     // table to the writer. Throws the database layer's exception on a
@@ -77,6 +82,7 @@ public:
 
 private:
     void PrepareDataSets(const TLanuExportSettings& settings);
+    QString WellEventsCondition(const TExportDateRange& range) const;
 
     TADOConnection* FConnection;
     QString FDBFormat;

@@ -249,9 +249,13 @@ TConnectionTarget TADOConnection::ResolveConnectionString(const QString& cs)
         }
         // The driver's communication and debug logs (switched on by some
         // driver registrations) stay off unless the data source asks for them.
-        for (const QString& logKey : {QStringLiteral("CommLog"), QStringLiteral("Debug")})
-            if (!OdbcDataSourceSets(dataSource, logKey))
-                name += u';' + logKey + QStringLiteral("=0");
+        // So does the server-side preparing of statements with parameters:
+        // it costs the server round trips for every open of a statement
+        // (a one-row query took about three times as long); the driver then
+        // puts the bound values into the text itself, quoted.
+        for (const QString& key : {QStringLiteral("CommLog"), QStringLiteral("Debug"), QStringLiteral("UseServerSidePrepare")})
+            if (!OdbcDataSourceSets(dataSource, key))
+                name += u';' + key + QStringLiteral("=0");
         t.DatabaseName = name;
         return t;
     }
@@ -353,7 +357,7 @@ void TADOConnection::Open()
         RaiseError(QStringLiteral("Die Verbindung zur Datenbank konnte nicht hergestellt werden: %1").arg(msg));
     }
     FInTransaction = false;
-    FCatalog.clear();
+    ClearCatalogCache();
     ++FOpenCount;
     if (t.Kind == dkSQLite) {
         ApplySQLitePragmas();
@@ -393,7 +397,7 @@ void TADOConnection::Close()
         }
     }
     FInTransaction = false;
-    FCatalog.clear();
+    ClearCatalogCache();
 }
 
 bool TADOConnection::Connected() const
@@ -623,6 +627,27 @@ void TADOConnection::GetFieldNames(const QString& tableName, QStringList& list)
     const TCatalogTable& t = TableInfo(tableName);
     for (const TCatalogColumn& c : t.Columns)
         list.append(c.Name);
+}
+
+void TADOConnection::ClearCatalogCache()
+{
+    FCatalog.clear();
+    FStatementColumns.clear();
+}
+
+std::shared_ptr<const std::vector<TAdoColumn>> TADOConnection::CachedColumns(const QString& key) const
+{
+    return FStatementColumns.value(key);
+}
+
+void TADOConnection::CacheColumns(const QString& key, std::shared_ptr<const std::vector<TAdoColumn>> columns)
+{
+    // Statements with their key values in the text differ at every open; the
+    // cache is started afresh before it grows large.
+    constexpr qsizetype Limit = 512;
+    if (FStatementColumns.size() >= Limit)
+        FStatementColumns.clear();
+    FStatementColumns.insert(key, std::move(columns));
 }
 
 const TCatalogTable& TADOConnection::TableInfo(const QString& tableName)

@@ -31,8 +31,10 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <vector>
 
 class TADORecordset;
+struct TAdoColumn;
 
 // What a connection string resolves to (exposed for tests and diagnostics).
 struct TConnectionTarget {
@@ -147,7 +149,18 @@ public:
     void GetFieldNames(const QString& tableName, QStringList& list);
     // Cached column metadata of a base table ("Exists" false when unknown).
     const TCatalogTable& TableInfo(const QString& tableName);
-    void ClearCatalogCache() { FCatalog.clear(); }
+    // Drops what was learned about tables and statements (catalog and the
+    // statements' column metadata).
+    void ClearCatalogCache();
+
+    // --- column metadata of statements ---
+    // What the recordsets derived about a statement's result columns (base
+    // table, base column, key, updatable, types), kept per statement key (the
+    // text and the driver's description of the result), so opening the same
+    // statement again does not derive it again. Dropped with the catalog
+    // cache, i.e. also when the connection is opened again. Null when unknown.
+    std::shared_ptr<const std::vector<TAdoColumn>> CachedColumns(const QString& key) const;
+    void CacheColumns(const QString& key, std::shared_ptr<const std::vector<TAdoColumn>> columns);
 
     // --- errors and provider properties ---
     // Messages of the failures since the last ClearErrors (ADO's Errors).
@@ -186,4 +199,5 @@ private:
     int FOpenCount = 0;
     QStringList FErrors;
     QHash<QString, TCatalogTable> FCatalog; // key: lower-case table name
+    QHash<QString, std::shared_ptr<const std::vector<TAdoColumn>>> FStatementColumns;
 };

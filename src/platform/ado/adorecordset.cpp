@@ -383,6 +383,28 @@ std::vector<TSourceColumn> SourceColumns(const QString& sql, int columnCount)
     return result;
 }
 
+// The key of a statement's column metadata: the text and, per result
+// column, what the driver reports (name, table, type, size).
+QString MetadataKey(const QString& sql, const QSqlRecord& record)
+{
+    QString key = sql;
+    key.reserve(sql.size() + record.count() * 24);
+    for (int i = 0; i < record.count(); ++i) {
+        const QSqlField f = record.field(i);
+        key += QChar(0x1f);
+        key += f.name();
+        key += QChar(0x1e);
+        key += f.tableName();
+        key += QChar(0x1e);
+        key += QString::number(f.metaType().id());
+        key += QChar(0x1e);
+        key += QString::number(f.length());
+        key += QChar(0x1e);
+        key += QString::number(f.precision());
+    }
+    return key;
+}
+
 // Runs write for every table; more than one table is written in a
 // transaction of its own unless one is open, so a failure leaves none changed.
 void WriteTables(TADOConnection* con, const QStringList& tables, const std::function<void(const QString&)>& write)
@@ -480,9 +502,18 @@ void TADORecordset::Open(TADOConnection* connection, const QString& sql, const Q
         connection->RaiseError(QStringLiteral("Die Abfrage liefert keine Ergebnismenge"));
     FConnection = connection;
     FSource = sql;
-    FColumns = std::make_shared<std::vector<TAdoColumn>>();
     FStore = std::make_shared<TRowStore>();
-    ReadMetadata(q.record());
+    // What the columns are depends on the text and on what the driver says
+    // about the result; both together find what an earlier open derived.
+    const QSqlRecord record = q.record();
+    const QString key = MetadataKey(sql, record);
+    if (const auto cached = connection->CachedColumns(key)) {
+        FColumns = std::make_shared<std::vector<TAdoColumn>>(*cached);
+    } else {
+        FColumns = std::make_shared<std::vector<TAdoColumn>>();
+        ReadMetadata(record);
+        connection->CacheColumns(key, std::make_shared<const std::vector<TAdoColumn>>(*FColumns));
+    }
     const int cols = ColumnCount();
     FStore->Cols = cols;
     // Per-column conversion of the driver's values.

@@ -21,7 +21,9 @@
 //
 // Column metadata (base table, base column, key, auto-increment, updatable,
 // nullability, sizes) comes from the Qt driver's record and the database
-// catalog (TADOConnection::TableInfo).
+// catalog (TADOConnection::TableInfo). What was derived is kept on the
+// connection per statement text and driver description of the result, so the
+// next open of the same statement takes it from there.
 
 #include "platform/ado/adotypes.h"
 

@@ -1,0 +1,343 @@
+// Whether an import's cost grows with the project: the Lufa import of a
+// generated file with 20,000 analyses (200 wells, 10 samples each, 10
+// parameters) into a project that already holds 1,000,000 analyses (the same
+// wells, 250 earlier sampling events each with 20 parameters), beside the same
+// import into a project without any analyses (the floor of the same run).
+// Each import runs twice on each project (the rows it wrote are removed in
+// between); the better time counts. Prints both times and the ratio.
+// SQLite always; PostgreSQL too when ORVILEX_PG_DSN names the test server's
+// ODBC data source (scripts/test exports it with ORVILEX_PG_HOST,
+// ORVILEX_PG_PORT and ORVILEX_PG_USER).
+//
+//   bench_import_scale [analyses already stored]
+#include "app/datamodule.h"
+#include "app/processobjects.h"
+#include "import/common/importmessages.h"
+#include "import/lufaimport.h"
+#include "lib/directories.h"
+#include "platform/ado/adoconnection.h"
+#include "platform/text/ansitext.h"
+#include "platform/ui/progress.h"
+#include "relation/dm_memtbl_relationfiles.h"
+#include "relation/sampleimportexport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace {
+
+constexpr int Wells = 200;
+constexpr int SamplesPerWell = 10;
+constexpr int Parameters = 10;
+constexpr int Analyses = Wells * SamplesPerWell * Parameters;
+constexpr int StoredParameters = 20;
+constexpr int Rounds = 2;
+
+void check(bool ok, const QString& what, const QSqlError& error)
+{
+    if (!ok)
+        throw std::runtime_error((what + QStringLiteral(": ") + error.text()).toStdString());
+}
+
+void exec(QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q(db);
+    check(q.exec(sql), sql.left(200), q.lastError());
+}
+
+int scalar(QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q(db);
+    check(q.exec(sql) && q.next(), sql, q.lastError());
+    return q.value(0).toInt();
+}
+
+// The schema script's statements: split at ";" at line ends, comment lines skipped.
+void runScript(QSqlDatabase& db, const QString& fileName)
+{
+    QFile f(QStringLiteral(ORVILEX_SCHEMA_DIR "/") + fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("schema script missing: " + fileName.toStdString());
+    QString current;
+    for (QString line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        const QString t = line.trimmed();
+        if (t.startsWith(QLatin1String("--")) || (t.isEmpty() && current.isEmpty()))
+            continue;
+        current += line + QLatin1Char('\n');
+        if (t.endsWith(QLatin1Char(';'))) {
+            exec(db, current);
+            current.clear();
+        }
+    }
+}
+
+QString wellName(int w)
+{
+    return QStringLiteral("Messstelle %1").arg(w, 3, 10, QLatin1Char('0'));
+}
+
+QString paramName(int p)
+{
+    return QStringLiteral("P%1").arg(p, 2, 10, QLatin1Char('0'));
+}
+
+// Inserts rows in blocks of many value tuples.
+class TBlockInserter {
+public:
+    TBlockInserter(QSqlDatabase& db, QString head) : FDb(db), FHead(std::move(head)) {}
+    ~TBlockInserter() { Flush(); }
+    void Add(const QString& tuple)
+    {
+        FRows << tuple;
+        if (FRows.size() >= 500)
+            Flush();
+    }
+    void Flush()
+    {
+        if (FRows.isEmpty())
+            return;
+        exec(FDb, FHead + FRows.join(QLatin1Char(',')));
+        FRows.clear();
+    }
+
+private:
+    QSqlDatabase& FDb;
+    QString FHead;
+    QStringList FRows;
+};
+
+// Wells, parameters, units; with stored > 0 also that many analyses in
+// earlier sampling events of the same wells (with their samples).
+void fillProject(QSqlDatabase& db, int stored, bool postgres)
+{
+    check(db.transaction(), QStringLiteral("begin"), db.lastError());
+    {
+        TBlockInserter w(db, QStringLiteral("insert into AQX_MSStamm (ID, KennNr, KennNr2, Bezeichnung) values "));
+        for (int i = 1; i <= Wells; ++i)
+            w.Add(QStringLiteral("(%1, 'B%1', 'K%1', '%2')").arg(i).arg(wellName(i)));
+    }
+    {
+        TBlockInserter p(db, QStringLiteral("insert into AQX_Paramet (ID, ParameterKuerzel, ParameterName, "
+                                            "StandardEinheit, StdMethod_ID) values "));
+        for (int i = 1; i <= StoredParameters; ++i)
+            p.Add(QStringLiteral("(%1, '%2', 'Parameter %1', 'mg/l', %3)")
+                      .arg(i)
+                      .arg(paramName(i))
+                      .arg(i % 2 ? QStringLiteral("1") : QStringLiteral("NULL")));
+    }
+    exec(db, QStringLiteral("insert into AQX_AnalyMethods (ID, MethodName) values (1, 'DIN EN ISO 10304-1')"));
+    exec(db, QStringLiteral("insert into AQX_Einheit (Einheit, KeyNr, UNIT_TYPE) values ('mg/l', '1', 1)"));
+    exec(db, QStringLiteral("insert into AQX_Einheit (Einheit, KeyNr, UNIT_TYPE) values ('-', '0', 0)"));
+    const int events = stored / StoredParameters;
+    {
+        TBlockInserter m(db, QStringLiteral("insert into AQX_MeasDate (ID, MesstellenID, MessDatum, Logger, ProgID, "
+                                            "Marker, DepthRange, Depth) values "));
+        TBlockInserter s(db, QStringLiteral("insert into AQX_Proben (DatumID, ProgrammEingegeben, Locked) values "));
+        TBlockInserter a(db, QStringLiteral("insert into AQX_Analysen (DatumID, ParameterID, Messwert, Einheit, Zusatz, "
+                                            "Locked, Method_ID) values "));
+        for (int e = 1; e <= events; ++e) {
+            const int well = (e - 1) % Wells + 1;
+            const int n = (e - 1) / Wells; // the well's n-th event, one every 30 days back from 2022
+            const QDate day = QDate(2022, 12, 1).addDays(-30 * n);
+            m.Add(QStringLiteral("(%1, %2, '%3 09:30:00', '0', 0, '+', 0, 0)")
+                      .arg(e)
+                      .arg(well)
+                      .arg(day.toString(QStringLiteral("yyyy-MM-dd"))));
+            s.Add(QStringLiteral("(%1, 'N', 'N')").arg(e));
+            for (int p = 1; p <= StoredParameters; ++p)
+                a.Add(QStringLiteral("(%1, %2, %3, 'mg/l', '0', 'N', 1)").arg(e).arg(p).arg((e % 97) * 0.125 + p, 0, 'f', 3));
+        }
+    }
+    check(db.commit(), QStringLiteral("commit"), db.lastError());
+    if (postgres)
+        exec(db, QStringLiteral("analyze"));
+}
+
+// One line per sample: ten value groups, every fifth value below the
+// detection limit, the last parameter without unit.
+void writeLufaFile(const QString& path)
+{
+    QStringList lines{QStringLiteral("Nr;Probenahme;Auftrag;Labor;Messstelle;Matrix;Bemerkung;Parameter;Wert;Einheit;BG")};
+    int n = 0;
+    for (int s = 0; s < SamplesPerWell; ++s) {
+        for (int w = 1; w <= Wells; ++w) {
+            QString line = QStringLiteral("%1;%2.%3.2023 %4:%5;A-%1;LUFA;%6;Wasser;")
+                               .arg(++n)
+                               .arg(1 + s * 2, 2, 10, QLatin1Char('0'))
+                               .arg(1 + s % 12, 2, 10, QLatin1Char('0'))
+                               .arg(8 + w % 9, 2, 10, QLatin1Char('0'))
+                               .arg(w % 60, 2, 10, QLatin1Char('0'))
+                               .arg(wellName(w));
+            for (int p = 1; p <= Parameters; ++p) {
+                const QString value = p % 5 == 0 ? QStringLiteral("<0,05") : QStringLiteral("%1,%2").arg(w + p).arg(s);
+                line += QStringLiteral(";%1;%2;%3;").arg(paramName(p), value, p == Parameters ? QString() : QStringLiteral("mg/l"));
+            }
+            lines << line;
+        }
+    }
+    ansitext::writeLines(path, lines);
+}
+
+// The rows the import wrote (its events are the only ones in 2023).
+void removeImported(QSqlDatabase& db)
+{
+    const QString events = QStringLiteral("(select ID from AQX_MeasDate where MessDatum >= '2023-01-01 00:00:00')");
+    exec(db, QStringLiteral("delete from AQX_Analysen where DatumID in ") + events);
+    exec(db, QStringLiteral("delete from AQX_Proben where DatumID in ") + events);
+    exec(db, QStringLiteral("delete from AQX_MeasDate where MessDatum >= '2023-01-01 00:00:00'"));
+}
+
+// The better of Rounds imports of the file into the connected project.
+double importSeconds(QSqlDatabase& db, const QString& dataSource, const QString& format, const QString& file,
+                     int& analyses)
+{
+    if (!DM->SetDatabaseName(dataSource, format, QString(), QString(), QString(), false))
+        throw std::runtime_error("the program could not connect the project");
+    double best = -1;
+    for (int r = 0; r < Rounds; ++r) {
+        if (r > 0)
+            removeImported(db);
+        TLufaImportSettings settings;
+        settings.FileName = file;
+        TImportMessages messages;
+        NullProgress progress;
+        QElapsedTimer t;
+        t.start();
+        const TLufaImportResult result = TLufaImport::Run(settings, *DM, *SampleImportExport, messages, progress);
+        const double s = t.nsecsElapsed() / 1e9;
+        analyses = result.Analyses;
+        for (int i = 0; i < std::min(3, messages.Count()); ++i)
+            std::printf("  message: %s\n", qPrintable(messages.Lines().at(i)));
+        best = best < 0 ? s : std::min(best, s);
+    }
+    DM->Disconnect();
+    return best;
+}
+
+struct TProject {
+    QSqlDatabase Setup;   // for filling and counting
+    QString DataSource;   // what the program connects
+};
+
+void bench(const char* label, const QString& format, TProject& empty, TProject& full, int stored, const QString& file)
+{
+    const bool postgres = format == QLatin1String("POSTGRESQL");
+    const QString script = postgres ? QStringLiteral("postgresql.sql") : QStringLiteral("sqlite.sql");
+    QElapsedTimer t;
+    t.start();
+    runScript(empty.Setup, script);
+    fillProject(empty.Setup, 0, postgres);
+    runScript(full.Setup, script);
+    fillProject(full.Setup, stored, postgres);
+    const double fillSeconds = t.nsecsElapsed() / 1e9;
+
+    int emptyAnalyses = 0, fullAnalyses = 0;
+    const double emptySeconds = importSeconds(empty.Setup, empty.DataSource, format, file, emptyAnalyses);
+    const double fullSeconds = importSeconds(full.Setup, full.DataSource, format, file, fullAnalyses);
+    const int storedAfter = scalar(full.Setup, QStringLiteral("select count(*) from AQX_Analysen"));
+
+    std::printf("%s (filled in %.1f s)\n", label, fillSeconds);
+    std::printf("  into an empty project:         %6d analyses in %7.2f s = %8.0f analyses/s\n", emptyAnalyses,
+                emptySeconds, emptyAnalyses / emptySeconds);
+    std::printf("  into a project of %7d:     %6d analyses in %7.2f s = %8.0f analyses/s (%d rows after)\n", stored,
+                fullAnalyses, fullSeconds, fullAnalyses / fullSeconds, storedAfter);
+    std::printf("  ratio full/empty:              %.2f (target <= 1.3)\n", fullSeconds / emptySeconds);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int stored = argc > 1 ? std::max(0, std::atoi(argv[1])) : 1000000;
+    QTemporaryDir dir;
+    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toLocal8Bit());
+    SetExecutablePath(dir.filePath(QStringLiteral("orvilex")));
+    ResetDirectoryCaches();
+    CreateProcessObjects();
+    DM_MemTbl_RelationFiles = new TDM_MemTbl_RelationFiles;
+    DM = new TDM;
+    const QString file = dir.filePath(QStringLiteral("lufa.txt"));
+    writeLufaFile(file);
+    std::printf("Lufa import of %d analyses (%d wells x %d samples x %d parameters), empty project against one "
+                "holding %d analyses\n",
+                Analyses, Wells, SamplesPerWell, Parameters, stored);
+    int rc = 0;
+    try {
+        {
+            TProject empty, full;
+            empty.DataSource = dir.filePath(QStringLiteral("empty.sqlite"));
+            full.DataSource = dir.filePath(QStringLiteral("full.sqlite"));
+            empty.Setup = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup_empty"));
+            empty.Setup.setDatabaseName(empty.DataSource);
+            full.Setup = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup_full"));
+            full.Setup.setDatabaseName(full.DataSource);
+            check(empty.Setup.open() && full.Setup.open(), QStringLiteral("open"), full.Setup.lastError());
+            bench("SQLite", QStringLiteral("SQLITE"), empty, full, stored, file);
+            empty.Setup.close();
+            full.Setup.close();
+            empty.Setup = full.Setup = QSqlDatabase();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("setup_empty"));
+        QSqlDatabase::removeDatabase(QStringLiteral("setup_full"));
+
+        const QString dsn = qEnvironmentVariable("ORVILEX_PG_DSN");
+        if (!dsn.isEmpty()) {
+            const QString pid = QString::number(QCoreApplication::applicationPid());
+            const QStringList names{QStringLiteral("bench_scale_empty_") + pid, QStringLiteral("bench_scale_full_") + pid};
+            {
+                QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("pg_admin"));
+                admin.setHostName(qEnvironmentVariable("ORVILEX_PG_HOST"));
+                admin.setPort(qEnvironmentVariableIntValue("ORVILEX_PG_PORT"));
+                admin.setUserName(qEnvironmentVariable("ORVILEX_PG_USER"));
+                admin.setDatabaseName(QStringLiteral("postgres"));
+                check(admin.open(), QStringLiteral("open postgres"), admin.lastError());
+                for (const QString& name : names)
+                    exec(admin, QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(name));
+                {
+                    TProject empty, full;
+                    empty.Setup = QSqlDatabase::cloneDatabase(admin, QStringLiteral("setup_pg_empty"));
+                    empty.Setup.setDatabaseName(names[0]);
+                    full.Setup = QSqlDatabase::cloneDatabase(admin, QStringLiteral("setup_pg_full"));
+                    full.Setup.setDatabaseName(names[1]);
+                    check(empty.Setup.open() && full.Setup.open(), QStringLiteral("open bench database"),
+                          full.Setup.lastError());
+                    empty.DataSource = dsn + QStringLiteral(";Initial Catalog=") + names[0];
+                    full.DataSource = dsn + QStringLiteral(";Initial Catalog=") + names[1];
+                    bench("PostgreSQL (ODBC)", QStringLiteral("POSTGRESQL"), empty, full, stored, file);
+                    empty.Setup.close();
+                    full.Setup.close();
+                    empty.Setup = full.Setup = QSqlDatabase();
+                }
+                QSqlDatabase::removeDatabase(QStringLiteral("setup_pg_empty"));
+                QSqlDatabase::removeDatabase(QStringLiteral("setup_pg_full"));
+                for (const QString& name : names)
+                    exec(admin, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+                admin.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("pg_admin"));
+        } else {
+            std::printf("PostgreSQL: skipped (ORVILEX_PG_DSN not set)\n");
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench failed: %s\n", e.what());
+        rc = 1;
+    }
+    delete DM;
+    DM = nullptr;
+    delete DM_MemTbl_RelationFiles;
+    DM_MemTbl_RelationFiles = nullptr;
+    FreeProcessObjects();
+    return rc;
+}

@@ -1,0 +1,58 @@
+#include "export/common/welleventrows.h"
+
+#include "db/betteradodataset.h"
+#include "export/common/exportdaterange.h"
+#include "export/common/exportrun.h"
+
+TWellEventRows::TWellEventRows(TBetterADODataSet* dataSet, QString eventField)
+    : FDataSet(dataSet), FEventField(std::move(eventField))
+{
+}
+
+void TWellEventRows::SetCommand(const QString& text)
+{
+    FRows.clear();
+    SetExportCommand(FDataSet, text, "ID");
+}
+
+void TWellEventRows::Open(int wellID)
+{
+    FRows.clear();
+    OpenExportFor(FDataSet, "ID", wellID);
+    TField* event = FDataSet->FieldByName(FEventField);
+    for (FDataSet->First(); !FDataSet->Eof(); FDataSet->Next())
+        FRows[event->AsInteger()].append(FDataSet->RecNo());
+}
+
+void TWellEventRows::ForEachRow(int eventID, const std::function<void()>& visit)
+{
+    const auto it = FRows.constFind(eventID);
+    if (it == FRows.constEnd())
+        return;
+    for (int recNo : it.value()) {
+        FDataSet->SetRecNo(recNo);
+        visit();
+    }
+}
+
+void TWellEventRows::Close()
+{
+    FRows.clear();
+    FDataSet->Close();
+}
+
+QString WellLevelAttributesCommandText(const TExportDateRange& range, const QString& dbFormat)
+{
+    return QStringLiteral("SELECT LA.LA_Date_ID, LA.LA_Attribute_ID, LC.KeyNr FROM AQX_WStand W, AQX_Level_Attributes LA, "
+                          "AQX_LevelComments LC WHERE W.MesstellenID=:ID AND %1 AND LA.LA_Date_ID=W.ID AND "
+                          "LC.CommentID=LA.LA_Attribute_ID AND LC.KeyNr IS NOT NULL ORDER BY LA.LA_Date_ID, LC.KeyNr")
+        .arg(range.SqlCondition(QStringLiteral("W.DatumZeit"), TDateRangeBound::WholeEndDay, dbFormat));
+}
+
+QStringList LevelAttributeKeys(TWellEventRows& wellAttributes, int levelID)
+{
+    QStringList keys;
+    TField* keyNr = wellAttributes.DataSet()->FieldByName(QStringLiteral("KeyNr"));
+    wellAttributes.ForEachRow(levelID, [&] { keys << keyNr->AsString(); });
+    return keys;
+}

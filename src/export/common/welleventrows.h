@@ -1,0 +1,45 @@
+#pragma once
+// The rows that belong to the sampling events of one well (analyses, the
+// sample, ...) read with one query per well instead of one per event. The
+// query takes the well's ID as parameter "ID" and returns the rows of all the
+// well's events in the export's range, each with its event's ID in a column;
+// within an event the rows come in the order the export writes them. The
+// rows of one event are then visited from memory, with the query's dataset
+// standing on each row in turn, so the export reads its fields as before.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+
+class TBetterADODataSet;
+struct TExportDateRange;
+
+class TWellEventRows {
+public:
+    // The dataset (an export query, see MakeExportDataSet) and the column
+    // that holds the event's ID.
+    TWellEventRows(TBetterADODataSet* dataSet, QString eventField);
+
+    // Gives the dataset its command (closing it first).
+    void SetCommand(const QString& text);
+    // Runs the query for the well and notes which rows belong to which event.
+    void Open(int wellID);
+    // Visits the rows of the event in the query's order; none when it has none.
+    void ForEachRow(int eventID, const std::function<void()>& visit);
+    void Close();
+    TBetterADODataSet* DataSet() const { return FDataSet; }
+
+private:
+    TBetterADODataSet* FDataSet;
+    QString FEventField;
+    QHash<int, QVector<int>> FRows; // event ID -> record numbers
+};
+
+// The command text of the attribute keys (column KeyNr) of all the well's
+// levels in the range (parameter "ID": the well), by level (column
+// LA_Date_ID), each level's keys in the order of KeyNr.
+QString WellLevelAttributesCommandText(const TExportDateRange& range, const QString& dbFormat);
+// The KeyNr of every attribute of the level, from the well's attribute rows.
+QStringList LevelAttributeKeys(TWellEventRows& wellAttributes, int levelID);
