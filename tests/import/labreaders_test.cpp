@@ -4,7 +4,7 @@
 
 #include "import/octowarereader.h"
 #include "import/stadtwerkekarlsruhereader.h"
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <gtest/gtest.h>
 

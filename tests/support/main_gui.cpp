@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "lib/gui/tapplication.h"
 #include "support/scriptedinteraction.h"
 
 int main(int argc, char** argv)
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
     qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
     QApplication app(argc, argv);
+    RegisterMakerDialogs();
     // A prompt no test declared fails that test with its text.
     ScriptedInteraction::InstallStrictDefault();
     ::testing::InitGoogleTest(&argc, argv);

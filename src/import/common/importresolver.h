@@ -10,7 +10,7 @@
 // the tables are searched once per distinct key. Formats word their own
 // messages from the answers.
 
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QHash>
 #include <QSet>

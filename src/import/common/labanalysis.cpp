@@ -3,7 +3,7 @@
 #include "app/datamodule.h"
 #include "db/betteradodataset.h"
 #include "import/common/importmessages.h"
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 #include "relation/sampleimportexport.h"
 
 bool WriteLabAnalysis(TDM& dm, TSampleImportExport& relations, TImportMessages& messages,

@@ -12,7 +12,7 @@
 #include "export/gui/frm_erftverband.h"
 #include "export/gui/frm_lanu_sh_exp.h"
 #include "export/gui/markedrowsmodel.h"
-#include "import/gui/filenameedit.h"
+#include "lib/gui/filenameedit.h"
 #include "lib/directories.h"
 #include "lib/registryhelpers.h"
 #include "platform/ado/memtableeh.h"
