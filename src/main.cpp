@@ -10,7 +10,7 @@
 #include "lib/versioninfo.h"
 #include "platform/crash/crashhandler.h"
 #include "platform/ui/gui/qtinteraction.h"
-#include "platform/ui/gui/tapplication.h"
+#include "lib/gui/tapplication.h"
 #include "platform/ui/interaction.h"
 
 #if __has_include("relation/dm_memtbl_relationfiles.h")

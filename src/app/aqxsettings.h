@@ -18,7 +18,7 @@
 // their start values unless a caller does.
 
 #include "lib/stringlist.h"
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QString>
 #include <array>

@@ -21,7 +21,7 @@
 // run goes on; a failing query ends Execute with its exception.
 
 #include "app/updatedatatype.h"
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QList>
 #include <QString>

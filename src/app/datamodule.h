@@ -21,7 +21,7 @@
 // The record operations that importers use are declared here as well and
 // implemented in dmrecords.cpp.
 
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QObject>
 #include <QString>

@@ -10,7 +10,7 @@
 #include "app/datamodule.h"
 #include "db/betteradodataset.h"
 #include "db/sqldialect.h"
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 #include "lib/textutils.h"
 #include "platform/ado/adoconnection.h"
 

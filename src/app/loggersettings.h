@@ -13,7 +13,7 @@
 // rates and documents that CalculateDataCount writes into the well table.
 
 #include "app/updatedatatype.h"
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QString>
 #include <cstdint>

@@ -11,7 +11,7 @@
 //   CurrentStationElevationDataset: one parameter (the well ID) and the
 //     well's HoeheMP and HoeheOKG.
 
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QList>
 

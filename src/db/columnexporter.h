@@ -9,7 +9,7 @@
 // values arriving in any order for the same station and time end up on one
 // line (line mode).
 
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/ado/adotypes.h"
 #include "platform/workbook/xlsworkbook.h"
 

@@ -4,7 +4,7 @@
 // "number-mode" (mode 0 days, 1 months, 2 years; "3-1" = the last 3 months),
 // and a graph query filled from a template.
 
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QString>
 

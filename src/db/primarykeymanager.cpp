@@ -2,7 +2,7 @@
 
 #include "db/betteradodataset.h"
 #include "db/dbformat.h"
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/ado/adoconnection.h"
 #include "platform/ado/adorecordset.h"
 

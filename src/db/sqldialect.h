@@ -8,7 +8,7 @@
 // "MSSQL", "MSSQLCE", "ORACLE", "FIREBIRD", "MYSQL", "POSTGRESQL", "SQLITE".
 // Any other text is an unrecognised format.
 
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QString>
 

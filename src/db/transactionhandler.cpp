@@ -3,7 +3,7 @@
 #include "db/betteradodataset.h"
 #include "lib/appinfo.h"
 #include "lib/directories.h"
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 #include "lib/versioninfo.h"
 #include "platform/ado/adoconnection.h"
 #include "platform/text/ansitext.h"

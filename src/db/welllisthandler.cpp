@@ -2,7 +2,7 @@
 
 #include "db/transactionhandler.h"
 #include "lib/appinfo.h"
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "lib/appinfo.h"
 
 #include "lib/directories.h"
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 #include "lib/versioninfo.h"
 #include "lib/commandline.h"
 

@@ -1,7 +1,7 @@
 #include "lib/integerlist.h"
 
 #include "lib/stringlist.h"
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 TIntegerList::TIntegerList(bool ADuplicates) : FDuplicates(ADuplicates) {}
 

@@ -1,6 +1,6 @@
 #include "lib/intlist.h"
 
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QBuffer>
 #include <QIODevice>

@@ -7,7 +7,7 @@
 // derived from the pass phrase and the seed; a wrong pass phrase or a damaged
 // text yields "???".
 
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "lib/sortableintegerlist.h"
 
 #include "lib/stringlist.h"
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,6 +1,6 @@
 #include "lib/stopwatch.h"
 
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QDir>
 #include <QFileInfo>

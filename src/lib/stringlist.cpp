@@ -1,6 +1,6 @@
 #include "lib/stringlist.h"
 
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/text/ansitext.h"
 
 #include <algorithm>

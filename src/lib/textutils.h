@@ -7,7 +7,7 @@
 // Positions count from 1. No function raises: parsers answer 0, the number
 // texts come back unchanged when there is nothing to do.
 
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QChar>
 #include <QString>

@@ -29,7 +29,7 @@
 // LoadRelationFile with the same name keeps the tables only while the file is
 // unchanged. Every identity load (LoadRelation) forgets it.
 
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 #include "relation/dm_memtbl_relationfiles.h"
 
 #include <QDateTime>

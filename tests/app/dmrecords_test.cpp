@@ -7,7 +7,7 @@
 #include "app/processobjects.h"
 #include "db/betteradodataset.h"
 #include "lib/directories.h"
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/ado/adoconnection.h"
 #include "platform/ini/inifile.h"
 #include "support/scriptedinteraction.h"

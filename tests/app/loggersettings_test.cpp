@@ -8,7 +8,7 @@
 #include "app/processobjects.h"
 #include "lib/directories.h"
 #include "lib/integerlist.h"
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 #include "lib/waitwindow.h"
 #include "platform/ado/adoconnection.h"
 #include "platform/ini/inifile.h"

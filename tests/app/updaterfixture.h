@@ -6,7 +6,7 @@
 #include "app/aqxsettings.h"
 #include "app/processobjects.h"
 #include "lib/directories.h"
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/ado/adoconnection.h"
 #include "support/scriptedinteraction.h"
 #include "support/testdb.h"

@@ -3,7 +3,7 @@
 #include "db/betteradodataset.h"
 #include "db/cvnsql.h"
 #include "lib/integerlist.h"
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/ado/adoconnection.h"
 #include "platform/ado/adorecordset.h"
 #include "platform/ado/datasetmodel.h"

@@ -5,7 +5,7 @@
 #include "db/columnexporter.h"
 #include "db/sqldialect.h"
 #include "dbfixture.h"
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/ado/adodataset.h"
 #include "platform/text/ansitext.h"
 

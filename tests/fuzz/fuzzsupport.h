@@ -4,7 +4,7 @@
 // failure a reader may answer with, a German exception. A crash, a hang, a
 // sanitizer report or any other exception is a finding.
 
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/text/ansitext.h"
 
 #include <QCoreApplication>

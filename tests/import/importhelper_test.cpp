@@ -7,7 +7,7 @@
 #include "db/transactionhandler.h"
 #include "import/teis3/importhelper.h"
 #include "lib/directories.h"
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/ado/adoconnection.h"
 #include "support/testdb.h"
 

@@ -2,7 +2,7 @@
 // sample references that are left out, the sample split, the encoding of
 // files that declare ISO-8859-1, and damaged files.
 #include "import/teis3/teis3reader.h"
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "lib/commandline.h"
 #include "lib/directories.h"
 #include "lib/msgdlg.h"
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 #include "lib/versioninfo.h"
 #include "platform/text/ansitext.h"
 #include "support/scriptedinteraction.h"

@@ -1,6 +1,6 @@
 // The integer list that carries the selected wells and collected IDs.
 #include "lib/integerlist.h"
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The integer list with the 16-bit-count stream form.
 #include "lib/intlist.h"
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>

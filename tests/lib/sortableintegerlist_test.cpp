@@ -2,7 +2,7 @@
 // and its stream and file form.
 #include "lib/sortableintegerlist.h"
 #include "lib/stringlist.h"
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QBuffer>
 #include <QFile>

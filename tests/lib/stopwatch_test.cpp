@@ -1,6 +1,6 @@
 // The stopwatch's log and elapsed-time text.
 #include "lib/stopwatch.h"
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/text/ansitext.h"
 
 #include <QDir>

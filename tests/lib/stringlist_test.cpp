@@ -1,7 +1,7 @@
 // The string list older code relies on: search without case, kept sort order
 // with its duplicates rule, name=value entries and the comma-text quoting.
 #include "lib/stringlist.h"
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QFile>
 #include <QTemporaryDir>

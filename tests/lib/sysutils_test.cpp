@@ -1,6 +1,6 @@
 // The run-time basics: number texts, date values and formatting must match the
 // platform the stored files and texts were made with.
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Which driver an ADO connection string reaches, without a server.
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/ado/adoconnection.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 // The text layer: every file passes here in Windows-1252, so a wrong byte
 // means a wrong unit or name in an agency file.
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/text/ansitext.h"
 
 #include <QFile>

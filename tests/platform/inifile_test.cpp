@@ -1,4 +1,4 @@
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/ini/inifile.h"
 #include "platform/text/ansitext.h"
 

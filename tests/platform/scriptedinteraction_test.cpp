@@ -1,5 +1,5 @@
 #include "lib/msgdlg.h"
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/ui/guard.h"
 #include "support/scriptedinteraction.h"
 

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "lib/gui/tapplication.h"
 #include "support/scriptedinteraction.h"
 
 int main(int argc, char** argv)
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("ORVILEX_XLSREAD"))
         qputenv("ORVILEX_XLSREAD", ORVILEX_XLSREAD_PATH);
     QApplication app(argc, argv);
+    RegisterMakerDialogs();
     // A prompt no test declared fails that test with its text.
     ScriptedInteraction::InstallStrictDefault();
     ::testing::InitGoogleTest(&argc, argv);

@@ -140,7 +140,10 @@ TFrm_LandesExport::TFrm_LandesExport(QWidget* parent)
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     };
     FImportRunner = &ExecuteImportDialog;
-    FExportRunner = &ExecuteExportSelection;
+    FExportRunner = [this](const QString& key, QWidget* parent) {
+        return AreaName().isEmpty() ? ExecuteExportSelection(key, parent)
+                                    : ExecuteExportSelectionFor(key, AreaName(), parent);
+    };
     Frm_LandesExport = this;
     FormCreate();
 }

@@ -10,7 +10,7 @@
 //   EndPlusFraction start <= t <= end + 0.9999 day.
 // Dates go into the SQL text as dialect date literals.
 
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 // Number, date and field texts the exports share, the database format their
 // SQL is written in, and the export settings file.
 
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QChar>
 #include <QString>

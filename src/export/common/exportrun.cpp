@@ -2,7 +2,7 @@
 
 #include "db/betteradodataset.h"
 #include "export/common/textexportwriter.h"
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/ado/dataset.h"
 
 bool RunExportBuild(const std::function<void()>& build, QString& message)

@@ -2,7 +2,7 @@
 // Values of the fixed-width water-level exports: a level in whole
 // centimetres, the compact day text and the messages they share.
 
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QString>
 #include <cstdint>

@@ -19,7 +19,7 @@
 // own. The file is written only after a build that ran through; a database
 // error writes nothing and is answered in the result.
 
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QString>
 #include <memory>

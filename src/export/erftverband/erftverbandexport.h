@@ -24,7 +24,7 @@
 // the lines gathered so far and answers failure; a database error writes
 // nothing and is answered in the result.
 
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,7 +3,7 @@
 #include "app/datamodule.h"
 #include "app/processobjects.h"
 #include "lib/integerlist.h"
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 #include "lib/textutils.h"
 #include "platform/ui/interaction.h"
 

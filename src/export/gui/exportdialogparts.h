@@ -3,7 +3,7 @@
 // edit with its "..." button, the start/close button row, the progress bar,
 // the save-file question and the checks before an export starts.
 
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QDate>
 #include <QString>

@@ -5,29 +5,15 @@
 #include "db/betteradodataset.h"
 #include "export/gui/fmaqxexportmain.h"
 
-#if __has_include("app/gui/frm_landesexport.h")
-#include "app/gui/frm_landesexport.h"
-#define ORVILEX_HAVE_MAIN_WINDOW 1
-#endif
-
 #include <QString>
 #include <QWidget>
 
 namespace {
 
-// The project the main window has chosen; without the main window the
-// settings object's project name, else the current row of the catalog query.
-QString currentAreaName(QWidget* parent)
+// Without a project handed over by the main window: the settings object's
+// project name, else the current row of the catalog query.
+QString currentAreaName()
 {
-#ifdef ORVILEX_HAVE_MAIN_WINDOW
-    for (QWidget* w = parent; w; w = w->parentWidget()) {
-        auto* main = dynamic_cast<TFrm_LandesExport*>(w);
-        if (main && !main->AreaName().isEmpty())
-            return main->AreaName();
-    }
-#else
-    (void)parent;
-#endif
     if (AQXSettings && !AQXSettings->ProjectName().isEmpty())
         return AQXSettings->ProjectName();
     if (DM && DM->qryGebiete && DM->qryGebiete->Active() && !DM->qryGebiete->IsEmpty()) {
@@ -41,7 +27,7 @@ QString currentAreaName(QWidget* parent)
 
 bool ExecuteExportSelection(const QString& exportKey, QWidget* parent)
 {
-    return ExecuteExportSelectionFor(exportKey, currentAreaName(parent), parent);
+    return ExecuteExportSelectionFor(exportKey, currentAreaName(), parent);
 }
 
 bool ExecuteExportSelectionFor(const QString& exportKey, const QString& areaName, QWidget* parent)

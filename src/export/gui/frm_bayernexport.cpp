@@ -9,7 +9,7 @@
 #include "export/gui/exportprogressbar.h"
 #include "export/gui/fmaqxexportmain.h"
 #include "export/lfwbayern/lfwbayernexport.h"
-#include "import/gui/filenameedit.h"
+#include "lib/gui/filenameedit.h"
 #include "lib/directories.h"
 #include "lib/integerlist.h"
 #include "platform/ado/memtableeh.h"

@@ -8,7 +8,7 @@
 #include "export/gui/fmaqxexportmain.h"
 #include "export/jahresbericht/jahresbericht.h"
 #include "lib/integerlist.h"
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 #include "lib/textutils.h"
 #include "platform/ui/interaction.h"
 

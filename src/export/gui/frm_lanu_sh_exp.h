@@ -4,7 +4,7 @@
 // dialog. A problem (no file name, an incomplete range, a database error)
 // is shown and the dialog stays open; an existing file is then left as it was.
 
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QDate>
 #include <QDialog>

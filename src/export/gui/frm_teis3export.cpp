@@ -7,7 +7,7 @@
 #include "export/gui/exportprogressbar.h"
 #include "export/gui/fmaqxexportmain.h"
 #include "export/teis3/teis3export.h"
-#include "import/gui/filenameedit.h"
+#include "lib/gui/filenameedit.h"
 #include "platform/ado/memtableeh.h"
 #include "platform/ui/interaction.h"
 #include "relation/sampleimportexport.h"

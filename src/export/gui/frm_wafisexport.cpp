@@ -8,7 +8,7 @@
 #include "export/gui/exportprogressbar.h"
 #include "export/gui/fmaqxexportmain.h"
 #include "export/wafis/wafisexport.h"
-#include "import/gui/filenameedit.h"
+#include "lib/gui/filenameedit.h"
 #include "lib/integerlist.h"
 #include "lib/registryhelpers.h"
 #include "platform/ado/memtableeh.h"

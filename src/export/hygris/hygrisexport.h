@@ -21,7 +21,7 @@
 // and levels without value are not exported. A database error writes no file
 // and is answered in the result.
 
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QString>
 #include <QStringList>

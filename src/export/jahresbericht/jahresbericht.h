@@ -15,7 +15,7 @@
 // changes of the well in _qryHChange and the well's row in mtblWells; the run
 // opens _qryHChange per well and stands mtblWells on the well.
 
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QString>
 #include <QStringList>

@@ -31,7 +31,7 @@
 // workbook was written or shown.
 
 #include "lib/integerlist.h"
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QByteArray>
 #include <QString>

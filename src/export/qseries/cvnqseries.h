@@ -17,7 +17,7 @@
 // wells in turn.
 
 #include "export/qseries/cvndatatypes.h"
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <vector>
 

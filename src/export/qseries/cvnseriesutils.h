@@ -1,7 +1,7 @@
 #pragma once
 // Small helpers of the quantity series: sorting boundaries and a range test.
 
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <vector>
 

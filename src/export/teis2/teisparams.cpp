@@ -3,7 +3,7 @@
 #include "db/betteradodataset.h"
 #include "db/sqldialect.h"
 #include "lib/directories.h"
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/ado/adoconnection.h"
 
 #include <QDir>

@@ -23,7 +23,7 @@
 // written only after a run that went through; a database error writes
 // nothing and is answered in the result.
 
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QHash>
 #include <QString>

@@ -9,7 +9,7 @@
 // Value records before the first sampling belong to none and are not read.
 // The reader only reads: mapping and writing belong to the ADIS import.
 
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QList>
 #include <QString>

@@ -2,7 +2,7 @@
 // Numbers and dates as the import files write them, converted by the
 // program's format settings and never by the machine's locale.
 
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QString>
 

@@ -11,7 +11,7 @@
 // messages from the answers.
 
 #include "import/common/latestdates.h"
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QHash>
 #include <QSet>

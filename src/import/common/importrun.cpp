@@ -1,7 +1,7 @@
 #include "import/common/importrun.h"
 
 #include "app/datamodule.h"
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 #include "relation/sampleimportexport.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "db/betteradodataset.h"
 #include "import/common/importmessages.h"
 #include "import/common/importresolver.h"
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 #include "relation/sampleimportexport.h"
 
 bool WriteLabAnalysis(TDM& dm, TSampleImportExport& relations, TImportMessages& messages,

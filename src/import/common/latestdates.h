@@ -4,7 +4,7 @@
 // moves to the latest noted date, and only forward: a file of older data
 // never sets a well's last date back.
 
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QHash>
 

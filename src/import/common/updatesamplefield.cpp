@@ -1,7 +1,7 @@
 #include "import/common/updatesamplefield.h"
 
 #include "db/sqldialect.h"
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/ado/adoconnection.h"
 
 #include <exception>

@@ -2,7 +2,7 @@
 
 #include "app/datamodule.h"
 #include "import/common/importfilechoice.h"
-#include "import/gui/filenameedit.h"
+#include "lib/gui/filenameedit.h"
 #include "import/gui/importprogressbar.h"
 #include "lib/registryhelpers.h"
 #include "platform/ui/guard.h"

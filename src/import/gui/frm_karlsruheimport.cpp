@@ -3,7 +3,7 @@
 #include "app/datamodule.h"
 #include "db/betteradodataset.h"
 #include "import/common/importfilechoice.h"
-#include "import/gui/filenameedit.h"
+#include "lib/gui/filenameedit.h"
 #include "import/gui/importprogressbar.h"
 #include "lib/registryhelpers.h"
 #include "platform/ado/adoconnection.h"

@@ -3,7 +3,7 @@
 #include "app/datamodule.h"
 #include "app/gui/form_updatevalues.h"
 #include "app/loggersettings.h"
-#include "import/gui/filenameedit.h"
+#include "lib/gui/filenameedit.h"
 #include "import/gui/importprogressbar.h"
 #include "lib/integerlist.h"
 #include "lib/registryhelpers.h"

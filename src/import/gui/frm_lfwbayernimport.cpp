@@ -1,7 +1,7 @@
 #include "import/gui/frm_lfwbayernimport.h"
 
 #include "app/datamodule.h"
-#include "import/gui/filenameedit.h"
+#include "lib/gui/filenameedit.h"
 #include "import/gui/importprogressbar.h"
 #include "lib/registryhelpers.h"
 #include "platform/ui/guard.h"

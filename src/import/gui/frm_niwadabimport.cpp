@@ -4,7 +4,7 @@
 #include "app/datamodule.h"
 #include "db/sqldialect.h"
 #include "import/common/importfilechoice.h"
-#include "import/gui/filenameedit.h"
+#include "lib/gui/filenameedit.h"
 #include "import/gui/importprogressbar.h"
 #include "lib/registryhelpers.h"
 #include "platform/ui/guard.h"

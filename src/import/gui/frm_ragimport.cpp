@@ -2,7 +2,7 @@
 
 #include "app/datamodule.h"
 #include "db/betteradodataset.h"
-#include "import/gui/filenameedit.h"
+#include "lib/gui/filenameedit.h"
 #include "import/gui/importprogressbar.h"
 #include "lib/directories.h"
 #include "lib/registryhelpers.h"

@@ -4,7 +4,7 @@
 #include "app/aqxsettings.h"
 #include "app/gui/form_updatevalues.h"
 #include "import/common/importfilechoice.h"
-#include "import/gui/filenameedit.h"
+#include "lib/gui/filenameedit.h"
 #include "import/gui/importprogressbar.h"
 #include "import/teis3/importhelper.h"
 #include "import/teis3/teis3importer.h"

@@ -1,7 +1,7 @@
 #include "import/gui/frm_teisimport.h"
 
 #include "app/datamodule.h"
-#include "import/gui/filenameedit.h"
+#include "lib/gui/filenameedit.h"
 #include "import/gui/importprogressbar.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/interaction.h"

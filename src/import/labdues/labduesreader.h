@@ -7,7 +7,7 @@
 // records "102". The reader only reads: well, parameter and unit mapping and
 // every write belong to the Labdüs import.
 
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QList>
 #include <QString>

@@ -5,7 +5,7 @@
 //   - a memo of a sampling event, left out when the event already has the
 //     same text under the same memo type.
 
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QString>
 

@@ -12,7 +12,7 @@
 // belongs to no sample. The reader only reads: mapping and writing belong to the
 // import.
 
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QList>
 #include <QString>

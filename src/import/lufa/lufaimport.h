@@ -9,7 +9,7 @@
 // and value. Problems are collected in the message collector; the dialog
 // shows them, or the counters when there are none.
 
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QList>
 #include <QString>

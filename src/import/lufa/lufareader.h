@@ -9,7 +9,7 @@
 // fields stay, except the double quotes the value cleaning removes. The
 // reader only reads: mapping and writing belong to the Lufa import.
 
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QList>
 #include <QString>

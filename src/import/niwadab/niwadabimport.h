@@ -9,7 +9,7 @@
 // parameters the workbook maps to a sample-field caption). Catalog entries
 // for sampling procedures, reasons and methods are added when asked.
 
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QString>
 

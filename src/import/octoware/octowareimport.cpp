@@ -10,7 +10,7 @@
 #include "import/common/latestdates.h"
 #include "import/common/updatesamplefield.h"
 #include "import/octoware/octowarereader.h"
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/ado/adoconnection.h"
 #include "platform/ui/progress.h"
 #include "relation/sampleimportexport.h"

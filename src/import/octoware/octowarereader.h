@@ -11,7 +11,7 @@
 // Value:  1 parameter key, 2 "<" (below detection limit code), 3 "<" (the
 //         value is stored negated), 4 value text, 8 analysis method key.
 
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QList>
 #include <QString>

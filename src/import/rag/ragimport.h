@@ -9,7 +9,7 @@
 // lacks are reported in Fehlende_Parameter.txt. Each file gets an import
 // record of its own, deleted again when nothing of the file was imported.
 
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QString>
 #include <QStringList>

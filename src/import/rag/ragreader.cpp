@@ -1,7 +1,7 @@
 #include "import/rag/ragreader.h"
 
 #include "import/common/importfile.h"
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QHash>
 

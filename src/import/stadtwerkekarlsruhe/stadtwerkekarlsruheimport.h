@@ -8,7 +8,7 @@
 // unit, special value and detection limit. Values the event already holds
 // are left as they are.
 
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QList>
 #include <QString>

@@ -14,7 +14,7 @@
 // neither start nor end a sample. The reader only reads:
 // mapping and writing belong to the import.
 
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QList>
 #include <QString>

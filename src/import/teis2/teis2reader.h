@@ -7,7 +7,7 @@
 // Other lines are passed over. The reader only reads: mapping and writing
 // belong to the TEIS 2 import.
 
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QList>
 #include <QString>

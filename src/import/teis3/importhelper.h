@@ -10,7 +10,7 @@
 // SetConnection must be called before any other operation; every dataset is
 // closed between operations.
 
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "import/teis3/teis3reader.h"
 
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/text/ansitext.h"
 
 #include <QFile>

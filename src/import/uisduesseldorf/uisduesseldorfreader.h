@@ -12,7 +12,7 @@
 // Lines that hold nothing but blanks carry no record. The reader only reads:
 // mapping and writing belong to the UIS import.
 
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QList>
 #include <QString>

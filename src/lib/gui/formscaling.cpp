@@ -1,6 +1,6 @@
 #include "lib/gui/formscaling.h"
 
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QFont>
 #include <QHeaderView>

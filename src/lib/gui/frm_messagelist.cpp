@@ -1,7 +1,7 @@
 #include "lib/gui/frm_messagelist.h"
 
 #include "lib/gui/printstrings.h"
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/text/ansitext.h"
 #include "platform/ui/interaction.h"
 

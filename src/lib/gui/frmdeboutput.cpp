@@ -2,7 +2,7 @@
 
 #include "lib/appinfo.h"
 #include "lib/directories.h"
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/text/ansitext.h"
 #include "platform/ui/interaction.h"
 

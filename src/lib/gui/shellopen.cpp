@@ -1,7 +1,7 @@
 #include "lib/gui/shellopen.h"
 
 #include "lib/msgdlg.h"
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/ui/interaction.h"
 
 #include <QDesktopServices>

@@ -1,6 +1,6 @@
 #include "platform/ado/adoconnection.h"
 
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/ado/adorecordset.h"
 
 #include <QAtomicInt>

@@ -12,7 +12,7 @@
 //   otherwise); text longer than Size is cut for string fields.
 // Date-time values are TDateTime (days since 1899-12-30, naive local time).
 
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/ado/adotypes.h"
 
 #include <QList>

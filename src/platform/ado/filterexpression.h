@@ -6,7 +6,7 @@
 // text comparison follows the case option; dates accept ISO (yyyy-mm-dd
 // [hh:nn[:ss]]) and the process's short date format.
 
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QString>
 #include <QVariant>

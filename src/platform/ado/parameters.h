@@ -5,7 +5,7 @@
 // text into positional "?" placeholders and binds the values in order, so a
 // value never becomes part of the SQL text.
 
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/ado/adotypes.h"
 
 #include <QList>

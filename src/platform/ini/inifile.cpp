@@ -1,6 +1,6 @@
 #include "platform/ini/inifile.h"
 
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/text/ansitext.h"
 
 #include <QFileInfo>

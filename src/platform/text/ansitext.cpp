@@ -1,6 +1,6 @@
 #include "platform/text/ansitext.h"
 
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,6 @@
 #include "platform/ui/guard.h"
 
-#include "lib/directories.h"
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/ui/interaction.h"
 
 #include <cstdio>

@@ -1,6 +1,5 @@
 #include "platform/ui/interaction.h"
 
-#include "lib/directories.h"
 
 #include <QCoreApplication>
 #include <cstdio>

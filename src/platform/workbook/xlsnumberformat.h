@@ -3,7 +3,7 @@
 // show a date or time, the codes behind the built-in format numbers, and the
 // step between the file's day numbers and TDateTime.
 
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QString>
 

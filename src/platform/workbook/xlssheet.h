@@ -3,7 +3,7 @@
 // counted from 0, with the cell formatting the exports use (bold, number
 // format) and the column widths.
 
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QHash>
 #include <QMap>

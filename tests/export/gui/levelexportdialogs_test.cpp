@@ -16,7 +16,7 @@
 #include "export/gui/frm_wafisexport.h"
 #include "export/wafis/wafisexport.h"
 #include "export/gui/markedrowsmodel.h"
-#include "import/gui/filenameedit.h"
+#include "lib/gui/filenameedit.h"
 #include "lib/directories.h"
 #include "lib/registryhelpers.h"
 #include "platform/ado/memtableeh.h"

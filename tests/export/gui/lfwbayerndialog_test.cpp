@@ -11,7 +11,7 @@
 #include "export/gui/frm_bayernexport.h"
 #include "export/gui/markedrowsmodel.h"
 #include "export/lfwbayernexporttesting.h"
-#include "import/gui/filenameedit.h"
+#include "lib/gui/filenameedit.h"
 #include "platform/ini/inifile.h"
 #include "support/scriptedinteraction.h"
 

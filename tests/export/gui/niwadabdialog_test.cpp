@@ -14,7 +14,7 @@
 #include "export/gui/markedrowsmodel.h"
 #include "export/niwadab/niwadabexport.h"
 #include "export/niwadabexporttesting.h"
-#include "import/gui/filenameedit.h"
+#include "lib/gui/filenameedit.h"
 #include "lib/registryhelpers.h"
 #include "platform/ini/inifile.h"
 #include "support/scriptedinteraction.h"

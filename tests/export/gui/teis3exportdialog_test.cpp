@@ -11,7 +11,7 @@
 #include "export/gui/exportdialogparts.h"
 #include "export/gui/frm_teis3export.h"
 #include "export/teis3/teis3export.h"
-#include "import/gui/filenameedit.h"
+#include "lib/gui/filenameedit.h"
 #include "import/teis3/importhelper.h"
 #include "import/teis3/teis3importer.h"
 #include "import/teis3/teis3reader.h"

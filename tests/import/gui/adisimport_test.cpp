@@ -7,7 +7,7 @@
 //
 // ORVILEX_UPDATE_GOLDEN=1 rewrites the golden files from the SQLite run.
 
-#include "import/gui/filenameedit.h"
+#include "lib/gui/filenameedit.h"
 #include "import/gui/frm_adisimport.h"
 #include "labimporttestsupport.h"
 #include "lib/registryhelpers.h"

@@ -6,7 +6,7 @@
 // file or workbook, the remembered names, and refused writes.
 
 #include "import/common/importrun.h"
-#include "import/gui/filenameedit.h"
+#include "lib/gui/filenameedit.h"
 #include "import/gui/frm_karlsruheimport.h"
 #include "import/gui/importentry.h"
 #include "labimporttestsupport.h"

@@ -3,7 +3,7 @@
 // with its message list, the start without file or workbook, a file without
 // the exchange header, and the names and option kept in the registry.
 
-#include "import/gui/filenameedit.h"
+#include "lib/gui/filenameedit.h"
 #include "import/gui/frm_lfwbayernimport.h"
 #include "import/gui/importentry.h"
 #include "labimporttestsupport.h"

@@ -8,7 +8,7 @@
 // ORVILEX_UPDATE_GOLDEN=1 rewrites the golden files from the SQLite run.
 
 #include "import/common/importrun.h"
-#include "import/gui/filenameedit.h"
+#include "lib/gui/filenameedit.h"
 #include "import/gui/frm_lufaimport.h"
 #include "import/gui/importentry.h"
 #include "labimporttestsupport.h"

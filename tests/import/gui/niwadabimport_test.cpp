@@ -6,7 +6,7 @@
 //
 // ORVILEX_UPDATE_GOLDEN=1 rewrites the golden files from the SQLite run.
 
-#include "import/gui/filenameedit.h"
+#include "lib/gui/filenameedit.h"
 #include "import/gui/frm_niwadabimport.h"
 #include "import/gui/importentry.h"
 #include "labimporttestsupport.h"

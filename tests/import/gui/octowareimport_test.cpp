@@ -6,7 +6,7 @@
 // start without file or workbook, the remembered workbook, refused writes.
 
 #include "import/common/importrun.h"
-#include "import/gui/filenameedit.h"
+#include "lib/gui/filenameedit.h"
 #include "import/gui/frm_octowareimport.h"
 #include "import/gui/importentry.h"
 #include "labimporttestsupport.h"

@@ -7,7 +7,7 @@
 //
 // ORVILEX_UPDATE_GOLDEN=1 rewrites the golden files from the SQLite run.
 
-#include "import/gui/filenameedit.h"
+#include "lib/gui/filenameedit.h"
 #include "import/gui/frm_ragimport.h"
 #include "import/gui/importentry.h"
 #include "labimporttestsupport.h"

@@ -6,7 +6,7 @@
 // their number; runs that cannot start and leave no import record.
 
 #include "import/common/importrun.h"
-#include "import/gui/filenameedit.h"
+#include "lib/gui/filenameedit.h"
 #include "import/gui/frm_teis3import.h"
 #include "import/gui/importentry.h"
 #include "import/teis3/teis3importer.h"

@@ -5,7 +5,7 @@
 // the message list.
 
 #include "export/teis2testing.h"
-#include "import/gui/filenameedit.h"
+#include "lib/gui/filenameedit.h"
 #include "import/gui/frm_teisimport.h"
 #include "import/gui/importentry.h"
 #include "support/scriptedinteraction.h"

@@ -4,7 +4,7 @@
 
 #include "import/niwadab/niwadabimport.h"
 #include "import/niwadab/niwadabreader.h"
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 #include "lib/textutils.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // lines group into blocks and which fields a sample or value takes.
 
 #include "import/octoware/octowarereader.h"
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // takes, and which date texts convert.
 
 #include "import/stadtwerkekarlsruhe/stadtwerkekarlsruhereader.h"
-#include "lib/sysutils.h"
+#include "platform/rtl/sysutils.h"
 
 #include <gtest/gtest.h>
 

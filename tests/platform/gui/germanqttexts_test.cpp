@@ -1,6 +1,6 @@
 // Qt's own dialogs and buttons speak German in the program.
 
-#include "platform/ui/gui/tapplication.h"
+#include "lib/gui/tapplication.h"
 
 #include <QApplication>
 #include <QLocale>

@@ -1,7 +1,5 @@
 #include "platform/ui/gui/qtinteraction.h"
 
-#include "lib/gui/cvnfrmmsgdlg.h"
-#include "lib/gui/frm_messagelist.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -58,6 +56,18 @@ QString runFileDialog(const TFileRequest& r, QFileDialog::AcceptMode mode, QFile
     return files.value(0);
 }
 
+TOwnBoxDialog& ownBoxDialog()
+{
+    static TOwnBoxDialog f;
+    return f;
+}
+
+TMessageListDialog& messageListDialog()
+{
+    static TMessageListDialog f;
+    return f;
+}
+
 QMessageBox::Icon iconOf(TMsgDlgType t)
 {
     switch (t) {
@@ -72,14 +82,16 @@ QMessageBox::Icon iconOf(TMsgDlgType t)
 
 } // namespace
 
+void RegisterOwnDialogs(TOwnBoxDialog ownBox, TMessageListDialog messageList)
+{
+    ownBoxDialog() = std::move(ownBox);
+    messageListDialog() = std::move(messageList);
+}
+
 int TQtInteraction::messageDlg(const TMessageRequest& r)
 {
-    if (r.kind == TMessageRequest::OwnBox) {
-        TCvnFrmMsgDlg dlg(nullptr);
-        dlg.setWindowTitle(r.caption);
-        dlg.Init(r.text, r.confirmation, r.dlgType, r.buttons, r.extButtons, r.extButtonsFirst);
-        return dlg.exec();
-    }
+    if (r.kind == TMessageRequest::OwnBox && ownBoxDialog())
+        return ownBoxDialog()(r);
     QMessageBox box(iconOf(r.dlgType), r.caption, r.fullText(), QMessageBox::NoButton, activeParent());
     QMap<QAbstractButton*, int> results;
     QAbstractButton* escape = nullptr;
@@ -135,10 +147,12 @@ bool TQtInteraction::inputQuery(const QString& caption, const QString& prompt, Q
 
 void TQtInteraction::showMessageList(const QString& caption, const QStringList& lines)
 {
-    TFrm_MessageList frm(activeParent());
-    frm.setLines(lines);
-    frm.setWindowTitle(caption);
-    frm.exec();
+    if (messageListDialog()) {
+        messageListDialog()(caption, lines);
+        return;
+    }
+    QMessageBox box(QMessageBox::Information, caption, lines.join(u'\n'), QMessageBox::Ok, activeParent());
+    box.exec();
 }
 
 void TQtInteraction::processMessages()

@@ -5,6 +5,8 @@
 
 #include "platform/ui/interaction.h"
 
+#include <functional>
+
 class TQtInteraction final : public IInteraction {
 public:
     int messageDlg(const TMessageRequest& request) override;
@@ -16,6 +18,13 @@ public:
     void showMessageList(const QString& caption, const QStringList& lines) override;
     void processMessages() override;
 };
+
+// The program's own message box and message list window live above this
+// layer; the program registers them at start. Until then the own box is shown
+// as a plain message box and the message list as a box with the lines.
+using TOwnBoxDialog = std::function<int(const TMessageRequest& request)>;
+using TMessageListDialog = std::function<void(const QString& caption, const QStringList& lines)>;
+void RegisterOwnDialogs(TOwnBoxDialog ownBox, TMessageListDialog messageList);
 
 // "Text-Dateien|*.txt|Alle Dateien|*.*" -> {"Text-Dateien (*.txt)", "Alle Dateien (*)"}.
 QStringList QtFileFilters(const QString& filter);

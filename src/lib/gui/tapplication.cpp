@@ -1,4 +1,4 @@
-#include "platform/ui/gui/tapplication.h"
+#include "lib/gui/tapplication.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -6,7 +6,9 @@
 
 #include "lib/appinfo.h"
 #include "lib/commandline.h"
+#include "lib/gui/cvnfrmmsgdlg.h"
 #include "lib/gui/fmwait.h"
+#include "lib/gui/frm_messagelist.h"
 #include "lib/gui/frmdeboutput.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/gui/qtinteraction.h"
@@ -25,11 +27,29 @@ bool InstallGermanQtTexts(QCoreApplication* app)
     return false;
 }
 
+void RegisterMakerDialogs()
+{
+    RegisterOwnDialogs(
+        [](const TMessageRequest& r) {
+            TCvnFrmMsgDlg dlg(nullptr);
+            dlg.setWindowTitle(r.caption);
+            dlg.Init(r.text, r.confirmation, r.dlgType, r.buttons, r.extButtons, r.extButtonsFirst);
+            return dlg.exec();
+        },
+        [](const QString& caption, const QStringList& lines) {
+            TFrm_MessageList frm(QApplication::activeWindow());
+            frm.setLines(lines);
+            frm.setWindowTitle(caption);
+            frm.exec();
+        });
+}
+
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv)
     , FInteraction(std::make_unique<TQtInteraction>())
 {
     SetInteraction(FInteraction.get());
+    RegisterMakerDialogs();
     InstallGermanQtTexts(this);
     InstallWaitWindow();
     InstallDebugOutputWindow();

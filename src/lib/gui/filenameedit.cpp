@@ -1,4 +1,4 @@
-#include "import/gui/filenameedit.h"
+#include "lib/gui/filenameedit.h"
 
 #include "platform/ui/interaction.h"
 

@@ -15,6 +15,10 @@ class TQtInteraction;
 // is installed when it is on the system. False when no translation was found.
 bool InstallGermanQtTexts(QCoreApplication* app);
 
+// Hands the own message box and the message list window to the Qt
+// interaction layer, which lies below them.
+void RegisterMakerDialogs();
+
 class TApplication : public QApplication {
     Q_OBJECT
 public:
