@@ -13,7 +13,7 @@
 #include "app/datamodule.h"
 #include "app/processobjects.h"
 #include "import/common/importmessages.h"
-#include "import/lufaimport.h"
+#include "import/lufa/lufaimport.h"
 #include "lib/directories.h"
 #include "platform/ado/adoconnection.h"
 #include "platform/text/ansitext.h"
