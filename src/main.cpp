@@ -7,6 +7,7 @@
 #include "app/gui/frm_landesexport.h"
 #include "app/processobjects.h"
 #include "export/landessample/gui/landessampleviews.h"
+#include "export/landessample/landessampleimportexport.h"
 #include "lib/versioninfo.h"
 #include "platform/crash/crashhandler.h"
 #include "platform/ui/gui/qtinteraction.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
     TQtInteraction interaction;
     SetInteraction(&interaction);
 
+    RegisterLandesSampleProcessObject();
     CreateProcessObjects();
     InstallLandesSampleViews();
 

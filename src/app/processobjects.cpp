@@ -14,10 +14,9 @@
 #include "relation/sampleimportexport.h"
 #define ORVILEX_HAVE_RELATION_ENGINE 1
 #endif
-#if __has_include("export/landessample/landessampleimportexport.h")
-#include "export/landessample/landessampleimportexport.h"
-#define ORVILEX_HAVE_LANDES_SAMPLE 1
-#endif
+
+#include <utility>
+#include <vector>
 
 TIntegerList* SelectedWellIDs = nullptr;
 
@@ -30,10 +29,22 @@ bool OwnWellListHandler = false;
 #ifdef ORVILEX_HAVE_RELATION_ENGINE
 bool OwnRelationEngine = false;
 #endif
-#ifdef ORVILEX_HAVE_LANDES_SAMPLE
-bool OwnLandesSample = false;
-#endif
+
+struct TRegisteredObject {
+    std::function<void()> Create;
+    std::function<void()> Free;
+};
+std::vector<TRegisteredObject>& registeredObjects()
+{
+    static std::vector<TRegisteredObject> objects;
+    return objects;
+}
 } // namespace
+
+void AddProcessObject(std::function<void()> create, std::function<void()> free)
+{
+    registeredObjects().push_back({std::move(create), std::move(free)});
+}
 
 void CreateProcessObjects()
 {
@@ -64,12 +75,8 @@ void CreateProcessObjects()
         OwnRelationEngine = true;
     }
 #endif
-#ifdef ORVILEX_HAVE_LANDES_SAMPLE
-    if (!LandesSampleImportExport) {
-        LandesSampleImportExport = new TLandesSampleImportExport;
-        OwnLandesSample = true;
-    }
-#endif
+    for (const TRegisteredObject& o : registeredObjects())
+        o.Create();
     if (!SelectedWellIDs)
         SelectedWellIDs = new TIntegerList(true);
     if (!LoggerSettings)
@@ -84,12 +91,8 @@ void FreeProcessObjects()
     TLoggerSettings::Free(LoggerSettings);
     delete SelectedWellIDs;
     SelectedWellIDs = nullptr;
-#ifdef ORVILEX_HAVE_LANDES_SAMPLE
-    if (OwnLandesSample) {
-        TLandesSampleImportExport::Free(LandesSampleImportExport);
-        OwnLandesSample = false;
-    }
-#endif
+    for (auto it = registeredObjects().rbegin(); it != registeredObjects().rend(); ++it)
+        it->Free();
 #ifdef ORVILEX_HAVE_RELATION_ENGINE
     if (OwnRelationEngine) {
         delete SampleImportExport;

@@ -8,6 +8,8 @@
 //   the selected-well list SelectedWellIDs.
 // Objects that their own unit already created are kept as they are.
 
+#include <functional>
+
 class TIntegerList;
 
 // The IDs of the wells marked for an export (duplicates allowed; the
@@ -19,3 +21,8 @@ void CreateProcessObjects();
 // Frees them in reverse order (the settings object writes its registry values
 // back); a second call does nothing.
 void FreeProcessObjects();
+
+// An object of a higher layer made and freed with the others, after the
+// relation engine (the full sample class registers itself this way before the
+// program calls CreateProcessObjects).
+void AddProcessObject(std::function<void()> create, std::function<void()> free);

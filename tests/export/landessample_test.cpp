@@ -523,6 +523,7 @@ INSTANTIATE_TEST_SUITE_P(Db, LandesLevelTest,
 TEST(LandesSampleProcessObjects, CreatedAtStartFreedAtExit)
 {
     ASSERT_EQ(LandesSampleImportExport, nullptr);
+    RegisterLandesSampleProcessObject();
     CreateProcessObjects();
     ASSERT_NE(LandesSampleImportExport, nullptr);
     EXPECT_TRUE(LandesSampleImportExport->PreviewData());

@@ -1,6 +1,7 @@
 #include "export/landessample/landessampleimportexport.h"
 
 #include "app/aqxsettings.h"
+#include "app/processobjects.h"
 #include "db/betteradodataset.h"
 #include "db/sqldialect.h"
 #include "lib/stringlist.h"
@@ -14,6 +15,28 @@
 #include <QFileInfo>
 
 TLandesSampleImportExport* LandesSampleImportExport = nullptr;
+
+void RegisterLandesSampleProcessObject()
+{
+    static bool registered = false;
+    static bool own = false;
+    if (registered)
+        return;
+    registered = true;
+    AddProcessObject(
+        [] {
+            if (!LandesSampleImportExport) {
+                LandesSampleImportExport = new TLandesSampleImportExport;
+                own = true;
+            }
+        },
+        [] {
+            if (own) {
+                TLandesSampleImportExport::Free(LandesSampleImportExport);
+                own = false;
+            }
+        });
+}
 
 namespace {
 

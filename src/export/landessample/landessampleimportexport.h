@@ -389,3 +389,6 @@ private:
 
 // The process-wide instance (created at start, freed at exit).
 extern TLandesSampleImportExport* LandesSampleImportExport;
+// Has the instance made and freed with the process objects; called once
+// before CreateProcessObjects (a second call does nothing).
+void RegisterLandesSampleProcessObject();
