@@ -38,7 +38,7 @@ QDate typedDate(const QString& text)
     const TDateTime dt = ParseDottedDateTime(t);
     if (dt <= 0)
         return QDate();
-    return ToQDateTime(dt).date();
+    return QDate(1899, 12, 30).addDays(static_cast<qint64>(dt));
 }
 
 // The export dialogs' date field: empty until a date is chosen, takes dates
@@ -80,7 +80,7 @@ protected:
     QDateTime dateTimeFromText(const QString& text) const override
     {
         const QDate d = typedDate(text);
-        return QDateTime(d.isValid() ? d : emptyDate(), QTime(0, 0));
+        return QDateTime(d.isValid() ? d : emptyDate(), QTime(0, 0), timeSpec());
     }
 
     QString textFromDateTime(const QDateTime& dt) const override
