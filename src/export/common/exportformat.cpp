@@ -2,6 +2,7 @@
 
 #include "app/aqxsettings.h"
 #include "db/sqldialect.h"
+#include "platform/ado/dataset.h"
 #include "lib/directories.h"
 #include "lib/textutils.h"
 
@@ -103,4 +104,41 @@ QString ExportDBFormat()
 QString ExportSettingsFileName()
 {
     return FindFileIgnoringCase(AdminDirectory(), QStringLiteral("AQXExport.ini"));
+}
+
+QString ExportFieldText(TDataSet* ds, const char* field)
+{
+    if (ds->Eof() && ds->Bof())
+        return QString();
+    TField* f = ds->FindField(QString::fromLatin1(field));
+    return f ? f->AsString() : QString();
+}
+
+bool IsLockedRow(TDataSet* ds)
+{
+    return ExportFieldText(ds, "Locked").trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0;
+}
+
+namespace {
+
+TFormatSettings decimalFormat(QChar decimal, QChar thousands)
+{
+    TFormatSettings s;
+    s.DecimalSeparator = decimal;
+    s.ThousandSeparator = thousands;
+    return s;
+}
+
+} // namespace
+
+const TFormatSettings& CommaDecimalFormat()
+{
+    static const TFormatSettings fs = decimalFormat(u',', u'.');
+    return fs;
+}
+
+const TFormatSettings& DotDecimalFormat()
+{
+    static const TFormatSettings fs = decimalFormat(u'.', u',');
+    return fs;
 }

@@ -7,6 +7,8 @@
 #include <QChar>
 #include <QString>
 
+class TDataSet;
+
 // A value in fixed notation with the given decimals, rounded to at most
 // `precision` significant digits first, with the settings' decimal separator
 // and no thousands separators (12.5, 1 decimal -> "12,5"). Values too large
@@ -33,6 +35,16 @@ QString CleanFieldText(const QString& text, QChar delimiter);
 // The database format the exports write their SQL in: the settings object's
 // DBFormat when it exists, else the dialect helpers' current format.
 QString ExportDBFormat();
+
+// A column's text of the current row; empty when the dataset has no row or no
+// such column.
+QString ExportFieldText(TDataSet* ds, const char* field);
+// The current row is marked locked ("Y" in Locked, any case).
+bool IsLockedRow(TDataSet* ds);
+// Number text with "," or "." as decimal separator (the other one groups
+// thousands), whatever the program's own settings.
+const TFormatSettings& CommaDecimalFormat();
+const TFormatSettings& DotDecimalFormat();
 
 // The well-selection and export settings file: "AQXExport.ini" in the
 // administration directory (found without regard to case).

@@ -21,28 +21,6 @@ namespace {
 
 const QChar Delimiter = u'|';
 
-const TFormatSettings& dotFormat()
-{
-    static const TFormatSettings fs = [] {
-        TFormatSettings s;
-        s.DecimalSeparator = u'.';
-        s.ThousandSeparator = u',';
-        return s;
-    }();
-    return fs;
-}
-
-QString text(TDataSet* ds, const char* field)
-{
-    TField* f = ds->FindField(QString::fromLatin1(field));
-    return f ? f->AsString() : QString();
-}
-
-bool isLocked(TDataSet* ds)
-{
-    return text(ds, "Locked").trimmed().toUpper() == QLatin1String("Y");
-}
-
 // n empty fields.
 QStringList blanks(int n)
 {
@@ -137,7 +115,7 @@ QString TLabduesExport::FormatDateTimeField(double value)
 
 QString TLabduesExport::FormatNumber(double value, int decimals, int precision)
 {
-    return FormatFixedValue(value, decimals, precision, dotFormat());
+    return FormatFixedValue(value, decimals, precision, DotDecimalFormat());
 }
 
 QString TLabduesExport::WellKey(const TLabduesExportSettings& settings, const TExportWell& well,
@@ -290,7 +268,7 @@ void TLabduesExport::ExportAnalyses(const TLabduesExportSettings& settings, cons
         for (dates->First(); !dates->Eof(); dates->Next()) {
             const int event = dateId->AsInteger();
             sampleRows.ForEachRow(event, [&] {
-                if (settings.ExcludeLocked && isLocked(samples))
+                if (settings.ExcludeLocked && IsLockedRow(samples))
                     return;
                 ExportSample(settings, key, wellName, FormatDateTimeField(when->AsDateTime()), writer, messages,
                              [&](const std::function<void()>& visit) { analysisRows.ForEachRow(event, visit); });
@@ -308,7 +286,7 @@ void TLabduesExport::ExportSample(const TLabduesExportSettings& settings, const 
                                   TExportMessages* messages, const TAnalysisWalk& walkAnalyses)
 {
     TBetterADODataSet* sample = FProben.get();
-    const QString sampleNo = text(sample, "ProbenNr");
+    const QString sampleNo = ExportFieldText(sample, "ProbenNr");
     if (sampleNo.isEmpty())
         return;
     ++FProbCnt;
@@ -322,21 +300,21 @@ void TLabduesExport::ExportSample(const TLabduesExportSettings& settings, const 
         sampleRecord("10", QString(), wellName.left(25));
     sampleRecord("11", QString::number(settings.LabNo), QString());
     sampleRecord("16", sampleNo.left(10), QString());
-    const QString sampleType = text(sample, "ProbenArt");
+    const QString sampleType = ExportFieldText(sample, "ProbenArt");
     if (!sampleType.isEmpty()) {
         const QString k = FDM->GetKeyNr(QStringLiteral("AQX_SampleType"), QStringLiteral("KeyNr"),
                                         QStringLiteral("SampleType"), QuotedStr(sampleType));
         if (!k.isEmpty())
             sampleRecord("18", k, QString());
     }
-    const QString device = text(sample, "FoerderGeraet");
+    const QString device = ExportFieldText(sample, "FoerderGeraet");
     if (!device.isEmpty()) {
         const QString k = FDM->GetKeyNr(QStringLiteral("AQX_Geraete"), QStringLiteral("KeyNr"),
                                         QStringLiteral("ProbennahmeGeraet"), QuotedStr(device));
         if (!k.isEmpty())
             sampleRecord("19", k, QString());
     }
-    const QString description = text(sample, "SampleDescription");
+    const QString description = ExportFieldText(sample, "SampleDescription");
     if (!description.isEmpty())
         sampleRecord("52", description, QString());
 
@@ -345,7 +323,7 @@ void TLabduesExport::ExportSample(const TLabduesExportSettings& settings, const 
         const char* Kind;
     } organoleptic[] = {{"Farbe", "5"}, {"Truebung", "7"}, {"Geruch", "9"}, {"Bodensatz", "12"}};
     for (const auto& o : organoleptic) {
-        const QString t = text(sample, o.Column);
+        const QString t = ExportFieldText(sample, o.Column);
         if (t.isEmpty())
             continue;
         QStringList fields = {QStringLiteral("53"), QStringLiteral("4"), QStringLiteral("4"), wellKey, date,
@@ -367,14 +345,14 @@ bool TLabduesExport::ParameterKey(const TLabduesExportSettings& settings, TParam
 {
     TDataSet* params = FDM->_qryParams;
     TDataSet* analyses = FAnalysen.get();
-    const QString shortName = text(params, "ParameterKuerzel");
-    const QString unit = text(analyses, "Einheit").trimmed();
+    const QString shortName = ExportFieldText(params, "ParameterKuerzel");
+    const QString unit = ExportFieldText(analyses, "Einheit").trimmed();
     key = TParamKey();
-    key.TargetUnit = text(analyses, "Einheit");
+    key.TargetUnit = ExportFieldText(analyses, "Einheit");
 
     if (settings.ParamKeyKind >= 0 && settings.ParamKeyKind <= 2) {
         static const char* const columns[] = {"ParameterKuerzel", "KeyNr", "KeyNr2"};
-        const QStringList parts = text(params, columns[settings.ParamKeyKind]).split(u';');
+        const QStringList parts = ExportFieldText(params, columns[settings.ParamKeyKind]).split(u';');
         key.Key = parts.value(0).trimmed();
         key.Temperature = parts.value(1).trimmed().replace(u',', u'.');
     } else if (settings.ParamKeyKind == 3 && FRelations) {
@@ -384,21 +362,21 @@ bool TLabduesExport::ParameterKey(const TLabduesExportSettings& settings, TParam
         FRelations->ExternalParamDataFromInternalName(shortName, key.Key, key.FormatUnit, method, temperature, decimals);
         key.Key = key.Key.trimmed();
         if (temperature != 0)
-            key.Temperature = FloatToStr(temperature, dotFormat());
+            key.Temperature = FloatToStr(temperature, DotDecimalFormat());
         // Without decimals in the workbook the value keeps five, so no digit is cut.
         key.Decimals = decimals > 0 ? decimals : 5;
     }
 
     if (key.Key.isEmpty()) {
         messages->Error(QStringLiteral("Für den Parameter \"%1\" wurde kein Labdüs-Schlüssel gefunden")
-                            .arg(text(params, "ParameterName")));
+                            .arg(ExportFieldText(params, "ParameterName")));
         return false;
     }
 
     if (settings.ParamKeyKind != 3) {
         TDataSet* units = FDM->_qryEinheiten;
         if (units->Locate(QStringLiteral("Einheit"), unit, {}))
-            key.FormatUnit = text(units, "KeyNr").trimmed();
+            key.FormatUnit = ExportFieldText(units, "KeyNr").trimmed();
         if (key.FormatUnit.isEmpty()) {
             messages->Error(QStringLiteral("Für die Einheit \"%1\" wurde kein Labdüs-Schlüssel gefunden").arg(unit));
             return false;
@@ -415,7 +393,7 @@ bool TLabduesExport::ParameterKey(const TLabduesExportSettings& settings, TParam
         if (key.Method.isEmpty())
             messages->Hint(QStringLiteral("Für das Analyseverfahren \"%1\" wurde kein Labdüs-Schlüssel gefunden").arg(name));
     }
-    const QString ownUnit = text(analyses, "Einheit");
+    const QString ownUnit = ExportFieldText(analyses, "Einheit");
     if (FRelations->ExternalUnitName(ownUnit) != key.FormatUnit) {
         key.TargetUnit = FRelations->InternalUnitName(key.FormatUnit);
         if (key.TargetUnit.isEmpty()) {
@@ -434,15 +412,15 @@ void TLabduesExport::ExportAnalysis(const TLabduesExportSettings& settings, cons
     TDataSet* params = FDM->_qryParams;
     if (!params->Locate(QStringLiteral("ID"), analyses->FieldByName(QStringLiteral("ParameterID"))->AsInteger(), {}))
         return;
-    if (settings.ExcludeLocked && isLocked(analyses))
+    if (settings.ExcludeLocked && IsLockedRow(analyses))
         return;
 
     TParamKey key;
     if (!ParameterKey(settings, key, messages))
         return;
 
-    const QString zusatz = text(analyses, "Zusatz").trimmed();
-    const QString allowNegative = text(params, "AllowNegative");
+    const QString zusatz = ExportFieldText(analyses, "Zusatz").trimmed();
+    const QString allowNegative = ExportFieldText(params, "AllowNegative");
     double value = analyses->FieldByName(QStringLiteral("Messwert"))->AsFloat();
     QString flag;
     if (zusatz == QLatin1String("4"))
@@ -464,7 +442,7 @@ void TLabduesExport::ExportAnalysis(const TLabduesExportSettings& settings, cons
         return;
     }
 
-    const QString ownUnit = text(analyses, "Einheit");
+    const QString ownUnit = ExportFieldText(analyses, "Einheit");
     if (key.TargetUnit != ownUnit) {
         // Without a conversion row the value would go out in a unit it is not in.
         double factor = 0;

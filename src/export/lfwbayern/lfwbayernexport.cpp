@@ -19,28 +19,6 @@ namespace {
 
 const QChar Tab = u'\t';
 
-const TFormatSettings& commaFormat()
-{
-    static const TFormatSettings fs = [] {
-        TFormatSettings s;
-        s.DecimalSeparator = u',';
-        s.ThousandSeparator = u'.';
-        return s;
-    }();
-    return fs;
-}
-
-QString text(TDataSet* ds, const char* field)
-{
-    TField* f = ds->FindField(QString::fromLatin1(field));
-    return f ? f->AsString() : QString();
-}
-
-bool isLocked(TDataSet* ds)
-{
-    return text(ds, "Locked").trimmed().toUpper() == QLatin1String("Y");
-}
-
 // A header value on one line.
 QString headerText(const QString& value)
 {
@@ -149,16 +127,16 @@ QString TLfwBayernExport::SamplingTimeText(TDateTime value)
 
 QString TLfwBayernExport::ValueText(double value)
 {
-    return FormatAutoValue(value, commaFormat());
+    return FormatAutoValue(value, CommaDecimalFormat());
 }
 
 bool TLfwBayernExport::IsCandidate(const TLfwBayernExportSettings& settings) const
 {
     TBetterADODataSet* sample = FProben.get();
     // The lock is tested first: no box lets a locked sample out.
-    if (FDM->IsVersion7() && settings.ExcludeLocked && !sample->Eof() && isLocked(sample))
+    if (FDM->IsVersion7() && settings.ExcludeLocked && !sample->Eof() && IsLockedRow(sample))
         return false;
-    const QString lab = sample->Eof() ? QString() : text(sample, "Labor");
+    const QString lab = sample->Eof() ? QString() : ExportFieldText(sample, "Labor");
     if (lab == settings.LabName)
         return true;
     return settings.SamplesWithoutLab && lab.isEmpty();
@@ -176,7 +154,7 @@ void TLfwBayernExport::WriteSampleFields(TTextExportWriter& writer, TExportMessa
         return key;
     };
     for (const TSampleField& f : SampleFields) {
-        QString value = text(sample, f.Column).trimmed();
+        QString value = ExportFieldText(sample, f.Column).trimmed();
         if (value.isEmpty())
             continue;
         QString caption;
@@ -203,7 +181,7 @@ void TLfwBayernExport::WriteSampleFields(TTextExportWriter& writer, TExportMessa
         const QString key = keyOf("EntnahmeTiefe", caption);
         if (!key.isEmpty()) {
             writer.AddFields({QStringLiteral("W"), key, QStringLiteral("X"), QString(),
-                              FloatToStr(depth->AsFloat(), commaFormat())},
+                              FloatToStr(depth->AsFloat(), CommaDecimalFormat())},
                              Tab);
             ++FValues;
         }
@@ -216,10 +194,10 @@ void TLfwBayernExport::WriteAnalysis(TTextExportWriter& writer, TExportMessages*
     TDataSet* params = FDM->_qryParams;
     if (!params->Locate(QStringLiteral("ID"), analysis->FieldByName(QStringLiteral("ParameterID"))->AsInteger(), {}))
         return;
-    if (FDM->IsVersion7() && isLocked(analysis))
+    if (FDM->IsVersion7() && IsLockedRow(analysis))
         return;
 
-    const QString shortName = text(params, "ParameterKuerzel");
+    const QString shortName = ExportFieldText(params, "ParameterKuerzel");
     QString key, unitEx, method;
     FRelations->ExternalParamDataFromInternalName(shortName, key, unitEx, method);
     key = key.trimmed();
@@ -236,16 +214,16 @@ void TLfwBayernExport::WriteAnalysis(TTextExportWriter& writer, TExportMessages*
         return;
     }
 
-    const QString zusatz = text(analysis, "Zusatz").trimmed();
+    const QString zusatz = ExportFieldText(analysis, "Zusatz").trimmed();
     QString qualifier;
     QString value;
     if (zusatz == QLatin1String("0")) {
         double v = analysis->FieldByName(QStringLiteral("Messwert"))->AsFloat();
-        if (v < 0 && text(params, "AllowNegative").trimmed() != QLatin1String("Y")) {
+        if (v < 0 && ExportFieldText(params, "AllowNegative").trimmed() != QLatin1String("Y")) {
             qualifier = QStringLiteral("<");
             v = std::fabs(v);
         }
-        const QString unit = text(analysis, "Einheit").trimmed();
+        const QString unit = ExportFieldText(analysis, "Einheit").trimmed();
         if (unit != dbUnit) {
             double converted = 0;
             if (!TryConvertUnitStrict(FDM->_qryUmrech, FDM->_qryEinheiten, unit, dbUnit, v, converted)) {
@@ -272,7 +250,7 @@ void TLfwBayernExport::WriteSample(const QString& wellKey, const QString& kennNr
         FMinDate = when;
     ++FSamples;
 
-    QString sampleNo = sample->Eof() ? QString() : text(sample, "ProbenNr").trimmed();
+    QString sampleNo = sample->Eof() ? QString() : ExportFieldText(sample, "ProbenNr").trimmed();
     if (sampleNo.isEmpty()) {
         messages->Hint(QStringLiteral("Die Probe vom %1 aus \"%2\" hat keine Labor-Nummer").arg(FormatExportDate(when), kennNr));
         sampleNo = QString::number(FMeasDate->FieldByName(QStringLiteral("ID"))->AsInteger());

@@ -21,30 +21,6 @@ namespace {
 
 const QChar Pipe = u'|';
 
-const TFormatSettings& dotFormat()
-{
-    static const TFormatSettings fs = [] {
-        TFormatSettings s;
-        s.DecimalSeparator = u'.';
-        s.ThousandSeparator = u',';
-        return s;
-    }();
-    return fs;
-}
-
-QString text(TDataSet* ds, const char* field)
-{
-    if (ds->Eof() && ds->Bof())
-        return QString();
-    TField* f = ds->FindField(QString::fromLatin1(field));
-    return f ? f->AsString() : QString();
-}
-
-bool isLocked(TDataSet* ds)
-{
-    return text(ds, "Locked").trimmed().toUpper() == QLatin1String("Y");
-}
-
 QString two(int v)
 {
     return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
@@ -165,7 +141,7 @@ void TNiWaDaBExport::SplitAddress(const QString& location, QString& street, QStr
 
 QString TNiWaDaBExport::ValueText(double value)
 {
-    return FormatFixedValue(value, AutoDecimalPlaces(value), 14, dotFormat());
+    return FormatFixedValue(value, AutoDecimalPlaces(value), 14, DotDecimalFormat());
 }
 
 void TNiWaDaBExport::Message(const QString& text)
@@ -180,11 +156,11 @@ bool TNiWaDaBExport::WriteAnalysis(const TNiWaDaBExportSettings& settings, const
     TDataSet* params = FDM->_qryParams;
     if (!params->Locate(QStringLiteral("ID"), analysis->FieldByName(QStringLiteral("ParameterID"))->AsInteger(), {}))
         return false;
-    if (FDM->IsVersion7() && settings.ExcludeLocked && isLocked(analysis))
+    if (FDM->IsVersion7() && settings.ExcludeLocked && IsLockedRow(analysis))
         return false;
 
-    const QString standardUnit = text(params, "StandardEinheit");
-    const QString shortName = text(params, "ParameterKuerzel");
+    const QString standardUnit = ExportFieldText(params, "StandardEinheit");
+    const QString shortName = ExportFieldText(params, "ParameterKuerzel");
     QString key, unitKey, method;
     FRelations->ExternalParamDataFromInternalName(shortName, key, unitKey, method);
     if (key.isEmpty()) {
@@ -212,7 +188,7 @@ bool TNiWaDaBExport::WriteAnalysis(const TNiWaDaBExportSettings& settings, const
     else if (stdMethod && !stdMethod->IsNull())
         methodID = stdMethod->AsInteger();
     if (methodID != 0 && FDM->qryAnalyMethods->Locate(QStringLiteral("ID"), methodID, {})) {
-        methodName = text(FDM->qryAnalyMethods, "MethodName");
+        methodName = ExportFieldText(FDM->qryAnalyMethods, "MethodName");
         methodKey = FRelations->ExternalAnalyMethodName(methodName);
     }
     if (methodKey.isEmpty())
@@ -220,12 +196,12 @@ bool TNiWaDaBExport::WriteAnalysis(const TNiWaDaBExportSettings& settings, const
                                "Zuordnungsdatei gefunden")
                     .arg(methodName));
 
-    const QString zusatz = text(analysis, "Zusatz").trimmed();
+    const QString zusatz = ExportFieldText(analysis, "Zusatz").trimmed();
     QString value;
     QString qualifier;
     if (zusatz == QLatin1String("0")) {
         double v = analysis->FieldByName(QStringLiteral("Messwert"))->AsFloat();
-        const QString unit = text(analysis, "Einheit").trimmed();
+        const QString unit = ExportFieldText(analysis, "Einheit").trimmed();
         if (unit != standardUnit) {
             double converted = 0;
             if (!TryConvertUnitStrict(FDM->_qryUmrech, FDM->_qryEinheiten, unit, standardUnit, v, converted)) {
@@ -236,7 +212,7 @@ bool TNiWaDaBExport::WriteAnalysis(const TNiWaDaBExportSettings& settings, const
             }
             v = converted;
         }
-        if (v < 0 && !text(params, "AllowNegative").contains(u'Y', Qt::CaseInsensitive))
+        if (v < 0 && !ExportFieldText(params, "AllowNegative").contains(u'Y', Qt::CaseInsensitive))
             value = u'<' + ValueText(std::fabs(v));
         else
             value = ValueText(v);
@@ -249,7 +225,7 @@ bool TNiWaDaBExport::WriteAnalysis(const TNiWaDaBExportSettings& settings, const
     } else {
         return false;
     }
-    writer.AddFields(closed({QStringLiteral("2"), key, text(params, "ParameterName"), QString(), QString(), value,
+    writer.AddFields(closed({QStringLiteral("2"), key, ExportFieldText(params, "ParameterName"), QString(), QString(), value,
                              qualifier, unitKey, methodKey, labKey, QString()}),
                      Pipe);
     return true;
@@ -258,15 +234,15 @@ bool TNiWaDaBExport::WriteAnalysis(const TNiWaDaBExportSettings& settings, const
 void TNiWaDaBExport::WriteSample(const TNiWaDaBExportSettings& s, TTextExportWriter& writer)
 {
     TBetterADODataSet* sample = FProben.get();
-    const QString sampleNo = text(sample, "ProbenNr").trimmed();
-    const QString sampler = text(sample, "ProbenNehmer");
-    const QString sampleType = text(sample, "ProbenArt").trimmed();
+    const QString sampleNo = ExportFieldText(sample, "ProbenNr").trimmed();
+    const QString sampler = ExportFieldText(sample, "ProbenNehmer");
+    const QString sampleType = ExportFieldText(sample, "ProbenArt").trimmed();
     const int reasonID = (sample->Eof() && sample->Bof()) ? 0 : sample->FieldByName(QStringLiteral("Reason_ID"))->AsInteger();
-    const QString lab = text(sample, "Labor").trimmed();
+    const QString lab = ExportFieldText(sample, "Labor").trimmed();
     QString description, objectCode;
-    SplitDescription(text(sample, "SampleDescription"), description, objectCode);
+    SplitDescription(ExportFieldText(sample, "SampleDescription"), description, objectCode);
     QString street, postcode, place;
-    SplitAddress(text(FWell.get(), "Lage"), street, postcode, place);
+    SplitAddress(ExportFieldText(FWell.get(), "Lage"), street, postcode, place);
     const TDateTime when = FMeasDate->FieldByName(QStringLiteral("MessDatum"))->AsDateTime();
     // The sampling event as its date field shows it, the same on every database.
     const QString eventText = DateTimeToStr(when);
@@ -302,7 +278,7 @@ void TNiWaDaBExport::WriteSample(const TNiWaDaBExportSettings& s, TTextExportWri
 
     QString reasonKey;
     if (reasonID != 0 && FDM->qrySamplingReason->Locate(QStringLiteral("ID"), reasonID, {})) {
-        const QString reason = text(FDM->qrySamplingReason, "Reason");
+        const QString reason = ExportFieldText(FDM->qrySamplingReason, "Reason");
         reasonKey = FRelations->ExternalSamplingReasonName(reason);
         if (reasonKey.isEmpty())
             Message(QStringLiteral("Hinweis: Für den Probenahmeanlass \"%1\" wurde in der Zuordnungsdatei keine "
@@ -398,7 +374,7 @@ void TNiWaDaBExport::BuildLines(const TNiWaDaBExportSettings& settings, const TI
         TField* dateId = dates->FieldByName(QStringLiteral("ID"));
         for (dates->First(); !dates->Eof(); dates->Next()) {
             OpenExportFor(FProben.get(), "DID", dateId->AsInteger());
-            const bool locked = FDM->IsVersion7() && settings.ExcludeLocked && !FProben->Eof() && isLocked(FProben.get());
+            const bool locked = FDM->IsVersion7() && settings.ExcludeLocked && !FProben->Eof() && IsLockedRow(FProben.get());
             if (!locked) {
                 OpenExportFor(FAnalysen.get(), "DID", dateId->AsInteger());
                 if (!FAnalysen->Eof())

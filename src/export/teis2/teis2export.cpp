@@ -19,28 +19,6 @@
 
 namespace {
 
-const TFormatSettings& commaFormat()
-{
-    static const TFormatSettings fs = [] {
-        TFormatSettings s;
-        s.DecimalSeparator = u',';
-        s.ThousandSeparator = u'.';
-        return s;
-    }();
-    return fs;
-}
-
-QString text(TDataSet* ds, const char* field)
-{
-    TField* f = ds->FindField(QString::fromLatin1(field));
-    return f ? f->AsString() : QString();
-}
-
-bool isLocked(TDataSet* ds)
-{
-    return text(ds, "Locked").trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0;
-}
-
 // A unit as the comparison takes it: trimmed, "-" standing for none.
 QString unitText(const QString& unit)
 {
@@ -163,7 +141,7 @@ QString TTeis2Export::NegativeRecord(const QString& code)
 
 bool TTeis2Export::ValueField(double value, QString& field)
 {
-    QString t = FormatAutoValue(value, commaFormat());
+    QString t = FormatAutoValue(value, CommaDecimalFormat());
     if (t.size() > TextWidth) {
         // Decimals beyond the field are cut; integer digits never are.
         const int comma = t.indexOf(u',');
@@ -186,14 +164,14 @@ QString TTeis2Export::WellKey(const TTeis2ExportSettings& settings, TDataSet* we
 {
     switch (settings.WellKeyKind) {
     case twkFirstNumber:
-        return text(wells, "KennNr");
+        return ExportFieldText(wells, "KennNr");
     case twkSecondNumber:
-        return text(wells, "KennNr2");
+        return ExportFieldText(wells, "KennNr2");
     case twkDesignation:
-        return text(wells, "Bezeichnung");
+        return ExportFieldText(wells, "Bezeichnung");
     case twkRelationFile:
-        return FRelations ? FRelations->GetExternalWellName(text(wells, "KennNr"), text(wells, "KennNr2"),
-                                                            text(wells, "Bezeichnung"))
+        return FRelations ? FRelations->GetExternalWellName(ExportFieldText(wells, "KennNr"), ExportFieldText(wells, "KennNr2"),
+                                                            ExportFieldText(wells, "Bezeichnung"))
                           : QString();
     default:
         return QString();
@@ -231,7 +209,7 @@ void TTeis2Export::BuildLines(const TTeis2ExportSettings& settings, const TInteg
         TField* when = dates->FieldByName(QStringLiteral("MessDatum"));
         for (dates->First(); !dates->Eof(); dates->Next()) {
             OpenExportFor(samples, "DID", dateId->AsInteger());
-            const bool locked = !samples->Eof() && isLocked(samples);
+            const bool locked = !samples->Eof() && IsLockedRow(samples);
             if (!(settings.ExcludeLocked && locked)) {
                 OpenExportFor(FAnalysen.get(), "DID", dateId->AsInteger());
                 WriteSample(settings, key, key.isEmpty() ? well.Text(QStringLiteral("KennNr")) : key,
@@ -259,7 +237,7 @@ void TTeis2Export::WriteSample(const TTeis2ExportSettings& settings, const QStri
     TBetterADODataSet* sample = FProben.get();
     if (!sample->Eof()) {
         for (const TOrganoleptic& o : Organoleptic) {
-            const QString t = text(sample, o.Column); // a schema without the column has none
+            const QString t = ExportFieldText(sample, o.Column); // a schema without the column has none
             if (!t.isEmpty())
                 writer.Add(TextRecord(QString::fromUtf8(o.Code), t));
         }
@@ -282,20 +260,20 @@ void TTeis2Export::WriteAnalysis(const TTeis2ExportSettings& settings, TTextExpo
                                {paramID}));
         return;
     }
-    if (settings.ExcludeLocked && isLocked(analyses))
+    if (settings.ExcludeLocked && IsLockedRow(analyses))
         return;
 
-    const QString shortName = text(params, "ParameterKuerzel");
+    const QString shortName = ExportFieldText(params, "ParameterKuerzel");
     QString code;
     switch (settings.ParamKeyKind) {
     case tpkShortName:
         code = shortName;
         break;
     case tpkFirstKey:
-        code = text(params, "KeyNr");
+        code = ExportFieldText(params, "KeyNr");
         break;
     case tpkSecondKey:
-        code = text(params, "KeyNr2");
+        code = ExportFieldText(params, "KeyNr2");
         break;
     case tpkRelationFile:
         if (FRelations)
@@ -314,7 +292,7 @@ void TTeis2Export::WriteAnalysis(const TTeis2ExportSettings& settings, TTextExpo
         return;
     }
 
-    const QString zusatz = text(analyses, "Zusatz").trimmed();
+    const QString zusatz = ExportFieldText(analyses, "Zusatz").trimmed();
     if (zusatz == QLatin1String("1")) {
         writer.Add(NegativeRecord(code));
         ++FValues;
@@ -323,10 +301,10 @@ void TTeis2Export::WriteAnalysis(const TTeis2ExportSettings& settings, TTextExpo
     if (zusatz != QLatin1String("0"))
         return; // other special values have no record in this format
 
-    const QString ownUnit = unitText(text(analyses, "Einheit"));
+    const QString ownUnit = unitText(ExportFieldText(analyses, "Einheit"));
     const QString teisUnit = unitText(FParams->Unit(code));
     double value = analyses->FieldByName(QStringLiteral("Messwert"))->AsFloat();
-    const bool belowLimit = value < 0 && text(params, "AllowNegative").trimmed() == QLatin1String("N");
+    const bool belowLimit = value < 0 && ExportFieldText(params, "AllowNegative").trimmed() == QLatin1String("N");
     if (belowLimit)
         value = std::fabs(value);
 
@@ -335,7 +313,7 @@ void TTeis2Export::WriteAnalysis(const TTeis2ExportSettings& settings, TTextExpo
         if (settings.ParamKeyKind == tpkRelationFile && FRelations)
             target = FRelations->InternalUnitName(teisUnit);
         if (target.isEmpty() && FDM->_qryEinheiten->Locate(QStringLiteral("Einheit"), ownUnit, {})
-            && text(FDM->_qryEinheiten, "KeyNr").trimmed() == teisUnit)
+            && ExportFieldText(FDM->_qryEinheiten, "KeyNr").trimmed() == teisUnit)
             target = ownUnit;
         // Without a unit to convert to, the value is not in the agency's unit.
         double converted = 0;
@@ -351,7 +329,7 @@ void TTeis2Export::WriteAnalysis(const TTeis2ExportSettings& settings, TTextExpo
 
     QString field;
     if (!ValueField(value, field)) {
-        messages->Add(ValueTooLongText(shortName, FormatAutoValue(value, commaFormat())));
+        messages->Add(ValueTooLongText(shortName, FormatAutoValue(value, CommaDecimalFormat())));
         return;
     }
     writer.Add(ValueRecord(code, belowLimit, field));

@@ -20,28 +20,6 @@ namespace {
 // Sample fields written as results, in this order; the depth follows.
 const char* const OrganolepticFields[] = {"Bodensatz", "Farbe", "Truebung", "Geruch", "Taste"};
 
-QString text(TDataSet* ds, const char* field)
-{
-    TField* f = ds->FindField(QString::fromLatin1(field));
-    return f ? f->AsString() : QString();
-}
-
-bool isLocked(TDataSet* ds)
-{
-    return text(ds, "Locked").trimmed().toUpper() == QLatin1String("Y");
-}
-
-const TFormatSettings& commaFormat()
-{
-    static const TFormatSettings fs = [] {
-        TFormatSettings s;
-        s.DecimalSeparator = u',';
-        s.ThousandSeparator = u'.';
-        return s;
-    }();
-    return fs;
-}
-
 QString element(const char* tag, const QString& value)
 {
     const QString t = QString::fromLatin1(tag);
@@ -118,7 +96,7 @@ QString TTeis3Export::XmlText(const QString& text)
 
 QString TTeis3Export::ValueText(double value)
 {
-    return FormatAutoValue(value, commaFormat());
+    return FormatAutoValue(value, CommaDecimalFormat());
 }
 
 void TTeis3Export::WriteResult(TTextExportWriter& writer, const QString& key, const QString& name,
@@ -174,7 +152,7 @@ void TTeis3Export::BuildLines(const TTeis3ExportSettings& settings, const TInteg
         for (dates->First(); !dates->Eof(); dates->Next()) {
             OpenExportFor(samples, "DID", dates->FieldByName(QStringLiteral("ID"))->AsInteger());
             for (samples->First(); !samples->Eof(); samples->Next()) {
-                if (FDM->IsVersion7() && settings.ExcludeLocked && isLocked(samples))
+                if (FDM->IsVersion7() && settings.ExcludeLocked && IsLockedRow(samples))
                     continue;
                 OpenExportFor(FAnalysen.get(), "DID", dates->FieldByName(QStringLiteral("ID"))->AsInteger());
                 ExportSample(settings, well, key, writer, messages);
@@ -193,7 +171,7 @@ void TTeis3Export::ExportSample(const TTeis3ExportSettings&, const TExportWell& 
 {
     TDataSet* sample = FProben.get();
     const TDateTime when = FMeasDate->FieldByName(QStringLiteral("MessDatum"))->AsDateTime();
-    const QString lab = text(sample, "Labor");
+    const QString lab = ExportFieldText(sample, "Labor");
     if (lab.isEmpty()) {
         messages->Error(Format(QStringLiteral("Bei die Probe vom %s aus Messstelle \"%s\" ist kein Labor eingetragen"),
                                {DateTimeToStr(when), well.Text(QStringLiteral("KennNr"))}));
@@ -214,10 +192,10 @@ void TTeis3Export::ExportSample(const TTeis3ExportSettings&, const TExportWell& 
     writer.Add(element("UNTERSUCHUNGSSTELLE", labKey));
     writer.Add(element("ENTNAHMEDATUM", FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), when, fs)));
     writer.Add(element("PROBENAHMETVO", QStringLiteral("0")));
-    const QString sampleNo = text(sample, "ProbenNr");
+    const QString sampleNo = ExportFieldText(sample, "ProbenNr");
     if (!sampleNo.isEmpty())
         writer.Add(element("PROBENUMMER", sampleNo));
-    const QString description = text(sample, "SampleDescription");
+    const QString description = ExportFieldText(sample, "SampleDescription");
     if (!description.isEmpty())
         writer.Add(element("STICHWORT", description));
     writer.Add(QStringLiteral("</PROBE>"));
@@ -236,7 +214,7 @@ void TTeis3Export::ExportSample(const TTeis3ExportSettings&, const TExportWell& 
         WriteResult(writer, key, caption, method, QString(), value);
     };
     for (const char* field : OrganolepticFields) {
-        const QString value = text(sample, field);
+        const QString value = ExportFieldText(sample, field);
         if (!value.isEmpty())
             fieldResult(QString::fromLatin1(field), value);
     }
@@ -254,9 +232,9 @@ void TTeis3Export::ExportAnalysis(TTextExportWriter& writer, TExportMessages* me
     TDataSet* params = FDM->_qryParams;
     if (!params->Locate(QStringLiteral("ID"), analysis->FieldByName(QStringLiteral("ParameterID"))->AsInteger(), {}))
         return;
-    if (FDM->IsVersion7() && isLocked(analysis))
+    if (FDM->IsVersion7() && IsLockedRow(analysis))
         return;
-    const QString shortName = text(params, "ParameterKuerzel");
+    const QString shortName = ExportFieldText(params, "ParameterKuerzel");
     QString key, unitEx, paramMethod;
     FRelations->ExternalParamDataFromInternalName(shortName, key, unitEx, paramMethod);
     if (key.isEmpty()) {
@@ -294,15 +272,15 @@ void TTeis3Export::ExportAnalysis(TTextExportWriter& writer, TExportMessages* me
         return;
     }
 
-    const QString zusatz = text(analysis, "Zusatz").trimmed();
+    const QString zusatz = ExportFieldText(analysis, "Zusatz").trimmed();
     QString status, valueText;
     if (zusatz == QLatin1String("0")) {
         double value = analysis->FieldByName(QStringLiteral("Messwert"))->AsFloat();
-        if (value < 0 && text(params, "AllowNegative").trimmed().toUpper() != QLatin1String("Y")) {
+        if (value < 0 && ExportFieldText(params, "AllowNegative").trimmed().toUpper() != QLatin1String("Y")) {
             status = BelowLimitStatus();
             value = std::fabs(value);
         }
-        const QString unit = text(analysis, "Einheit").trimmed();
+        const QString unit = ExportFieldText(analysis, "Einheit").trimmed();
         if (unit != targetUnit) {
             double converted = 0;
             if (!TryConvertUnitStrict(FDM->_qryUmrech, FDM->_qryEinheiten, unit, targetUnit, value, converted)) {
@@ -317,7 +295,7 @@ void TTeis3Export::ExportAnalysis(TTextExportWriter& writer, TExportMessages* me
     } else if (zusatz == QLatin1String("1")) {
         valueText = FRelations->ExternalSpecialValue(1);
     }
-    WriteResult(writer, key, text(params, "ParameterName"), method, status, valueText);
+    WriteResult(writer, key, ExportFieldText(params, "ParameterName"), method, status, valueText);
 }
 
 TTeis3ExportResult TTeis3Export::Run(const TTeis3ExportSettings& settings, const TIntegerList& wellIDs,
