@@ -2,6 +2,7 @@
 
 #include "app/datamodule.h"
 #include "app/processobjects.h"
+#include "lib/gui/filenameedit.h"
 #include "lib/integerlist.h"
 #include "platform/rtl/sysutils.h"
 #include "lib/textutils.h"
@@ -151,6 +152,28 @@ TDateTime ExportDateOfEdit(const QDateEdit* edit)
 void SetExportDateOfEdit(QDateEdit* edit, const QDate& date)
 {
     edit->setDate(date.isValid() ? date : emptyDate());
+}
+
+QLineEdit* MakeLimitedEdit(const char* name, int maxLength, QWidget* parent)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setMaxLength(maxLength);
+    return e;
+}
+
+QGroupBox* MakeRelationFileGroup(const char* groupName, QWidget* parent, TFilenameEdit*& edit,
+                                 const QString& dialogTitle)
+{
+    auto* group = new QGroupBox(QStringLiteral("Zuordnungsdatei"), parent);
+    if (groupName)
+        group->setObjectName(QString::fromLatin1(groupName));
+    edit = new TFilenameEdit(group);
+    edit->setObjectName(QStringLiteral("edRelationFile"));
+    edit->SetFilter(QStringLiteral("Excel-Dateien|*.xls;*.xlsx"));
+    edit->SetDialogTitle(dialogTitle);
+    (new QHBoxLayout(group))->addWidget(edit);
+    return group;
 }
 
 QGroupBox* MakeTimeRangeGroup(const char* groupName, QWidget* parent, QDateEdit*& start, QDateEdit*& end)

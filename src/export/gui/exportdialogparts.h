@@ -16,6 +16,7 @@ class QProgressBar;
 class QPushButton;
 class QToolButton;
 class QWidget;
+class TFilenameEdit;
 class TIntegerList;
 
 // A date edit that may show no date ("dd.MM.yyyy", calendar popup); it
@@ -30,6 +31,11 @@ void SetExportDateOfEdit(QDateEdit* edit, const QDate& date);
 
 // The group "Zeitbereich" with the edits "Anfang" (edStartRange) and "Ende"
 // (edEndRange). A null name leaves the group unnamed.
+// A named line edit that takes at most maxLength characters.
+QLineEdit* MakeLimitedEdit(const char* name, int maxLength, QWidget* parent);
+// The "Zuordnungsdatei" group with its file edit for a relation workbook.
+QGroupBox* MakeRelationFileGroup(const char* groupName, QWidget* parent, TFilenameEdit*& edit,
+                                 const QString& dialogTitle = QStringLiteral("Zuordnungsdatei"));
 QGroupBox* MakeTimeRangeGroup(const char* groupName, QWidget* parent, QDateEdit*& start, QDateEdit*& end);
 
 // A group holding a line edit and its "..." button. A null group name leaves

@@ -2,6 +2,7 @@
 
 #include "platform/ui/interaction.h"
 
+#include <QLabel>
 #include <QProgressBar>
 
 void TProgressBarProgress::setMaximum(int maximum)
@@ -24,7 +25,16 @@ void TProgressBarProgress::step()
     FBar->setValue(FBar->value() + 1);
 }
 
+void TProgressBarProgress::setText(const QString& text)
+{
+    if (FLabel) {
+        FLabel->setText(text);
+        FLabel->repaint();
+    }
+}
+
 void TProgressBarProgress::processMessages()
 {
-    ProcessMessages();
+    if (FProcessesMessages)
+        ProcessMessages();
 }

@@ -34,20 +34,6 @@ const QString RegRelationFile = QStringLiteral("NRW_Zuordnungsdatei");
 const QString RegInitialDir = QStringLiteral("InitialDir");
 
 // The progress bar and status line of the dialog; the export runs to its end.
-class THygrisProgress final : public TProgressBarProgress {
-public:
-    THygrisProgress(QProgressBar* bar, QLabel* label) : TProgressBarProgress(bar), FLabel(label) {}
-    void setText(const QString& text) override
-    {
-        FLabel->setText(text);
-        FLabel->repaint();
-    }
-    void processMessages() override {}
-
-private:
-    QLabel* FLabel;
-};
-
 } // namespace
 
 TfmExpSettingsNRW::TfmExpSettingsNRW(QWidget* owner)
@@ -57,13 +43,7 @@ TfmExpSettingsNRW::TfmExpSettingsNRW(QWidget* owner)
     setWindowTitle(QStringLiteral("Export-Einstellungen Nordrhein-Westfalen"));
     auto* main = new QVBoxLayout(this);
 
-    grbxRelationFile = new QGroupBox(QStringLiteral("Zuordnungsdatei"), this);
-    grbxRelationFile->setObjectName(QStringLiteral("grbxRelationFile"));
-    edRelationFile = new TFilenameEdit(grbxRelationFile);
-    edRelationFile->setObjectName(QStringLiteral("edRelationFile"));
-    edRelationFile->SetFilter(QStringLiteral("Excel-Dateien|*.xls;*.xlsx"));
-    edRelationFile->SetDialogTitle(QStringLiteral("Zuordnungsdatei"));
-    (new QHBoxLayout(grbxRelationFile))->addWidget(edRelationFile);
+    grbxRelationFile = MakeRelationFileGroup("grbxRelationFile", this, edRelationFile);
     main->addWidget(grbxRelationFile);
 
     grbxFilename = MakeEditButtonGroup(QStringLiteral("Ausgabe-Datei"), "grbxFilename", "edFilename", this, edFilename,
@@ -151,7 +131,7 @@ void TfmExpSettingsNRW::btnStartClick()
     const TIntegerList& wells = SelectedExportWells();
 
     TExportMessages messages;
-    THygrisProgress progress(Progress, lblMsg);
+    TProgressBarProgress progress(Progress, lblMsg, false);
     THygrisExport exporter(DM->_qryLevel, DM->_qryLevelAttrib, SampleImportExport, ExportDBFormat());
     const THygrisExportResult result = exporter.Run(settings, wells, DM->mtblWells, &messages, progress, FRelationDone);
     Progress->setValue(0);

@@ -35,14 +35,6 @@ namespace {
 const QString OutputFilter = QStringLiteral(
     "LfW-Dateien |*.mng;*.wva|Messnetz Grundwasser|*.mng|Wasserversorgunganlagen|*.wva|Alle Dateien|*.*");
 
-QLineEdit* makeEdit(const char* name, int maxLength, QWidget* parent)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setMaxLength(maxLength);
-    return e;
-}
-
 } // namespace
 
 TFrm_BayernExport::TFrm_BayernExport(QWidget* owner)
@@ -52,13 +44,7 @@ TFrm_BayernExport::TFrm_BayernExport(QWidget* owner)
     setWindowTitle(QStringLiteral("Export LfW Bayern"));
     auto* main = new QVBoxLayout(this);
 
-    auto* relationGroup = new QGroupBox(QStringLiteral("Zuordnungsdatei"), this);
-    edRelationFile = new TFilenameEdit(relationGroup);
-    edRelationFile->setObjectName(QStringLiteral("edRelationFile"));
-    edRelationFile->SetFilter(QStringLiteral("Excel-Dateien|*.xls;*.xlsx"));
-    edRelationFile->SetDialogTitle(QStringLiteral("Zuordnungsdatei"));
-    (new QHBoxLayout(relationGroup))->addWidget(edRelationFile);
-    main->addWidget(relationGroup);
+    main->addWidget(MakeRelationFileGroup(nullptr, this, edRelationFile));
 
     main->addWidget(MakeEditButtonGroup(QStringLiteral("Ausgabe-Datei"), nullptr, "edOutputFile", this, edOutputFile,
                                         btnOutputFile));
@@ -82,17 +68,17 @@ TFrm_BayernExport::TFrm_BayernExport(QWidget* owner)
     main->addWidget(rgrpArtUeberwachung);
 
     auto* form = new QFormLayout;
-    edAnlass = makeEdit("edAnlass", 5, this);
-    edNameBetreiber = makeEdit("edNameBetreiber", 62, this);
-    edAbsender = makeEdit("edAbsender", 50, this);
+    edAnlass = MakeLimitedEdit("edAnlass", 5, this);
+    edNameBetreiber = MakeLimitedEdit("edNameBetreiber", 62, this);
+    edAbsender = MakeLimitedEdit("edAbsender", 50, this);
     ledLaborName = new QComboBox(this);
     ledLaborName->setObjectName(QStringLiteral("ledLaborName"));
     ledLaborName->setEditable(true);
-    edLabID = makeEdit("edLabID", 3, this);
-    edEmpfaenger = makeEdit("edEmpfaenger", 50, this);
-    edBetreff = makeEdit("edBetreff", 50, this);
-    edObjektart = makeEdit("edObjektart", 30, this);
-    edObjektBez = makeEdit("edObjektBez", 50, this);
+    edLabID = MakeLimitedEdit("edLabID", 3, this);
+    edEmpfaenger = MakeLimitedEdit("edEmpfaenger", 50, this);
+    edBetreff = MakeLimitedEdit("edBetreff", 50, this);
+    edObjektart = MakeLimitedEdit("edObjektart", 30, this);
+    edObjektBez = MakeLimitedEdit("edObjektBez", 50, this);
     form->addRow(QStringLiteral("Anlass der Untersuchung (Schlüssel)"), edAnlass);
     form->addRow(QStringLiteral("Name Betreiber/Träger/Unternehmen"), edNameBetreiber);
     form->addRow(QStringLiteral("Absender"), edAbsender);

@@ -35,28 +35,6 @@ const QString RegRelationFile = QStringLiteral("RAG_Zuordnungsdatei");
 const QString RegOutputDir = QStringLiteral("OutputDir");
 
 // The progress bar and the status line ("Lese Zuordnungsdatei").
-class TNiWaDaBProgress final : public TProgressBarProgress {
-public:
-    TNiWaDaBProgress(QProgressBar* bar, QLabel* label) : TProgressBarProgress(bar), FLabel(label) {}
-    void setText(const QString& text) override
-    {
-        FLabel->setText(text);
-        FLabel->repaint();
-    }
-    void processMessages() override {}
-
-private:
-    QLabel* FLabel;
-};
-
-QLineEdit* makeEdit(const char* name, int maxLength, QWidget* parent)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setMaxLength(maxLength);
-    return e;
-}
-
 } // namespace
 
 TFrm_NiWaDaB::TFrm_NiWaDaB(QWidget* owner)
@@ -66,13 +44,7 @@ TFrm_NiWaDaB::TFrm_NiWaDaB(QWidget* owner)
     setWindowTitle(QStringLiteral("Export NiWaDaB-Format"));
     auto* main = new QVBoxLayout(this);
 
-    auto* relationGroup = new QGroupBox(QStringLiteral("Zuordnungsdatei"), this);
-    edRelationFile = new TFilenameEdit(relationGroup);
-    edRelationFile->setObjectName(QStringLiteral("edRelationFile"));
-    edRelationFile->SetFilter(QStringLiteral("Excel-Dateien|*.xls;*.xlsx"));
-    edRelationFile->SetDialogTitle(QStringLiteral("Datei auswählen"));
-    (new QHBoxLayout(relationGroup))->addWidget(edRelationFile);
-    main->addWidget(relationGroup);
+    main->addWidget(MakeRelationFileGroup(nullptr, this, edRelationFile, QStringLiteral("Datei auswählen")));
 
     main->addWidget(MakeEditButtonGroup(QStringLiteral("Ausgabe-Verzeichnis"), nullptr, "edOutputDir", this,
                                         edOutputDir, btnOutputDir));
@@ -80,16 +52,16 @@ TFrm_NiWaDaB::TFrm_NiWaDaB(QWidget* owner)
 
     auto* exportGroup = new QGroupBox(QStringLiteral("Angaben zum Export"), this);
     auto* form = new QFormLayout(exportGroup);
-    edAuftraggeberKrz = makeEdit("edAuftraggeberKrz", 10, exportGroup);
-    edBetreiberTVA = makeEdit("edBetreiberTVA", 50, exportGroup);
-    edBetreiberStrasse = makeEdit("edBetreiberStrasse", 50, exportGroup);
-    edBetreiberPLZ = makeEdit("edBetreiberPLZ", 5, exportGroup);
-    edBetreiberOrt = makeEdit("edBetreiberOrt", 70, exportGroup);
-    edBetreiberTel = makeEdit("edBetreiberTel", 20, exportGroup);
-    edBetreiberFaxnr = makeEdit("edBetreiberFaxnr", 20, exportGroup);
-    edBetreiberEMail = makeEdit("edBetreiberEMail", 100, exportGroup);
-    edVersorgungsgebietID = makeEdit("edVersorgungsgebietID", 15, exportGroup);
-    edLandkreis = makeEdit("edLandkreis", 6, exportGroup);
+    edAuftraggeberKrz = MakeLimitedEdit("edAuftraggeberKrz", 10, exportGroup);
+    edBetreiberTVA = MakeLimitedEdit("edBetreiberTVA", 50, exportGroup);
+    edBetreiberStrasse = MakeLimitedEdit("edBetreiberStrasse", 50, exportGroup);
+    edBetreiberPLZ = MakeLimitedEdit("edBetreiberPLZ", 5, exportGroup);
+    edBetreiberOrt = MakeLimitedEdit("edBetreiberOrt", 70, exportGroup);
+    edBetreiberTel = MakeLimitedEdit("edBetreiberTel", 20, exportGroup);
+    edBetreiberFaxnr = MakeLimitedEdit("edBetreiberFaxnr", 20, exportGroup);
+    edBetreiberEMail = MakeLimitedEdit("edBetreiberEMail", 100, exportGroup);
+    edVersorgungsgebietID = MakeLimitedEdit("edVersorgungsgebietID", 15, exportGroup);
+    edLandkreis = MakeLimitedEdit("edLandkreis", 6, exportGroup);
     form->addRow(QStringLiteral("Kürzel Auftraggeber"), edAuftraggeberKrz);
     form->addRow(QStringLiteral("Betreiber der Trinkwasserversorgungsanlage"), edBetreiberTVA);
     form->addRow(QStringLiteral("Straße und Hausnr. des Betreibers"), edBetreiberStrasse);
@@ -105,9 +77,9 @@ TFrm_NiWaDaB::TFrm_NiWaDaB(QWidget* owner)
     auto* defaultsGroup =
         new QGroupBox(QStringLiteral("Standard-Angaben (falls Einträge bei Proben leer sind)"), this);
     auto* defaults = new QFormLayout(defaultsGroup);
-    edLaborschluessel = makeEdit("edLaborschluessel", 10, defaultsGroup);
-    edProbenahmeVerfahren = makeEdit("edProbenahmeVerfahren", 5, defaultsGroup);
-    edProbenahmeAnlass = makeEdit("edProbenahmeAnlass", 2, defaultsGroup);
+    edLaborschluessel = MakeLimitedEdit("edLaborschluessel", 10, defaultsGroup);
+    edProbenahmeVerfahren = MakeLimitedEdit("edProbenahmeVerfahren", 5, defaultsGroup);
+    edProbenahmeAnlass = MakeLimitedEdit("edProbenahmeAnlass", 2, defaultsGroup);
     defaults->addRow(QStringLiteral("Labor-Schlüssel"), edLaborschluessel);
     defaults->addRow(QStringLiteral("Probenahme-Verfahren"), edProbenahmeVerfahren);
     defaults->addRow(QStringLiteral("Probenahme-Anlass"), edProbenahmeAnlass);
@@ -258,7 +230,7 @@ void TFrm_NiWaDaB::btnStartClick()
         return;
 
     TExportMessages messages;
-    TNiWaDaBProgress progress(Progress, lblMsg);
+    TProgressBarProgress progress(Progress, lblMsg, false);
     TNiWaDaBExport exporter(DM, SampleImportExport, ExportDBFormat());
     const TNiWaDaBExportResult result =
         exporter.Run(settings, SelectedExportWells(), DM->mtblWells, &messages, progress, FRelationDone);

@@ -28,13 +28,7 @@ TFrm_Teis3Export::TFrm_Teis3Export(QWidget* owner)
     setWindowTitle(QStringLiteral("Datenexport im TEIS3-Format"));
     auto* main = new QVBoxLayout(this);
 
-    grbxRelationFile = new QGroupBox(QStringLiteral("Zuordnungsdatei"), this);
-    grbxRelationFile->setObjectName(QStringLiteral("grbxRelationFile"));
-    edRelationFile = new TFilenameEdit(grbxRelationFile);
-    edRelationFile->setObjectName(QStringLiteral("edRelationFile"));
-    edRelationFile->SetFilter(QStringLiteral("Excel-Dateien|*.xls;*.xlsx"));
-    edRelationFile->SetDialogTitle(QStringLiteral("Zuordnungsdatei"));
-    (new QHBoxLayout(grbxRelationFile))->addWidget(edRelationFile);
+    grbxRelationFile = MakeRelationFileGroup("grbxRelationFile", this, edRelationFile);
     main->addWidget(grbxRelationFile);
 
     grbxOutputDir = MakeEditButtonGroup(QStringLiteral("Ausgabe-Datei"), "grbxOutputDir", "edOutputFile", this,
