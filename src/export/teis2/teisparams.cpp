@@ -2,6 +2,7 @@
 
 #include "db/betteradodataset.h"
 #include "db/sqldialect.h"
+#include "export/common/paramdatabase.h"
 #include "lib/directories.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ado/adoconnection.h"
@@ -12,9 +13,6 @@
 
 namespace {
 
-const QString SqliteName = QStringLiteral("ImportExport/ImportExport.sqlite");
-const QString AccessName = QStringLiteral("ImportExport/ImportExport.mdb");
-
 QString codeKey(const QString& code)
 {
     return code.trimmed().toUpper();
@@ -24,24 +22,17 @@ QString codeKey(const QString& code)
 
 QString TTeisParams::DatabasePath()
 {
-    return FindFileIgnoringCase(ExeDirectory(), SqliteName);
+    return ParamDatabaseFile();
 }
 
 QString TTeisParams::MissingFileText(const QString& path)
 {
-    return Format(QStringLiteral("Die Datei \"%s\" fehlt"), {QDir::toNativeSeparators(path)});
+    return ParamDatabaseMissingText(path);
 }
 
 bool TTeisParams::Load(QString& error)
 {
-    const QString sqlite = DatabasePath();
-    if (QFileInfo(sqlite).isFile())
-        return LoadFrom(sqlite, error);
-    const QString access = FindFileIgnoringCase(ExeDirectory(), AccessName);
-    if (QFileInfo(access).isFile())
-        return LoadFrom(access, error);
-    error = MissingFileText(sqlite);
-    return false;
+    return LoadFrom(ParamDatabaseFile(), error);
 }
 
 bool TTeisParams::LoadFrom(const QString& fileName, QString& error)
@@ -51,14 +42,9 @@ bool TTeisParams::LoadFrom(const QString& fileName, QString& error)
         error = MissingFileText(fileName);
         return false;
     }
-    const bool access = fileName.endsWith(QStringLiteral(".mdb"), Qt::CaseInsensitive);
-    const QString connectionString = access
-        ? QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1").arg(fileName)
-        : QStringLiteral("Provider=SQLite;Data Source=%1").arg(fileName);
     try {
-        TADOConnection connection(connectionString);
-        connection.Name = QStringLiteral("conImportExport");
-        connection.Open();
+        TADOConnection connection;
+        OpenParamDatabase(connection, fileName);
         std::unique_ptr<TBetterADODataSet> ds(CreateForwardOnlyDataSet(&connection, true));
         ds->SetCommandText(QStringLiteral("select Code, Einheit from TeisParams order by Code"));
         ds->Open();

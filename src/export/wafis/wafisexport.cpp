@@ -3,6 +3,7 @@
 #include "app/datamodule.h"
 #include "db/betteradodataset.h"
 #include "db/sqldialect.h"
+#include "export/common/paramdatabase.h"
 #include "export/common/exportdaterange.h"
 #include "export/common/exportformat.h"
 #include "export/common/exportmessages.h"
@@ -142,7 +143,7 @@ QString TWafisExport::SavedText(const QString& file)
 
 QString TWafisExport::MissingFileText(const QString& file)
 {
-    return QStringLiteral("Die Datei \"%1\" fehlt").arg(file);
+    return ParamDatabaseMissingText(file);
 }
 
 QString TWafisExport::DatabaseErrorText(const QString& message)
@@ -202,11 +203,7 @@ QString TWafisExport::WorkbookFileName(const QString& outputFile)
 
 QString TWafisExport::DefaultParamDatabase()
 {
-    const QString sqlite = FindFileIgnoringCase(ExeDirectory(), QStringLiteral("ImportExport/ImportExport.sqlite"));
-    if (QFileInfo::exists(sqlite))
-        return sqlite;
-    const QString mdb = FindFileIgnoringCase(ExeDirectory(), QStringLiteral("ImportExport/ImportExport.mdb"));
-    return QFileInfo::exists(mdb) ? mdb : sqlite;
+    return ParamDatabaseFile();
 }
 
 QString TWafisExport::QualityOf(const QString& quality)
@@ -363,9 +360,7 @@ void TWafisExport::ReadWafisParams(const QString& file)
 {
     FWafisParams.clear();
     TADOConnection con;
-    con.LoginPrompt = false;
-    con.SetConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1").arg(file));
-    con.Open();
+    OpenParamDatabase(con, file);
     auto ds = MakeExportDataSet(&con, "adsetWafisParams");
     ds->SetCommandText(QStringLiteral("select * from WafisParams order by par_id"));
     ds->Open();
