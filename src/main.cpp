@@ -31,6 +31,7 @@ int main(int argc, char** argv)
     TQtInteraction interaction;
     SetInteraction(&interaction);
 
+    RegisterExchangeDialogs();
     RegisterLandesSampleProcessObject();
     CreateProcessObjects();
     InstallLandesSampleViews();

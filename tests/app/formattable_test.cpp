@@ -45,9 +45,12 @@ TEST(FormatTable, ListsTheSeventeenFormatsInOrder)
         EXPECT_EQ(e.ExportKey, QString::fromLatin1(r.exportKey));
         EXPECT_EQ(e.ImportEnabled, r.import);
         EXPECT_EQ(e.ExportEnabled, r.exportable);
-        // An enabled button always has somewhere to go.
-        EXPECT_EQ(e.ImportEnabled, !e.ImportDialog.isEmpty());
+        // An enabled export always has a key and a start caption.
         EXPECT_EQ(e.ExportEnabled, !e.ExportKey.isEmpty());
+        EXPECT_EQ(e.ExportEnabled, !e.StartCaption.isEmpty());
+        if (e.ExportEnabled) {
+            EXPECT_EQ(FindExportFormat(e.ExportKey), FindExchangeFormat(r.id));
+        }
         EXPECT_EQ(FindExchangeFormat(r.id), &*std::find_if(ExchangeFormats().begin(), ExchangeFormats().end(),
                                                                [&](const auto& x) { return x.Id == r.id; }));
     }
@@ -66,9 +69,17 @@ TEST(FormatTable, EnablingSetsAndKeysById)
     const TExchangeFormatEntry* teis2 = FindExchangeFormat(5);
     ASSERT_NE(teis2, nullptr);
     EXPECT_FALSE(teis2->Listed);
-    EXPECT_EQ(teis2->ImportDialog, "TFrm_TeisImport");
+    EXPECT_TRUE(teis2->ImportEnabled);
+    EXPECT_EQ(FindExportFormat("TEIS2"), teis2);
     EXPECT_EQ(ExportKeyFor(5), "TEIS2");
     EXPECT_EQ(FindExchangeFormat(18), nullptr);
     EXPECT_EQ(ExportKeyFor(18), "");
     EXPECT_EQ(ExportKeyFor(4), "");
+    // Keys are compared exactly; a format without export has no key to find.
+    EXPECT_EQ(FindExportFormat("teis2"), nullptr);
+    EXPECT_EQ(FindExportFormat(""), nullptr);
+    // Registration only fills rows that exist.
+    EXPECT_FALSE(RegisterImportDialog(18, nullptr));
+    EXPECT_FALSE(RegisterExportDialog("LUFA", nullptr));
+    EXPECT_FALSE(RegisterExportDialog("", nullptr));
 }

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "app/gui/frm_landesexport.h"
 #include "lib/gui/tapplication.h"
 #include "support/scriptedinteraction.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
         qputenv("ORVILEX_XLSREAD", ORVILEX_XLSREAD_PATH);
     QApplication app(argc, argv);
     RegisterMakerDialogs();
+    RegisterExchangeDialogs();
     // A prompt no test declared fails that test with its text.
     ScriptedInteraction::InstallStrictDefault();
     ::testing::InitGoogleTest(&argc, argv);

@@ -29,6 +29,12 @@
 
 TFrm_LandesExport* Frm_LandesExport = nullptr;
 
+void RegisterExchangeDialogs()
+{
+    RegisterImportDialogs();
+    RegisterExportDialogs();
+}
+
 namespace {
 
 const char* const ChooseProjectText = "Bitte wählen Sie ein Projekt aus";

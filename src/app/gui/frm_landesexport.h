@@ -16,6 +16,10 @@ class QListWidget;
 class QPushButton;
 class TProjectComboBox;
 
+// Puts the import and export dialogs into their rows of the format table;
+// called once at start, before the main window is shown.
+void RegisterExchangeDialogs();
+
 class TFrm_LandesExport : public QDialog {
     Q_OBJECT
 public:

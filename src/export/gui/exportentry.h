@@ -5,6 +5,10 @@
 class QString;
 class QWidget;
 
+// Puts every export dialog into its row of the format table, by export key
+// (at start). The well selection opens the dialog of its key from there.
+void RegisterExportDialogs();
+
 // Runs the well selection for the export key; false when the key has no
 // export on this system (the caller tells the user so). The project whose
 // selections are kept is the main window's project (when the parent is the

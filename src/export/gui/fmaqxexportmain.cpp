@@ -1,6 +1,8 @@
 #include "export/gui/fmaqxexportmain.h"
+#include "export/gui/exportentry.h"
 
 #include "app/datamodule.h"
+#include "app/formattable.h"
 #include "app/processobjects.h"
 #include "db/betteradodataset.h"
 #include "export/common/exportformat.h"
@@ -36,27 +38,6 @@
 
 namespace {
 
-struct TKeyCaption {
-    const char* Key;
-    const char* Caption;
-};
-
-// Every export key of the format list with the caption of the start button.
-const TKeyCaption StartCaptions[] = {
-    {"BWLABDUES", "Export Baden-Württemberg starten"},
-    {"NRW", "Export Nordrhein-Westfalen starten"},
-    {"ERFTVERBAND", "Export Erftverband starten"},
-    {"TEIS2", "TEIS2-Export starten"},
-    {"TEIS3", "TEIS3-Export starten"},
-    {"WAFIS", "WaFIS-Export starten"},
-    {"JBPEGEL", "Jahresbericht Pegel starten"},
-    {"JBBRUNNEN", "Jahresbericht Brunnen starten"},
-    {"LANU_SH", "Export LANU Schleswig-Holstein starten"},
-    {"LFW_BAYERN", "Export LfW-Bayern starten"},
-    {"NIWADAB", "NiWaDaB-Export starten"},
-    {"DEPONIENRW", "Export starten"},
-};
-
 // The export dialogs this system has, by key. Each opener creates its
 // dialog with the selection dialog as owner, hands over what the dialog
 // needs, shows it modally and frees it.
@@ -67,24 +48,12 @@ void OpenLanuExport(TfmAQXExportMain* owner)
     dlg.exec();
 }
 
-struct TExportDialogEntry {
-    const char* Key;
-    void (*Open)(TfmAQXExportMain*);
-};
-const TExportDialogEntry ExportDialogs[] = {
-    {"LANU_SH", &OpenLanuExport},
-    {"JBPEGEL", &OpenJahresberichtExport},
-    {"JBBRUNNEN", &OpenJahresberichtExport},
-    {"BWLABDUES", &OpenBWLabduesExport},
-    {"NRW", &OpenHygrisExport},
-    {"ERFTVERBAND", &OpenErftverbandExport},
-    {"TEIS2", &OpenTeis2Export},
-    {"DEPONIENRW", &OpenDeponieNRWExport},
-    {"WAFIS", &OpenWafisExport},
-    {"TEIS3", &OpenTeis3Export},
-    {"LFW_BAYERN", &OpenBayernExport},
-    {"NIWADAB", &OpenNiWaDaBExport},
-};
+// Hands the owner over as the well selection dialog it is.
+template <void (*Open)(TfmAQXExportMain*)>
+void OpenWithOwner(QWidget* owner)
+{
+    Open(static_cast<TfmAQXExportMain*>(owner));
+}
 
 const QString SectionProjects = QStringLiteral("Projects");
 const QString SectionWellNo = QStringLiteral("WellNo");
@@ -235,20 +204,13 @@ void TfmAQXExportMain::BuildControls()
 
 bool TfmAQXExportMain::IsExportKey(const QString& key)
 {
-    for (const TKeyCaption& k : StartCaptions) {
-        if (key == QLatin1String(k.Key))
-            return true;
-    }
-    return false;
+    return FindExportFormat(key) != nullptr;
 }
 
 QString TfmAQXExportMain::StartCaption(const QString& key)
 {
-    for (const TKeyCaption& k : StartCaptions) {
-        if (key == QLatin1String(k.Key))
-            return QString::fromUtf8(k.Caption);
-    }
-    return QStringLiteral("Export starten");
+    const TExchangeFormatEntry* format = FindExportFormat(key);
+    return format ? format->StartCaption : QStringLiteral("Export starten");
 }
 
 QString TfmAQXExportMain::ExportNotAvailableText(const QString& key)
@@ -595,13 +557,12 @@ void TfmAQXExportMain::btnStartExpClick()
 
 void TfmAQXExportMain::OpenExportDialog()
 {
-    for (const TExportDialogEntry& e : ExportDialogs) {
-        if (FModus == QLatin1String(e.Key)) {
-            e.Open(this);
-            return;
-        }
+    const TExchangeFormatEntry* format = FindExportFormat(FModus);
+    if (format && format->ExportDialog) {
+        format->ExportDialog(this);
+        return;
     }
-    if (IsExportKey(FModus))
+    if (format)
         MessageDlg(ExportNotAvailableText(FModus), mtInformation, {mbOK});
 }
 
@@ -632,4 +593,20 @@ void TfmAQXExportMain::FormClose()
     WriteIni();
     DM->mtblProjects->Close();
     DM->mtblWells->Close();
+}
+
+void RegisterExportDialogs()
+{
+    RegisterExportDialog(QStringLiteral("LANU_SH"), &OpenWithOwner<&OpenLanuExport>);
+    RegisterExportDialog(QStringLiteral("JBPEGEL"), &OpenWithOwner<&OpenJahresberichtExport>);
+    RegisterExportDialog(QStringLiteral("JBBRUNNEN"), &OpenWithOwner<&OpenJahresberichtExport>);
+    RegisterExportDialog(QStringLiteral("BWLABDUES"), &OpenWithOwner<&OpenBWLabduesExport>);
+    RegisterExportDialog(QStringLiteral("NRW"), &OpenWithOwner<&OpenHygrisExport>);
+    RegisterExportDialog(QStringLiteral("ERFTVERBAND"), &OpenWithOwner<&OpenErftverbandExport>);
+    RegisterExportDialog(QStringLiteral("TEIS2"), &OpenWithOwner<&OpenTeis2Export>);
+    RegisterExportDialog(QStringLiteral("DEPONIENRW"), &OpenWithOwner<&OpenDeponieNRWExport>);
+    RegisterExportDialog(QStringLiteral("WAFIS"), &OpenWithOwner<&OpenWafisExport>);
+    RegisterExportDialog(QStringLiteral("TEIS3"), &OpenWithOwner<&OpenTeis3Export>);
+    RegisterExportDialog(QStringLiteral("LFW_BAYERN"), &OpenWithOwner<&OpenBayernExport>);
+    RegisterExportDialog(QStringLiteral("NIWADAB"), &OpenWithOwner<&OpenNiWaDaBExport>);
 }

@@ -1,5 +1,7 @@
 #include "import/gui/importentry.h"
 
+#include "app/formattable.h"
+
 #include "import/gui/frm_adisimport.h"
 #include "import/gui/frm_karlsruheimport.h"
 #include "import/gui/frm_labduesimport.h"
@@ -14,81 +16,35 @@
 
 namespace {
 
-// Format ids of the import dialogs built so far.
-constexpr int LabduesFormatId = 0;
-constexpr int LufaFormatId = 4;
-// Not in the main window's format list; the dialog opens for its id all the same.
-constexpr int Teis2FormatId = 5;
-constexpr int ADISFormatId = 12;
-constexpr int UISFormatId = 13;
-constexpr int KarlsruheFormatId = 16;
-constexpr int OctowareFormatId = 17;
-constexpr int NiWaDaBFormatId = 15;
-constexpr int RAGFormatId = 14;
-constexpr int LfwBayernFormatId = 11;
-constexpr int Teis3FormatId = 6;
+template <class TDialog>
+void OpenImport(QWidget* parent)
+{
+    TDialog dlg(parent);
+    dlg.exec();
+}
 
 } // namespace
 
+void RegisterImportDialogs()
+{
+    RegisterImportDialog(0, &OpenImport<TFrm_LabduesImport>);
+    RegisterImportDialog(4, &OpenImport<TFrm_LufaImport>);
+    RegisterImportDialog(5, &OpenImport<TFrm_TeisImport>);
+    RegisterImportDialog(6, &OpenImport<TFrm_Teis3Import>);
+    RegisterImportDialog(11, &OpenImport<TFrm_BayernImport>);
+    RegisterImportDialog(12, &OpenImport<TFrm_ADISImport>);
+    RegisterImportDialog(13, &OpenImport<TFrm_UISDdorfImport>);
+    RegisterImportDialog(14, &OpenImport<TFrm_RAGImport>);
+    RegisterImportDialog(15, &OpenImport<TFrm_NiWaDABImport>);
+    RegisterImportDialog(16, &OpenImport<TFrm_KarlsruheImport>);
+    RegisterImportDialog(17, &OpenImport<TFrm_OctowareImport>);
+}
+
 bool ExecuteImportDialog(int formatId, QWidget* parent)
 {
-    switch (formatId) {
-    case LabduesFormatId: {
-        TFrm_LabduesImport dlg(parent);
-        dlg.exec();
-        return true;
-    }
-    case RAGFormatId: {
-        TFrm_RAGImport dlg(parent);
-        dlg.exec();
-        return true;
-    }
-    case NiWaDaBFormatId: {
-        TFrm_NiWaDABImport dlg(parent);
-        dlg.exec();
-        return true;
-    }
-    case Teis2FormatId: {
-        TFrm_TeisImport dlg(parent);
-        dlg.exec();
-        return true;
-    }
-    case LufaFormatId: {
-        TFrm_LufaImport dlg(parent);
-        dlg.exec();
-        return true;
-    }
-    case ADISFormatId: {
-        TFrm_ADISImport dlg(parent);
-        dlg.exec();
-        return true;
-    }
-    case UISFormatId: {
-        TFrm_UISDdorfImport dlg(parent);
-        dlg.exec();
-        return true;
-    }
-    case KarlsruheFormatId: {
-        TFrm_KarlsruheImport dlg(parent);
-        dlg.exec();
-        return true;
-    }
-    case OctowareFormatId: {
-        TFrm_OctowareImport dlg(parent);
-        dlg.exec();
-        return true;
-    }
-    case LfwBayernFormatId: {
-        TFrm_BayernImport dlg(parent);
-        dlg.exec();
-        return true;
-    }
-    case Teis3FormatId: {
-        TFrm_Teis3Import dlg(parent);
-        dlg.exec();
-        return true;
-    }
-    default:
+    const TExchangeFormatEntry* format = FindExchangeFormat(formatId);
+    if (!format || !format->ImportDialog)
         return false;
-    }
+    format->ImportDialog(parent);
+    return true;
 }
