@@ -356,25 +356,25 @@ QStringList TAQXValueUpdater::WellLevelStatements(int wellID, const QList<TStnHe
                                                   double currentRP) const
 {
     const QString id = QString::number(wellID);
-    const QString n = QuotedStr(QStringLiteral("N"));
-    const QString y = QuotedStr(QStringLiteral("Y"));
+    const QString n = SqlFlagCondition(FDBFormat, QStringLiteral("BezugMP"), QStringLiteral("="), {QStringLiteral("N")});
+    const QString y = SqlFlagCondition(FDBFormat, QStringLiteral("BezugMP"), QStringLiteral("="), {QStringLiteral("Y")});
     const QString levelEmpty = FUpdateAll ? QString() : QStringLiteral(" and (Level_SL is null or Level_SL=0)");
     const QString depthEmpty =
         FUpdateAll ? QString() : QStringLiteral(" and (LoggedDepth_SL is null or LoggedDepth_SL=0)");
     QStringList out;
     out << QStringLiteral("update AQX_WStand set Level_SL=Wasserstand where MesstellenID=") + id
-               + QStringLiteral(" and BezugMP=") + n + QStringLiteral(" and Wasserstand is not null") + levelEmpty;
+               + QStringLiteral(" and ") + n + QStringLiteral(" and Wasserstand is not null") + levelEmpty;
     out << QStringLiteral("update AQX_WStand set LoggedDepth_SL=LoggedDepth where MesstellenID=") + id
-               + QStringLiteral(" and BezugMP=") + n + QStringLiteral(" and LoggedDepth is not null") + depthEmpty;
+               + QStringLiteral(" and ") + n + QStringLiteral(" and LoggedDepth is not null") + depthEmpty;
 
     auto level = [&](double h, const QString& range) {
         return QStringLiteral("update AQX_WStand set Level_SL=") + SqlHeight(h)
-               + QStringLiteral("-Wasserstand where MesstellenID=") + id + QStringLiteral(" and BezugMP=") + y + range
+               + QStringLiteral("-Wasserstand where MesstellenID=") + id + QStringLiteral(" and ") + y + range
                + levelEmpty;
     };
     auto depth = [&](double h, const QString& range) {
         return QStringLiteral("update AQX_WStand set LoggedDepth_SL=") + SqlHeight(h)
-               + QStringLiteral("-LoggedDepth where MesstellenID=") + id + QStringLiteral(" and BezugMP=") + y + range
+               + QStringLiteral("-LoggedDepth where MesstellenID=") + id + QStringLiteral(" and ") + y + range
                + depthEmpty;
     };
     const QString levelNotNull = QStringLiteral(" and Wasserstand is not null");
@@ -693,7 +693,8 @@ void TAQXValueUpdater::IonSumStep()
     std::unique_ptr<TBetterADODataSet> rows(CreateForwardOnlyDataSet(FCon, true));
     QString sql = QStringLiteral("select A.DatumID, A.Messwert, A.Einheit, P.ValenceNo, P.MolMasse, P.ParamGroup") + body;
     if (!(AQXSettings && AQXSettings->UseLockedValuesIonBalance()))
-        sql += QStringLiteral(" and A.Locked=") + QuotedStr(QStringLiteral("N"));
+        sql += QStringLiteral(" and ")
+               + SqlFlagCondition(FDBFormat, QStringLiteral("A.Locked"), QStringLiteral("="), {QStringLiteral("N")});
     sql += QStringLiteral(" order by A.DatumID");
     OpenWith(rows.get(), sql);
     if (FProgress) {

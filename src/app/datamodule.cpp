@@ -698,7 +698,8 @@ void TDM::_qryLevelCalcFields(TDataSet* DataSet)
     }
     const double h = GetMPHeightAt(DataSet->FieldByName(QStringLiteral("DatumZeit"))->AsDateTime());
     const double w = level->AsFloat();
-    if (DataSet->FieldByName(QStringLiteral("BezugMP"))->AsString() == QLatin1String("Y")) {
+    // Flags compare without letter case, as in the program's SQL.
+    if (DataSet->FieldByName(QStringLiteral("BezugMP"))->AsString().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0) {
         // The stored level is a depth below the measuring point.
         mp->SetAsFloat(w);
         if (h == -999)

@@ -102,6 +102,46 @@ QString SqlDateLiteral(const QString& format, TDateTime value)
     return QuotedStr(text);
 }
 
+namespace {
+
+bool hasLetterCase(const QString& text)
+{
+    return text.toUpper() != text.toLower();
+}
+
+// ASCII letters only, as SQLite's NOCASE folds them; any other letter goes
+// through the server's upper() so both sides fold alike.
+QString upperCode(const QString& code)
+{
+    for (QChar c : code)
+        if (c.unicode() > 0x7F && hasLetterCase(QString(c)))
+            return QStringLiteral("upper(") + QuotedStr(code) + u')';
+    return QuotedStr(code.toUpper());
+}
+
+} // namespace
+
+QString SqlFlagCondition(const QString& format, const QString& column, const QString& op,
+                         const QStringList& codes)
+{
+    static const QRegularExpression columnRe(QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*\\.)?[A-Za-z_][A-Za-z0-9_]*$"));
+    const bool list = op.compare(QLatin1String("in"), Qt::CaseInsensitive) == 0;
+    if (!columnRe.match(column).hasMatch() || codes.isEmpty()
+        || (!list && (codes.size() != 1 || (op != QLatin1String("=") && op != QLatin1String("<>")))))
+        return QString();
+    bool fold = false;
+    if (format == QLatin1String("POSTGRESQL"))
+        for (const QString& code : codes)
+            fold = fold || hasLetterCase(code);
+    QStringList quoted;
+    for (const QString& code : codes)
+        quoted << (fold ? upperCode(code) : QuotedStr(code));
+    const QString left = fold ? QStringLiteral("upper(") + column + u')' : column;
+    if (!list)
+        return left + op + quoted.first();
+    return left + u' ' + op + QStringLiteral(" (") + quoted.join(u',') + u')';
+}
+
 QString MapColumnType(const QString& format, const QString& columnType)
 {
     const QString t = columnType.toUpper();

@@ -11,6 +11,7 @@
 #include "platform/rtl/sysutils.h"
 
 #include <QString>
+#include <QStringList>
 
 class TADOConnection;
 class TBetterADODataSet;
@@ -31,6 +32,21 @@ void SetCurrentDBFormat(const QString& format);
 //   every server reads.
 // The date-only form is used when the value has no time of day.
 QString SqlDateLiteral(const QString& format, TDateTime value);
+
+// A condition comparing a flag column (BezugMP, Quality, Locked, Zusatz) with
+// fixed codes. Flags compare without letter case on every format, as the
+// product's own databases do and the SQLite schema does (COLLATE NOCASE):
+// on POSTGRESQL, which compares text with case, the column is upper-cased and
+// so are the codes ("upper(BezugMP)='Y'") whenever a code has letters; on the
+// other formats, and for codes without letters ("-", "0"), the condition is
+// the plain comparison. A NULL column gives the same answer (unknown) either
+// way, so each statement keeps its own IS NULL branch.
+// The operator is "=" or "<>" (one code, written without spaces:
+// "BezugMP<>'Y'") or "in"/"IN" (a list: "Quality in ('B','+')"). The codes are
+// quoted here; the column must be a plain identifier, optionally with a table
+// alias ("A.Locked"), else the answer is empty.
+QString SqlFlagCondition(const QString& format, const QString& column, const QString& op,
+                         const QStringList& codes);
 
 // Maps a generic column type (CHAR(n), NUMERIC..., DATE, MEMO, BLOB, AUTOINC,
 // BIGINT, INTEGER; upper-cased first) to the format's SQL type.

@@ -148,24 +148,26 @@ TEST_P(ValueUpdate, LevelStatementsOfOneWell)
     const QString d2 = SqlDateLiteral(db->dbFormat(), h2.Date());
     const QString le = " and (Level_SL is null or Level_SL=0)";
     const QString de = " and (LoggedDepth_SL is null or LoggedDepth_SL=0)";
+    // PostgreSQL compares text with letter case: there the flag is compared upper-cased.
+    const QString bz = db->dbFormat() == "POSTGRESQL" ? "upper(BezugMP)" : "BezugMP";
     EXPECT_EQ(updater->WellLevelStatements(7, {&h1, &h2}, 99.9996),
               QStringList({
-                  "update AQX_WStand set Level_SL=Wasserstand where MesstellenID=7 and BezugMP='N' and Wasserstand is "
+                  "update AQX_WStand set Level_SL=Wasserstand where MesstellenID=7 and " + bz + "='N' and Wasserstand is "
                   "not null" + le,
-                  "update AQX_WStand set LoggedDepth_SL=LoggedDepth where MesstellenID=7 and BezugMP='N' and "
+                  "update AQX_WStand set LoggedDepth_SL=LoggedDepth where MesstellenID=7 and " + bz + "='N' and "
                   "LoggedDepth is not null" + de,
-                  "update AQX_WStand set Level_SL=100-Wasserstand where MesstellenID=7 and BezugMP='Y' and DatumZeit<"
+                  "update AQX_WStand set Level_SL=100-Wasserstand where MesstellenID=7 and " + bz + "='Y' and DatumZeit<"
                       + d1 + " and Wasserstand is not null" + le,
-                  "update AQX_WStand set LoggedDepth_SL=100-LoggedDepth where MesstellenID=7 and BezugMP='Y' and "
+                  "update AQX_WStand set LoggedDepth_SL=100-LoggedDepth where MesstellenID=7 and " + bz + "='Y' and "
                   "DatumZeit<" + d1 + " and LoggedDepth is not null" + de,
-                  "update AQX_WStand set Level_SL=110.123-Wasserstand where MesstellenID=7 and BezugMP='Y' and "
+                  "update AQX_WStand set Level_SL=110.123-Wasserstand where MesstellenID=7 and " + bz + "='Y' and "
                   "DatumZeit>=" + d1 + " and DatumZeit<" + d2 + " and Wasserstand is not null" + le,
-                  "update AQX_WStand set LoggedDepth_SL=110.123-LoggedDepth where MesstellenID=7 and BezugMP='Y' and "
+                  "update AQX_WStand set LoggedDepth_SL=110.123-LoggedDepth where MesstellenID=7 and " + bz + "='Y' and "
                   "DatumZeit>=" + d1 + " and DatumZeit<" + d2 + " and LoggedDepth is not null" + de,
                   // A missing height leaves the levels of its interval empty.
-                  "update AQX_WStand set Level_SL=NULL-Wasserstand where MesstellenID=7 and BezugMP='Y' and "
+                  "update AQX_WStand set Level_SL=NULL-Wasserstand where MesstellenID=7 and " + bz + "='Y' and "
                   "DatumZeit>=" + d2 + " and Wasserstand is not null" + le,
-                  "update AQX_WStand set LoggedDepth_SL=NULL-LoggedDepth where MesstellenID=7 and BezugMP='Y' and "
+                  "update AQX_WStand set LoggedDepth_SL=NULL-LoggedDepth where MesstellenID=7 and " + bz + "='Y' and "
                   "DatumZeit>=" + d2 + " and LoggedDepth is not null" + de,
               }));
 }

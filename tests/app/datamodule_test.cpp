@@ -389,8 +389,9 @@ TEST_P(DataModuleConnect, LevelsGetHeightsOfTheirDate)
     auto db = makeDatabase(SchemaVersion::Newest, false);
     db->exec("insert into AQX_HChange (MesstellenID, DatumAenderung, NeueHoeheMP) values (1, '2020-01-01 00:00:00', 100.0)");
     db->exec("insert into AQX_HChange (MesstellenID, DatumAenderung, NeueHoeheMP) values (1, '2022-01-01 00:00:00', 0)");
+    // Level 2's flag in lower case is the same flag.
     const char* levels[] = {
-        "(1, 1, '2019-06-01 00:00:00', 3.5, 'Y', '+')",  "(2, 1, '2020-06-01 00:00:00', 3.5, 'Y', '+')",
+        "(1, 1, '2019-06-01 00:00:00', 3.5, 'Y', '+')",  "(2, 1, '2020-06-01 00:00:00', 3.5, 'y', '+')",
         "(3, 1, '2021-06-01 00:00:00', 96.5, 'N', '+')", "(4, 1, '2022-06-01 00:00:00', 3.5, 'Y', '+')",
         "(5, 1, '2021-07-01 00:00:00', 1.0, 'Y', '-')",  "(6, 1, '2021-08-01 00:00:00', NULL, 'Y', '+')",
         "(7, 2, '2021-06-01 00:00:00', 3.5, 'Y', '+')",  "(8, 2, '2021-07-01 00:00:00', 5.0, 'N', '+')",

@@ -134,6 +134,36 @@ TEST_P(DialectDb, NewRecordIdIsMaxPlusOne)
     PrimaryKeyManager->Close();
 }
 
+// Flag conditions select the same rows on every database whatever the letter
+// case of the stored flag or the code; a NULL flag is neither equal nor
+// unequal, as in a plain comparison.
+TEST_P(DialectDb, FlagConditionsIgnoreLetterCase)
+{
+    // The project schema declares the flag columns like this.
+    exec(QStringLiteral("create table T (ID integer, Flag varchar(1)%1)")
+             .arg(format() == "SQLITE" ? QStringLiteral(" collate nocase") : QString()));
+    // IDs are powers of two: their sum names the rows a condition selects.
+    exec("insert into T (ID, Flag) values (1, 'Y'), (2, 'y'), (4, 'N'), (8, NULL), (16, '-'), (32, 'b')");
+    const struct {
+        const char* op;
+        QStringList codes;
+        int rows;
+    } cases[] = {
+        {"=", {"Y"}, 1 + 2},
+        {"=", {"y"}, 1 + 2},
+        {"<>", {"Y"}, 4 + 16 + 32},
+        {"in", {"R", "B"}, 32},
+        {"in", {"n", "'"}, 4},
+        {"<>", {"-"}, 1 + 2 + 4 + 32},
+    };
+    for (const auto& c : cases) {
+        const QString where = SqlFlagCondition(format(), "Flag", c.op, c.codes);
+        SCOPED_TRACE(where.toStdString());
+        ASSERT_FALSE(where.isEmpty());
+        EXPECT_EQ(count("select coalesce(sum(ID), 0) from T where " + where), c.rows);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, DialectDb, DbKinds(), DbKindName);
 
 // The manager learns the format per database: a connection that is replaced

@@ -225,4 +225,37 @@ TEST(SqlIdentifier, PlainNamesOnly)
     EXPECT_FALSE(IsSqlIdentifier("Stra\u00dfe"));
 }
 
+// Flag conditions: PostgreSQL folds column and codes to upper case when a code
+// has letters; every other format keeps the plain comparison, byte for byte.
+TEST(SqlFlagCondition, TextByFormat)
+{
+    const struct {
+        const char* format;
+        const char* column;
+        const char* op;
+        QStringList codes;
+        const char* sql;
+    } cases[] = {
+        {"SQLITE", "BezugMP", "=", {"Y"}, "BezugMP='Y'"},
+        {"MSSQL", "A.Locked", "<>", {"y"}, "A.Locked<>'y'"},
+        {"SQLITE", "Quality", "in", {"'", "B"}, "Quality in ('''','B')"},
+        {"POSTGRESQL", "BezugMP", "=", {"Y"}, "upper(BezugMP)='Y'"},
+        {"POSTGRESQL", "A.Locked", "<>", {"y"}, "upper(A.Locked)<>'Y'"},
+        {"POSTGRESQL", "Quality", "in", {"r", "'"}, "upper(Quality) in ('R','''')"},
+        {"POSTGRESQL", "Quality", "IN", {"\u00e4"}, "upper(Quality) IN (upper('\u00e4'))"},
+        // codes without letters: nothing to fold
+        {"POSTGRESQL", "Quality", "<>", {"-"}, "Quality<>'-'"},
+        {"POSTGRESQL", "Zusatz", "in", {"0", "1"}, "Zusatz in ('0','1')"},
+        // refused: no plain column, unknown operator, wrong number of codes
+        {"POSTGRESQL", "BezugMP;drop table X", "=", {"Y"}, ""},
+        {"SQLITE", "BezugMP", "like", {"Y"}, ""},
+        {"SQLITE", "BezugMP", "=", {"Y", "N"}, ""},
+        {"SQLITE", "Quality", "in", {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " " + c.column + " " + c.op);
+        EXPECT_EQ(SqlFlagCondition(c.format, c.column, c.op, c.codes), QString::fromUtf8(c.sql));
+    }
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 // real project databases (SQLite and the PostgreSQL test server).
 
 #include "db/betteradodataset.h"
+#include "db/sqldialect.h"
 #include "export/common/levelvalues.h"
 #include "export/common/textexportwriter.h"
 #include "export/erftverband/erftverbandexport.h"
@@ -83,6 +84,19 @@ TEST_P(ErftverbandExportTest, WritesGoldenFile)
     ASSERT_EQ(FMessages.Lines().size(), 2) << FMessages.Lines().join('\n').toStdString();
     EXPECT_TRUE(FMessages.Lines().at(0).startsWith("Fehler: "));
     EXPECT_TRUE(FMessages.Lines().at(0).contains("GW-102"));
+    EXPECT_EQ(FMessages.Lines().at(1), "Hinweis: " + TErftverbandExport::NotBelowPointText("GW-101", 1));
+}
+
+// Flags compare without letter case on every database: levels stored with
+// "y" are exported and those with "n" counted as heights, exactly as with
+// the upper-case flags of the golden file.
+TEST_P(ErftverbandExportTest, LowerCaseFlagsGiveTheGoldenFile)
+{
+    FDb->exec("UPDATE AQX_WStand SET BezugMP = lower(BezugMP)");
+    const TErftverbandExportResult r = run(settings(day(2020, 3, 1), day(2020, 3, 31)), idList({2, 1, 3}));
+    ASSERT_TRUE(r.Success) << r.ErrorText.toStdString();
+    EXPECT_TRUE(sameAsGolden(out("erft.txt"), "erftverband/kennnr_2020-03.txt"));
+    ASSERT_EQ(FMessages.Lines().size(), 2) << FMessages.Lines().join('\n').toStdString();
     EXPECT_EQ(FMessages.Lines().at(1), "Hinweis: " + TErftverbandExport::NotBelowPointText("GW-101", 1));
 }
 
@@ -219,7 +233,8 @@ TEST_P(ErftverbandExportTest, QueriesAfterTheRunAndAfterADatabaseError)
     DM->_qryLevel->SetFiltered(true);
     TErftverbandExportResult r = run(settings(day(2020, 3, 1), day(2020, 3, 31)), idList({1}));
     ASSERT_TRUE(r.Success) << r.ErrorText.toStdString();
-    EXPECT_TRUE(DM->_qryLevel->CommandText().contains("BezugMP='Y'")) << DM->_qryLevel->CommandText().toStdString();
+    EXPECT_TRUE(DM->_qryLevel->CommandText().contains(SqlFlagCondition(FDb->dbFormat(), "BezugMP", "=", {"Y"})))
+        << DM->_qryLevel->CommandText().toStdString();
     EXPECT_FALSE(DM->_qryLevel->Active());
     EXPECT_FALSE(DM->_qryLevel->Filtered());
     EXPECT_TRUE(DM->_qryLevel->Filter().isEmpty());

@@ -170,10 +170,13 @@ TEST_P(JahresberichtTest, LevelQueryText)
     TJahresbericht report(DM);
     const QString sql = report.LevelCommandText(s, 7, at(2020, 11, 4, 12));
     const QString format = FDb->dbFormat();
+    // PostgreSQL compares text with letter case: there the codes are compared upper-cased.
+    const QString codes = format == "POSTGRESQL" ? "upper(Quality) in ('''','B')" : "Quality in ('''','B')";
     EXPECT_EQ(sql, QStringLiteral("SELECT * FROM AQX_WSTAND WHERE MesstellenID=7 AND DatumZeit BETWEEN %1 AND %2 AND "
-                                  "Quality <> '-'  AND Wasserstand IS NOT NULL and Quality in ('''','B') order by "
+                                  "Quality <> '-'  AND Wasserstand IS NOT NULL and %3 order by "
                                   "MesstellenID, DatumZeit")
-                       .arg(SqlDateLiteral(format, at(2020, 11, 3, 12)), SqlDateLiteral(format, at(2020, 11, 5, 12))));
+                       .arg(SqlDateLiteral(format, at(2020, 11, 3, 12)), SqlDateLiteral(format, at(2020, 11, 5, 12)),
+                            codes));
     s.Wells = false;
     EXPECT_TRUE(report.LevelCommandText(s, 7, at(2020, 11, 4, 12))
                     .endsWith("IS NOT NULL and Quality <> '-' order by MesstellenID, DatumZeit"));
@@ -255,6 +258,27 @@ TEST_P(JahresberichtTest, WritesGoldenReports)
         EXPECT_FALSE(DM->_qryLevelJB->Active());
         EXPECT_FALSE(DM->_qryHChange->Active());
     }
+}
+
+// Quality codes compare without letter case on every database: levels stored
+// as "b" and "r" count as operating and rest levels; only the level lines
+// show the stored code as it is.
+TEST_P(JahresberichtTest, LowerCaseQualityCodesCountAsTheirCodes)
+{
+    FDb->exec("UPDATE AQX_WStand SET Quality = lower(Quality) WHERE MesstellenID = 2");
+    TJahresberichtSettings s = settings(true);
+    s.WellNr = 2;
+    const TJahresberichtResult r = run(s, idList({2}));
+    ASSERT_TRUE(r.Written) << r.ErrorText.toStdString();
+    TXlsWorkbook book;
+    book.LoadFromFile(r.FileName);
+    QStringList expected = QString::fromLatin1(readBytes(dataPath("jahresbericht/brunnen_jahr.txt"))).split("\r\n");
+    for (QString& line : expected)
+        if (!line.contains("Mittelwert"))
+            line.replace("\tt:B\t", "\tt:b\t").replace("\tt:R\t", "\tt:r\t");
+    while (!expected.isEmpty() && expected.last().isEmpty())
+        expected.removeLast();
+    EXPECT_EQ(DumpWorkbook(book, true), expected);
 }
 
 TEST_P(JahresberichtTest, ReportsWellsMissingFromTheSelection)

@@ -147,6 +147,17 @@ TEST_P(WafisExportTest, AnalysisWorkbookMatchesGolden)
     EXPECT_EQ(FMessages.Lines(), expected) << FMessages.Lines().join('\n').toStdString();
 }
 
+// Lock flags compare without letter case: "y" locks as "Y" does.
+TEST_P(WafisExportTest, LowerCaseLockFlagsGiveTheGoldenWorkbook)
+{
+    FDb->exec("UPDATE AQX_Analysen SET Locked = lower(Locked)");
+    FDb->exec("UPDATE AQX_Proben SET Locked = lower(Locked)");
+    const TWafisExportResult r = run(analyses(), idList({1, 2}));
+    ASSERT_TRUE(r.Written) << r.ErrorText.toStdString();
+    EXPECT_EQ(r.Records, 4);
+    EXPECT_TRUE(sameAsGolden(dumpOf(r.FileWritten), "wafis/analyses_2010.dump"));
+}
+
 // Analyses always go to a workbook: a ".txt" name is written as ".xlsx".
 TEST_P(WafisExportTest, AnalysesUnderTextNameWriteWorkbook)
 {

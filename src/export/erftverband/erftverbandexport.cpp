@@ -1,6 +1,7 @@
 #include "export/erftverband/erftverbandexport.h"
 
 #include "db/betteradodataset.h"
+#include "db/sqldialect.h"
 #include "export/common/exportdaterange.h"
 #include "export/common/exportformat.h"
 #include "export/common/exportmessages.h"
@@ -73,9 +74,9 @@ QString TErftverbandExport::LevelCommandText(TDateTime start, TDateTime end) con
     TExportDateRange range;
     range.Start = start;
     range.End = end;
-    return QStringLiteral("SELECT * FROM AQX_WSTAND WHERE MesstellenID=:MID AND %1 AND BezugMP=%2 ORDER BY DatumZeit")
+    return QStringLiteral("SELECT * FROM AQX_WSTAND WHERE MesstellenID=:MID AND %1 AND %2 ORDER BY DatumZeit")
         .arg(range.SqlCondition(QStringLiteral("DatumZeit"), TDateRangeBound::WholeEndDay, FDBFormat),
-             QuotedStr(QStringLiteral("Y")));
+             SqlFlagCondition(FDBFormat, QStringLiteral("BezugMP"), QStringLiteral("="), {QStringLiteral("Y")}));
 }
 
 bool TErftverbandExport::LevelText(double metres, QString& text)
@@ -214,10 +215,11 @@ int TErftverbandExport::CountLevelsNotBelowPoint(int wellID, const TErftverbandE
     range.Start = settings.Start;
     range.End = settings.End;
     const QString sql = QStringLiteral("SELECT COUNT(*) FROM AQX_WSTAND WHERE MesstellenID=%1 AND %2 AND (BezugMP IS "
-                                       "NULL OR BezugMP<>%3)")
+                                       "NULL OR %3)")
                             .arg(wellID)
                             .arg(range.SqlCondition(QStringLiteral("DatumZeit"), TDateRangeBound::WholeEndDay, FDBFormat),
-                                 QuotedStr(QStringLiteral("Y")));
+                                 SqlFlagCondition(FDBFormat, QStringLiteral("BezugMP"), QStringLiteral("<>"),
+                                                  {QStringLiteral("Y")}));
     return con->ExecuteScalar(sql).toInt();
 }
 

@@ -94,8 +94,9 @@ QString TJahresbericht::LevelCommandText(const TJahresberichtSettings& settings,
                       .arg(SqlDateLiteral(FDBFormat, referenceDay - settings.Tolerance),
                            SqlDateLiteral(FDBFormat, referenceDay + settings.Tolerance), QuotedStr(QStringLiteral("-")));
     if (settings.Wells)
-        sql += QStringLiteral(" and Quality in (%1,%2)")
-                   .arg(QuotedStr(settings.RestCode), QuotedStr(settings.OperatingCode));
+        sql += QStringLiteral(" and ")
+               + SqlFlagCondition(FDBFormat, QStringLiteral("Quality"), QStringLiteral("in"),
+                                  {settings.RestCode, settings.OperatingCode});
     else
         sql += QStringLiteral(" and Quality <> %1").arg(QuotedStr(QStringLiteral("-")));
     sql += QStringLiteral(" order by MesstellenID, DatumZeit");

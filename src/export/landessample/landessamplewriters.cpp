@@ -106,9 +106,10 @@ void TLandesSampleImportExport::FillParamIDsFromSamples()
                 + QStringLiteral(" AND P.ID=PP.Param_ID ORDER BY P.ParameterKuerzel"));
     if (FOnlyUnlocked)
         addFrom(Format(QStringLiteral("SELECT P.ID, P.ParameterKuerzel FROM AQX_Paramet P, AQX_Analysen A WHERE "
-                                      "A.DatumID IN (%s) AND A.Locked<>%s AND P.ID=A.ParameterID ORDER BY "
+                                      "A.DatumID IN (%s) AND %s AND P.ID=A.ParameterID ORDER BY "
                                       "P.ParameterKuerzel"),
-                       {samples, QuotedStr(QStringLiteral("Y"))}));
+                       {samples, SqlFlagCondition(CurrentDBFormat(), QStringLiteral("A.Locked"), QStringLiteral("<>"),
+                                                  {QStringLiteral("Y")})}));
     else
         addFrom(Format(QStringLiteral("SELECT P.ID, P.ParameterKuerzel FROM AQX_Paramet P, AQX_Analysen A WHERE "
                                       "A.DatumID IN (%s) AND P.ID=A.ParameterID ORDER BY P.ParameterKuerzel"),

@@ -1,6 +1,7 @@
 #include "export/lanu/lanuexport.h"
 
 #include "db/betteradodataset.h"
+#include "db/sqldialect.h"
 #include "export/common/exportformat.h"
 #include "export/common/exportmessages.h"
 #include "export/common/exportrun.h"
@@ -75,7 +76,8 @@ QString TLanuExport::AnalysenCommandText(bool excludeLocked)
                                  "A.DatumID=:ID and A.Zusatz in (%1,%2) and P.ID=A.ParameterID")
                       .arg(QuotedStr(QStringLiteral("0")), QuotedStr(QStringLiteral("1")));
     if (excludeLocked && FConnection && FConnection->TableInfo(QStringLiteral("AQX_Analysen")).IndexOf(QStringLiteral("Locked")) >= 0)
-        sql += QStringLiteral(" and (A.Locked is null or A.Locked<>%1)").arg(QuotedStr(QStringLiteral("Y")));
+        sql += QStringLiteral(" and (A.Locked is null or %1)")
+                   .arg(SqlFlagCondition(FDBFormat, QStringLiteral("A.Locked"), QStringLiteral("<>"), {QStringLiteral("Y")}));
     sql += QStringLiteral(" order by P.ParameterName");
     return sql;
 }
@@ -99,7 +101,8 @@ QString TLanuExport::WellAnalysenCommandText(const TExportDateRange& range, bool
                                  "P.ID=A.ParameterID")
                       .arg(WellEventsCondition(range), QuotedStr(QStringLiteral("0")), QuotedStr(QStringLiteral("1")));
     if (excludeLocked && FConnection && FConnection->TableInfo(QStringLiteral("AQX_Analysen")).IndexOf(QStringLiteral("Locked")) >= 0)
-        sql += QStringLiteral(" and (A.Locked is null or A.Locked<>%1)").arg(QuotedStr(QStringLiteral("Y")));
+        sql += QStringLiteral(" and (A.Locked is null or %1)")
+                   .arg(SqlFlagCondition(FDBFormat, QStringLiteral("A.Locked"), QStringLiteral("<>"), {QStringLiteral("Y")}));
     sql += QStringLiteral(" order by A.DatumID, P.ParameterName");
     return sql;
 }

@@ -481,7 +481,7 @@ void TWafisExport::WriteSampleRow(const TWafisExportSettings& settings, const TE
     TField* value = FAnalysen->FieldByName(QStringLiteral("Messwert"));
     TField* locked = FAnalysen->FindField(QStringLiteral("Locked"));
     for (FAnalysen->First(); !FAnalysen->Eof(); FAnalysen->Next()) {
-        if (FHasLock && locked && locked->AsString().trimmed() == QLatin1String("Y"))
+        if (FHasLock && locked && IsLockedRow(FAnalysen.get()))
             continue;
         const auto found = FProjectParams.constFind(paramID->AsInteger());
         if (found == FProjectParams.constEnd()) {
@@ -626,7 +626,7 @@ void TWafisExport::ExportAnalyses(const TWafisExportSettings& settings, const TI
         for (FMeasDate->First(); !FMeasDate->Eof(); FMeasDate->Next()) {
             OpenExportFor(FProben.get(), "DID", id->AsInteger());
             const bool skip = sampleLock && settings.ExcludeLocked && !FProben->IsEmpty()
-                && fieldText(FProben.get(), "Locked").trimmed() == QLatin1String("Y");
+                && IsLockedRow(FProben.get());
             if (!skip) {
                 OpenExportFor(FAnalysen.get(), "DID", id->AsInteger());
                 WriteSampleRow(settings, well, key, sheet, messages);
