@@ -46,11 +46,7 @@ struct TADISWriter {
             return CreateWell(key);
         }
         const int id = DM.GetWellID(index - 1, name);
-        if (id == 0)
-            Msg.Error(Format(QStringLiteral("Die Messstelle \"%s\" existiert nicht"), {name}), TImportMessages::Once);
-        else if (id < 0)
-            Msg.Error(Format(QStringLiteral("Die Messstelle \"%s\" ist nicht eindeutig"), {name}),
-                      TImportMessages::Once);
+        TImportResolver::ReportUnusableWellID(Msg, id, name);
         return id > 0 ? id : 0;
     }
 

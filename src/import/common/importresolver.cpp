@@ -3,6 +3,7 @@
 #include "app/datamodule.h"
 #include "db/betteradodataset.h"
 #include "db/sqldialect.h"
+#include "import/common/importmessages.h"
 #include "relation/sampleimportexport.h"
 
 namespace {
@@ -135,6 +136,24 @@ QString eventDateText(TDateTime date)
 }
 
 } // namespace
+
+void TImportResolver::ReportUnusableWell(TImportMessages& messages, TWellResolution::Status state,
+                                         const QString& name)
+{
+    if (state == TWellResolution::NotInDatabase)
+        messages.Error(Format(QStringLiteral("Die Messstelle \"%s\" existiert nicht"), {name}), TImportMessages::Once);
+    else if (state == TWellResolution::NotUnique)
+        messages.Error(Format(QStringLiteral("Die Messstelle \"%s\" ist nicht eindeutig"), {name}),
+                       TImportMessages::Once);
+}
+
+void TImportResolver::ReportUnusableWellID(TImportMessages& messages, int wellID, const QString& name)
+{
+    if (wellID == 0)
+        ReportUnusableWell(messages, TWellResolution::NotInDatabase, name);
+    else if (wellID < 0)
+        ReportUnusableWell(messages, TWellResolution::NotUnique, name);
+}
 
 QString TImportResolver::Reason(const QString& reason)
 {

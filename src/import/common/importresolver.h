@@ -20,6 +20,7 @@
 
 class TBetterADODataSet;
 class TDM;
+class TImportMessages;
 class TSampleImportExport;
 
 struct TWellResolution {
@@ -115,6 +116,14 @@ public:
                                 const QString& consequence = QStringLiteral("die Probe wurde nicht importiert"));
     static QString SampleRefused(int lineNumber, const QString& well, TDateTime date, const QString& reason,
                                  const QString& consequence = QString());
+    // The line of a well missing from the database ("Die Messstelle "%s"
+    // existiert nicht") or not unique ("... ist nicht eindeutig"), once each;
+    // nothing for other states (a key missing from the relation is worded by
+    // the format, which names its own key).
+    static void ReportUnusableWell(TImportMessages& messages, TWellResolution::Status state, const QString& name);
+    // The same for a look-up that answers an ID: 0 missing, negative not
+    // unique.
+    static void ReportUnusableWellID(TImportMessages& messages, int wellID, const QString& name);
     // A database reason in parentheses, empty when there is none.
     static QString Reason(const QString& reason);
     // The dates of the run's events and levels; Finish writes them.

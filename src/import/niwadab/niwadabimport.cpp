@@ -81,11 +81,8 @@ void TSampleWriter::ImportSample(const TNiWaDaBSample& sample)
                   TImportMessages::Once);
         return;
     case TWellResolution::NotInDatabase:
-        Msg.Error(Format(QStringLiteral("Die Messstelle \"%s\" existiert nicht"), {well.Name}), TImportMessages::Once);
-        return;
     case TWellResolution::NotUnique:
-        Msg.Error(Format(QStringLiteral("Die Messstelle \"%s\" ist nicht eindeutig"), {well.Name}),
-                  TImportMessages::Once);
+        TImportResolver::ReportUnusableWell(Msg, well.State, well.Name);
         return;
     case TWellResolution::Found:
         break;

@@ -57,10 +57,8 @@ int TOctowareWriter::Header(const TOctoProbeInfo& block, const TOctoHeader& h)
                             {h.WellNo}));
         return 0;
     case TWellResolution::NotInDatabase:
-        FMsg.AddOnce(Format(QStringLiteral("Fehler: Die Messstelle \"%s\" existiert nicht"), {well.Name}));
-        return 0;
     case TWellResolution::NotUnique:
-        FMsg.AddOnce(Format(QStringLiteral("Fehler: Die Messstelle \"%s\" ist nicht eindeutig"), {well.Name}));
+        TImportResolver::ReportUnusableWell(FMsg, well.State, well.Name);
         return 0;
     case TWellResolution::Found:
         break;

@@ -83,12 +83,8 @@ bool TFileWriter::SetUpEvent(const TRAGLine& line, int& wellID, int& dateID, TDa
         ++R.SamplesIgnored;
         return false;
     case TWellResolution::NotInDatabase:
-        Msg.Error(Format(QStringLiteral("Die Messstelle \"%s\" existiert nicht"), {well.Name}), TImportMessages::Once);
-        ++R.SamplesIgnored;
-        return false;
     case TWellResolution::NotUnique:
-        Msg.Error(Format(QStringLiteral("Die Messstelle \"%s\" ist nicht eindeutig"), {well.Name}),
-                  TImportMessages::Once);
+        TImportResolver::ReportUnusableWell(Msg, well.State, well.Name);
         ++R.SamplesIgnored;
         return false;
     case TWellResolution::Found:

@@ -298,13 +298,8 @@ void TTeis3Importer::ImportSample(const QStringList& items, int first, int last,
         return;
     }
     s.WellID = FHelper.GetWellID(index - 1, s.WellName);
-    if (s.WellID == 0) {
-        FLog.Error(Format(QStringLiteral("Die Messstelle \"%s\" existiert nicht"), {s.WellName}), TImportMessages::Once);
-        return;
-    }
-    if (s.WellID < 0) {
-        FLog.Error(Format(QStringLiteral("Die Messstelle \"%s\" ist nicht eindeutig"), {s.WellName}),
-                   TImportMessages::Once);
+    if (s.WellID <= 0) {
+        TImportResolver::ReportUnusableWellID(FLog, s.WellID, s.WellName);
         return;
     }
     if (LoggerSettings)

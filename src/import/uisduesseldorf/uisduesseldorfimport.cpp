@@ -52,11 +52,7 @@ struct TUISWriter {
             return 0;
         }
         const int id = DM.GetWellID(index - 1, name);
-        if (id == 0)
-            Msg.Error(Format(QStringLiteral("Die Messstelle \"%s\" existiert nicht"), {name}), TImportMessages::Once);
-        else if (id < 0)
-            Msg.Error(Format(QStringLiteral("Die Messstelle \"%s\" ist nicht eindeutig"), {name}),
-                      TImportMessages::Once);
+        TImportResolver::ReportUnusableWellID(Msg, id, name);
         return id > 0 ? id : 0;
     }
 
