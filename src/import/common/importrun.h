@@ -102,9 +102,12 @@ QString RunStoppedMessage(int lineNumber, const std::exception& e, const QString
 // `current` at the file line it works on. A database error stops the walk
 // with the shared stop message naming that line. `finish` (the resolver's
 // Finish: the wells' last dates) runs in either case; when it fails, the
-// dates stay as they were. False when the walk was stopped.
+// dates stay as they were. False when the walk was stopped. A format that
+// reads several files names the file of the walk (`fileName`): the stop
+// message then begins with it.
 template <class Records, class Apply, class Finish>
-bool WalkRecords(TImportRun& run, const Records& records, const QString& noun, Apply apply, Finish finish)
+bool WalkRecords(TImportRun& run, const Records& records, const QString& noun, Apply apply, Finish finish,
+                 const QString& fileName = QString())
 {
     int current = 0;
     bool stopped = false;
@@ -114,7 +117,8 @@ bool WalkRecords(TImportRun& run, const Records& records, const QString& noun, A
             apply(record, current);
         }
     } catch (const std::exception& e) {
-        run.Messages().Error(RunStoppedMessage(current, e, noun));
+        run.Messages().Error((fileName.isEmpty() ? QString() : fileName + QStringLiteral(", "))
+                             + RunStoppedMessage(current, e, noun));
         stopped = true;
     }
     try {

@@ -53,9 +53,11 @@ public:
         : S(s), Run(run), Resolver(resolver), R(result), DM(run.DataModule()), Msg(run.Messages())
     {
     }
-    void ImportFile(const QString& fileName);
+    // False when a database error stopped the run in the file.
+    bool ImportFile(const QString& fileName);
 
 private:
+    void ImportSample(const TRAGSample& sample, int& current);
     bool SetUpEvent(const TRAGLine& line, int& wellID, int& dateID, TDateTime& date);
     void ImportSpecial(const TSpecial& sp, const QString& id, int wellID, int dateID, TDateTime date,
                        const QString& unit, const QString& value);
@@ -267,7 +269,35 @@ void TFileWriter::ImportValue(int dateID, const QString& key2, const QString& id
     ++R.AnalysesIgnored;
 }
 
-void TFileWriter::ImportFile(const QString& fileName)
+void TFileWriter::ImportSample(const TRAGSample& sample, int& current)
+{
+    bool first = true;
+    int wellID = 0;
+    int dateID = 0;
+    TDateTime date = 0;
+    for (const TRAGLine& line : sample.Lines) {
+        current = line.LineNumber;
+        const QString id = TRAGImport::PadID(line.Field(10));
+        if (S.IgnoredIDs.contains(id))
+            continue;
+        const QString value = line.Field(15);
+        const QString qualifier = line.Field(14);
+        if (value.isEmpty() && qualifier != QLatin1String("NN"))
+            continue;
+        if (first) {
+            first = false;
+            if (!SetUpEvent(line, wellID, dateID, date))
+                return;
+        }
+        const QString unit = line.Field(13);
+        if (const TSpecial* sp = findSpecial(id))
+            ImportSpecial(*sp, id, wellID, dateID, date, unit, value);
+        else
+            ImportValue(dateID, line.Field(8), id, line.Field(11), line.Field(9), unit, value, qualifier);
+    }
+}
+
+bool TFileWriter::ImportFile(const QString& fileName)
 {
     const TImportFile file(fileName);
     const int importID = Run.WriteImportRecord({fileName, TRAGImport::Caption(), TRAGImport::ImportedBy(), 1});
@@ -281,35 +311,19 @@ void TFileWriter::ImportFile(const QString& fileName)
     IProgress& progress = Run.Progress();
     progress.setMaximum(int(read.Samples.size()));
     progress.setPosition(0);
-    for (const TRAGSample& sample : read.Samples) {
-        progress.step();
-        bool first = true;
-        int wellID = 0;
-        int dateID = 0;
-        TDateTime date = 0;
-        for (const TRAGLine& line : sample.Lines) {
-            const QString id = TRAGImport::PadID(line.Field(10));
-            if (S.IgnoredIDs.contains(id))
-                continue;
-            const QString value = line.Field(15);
-            const QString qualifier = line.Field(14);
-            if (value.isEmpty() && qualifier != QLatin1String("NN"))
-                continue;
-            if (first) {
-                first = false;
-                if (!SetUpEvent(line, wellID, dateID, date))
-                    break;
-            }
-            const QString unit = line.Field(13);
-            if (const TSpecial* sp = findSpecial(id))
-                ImportSpecial(*sp, id, wellID, dateID, date, unit, value);
-            else
-                ImportValue(dateID, line.Field(8), id, line.Field(11), line.Field(9), unit, value, qualifier);
-        }
-    }
+    // A statement the database refused stops the run; the list names the
+    // file and the line, so the user knows what is still to import.
+    const bool completed = WalkRecords(
+        Run, read.Samples, QStringLiteral("Proben"),
+        [&](const TRAGSample& sample, int& current) { ImportSample(sample, current); },
+        [&] { Resolver.Finish(); }, QFileInfo(fileName).fileName());
     progress.setPosition(0);
+    // What the stopped file wrote keeps its import record.
+    if (!completed)
+        return false;
     if (importID != 0 && R.Samples == samplesBefore && R.Analyses == analysesBefore)
         DM.conAQX->Execute(Format(QStringLiteral("delete from AQX_Imports where ID=%d"), {importID}));
+    return true;
 }
 
 } // namespace
@@ -367,19 +381,14 @@ TRAGImportResult TRAGImport::Run(const TRAGImportSettings& settings, TDM& dm, TS
     resolver.Prepare();
     result.State = TRAGImportResult::Done;
     TFileWriter writer(settings, run, resolver, result);
-    try {
-        for (const QString& file : settings.Files) {
-            writer.ImportFile(file);
-            progress.processMessages();
+    for (const QString& file : settings.Files) {
+        const bool completed = writer.ImportFile(file);
+        progress.processMessages();
+        if (!completed) {
+            result.Aborted = true; // the files after it are not imported either
+            break;
         }
-    } catch (...) {
-        try {
-            resolver.Finish(); // what was written before the stop keeps its dates
-        } catch (...) {
-        }
-        throw;
     }
-    resolver.Finish();
     if (!result.MissingParams.isEmpty()) {
         const QString report = ReportFileName();
         try {

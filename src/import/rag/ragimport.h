@@ -35,6 +35,7 @@ struct TRAGImportResult {
     int SamplesIgnored = 0;
     int Analyses = 0;
     int AnalysesIgnored = 0;
+    bool Aborted = false;        // a database error stopped the run (named in the messages)
     QStringList MissingParams; // report lines of parameters missing from the catalog
 };
 
