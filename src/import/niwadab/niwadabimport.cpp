@@ -206,9 +206,12 @@ void TSampleWriter::ImportValueLine(const TNiWaDaBValueLine& line, int dateID)
 
     const QString field = Rel.GetFieldNameFromCaption(name);
     if (!field.isEmpty()) {
-        if (isTextSampleField(field))
-            UpdateSampleField(DM.conAQX, field, QuotedStr(line.ValueText.left(20)), dateID);
-        else
+        if (isTextSampleField(field)) {
+            // The run goes on, but the value does not go missing unsaid.
+            if (!UpdateSampleField(DM.conAQX, field, QuotedStr(line.ValueText.left(20)), dateID))
+                Msg.Error(Format(QStringLiteral("Zeile %d: Das Feld %s der Probe konnte nicht geschrieben werden"),
+                                 {TImportFile::LineNumber(line.LineIndex), field}));
+        } else
             Msg.Hint(Format(QStringLiteral("Der Wert für \"%s\" kann nicht in die Probe übernommen werden"), {name}),
                      TImportMessages::Once);
         return;
@@ -269,9 +272,14 @@ void TSampleWriter::ImportValueLine(const TNiWaDaBValueLine& line, int dateID)
     if (methodID == 0)
         methodID = stdMethodID;
 
-    if (!DM.CheckAnalysis(dateID, paramID)
-        && DM.InsertAnalysis(dateID, paramID, value.Value, unit, value.Zusatz, methodID))
+    if (DM.CheckAnalysis(dateID, paramID))
+        return; // a value already there stays
+    if (DM.InsertAnalysis(dateID, paramID, value.Value, unit, value.Zusatz, methodID))
         ++Run.Analyses;
+    else
+        Msg.Error(Format(QStringLiteral("Zeile %d: Der Wert von %s konnte nicht geschrieben werden"),
+                         {TImportFile::LineNumber(line.LineIndex), name})
+                  + TImportResolver::Reason(DM.LastRecordError()));
 }
 
 } // namespace

@@ -2,13 +2,14 @@
 // SQLite and PostgreSQL projects (tests/data/niwadab/project.sql): the rows
 // and the collected messages against golden files, a second run of the same
 // file, the catalogs without automatic completion, the widening of the
-// sample columns, the stored choices and the refused inputs.
+// sample columns, the stored choices, the refused inputs and refused writes.
 //
 // ORVILEX_UPDATE_GOLDEN=1 rewrites the golden files from the SQLite run.
 
 #include "lib/gui/filenameedit.h"
 #include "import/gui/frm_niwadabimport.h"
 #include "import/gui/importentry.h"
+#include "import/common/importrun.h"
 #include "labimporttestsupport.h"
 #include "lib/directories.h"
 #include "lib/registryhelpers.h"
@@ -301,6 +302,82 @@ TEST_P(NiWaDaBImportDialog, DatabaseErrorStopsTheRunAndShowsWhatWasCollected)
     EXPECT_TRUE(out.messages[0].startsWith("Fehler: Zeile 1: ")) << qPrintable(out.messages[0]);
     EXPECT_TRUE(out.messages[0].endsWith("Der Import wurde abgebrochen, die folgenden Proben wurden nicht importiert"));
     EXPECT_EQ(count(QStringLiteral("AQX_MeasDate")), 0);
+}
+
+// Refused writes: each leaves its line naming the file line. A refused event
+// skips its sample, a refused sample row, value or sample field of a value
+// line is reported and the run goes on; refused sample data of a header stop
+// the run there.
+TEST_P(NiWaDaBImportDialog, RefusedWritesAreReported)
+{
+    const struct {
+        const char* name;
+        const char* table;
+        const char* op;
+        const char* condition;
+        const char* closing;
+        bool aborted;
+        std::vector<const char*> starts; // the start of each message
+        bool withReason;                 // the messages carry the database's reason
+    } cases[] = {
+        {"event", "AQX_MeasDate", "INSERT", "1 = 1", "Fertig...Es wurden 0 Probe(n) und 0 Parameter importiert", false,
+         {"Fehler: Zeile 1: Der Messtermin 01.04.2024 08:00:00 der Messstelle \"Messstelle 3\" konnte nicht angelegt "
+          "werden (",
+          "Fehler: Zeile 6: Der Messtermin 02.04.2024 der Messstelle \"BR 1\" konnte nicht angelegt werden ("},
+         true},
+        {"sample", "AQX_Proben", "INSERT", "1 = 1", "Fertig...Es wurden 0 Probe(n) und 2 Parameter importiert", false,
+         {"Fehler: Zeile 1: Die Probe zum Messtermin 01.04.2024 08:00:00 der Messstelle \"Messstelle 3\" konnte nicht "
+          "angelegt werden (",
+          "Fehler: Zeile 6: Die Probe zum Messtermin 02.04.2024 der Messstelle \"BR 1\" konnte nicht angelegt werden ("},
+         true},
+        {"value", "AQX_Analysen", "INSERT", "new.DatumID = 1", "Fertig...Es wurden 2 Probe(n) und 1 Parameter importiert",
+         false, {"Fehler: Zeile 3: Der Wert von NO3 konnte nicht geschrieben werden ("}, true},
+        {"sample field of a value", "AQX_Proben", "UPDATE", "new.Geruch is not null",
+         "Fertig...Es wurden 2 Probe(n) und 2 Parameter importiert", false,
+         {"Fehler: Zeile 4: Das Feld Geruch der Probe konnte nicht geschrieben werden"}, false},
+        {"sample data of a header", "AQX_Proben", "UPDATE", "new.ProbenNr = 'P-2'",
+         "Fertig...Es wurden 2 Probe(n) und 1 Parameter importiert", true, {"Fehler: Zeile 6: "}, true},
+    };
+    const QString file = FExeDir.filePath(QStringLiteral("refused.dat"));
+    QStringList first(32);
+    first[0] = "1";
+    first[1] = "E";
+    first[2] = "P-1";
+    first[13] = "WW Sued";
+    first[21] = "2024-04-01 08:00";
+    QStringList second = first;
+    second[2] = "P-2";
+    second[13] = "WW Nord Brunnen 1";
+    second[21] = "2024-04-02";
+    ansitext::writeLines(file, {first.join(u'|'), QStringLiteral("2|MATW|||||"), QStringLiteral("4|1001|x|x|x|3||mg/l||"),
+                                QStringLiteral("4|1005|x|x|x|erdig|||"), QStringLiteral("3|"), second.join(u'|'),
+                                QStringLiteral("2|MATW|||||"), QStringLiteral("4|1001|x|x|x|4||mg/l||"),
+                                QStringLiteral("3|")});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (&c != cases) { // a fresh project for each case
+            TearDown();
+            SetUp();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        refuse(QStringLiteral("niwadab_refuse"), QString::fromLatin1(c.table), QString::fromLatin1(c.op),
+               QString::fromLatin1(c.condition));
+        TFrm_NiWaDABImport dlg;
+        dlg.chbxLage->setChecked(false);
+        const RunOutcome out = run(dlg, file, QString::fromLatin1(c.closing));
+        EXPECT_EQ(out.result.Aborted, c.aborted);
+        ASSERT_EQ(out.messages.size(), qsizetype(c.starts.size())) << qPrintable(out.messages.join(u'\n'));
+        for (size_t i = 0; i < c.starts.size(); ++i) {
+            const QString& m = out.messages[qsizetype(i)];
+            EXPECT_TRUE(m.startsWith(QString::fromUtf8(c.starts[i]))) << qPrintable(m);
+            EXPECT_EQ(m.contains(QLatin1String("refused")), c.withReason) << qPrintable(m);
+        }
+        if (c.aborted) {
+            EXPECT_TRUE(out.messages.last().endsWith(
+                ". Der Import wurde abgebrochen, die folgenden Proben wurden nicht importiert"));
+        }
+        EXPECT_FALSE(TImportRun::Running());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, NiWaDaBImportDialog, ::testing::Values(DbKind::SQLite, DbKind::Postgres),

@@ -3,13 +3,14 @@
 // the interaction layer, the rows and messages against golden files, the
 // missing-parameter report, the skip list, a second run with and without
 // overwriting, the import record of a file that imported nothing, the
-// relation workbook road and the stored settings.
+// relation workbook road, the stored settings, and refused writes.
 //
 // ORVILEX_UPDATE_GOLDEN=1 rewrites the golden files from the SQLite run.
 
 #include "lib/gui/filenameedit.h"
 #include "import/gui/frm_ragimport.h"
 #include "import/gui/importentry.h"
+#include "import/common/importrun.h"
 #include "labimporttestsupport.h"
 #include "lib/directories.h"
 #include "lib/registryhelpers.h"
@@ -84,7 +85,8 @@ protected:
             EXPECT_EQ(ui.messageLists().front().caption, "Import-Meldungen");
             out.messages = ui.messageLists().front().lines;
         }
-        EXPECT_GE(ui.processMessagesCount(), files.size());
+        // after each file the run got to
+        EXPECT_GE(ui.processMessagesCount(), out.result.Aborted ? 1 : files.size());
         EXPECT_EQ(dlg.ProgressBar->value(), 0);
         return out;
     }
@@ -201,6 +203,101 @@ TEST_P(RAGImportDialog, WellsThroughTheWorkbookAndStoredSettings)
     EXPECT_EQ(again.edZuordnungsdatei->FileName(), workbook);
     EXPECT_EQ(again.InitialDir(), QStringLiteral(ORVILEX_TEST_DATA "/rag/"));
     again.Button4->click();
+}
+
+// Refused writes: each leaves its line. A refused event skips its sample, a
+// refused sample row, value, memo or water level is reported and the run goes
+// on; a refused sample field stops the run where it stood (file and line
+// named), the files after it are not imported, and the summary and messages
+// are still shown.
+TEST_P(RAGImportDialog, RefusedWritesAreReported)
+{
+    const struct {
+        const char* name;
+        const char* table;
+        const char* op;
+        const char* condition;
+        int samples, samplesIgnored, analyses, analysesIgnored;
+        bool aborted;
+        int events;                       // events in the database afterwards
+        std::vector<const char*> starts;  // the start of each message, each with the database's reason
+    } cases[] = {
+        {"event", "AQX_MeasDate", "INSERT", "1 = 1", 0, 3, 0, 0, false, 0,
+         {"Fehler: Zeile 2: Der Messtermin 05.03.2024 10:30:00 der Messstelle \"BR 1\" konnte nicht angelegt werden (",
+          "Fehler: Zeile 5: Der Messtermin 06.03.2024 der Messstelle \"BR 2\" konnte nicht angelegt werden (",
+          "Fehler: Zeile 2: Der Messtermin 07.03.2024 der Messstelle \"BR 1\" konnte nicht angelegt werden ("}},
+        {"sample", "AQX_Proben", "INSERT", "1 = 1", 3, 0, 3, 0, false, 3,
+         {"Fehler: Zeile 2: Die Probe zum Messtermin 05.03.2024 10:30:00 der Messstelle \"BR 1\" konnte nicht "
+          "angelegt werden (",
+          "Fehler: Zeile 5: Die Probe zum Messtermin 06.03.2024 der Messstelle \"BR 2\" konnte nicht angelegt werden (",
+          "Fehler: Zeile 2: Die Probe zum Messtermin 07.03.2024 der Messstelle \"BR 1\" konnte nicht angelegt "
+          "werden ("}},
+        {"analysis", "AQX_Analysen", "INSERT", "new.DatumID <> 2", 3, 0, 3, 2, false, 3,
+         {"Fehler: Der Wert des Parameters mit der ID \"005\" zum Messtermin 1 konnte nicht geschrieben werden (",
+          "Fehler: Der Wert des Parameters mit der ID \"005\" zum Messtermin 3 konnte nicht geschrieben werden ("}},
+        {"memo", "AQX_Memos", "INSERT", "1 = 1", 3, 0, 5, 0, false, 3,
+         {"Fehler: Die Bemerkung zum Messtermin 1 konnte nicht geschrieben werden ("}},
+        {"level", "AQX_WStand", "INSERT", "1 = 1", 3, 0, 5, 0, false, 3,
+         {"Fehler: Der Wasserstand vom 05.03.2024 10:30:00 der Messstelle 1 konnte nicht geschrieben werden ("}},
+        {"sample field", "AQX_Proben", "UPDATE", "new.Geruch is not null", 2, 0, 3, 0, true, 2,
+         {"Fehler: erste.csv, Zeile 6: "}},
+    };
+    const QString first = FExeDir.filePath(QStringLiteral("erste.csv"));
+    const QString second = FExeDir.filePath(QStringLiteral("zweite.csv"));
+    ansitext::writeLines(first, {QStringLiteral("Kopf"),
+                                 QStringLiteral("x;S1;;;05.03.2024 10:30;;;;Text9;5;Nitrat;;mg/l;;12,5;;;;;BR 1"),
+                                 QStringLiteral("x;S1;;;05.03.2024 10:30;;;;Text9;282;Ruhe;;m;;4,25;;;;;BR 1"),
+                                 QStringLiteral("x;S1;;;05.03.2024 10:30;;;;Text9;106;Bem.;;;;trüb;;;;;BR 1"),
+                                 QStringLiteral("x;S2;;;06.03.2024;;;;Text9;5;Nitrat;;mg/l;;3,1;;;;;BR 2"),
+                                 QStringLiteral("x;S2;;;06.03.2024;;;;Text9;252;Geruch;;;;erdig;;;;;BR 2")});
+    ansitext::writeLines(second, {QStringLiteral("Kopf"),
+                                  QStringLiteral("x;S3;;;07.03.2024;;;;Text9;5;Nitrat;;mg/l;;1,5;;;;;BR 1")});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (&c != cases) { // a fresh project for each case
+            TearDown();
+            SetUp();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        refuse(QStringLiteral("rag_refuse"), QString::fromLatin1(c.table), QString::fromLatin1(c.op),
+               QString::fromLatin1(c.condition));
+        TFrm_RAGImport dlg;
+        const RunOutcome out = run(dlg, {first, second});
+        EXPECT_EQ(out.result.Samples, c.samples);
+        EXPECT_EQ(out.result.SamplesIgnored, c.samplesIgnored);
+        EXPECT_EQ(out.result.Analyses, c.analyses);
+        EXPECT_EQ(out.result.AnalysesIgnored, c.analysesIgnored);
+        EXPECT_EQ(out.result.Aborted, c.aborted);
+        EXPECT_EQ(count(QStringLiteral("AQX_MeasDate")), c.events);
+        ASSERT_EQ(out.messages.size(), qsizetype(c.starts.size())) << qPrintable(out.messages.join(u'\n'));
+        for (size_t i = 0; i < c.starts.size(); ++i)
+            EXPECT_TRUE(out.messages[qsizetype(i)].startsWith(QString::fromUtf8(c.starts[i]))
+                        && out.messages[qsizetype(i)].contains(QLatin1String("refused")))
+                << qPrintable(out.messages[qsizetype(i)]);
+        if (c.aborted) {
+            EXPECT_TRUE(out.messages.last().endsWith(
+                ". Der Import wurde abgebrochen, die folgenden Proben wurden nicht importiert"));
+        }
+        EXPECT_FALSE(TImportRun::Running());
+    }
+}
+
+// The report of the missing parameters cannot be written: the list says so
+// and where, instead of the report going missing without a word.
+TEST_P(RAGImportDialog, UnwritableReportIsReported)
+{
+    ASSERT_TRUE(QDir(FExeDir.path()).mkpath(QStringLiteral("Fehlende_Parameter.txt")));
+    const QString file = FExeDir.filePath(QStringLiteral("fehlt.csv"));
+    ansitext::writeLines(file, {QStringLiteral("Kopf"),
+                                QStringLiteral("x;S1;;;05.03.2024;;;K2;Bor;999;Bor gesamt;;mg/l;;1;;;;;BR 1")});
+    TFrm_RAGImport dlg;
+    const RunOutcome out = run(dlg, {file});
+    ASSERT_EQ(out.messages.size(), 2);
+    EXPECT_EQ(out.messages[0], "Der Parameter mit der ID \"999\" wurde in Aquenta nicht gefunden");
+    EXPECT_TRUE(out.messages[1].startsWith(
+        QStringLiteral("Fehler: Die Liste der fehlenden Parameter konnte nicht nach \"%1\" geschrieben werden (")
+            .arg(report())))
+        << qPrintable(out.messages[1]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, RAGImportDialog, ::testing::Values(DbKind::SQLite, DbKind::Postgres),
