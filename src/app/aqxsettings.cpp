@@ -638,7 +638,13 @@ void TAQXSettings::Load(TADOConnection* connection, bool reset)
                     FLastOpenDate = q->GetFieldValueDTd(QStringLiteral("LastOpenDate"), 0);
             }
             q->Close();
-        } catch (const Exception&) {
+        } catch (const Exception& e) {
+            // The project goes on with the defaults below, but the user
+            // learns that they are not the stored settings.
+            MessageDlg(QStringLiteral("Die Projekteinstellungen konnten nicht gelesen werden, es gelten die "
+                                      "Voreinstellungen (%1)")
+                           .arg(e.Message()),
+                       mtError, {mbOK});
         }
     }
     if (FLastOpenDate == 0)

@@ -15,7 +15,8 @@
 //
 // Load reads the project settings stored in AQX_ProjectSettings of a project
 // database; the program itself does not call it, so the project values keep
-// their start values unless a caller does.
+// their start values unless a caller does. Stored settings that cannot be
+// read give the defaults and an error box that says so.
 
 #include "lib/stringlist.h"
 #include "platform/rtl/sysutils.h"

@@ -186,6 +186,23 @@ private:
     }
 };
 
+// The wells a step could not handle, for LastError: "<subject> der
+// Messstelle(n) mit der ID 3, 7 <predicate> (<reason>)".
+QString failedWellsText(const QString& subject, const QList<int32_t>& wells, const QString& predicate,
+                        const QString& reason)
+{
+    QStringList ids;
+    for (int32_t id : wells)
+        ids << QString::number(id);
+    QString text = wells.size() == 1
+        ? QStringLiteral("%1 der Messstelle mit der ID %2 %3").arg(subject, ids.first(), predicate)
+        : QStringLiteral("%1 der Messstellen mit den IDs %2 %3").arg(subject, ids.join(QStringLiteral(", ")), predicate);
+    const QString r = reason.simplified();
+    if (!r.isEmpty())
+        text += QStringLiteral(" (%1)").arg(r);
+    return text;
+}
+
 const char* const SettingsSection = "Settings";
 
 QString wellSection(int wellId)
@@ -300,8 +317,9 @@ QString TLoggerSettings::dbFormat() const
     return AQXSettings ? AQXSettings->DBFormat() : CurrentDBFormat();
 }
 
-void TLoggerSettings::LastDateUpdate(const TIntegerList& wellIds, TUpdateDatatypeSet types)
+bool TLoggerSettings::LastDateUpdate(const TIntegerList& wellIds, TUpdateDatatypeSet types)
 {
+    FLastError.clear();
     if (!FConnection || !FConnection->Connected())
         throw EDatabaseError(QStringLiteral("Keine Verbindung zur Projektdatenbank"));
     // The caller may hand over Well_IDs itself: work on a copy.
@@ -309,6 +327,8 @@ void TLoggerSettings::LastDateUpdate(const TIntegerList& wellIds, TUpdateDatatyp
     const QString format = dbFormat();
     TLastDateRun run(FConnection, int(wells.size()));
     TBetterADODataSet* q = run.Qry();
+    QList<int32_t> unread; // wells whose latest sampling date could not be read
+    QString unreadReason;
 
     if (types.Contains(udtAnalysis)) {
         StartWaitProgress(int(wells.size()));
@@ -322,7 +342,11 @@ void TLoggerSettings::LastDateUpdate(const TIntegerList& wellIds, TUpdateDatatyp
                 q->SetCommandText(maxSampleSql(wellId));
                 try {
                     q->Open();
-                } catch (const std::exception&) {
+                } catch (const std::exception& e) {
+                    // The well keeps its stored date; the others go on.
+                    unread.append(wellId);
+                    const auto* own = dynamic_cast<const Exception*>(&e);
+                    unreadReason = own ? own->Message() : QString::fromUtf8(e.what());
                     continue;
                 }
             }
@@ -345,6 +369,11 @@ void TLoggerSettings::LastDateUpdate(const TIntegerList& wellIds, TUpdateDatatyp
         }
     }
     q->Close();
+    if (unread.isEmpty())
+        return true;
+    FLastError = failedWellsText(QStringLiteral("Das letzte Probenahmedatum"), unread,
+                                 QStringLiteral("konnte nicht ermittelt werden"), unreadReason);
+    return false;
 }
 
 void TLoggerSettings::SetLastSampleDate(int wellId, TDateTime value)
@@ -404,10 +433,14 @@ void TLoggerSettings::Load(TADOConnection* connection)
     FQuality = MemIni->ReadString(section, QStringLiteral("Quality"), QStringLiteral("+"));
 }
 
-void TLoggerSettings::Save()
+bool TLoggerSettings::Save()
 {
-    if (!FConnection)
-        return;
+    FLastError.clear();
+    if (!FConnection) {
+        FLastError = QStringLiteral("Die Logger-Einstellungen konnten nicht gespeichert werden: keine Verbindung zur "
+                                    "Projektdatenbank");
+        return false;
+    }
     const QString section = QString::fromLatin1(SettingsSection);
     MemIni->WriteString(section, QStringLiteral("Format"), FLoggerFormat);
     MemIni->WriteInteger(section, QStringLiteral("ReductionMode"), FReductionMode);
@@ -425,8 +458,13 @@ void TLoggerSettings::Save()
     const QString sql = exists
         ? QStringLiteral("update AQX_ProjectSettings set ProjectSettings=%1 where ID=-1").arg(QuotedStr(text))
         : QStringLiteral("insert into AQX_ProjectSettings (ID,ProjectSettings) values (-1,%1)").arg(QuotedStr(text));
-    if (TransactionHandler)
-        TransactionHandler->DoExecute(sql);
+    if (TransactionHandler && TransactionHandler->DoExecute(sql))
+        return true;
+    FLastError = QStringLiteral("Die Logger-Einstellungen konnten nicht gespeichert werden");
+    const QString reason = TransactionHandler ? TransactionHandler->MessageText().simplified() : QString();
+    if (!reason.isEmpty())
+        FLastError += QStringLiteral(" (%1)").arg(reason);
+    return false;
 }
 
 int TLoggerSettings::GetParameterID(const QString& paramType) const
@@ -531,10 +569,11 @@ double TLoggerSettings::GetDepthFromWellID(int wellId)
     return StrToFloatDef(MemIni->ReadString(wellSection(wellId), QStringLiteral("Depth"), QString()), 0);
 }
 
-void TLoggerSettings::CalculateDataCount(const TIntegerList* wellIds, TUpdateDatatypeSet types)
+bool TLoggerSettings::CalculateDataCount(const TIntegerList* wellIds, TUpdateDatatypeSet types)
 {
+    FLastError.clear();
     if (wellIds && wellIds->Count() == 0)
-        return;
+        return true;
     std::unique_ptr<TCvnStopWatch> watch;
     if (AQXSettings && AQXSettings->UseStopWatch()) {
         watch = std::make_unique<TCvnStopWatch>();
@@ -605,22 +644,34 @@ void TLoggerSettings::CalculateDataCount(const TIntegerList* wellIds, TUpdateDat
 
     ShowWait(QStringLiteral("Farbsymbole aktualisieren"), false);
     StartWaitProgress(n);
+    QList<int32_t> refused; // wells whose counts were not written
+    QString refusedReason;
     for (int i = 0; i < n; ++i) {
         StepWaitProgress();
         QStringList assignments;
         for (const TCount& c : counts)
             if (c.Values[i] != -1)
                 assignments << QStringLiteral("%1=%2").arg(QLatin1String(c.Column)).arg(c.Values[i]);
-        if (!assignments.isEmpty() && TransactionHandler)
-            TransactionHandler->DoExecute(
-                QStringLiteral("update AQX_MSStamm set %1 where ID=%2").arg(assignments.join(u','), QString::number(wells[i])));
+        if (assignments.isEmpty())
+            continue;
+        if (TransactionHandler
+            && TransactionHandler->DoExecute(QStringLiteral("update AQX_MSStamm set %1 where ID=%2")
+                                                 .arg(assignments.join(u','), QString::number(wells[i]))))
+            continue;
+        refused.append(wells[i]);
+        if (TransactionHandler)
+            refusedReason = TransactionHandler->MessageText();
     }
     if (watch)
         watch->Stop(QStringLiteral("End \"LoggerSettings.CalculateDataCount\" for %1 stations").arg(n));
+    if (refused.isEmpty())
+        return true;
+    FLastError = failedWellsText(QStringLiteral("Die Anzahlen"), refused, QStringLiteral("konnten nicht geschrieben werden"),
+                                 refusedReason);
+    return false;
 }
 
-void TLoggerSettings::UpdateDataCount(const TIntegerList* wellIds)
+bool TLoggerSettings::UpdateDataCount(const TIntegerList* wellIds)
 {
-    if (LoggerSettings)
-        LoggerSettings->CalculateDataCount(wellIds, {udtLevel, udtAnalysis, udtRate});
+    return !LoggerSettings || LoggerSettings->CalculateDataCount(wellIds, {udtLevel, udtAnalysis, udtRate});
 }

@@ -100,8 +100,13 @@ public:
     // sampling dates first. A well without such a date keeps what is stored.
     // Shows the wait window while it runs. A failing level query or update
     // statement ends the run and is raised to the caller. Needs an open
-    // Connection.
-    void LastDateUpdate(const TIntegerList& wellIds, TUpdateDatatypeSet types);
+    // Connection. A well whose latest sampling date cannot be read keeps its
+    // stored date and the others are written; the answer is then false and
+    // LastError() names the wells and the database's reason.
+    bool LastDateUpdate(const TIntegerList& wellIds, TUpdateDatatypeSet types);
+    // Why the last LastDateUpdate, Save or CalculateDataCount answered false,
+    // in words for the user; empty after one that answered true.
+    QString LastError() const { return FLastError; }
 
     // The single-field updates of LastDateUpdate: a date of 1.0 or less
     // clears the field.
@@ -113,8 +118,9 @@ public:
     // and the values of section Settings.
     void Load(TADOConnection* connection);
     // Writes the values into section Settings and stores the whole text
-    // through the transaction handler; nothing without a connection.
-    void Save();
+    // through the transaction handler; nothing without a connection. False
+    // when the text was not stored (LastError() says why).
+    bool Save();
     int GetParameterID(const QString& paramType) const;
     QString GetParameterUnit(const QString& paramType) const;
     int GetWellIDFromWell(const QString& well) const;
@@ -135,11 +141,13 @@ public:
     void SaveDepthByWellID(int wellId, double depth);
     // Counts levels (udtLevel), groundwater-type samples with analyses
     // (udtAnalysis), rates (udtRate) and always documents per listed well and
-    // writes them as Cnt_Levels, Cnt_Samples, Cnt_Rates, Cnt_Files.
-    void CalculateDataCount(const TIntegerList* wellIds, TUpdateDatatypeSet types);
+    // writes them as Cnt_Levels, Cnt_Samples, Cnt_Rates, Cnt_Files. A well
+    // whose counts the database refuses is passed over and the others are
+    // written; the answer is then false and LastError() names the wells.
+    bool CalculateDataCount(const TIntegerList* wellIds, TUpdateDatatypeSet types);
     // CalculateDataCount of the process-wide instance for levels, analyses
-    // and rates.
-    static void UpdateDataCount(const TIntegerList* wellIds);
+    // and rates; true without an instance.
+    static bool UpdateDataCount(const TIntegerList* wellIds);
 
 private:
     void setLastDate(const char* column, int wellId, TDateTime value);
@@ -165,6 +173,7 @@ private:
     TIntegerList* FWellIDs_Part;
     TUpdateDatatypeSet FUpdateDataTypes;
     TMemIniFile* MemIni;
+    QString FLastError;
 };
 
 // The process-wide instance: created with the process objects, bound to the

@@ -1,11 +1,15 @@
 // The settings object's boundary to the database product's per-user
-// registry values: what it reads at creation and what it writes back.
+// registry values: what it reads at creation and what it writes back; the
+// project settings stored in a project database.
 
 #include "app/aqxsettings.h"
 #include "app/appfixture.h"
 #include "db/sqldialect.h"
 #include "lib/registryhelpers.h"
+#include "platform/ado/adoconnection.h"
 #include "platform/ini/inifile.h"
+#include "support/scriptedinteraction.h"
+#include "support/testdb.h"
 
 #include <QDir>
 #include <QFile>
@@ -175,3 +179,53 @@ TEST_F(SettingsRegistry, ReadsTheSharedSettingsFilesOfTheAdministrationDirectory
         EXPECT_EQ(s.UseServer(), c.useServer);
     }
 }
+
+namespace {
+
+class SettingsLoad : public testsupport::DbTest {
+protected:
+    AppEnvironment FEnv;
+};
+
+} // namespace
+
+// The stored project settings are read; settings that cannot be read give the
+// defaults and an error box that says so, instead of passing for the stored
+// ones.
+TEST_P(SettingsLoad, StoredSettingsOrAnErrorBox)
+{
+    const struct {
+        const char* name;
+        bool readable;
+        const char* depthUnit;
+    } cases[] = {
+        {"stored", true, "ft"},
+        {"unreadable", false, "m"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto db = makeDatabase();
+        if (c.readable)
+            db->exec("insert into AQX_ProjectSettings (ID, ProjectSettings) values (1, "
+                     "'[Project]\r\nDepthUnit=ft\r\n[Reports]\r\nReportTablesInDB=1\r\n')");
+        else
+            db->exec("drop table AQX_ProjectSettings");
+        TADOConnection con(db->connectionString());
+        con.Open();
+        ScriptedInteraction ui;
+        if (!c.readable) {
+            ui.expectMessage("Die Projekteinstellungen konnten nicht gelesen werden, es gelten die Voreinstellungen (",
+                             mrOk, mtError);
+            ui.expectMessage("Die Report-Datenbank", mrOk, mtInformation); // the defaults keep no reports in the project
+        }
+        TAQXSettings s;
+        s.Load(&con, true);
+        EXPECT_EQ(ui.pending(), 0);
+        EXPECT_EQ(s.DepthUnit(), c.depthUnit);
+        EXPECT_EQ(s.LastOpenDate(), Date());
+        con.Close();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, SettingsLoad, ::testing::Values(testsupport::DbKind::SQLite, testsupport::DbKind::Postgres),
+                         testsupport::DbKindName);

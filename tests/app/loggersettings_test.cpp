@@ -261,7 +261,8 @@ TEST_P(LoggerSettingsDb, WritesLatestGroundwaterSamplingAndValidLevelDates)
     TIntegerList wells;
     for (int w : {1, 2, 3, 4})
         wells.Add(w);
-    LoggerSettings->LastDateUpdate(wells, {udtAnalysis, udtLevel});
+    EXPECT_TRUE(LoggerSettings->LastDateUpdate(wells, {udtAnalysis, udtLevel}));
+    EXPECT_EQ(LoggerSettings->LastError(), "");
 
     struct Row {
         int well;
@@ -365,13 +366,37 @@ TEST_P(LoggerSettingsDb, FailuresReachTheCallerAndCloseTheWaitWindow)
     EXPECT_EQ(WaitView(), nullptr);
 }
 
+// Sampling dates that cannot be read (neither query works): those wells keep
+// their stored dates, the level dates are still written, and the answer says
+// which wells were passed over and why instead of nothing.
+TEST_P(LoggerSettingsDb, UnreadableSamplingDatesAreReported)
+{
+    fillProject();
+    db->exec("alter table AQX_MeasDate rename column MessDatum to Datum");
+    TIntegerList wells;
+    wells.Add(1);
+    wells.Add(3);
+    EXPECT_FALSE(LoggerSettings->LastDateUpdate(wells, {udtAnalysis, udtLevel}));
+    const QString error = LoggerSettings->LastError();
+    EXPECT_TRUE(error.startsWith("Das letzte Probenahmedatum der Messstellen mit den IDs 1, 3 konnte nicht ermittelt "
+                                 "werden ("))
+        << error.toStdString();
+    EXPECT_EQ(lastSample(1), "NULL");
+    EXPECT_EQ(lastSample(3), "2025-01-01 00:00:00");
+    EXPECT_EQ(lastLevel(1), "2021-06-01 06:00:00");
+    EXPECT_EQ(lastLevel(3), "2021-04-04 04:04:04");
+    EXPECT_EQ(WaitView(), nullptr);
+}
+
 // ---------------------------------------------------------------------------
 // the stored logger settings
 
 TEST_P(LoggerSettingsDb, StoresAndReadsTheSettingsText)
 {
     TLoggerSettings s;
-    s.Save(); // without a connection nothing is written
+    EXPECT_FALSE(s.Save()); // without a connection nothing is written, and the answer says so
+    EXPECT_EQ(s.LastError(), "Die Logger-Einstellungen konnten nicht gespeichert werden: keine Verbindung zur "
+                             "Projektdatenbank");
     EXPECT_EQ(db->scalar("select count(*) from AQX_ProjectSettings where ID=-1"), "0");
 
     s.SetConnection(dm->conAQX);
@@ -383,7 +408,7 @@ TEST_P(LoggerSettingsDb, StoresAndReadsTheSettingsText)
     s.SaveParameterID("Druck", 17);
     s.SaveParameterUnit("Druck", "m'WS");
     s.SaveWellIDByWell("P 1", 4);
-    s.Save(); // first time: a new row
+    EXPECT_TRUE(s.Save()); // first time: a new row
     EXPECT_EQ(db->scalar("select count(*) from AQX_ProjectSettings where ID=-1"), "1");
     // The text is an INI text with CR LF (shown escaped), numbers in the locale's notation.
     const QString stored = db->scalar("select ProjectSettings from AQX_ProjectSettings where ID=-1");
@@ -395,7 +420,7 @@ TEST_P(LoggerSettingsDb, StoresAndReadsTheSettingsText)
         s.SaveDepthByWellID(w, w + 0.5);
     s.SetReductionMode(11);
     s.SetMaxDaysDiff(3);
-    s.Save(); // second time: the row is updated
+    EXPECT_TRUE(s.Save()); // second time: the row is updated
     EXPECT_EQ(db->scalar("select count(*) from AQX_ProjectSettings"), "1");
     ASSERT_GT(db->scalar("select ProjectSettings from AQX_ProjectSettings where ID=-1").size(), 2000);
 
@@ -428,6 +453,20 @@ TEST_P(LoggerSettingsDb, StoresAndReadsTheSettingsText)
     EXPECT_EQ(loaded.ReductionMode(), -1);
     EXPECT_EQ(loaded.LoggerFormat(), "");
     EXPECT_EQ(loaded.WellNo(), 0);
+}
+
+// A settings text the database refuses is not stored, and the answer says why.
+TEST_P(LoggerSettingsDb, RefusedSettingsTextIsReported)
+{
+    db->refuse("logger_refuse", "AQX_ProjectSettings", "INSERT", "1 = 1");
+    TLoggerSettings s;
+    s.SetConnection(dm->conAQX);
+    s.SetLoggerFormat("Diver");
+    EXPECT_FALSE(s.Save());
+    EXPECT_TRUE(s.LastError().startsWith("Die Logger-Einstellungen konnten nicht gespeichert werden (")
+                && s.LastError().contains("refused"))
+        << s.LastError().toStdString();
+    EXPECT_EQ(db->scalar("select count(*) from AQX_ProjectSettings"), "0");
 }
 
 TEST(LoggerSettingsKeys, PerFileAndPerWellValues)
@@ -520,8 +559,21 @@ TEST_P(LoggerSettingsDb, CountsDataPerWell)
     const TIntegerList none;
     TLoggerSettings::UpdateDataCount(&none);
     EXPECT_EQ(db->query(cols.arg(3)), QList<QStringList>({{"77", "77", "77", "77"}}));
-    TLoggerSettings::UpdateDataCount(nullptr);
+    EXPECT_TRUE(TLoggerSettings::UpdateDataCount(nullptr));
     EXPECT_EQ(db->query(cols.arg(3)), QList<QStringList>({{"0", "0", "0", "0"}}));
+    EXPECT_EQ(WaitView(), nullptr);
+
+    // Counts the database refuses for one well: the others are written, the
+    // answer names the well.
+    db->exec("update AQX_MSStamm set Cnt_Levels=77, Cnt_Samples=77, Cnt_Rates=77, Cnt_Files=77");
+    db->refuse("count_refuse", "AQX_MSStamm", "UPDATE", "new.ID = 2");
+    EXPECT_FALSE(TLoggerSettings::UpdateDataCount(&wells));
+    const QString error = LoggerSettings->LastError();
+    EXPECT_TRUE(error.startsWith("Die Anzahlen der Messstelle mit der ID 2 konnten nicht geschrieben werden (")
+                && error.contains("refused"))
+        << error.toStdString();
+    EXPECT_EQ(db->query(cols.arg(1)), QList<QStringList>({{"2", "2", "1", "1"}}));
+    EXPECT_EQ(db->query(cols.arg(2)), QList<QStringList>({{"77", "77", "77", "77"}}));
     EXPECT_EQ(WaitView(), nullptr);
 }
 

@@ -278,6 +278,19 @@ void TestDatabase::exec(const QString& sql) const
         throw sqlError("statement failed: " + sql, q.lastError());
 }
 
+void TestDatabase::refuse(const QString& name, const QString& table, const QString& op, const QString& condition) const
+{
+    if (m_kind == DbKind::SQLite) {
+        exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 WHEN %4 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                 .arg(name, op, table, QString(condition).replace(QStringLiteral("new."), QStringLiteral("NEW."))));
+    } else {
+        exec(QStringLiteral("CREATE FUNCTION %1_fn() RETURNS trigger AS $$ BEGIN IF %2 THEN RAISE EXCEPTION "
+                            "'refused'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql")
+                 .arg(name, condition));
+        exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1_fn()").arg(name, op, table));
+    }
+}
+
 QList<QStringList> TestDatabase::query(const QString& sql) const
 {
     QSqlQuery q(db());

@@ -79,6 +79,10 @@ public:
     QSqlDatabase db() const;
     // Runs a statement; throws std::runtime_error on failure.
     void exec(const QString& sql) const;
+    // From now on the database refuses statements of `op` ("INSERT",
+    // "UPDATE") on the table for rows matching the condition (on the new row:
+    // "new.Column ..."), with the message "refused". `name` names the trigger.
+    void refuse(const QString& name, const QString& table, const QString& op, const QString& condition) const;
     // Rows of a query as texts (see canonicalValue); throws on failure.
     QList<QStringList> query(const QString& sql) const;
     // The first column of the first row, or an empty text.

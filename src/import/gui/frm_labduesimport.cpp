@@ -286,7 +286,8 @@ void TFrm_LabduesImport::UpdateAfterImport()
 {
     if (!LoggerSettings || LoggerSettings->Well_IDs()->Count() == 0)
         return;
-    LoggerSettings->LastDateUpdate(*LoggerSettings->Well_IDs(), LoggerSettings->UpdateDatatypes());
+    if (!LoggerSettings->LastDateUpdate(*LoggerSettings->Well_IDs(), LoggerSettings->UpdateDatatypes()))
+        MessageDlg(LoggerSettings->LastError(), mtError, {mbOK});
     StartValueUpdate(DM->conAQX, QString(), IntegerListToText(LoggerSettings->Well_IDs(), false),
                      IntegerListToText(LoggerSettings->Param_IDs(), false), LoggerSettings->UpdateDatatypes(), true,
                      true, false, QString());

@@ -180,7 +180,8 @@ void TTeis3Importer::AfterRun()
         LoggerSettings->AddUpdateDataType(udtAnalysis);
         TUpdateDatatypeSet types;
         types.Include(udtAnalysis);
-        LoggerSettings->LastDateUpdate(*LoggerSettings->Well_IDs(), types);
+        if (!LoggerSettings->LastDateUpdate(*LoggerSettings->Well_IDs(), types))
+            FLog.Error(LoggerSettings->LastError(), TImportMessages::Once);
         if (LoggerSettings->Well_IDs()->Count() > 0 && ValueUpdate)
             ValueUpdate(TransactionHandler->Connection(), IntegerListToText(LoggerSettings->Well_IDs(), false),
                         IntegerListToText(LoggerSettings->Param_IDs(), false), LoggerSettings->UpdateDatatypes());

@@ -142,16 +142,7 @@ protected:
     // case).
     void refuse(const QString& name, const QString& table, const QString& op, const QString& condition)
     {
-        if (GetParam() == testsupport::DbKind::SQLite) {
-            db->exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 WHEN %4 BEGIN SELECT RAISE(ABORT, 'refused'); END")
-                         .arg(name, op, table, QString(condition).replace(QStringLiteral("new."), QStringLiteral("NEW."))));
-        } else {
-            db->exec(QStringLiteral("CREATE FUNCTION %1_fn() RETURNS trigger AS $$ BEGIN IF %2 THEN RAISE EXCEPTION "
-                                    "'refused'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql")
-                         .arg(name, condition));
-            db->exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1_fn()")
-                         .arg(name, op, table));
-        }
+        db->refuse(name, table, op, condition);
     }
 
     std::unique_ptr<testsupport::TestDatabase> db;
