@@ -251,6 +251,36 @@ TEST_P(DataSetDb, RequeryAfterParameterChange)
     EXPECT_EQ(name->AsString(), "b");
 }
 
+// A requery keeps the dataset's sort. A sort the new rows no longer allow
+// (its column was renamed) is reported once the rows are in place, instead
+// of the rows coming back unsorted without a word.
+TEST_P(DataSetDb, RequeryKeepsTheSortOrReportsIt)
+{
+    con.Execute("create table t (ID integer primary key, Name varchar(20))");
+    con.Execute("insert into t values (1, 'b')");
+    con.Execute("insert into t values (2, 'c')");
+    auto ds = Query("select * from t");
+    ds->Open();
+    ds->SetSort("Name DESC");
+    con.Execute("insert into t values (3, 'd')");
+    ds->Requery();
+    EXPECT_EQ(ds->Sort(), "Name DESC");
+    EXPECT_EQ(ds->FieldByName("ID")->AsInteger(), 3);
+
+    con.Execute("alter table t rename column Name to Title");
+    try {
+        ds->Requery();
+        ADD_FAILURE() << "a sort on a vanished column passed in silence";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().contains("Die Sortierung \"Name DESC\" passt nicht mehr zu den Daten"))
+            << e.Message().toStdString();
+    }
+    EXPECT_TRUE(ds->Active());
+    EXPECT_EQ(ds->RecordCount(), 3);
+    EXPECT_NE(ds->FindField("Title"), nullptr);
+    EXPECT_EQ(ds->Sort(), "");
+}
+
 TEST_P(DataSetDb, DatesRoundTripUnchanged)
 {
     const QByteArray oldTz = qgetenv("TZ");

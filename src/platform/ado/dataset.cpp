@@ -1059,10 +1059,14 @@ void TDataSet::ReplaceRecordset(std::unique_ptr<TADORecordset> rs)
     }
     if (FFiltered && !FFilterText.trimmed().isEmpty())
         ApplyFilter();
+    // A sort the new rows no longer allow (its column is gone) is reported
+    // once the rows are in place; they stay unsorted.
+    QString sortError;
     if (!sort.isEmpty()) {
         try {
             FRecordset->SetSort(sort);
-        } catch (const EDatabaseError&) {
+        } catch (const EDatabaseError& e) {
+            sortError = e.Message();
         }
     }
     FRecordset->MoveFirst();
@@ -1074,6 +1078,9 @@ void TDataSet::ReplaceRecordset(std::unique_ptr<TADORecordset> rs)
         AfterScroll(this);
     for (TDataSet* d : FDetails)
         d->MasterChanged();
+    if (!sortError.isEmpty())
+        RaiseDatabaseError(
+            QStringLiteral("Die Sortierung \"%1\" passt nicht mehr zu den Daten: %2").arg(sort, sortError));
 }
 
 // --- controls, master/detail ------------------------------------------------

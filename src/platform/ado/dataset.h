@@ -207,7 +207,8 @@ protected:
     QList<TField*> ModifiedFields() const { return FModifiedFields; }
     // Swaps in a freshly read recordset (Requery): the field objects stay
     // when the columns are the same, filter and sort are applied again, the
-    // cursor goes to the first record.
+    // cursor goes to the first record. A sort the new rows no longer allow
+    // raises EDatabaseError after that, the rows staying unsorted.
     void ReplaceRecordset(std::unique_ptr<TADORecordset> rs);
     void SetState(TDataSetState value);
     void Notify(TDataEvent event);
