@@ -309,7 +309,7 @@ void TFileWriter::ImportFile(const QString& fileName)
     }
     progress.setPosition(0);
     if (importID != 0 && R.Samples == samplesBefore && R.Analyses == analysesBefore)
-        DM.conAQX->Execute(Format(QStringLiteral("delete from AQX_Imports where ID=%d"), {importID}));
+        RemoveImportRecord(DM.conAQX, importID, Msg);
 }
 
 } // namespace

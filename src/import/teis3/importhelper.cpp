@@ -262,16 +262,16 @@ bool TImportHelper::CheckProbeID(int DID)
     return !FqryCatalog->IsEmpty();
 }
 
-void TImportHelper::InsertProbeEmpty(int PID, bool fUProgDone, double z1, double z2)
+bool TImportHelper::InsertProbeEmpty(int PID, bool fUProgDone, double z1, double z2)
 {
     const QString values = QStringList({QString::number(PID), QStringLiteral("NULL"),
                                         QuotedStr(fUProgDone ? QStringLiteral("Y") : QStringLiteral("N")),
                                         z1 > 0 ? sqlFloat(z1) : QStringLiteral("NULL"),
                                         z2 > 0 ? sqlFloat(z2) : QStringLiteral("NULL"), QuotedStr(QStringLiteral("N"))})
                                .join(u',');
-    execute(QStringLiteral("INSERT INTO AQX_Proben (DatumID,UProgramm,ProgrammEingegeben,EntnahmeTiefe,EntnahmeTiefeBis,"
-                           "Locked) VALUES (")
-            + values + QStringLiteral(")"));
+    return execute(QStringLiteral("INSERT INTO AQX_Proben (DatumID,UProgramm,ProgrammEingegeben,EntnahmeTiefe,"
+                                  "EntnahmeTiefeBis,Locked) VALUES (")
+                   + values + QStringLiteral(")"));
 }
 
 int TImportHelper::CheckCatalog(const QString& tbl_name, const QString& id_fld, const QString& txt_fld,

@@ -46,8 +46,9 @@ public:
     int InsertMeasDate(int MsId, TDateTime DT, const QString& log, int ProgID, double Depth, int ImportID,
                        const QString& marker, int sample_state);
     bool CheckProbeID(int DID);
-    // The sample row of an event (depths not above 0 are stored as NULL).
-    void InsertProbeEmpty(int PID, bool fUProgDone, double z1, double z2);
+    // The sample row of an event (depths not above 0 are stored as NULL);
+    // the transaction handler's answer.
+    bool InsertProbeEmpty(int PID, bool fUProgDone, double z1, double z2);
     // A catalog row by its text (analysis methods by the beginning of their
     // text), created when allow_new; its id_fld value, 0 when none or without
     // id_fld. A failing insert raises.
