@@ -275,15 +275,16 @@ TUnitResolution TImportResolver::Unit(const QString& key)
     return r;
 }
 
-TUnitResolution TImportResolver::ParameterUnit(const QString& name)
+TUnitResolution TImportResolver::ParameterUnit(const QString& name, TDashUnit dash)
 {
-    const auto it = FParamUnits.constFind(name);
+    const QString cacheKey = QString::number(int(dash)) + u'\n' + name;
+    const auto it = FParamUnits.constFind(cacheKey);
     if (it != FParamUnits.constEnd())
         return *it;
     QString paramEx, unitKey, methodEx;
     FRelations.ExternalParamDataFromInternalName(name, paramEx, unitKey, methodEx);
     TUnitResolution r;
-    if (!unitKey.isEmpty() && unitKey != QLatin1String("-")) {
+    if (!unitKey.isEmpty() && (dash == DashThroughRelation || unitKey != QLatin1String("-"))) {
         r = Unit(unitKey);
     } else {
         r.Key = unitKey;
@@ -292,7 +293,7 @@ TUnitResolution TImportResolver::ParameterUnit(const QString& name)
             ? TUnitResolution::Found
             : TUnitResolution::NotInDatabase;
     }
-    FParamUnits.insert(name, r);
+    FParamUnits.insert(cacheKey, r);
     return r;
 }
 

@@ -168,8 +168,10 @@ public:
     TParamResolution Parameter(const QString& key, const QString& column);
     // The unit the relation workbook gives a parameter (by the name the
     // parameter has in the project) through the units relation; "-" when
-    // the workbook gives none or "-", found in the catalog all the same.
-    TUnitResolution ParameterUnit(const QString& name);
+    // the workbook gives none (or "-" with DashIsNone), found in the catalog
+    // all the same. Key is the workbook's unit.
+    enum TDashUnit { DashIsNone, DashThroughRelation };
+    TUnitResolution ParameterUnit(const QString& name, TDashUnit dash = DashIsNone);
     // The unit of an agency unit through the units relation (an empty unit
     // is "-"), found in the catalog without regard to letter case.
     TUnitResolution Unit(const QString& key);

@@ -467,27 +467,17 @@ void TTeis3Importer::ImportValues(const TSample& s, TImportResolver& resolver)
             cleaned.remove(gt, 1);
 
         // Unit: the workbook's unit of the parameter; the file has none.
-        QString paramEx, unitEx, methodEx;
-        FRelations.ExternalParamDataFromInternalName(target, paramEx, unitEx, methodEx);
-        QString unit = QStringLiteral("-");
-        bool unitFound = true;
-        if (!unitEx.isEmpty()) {
-            const TUnitResolution u = resolver.Unit(unitEx);
-            if (u.State == TUnitResolution::NotInRelation) {
-                FLog.Error(Format(QStringLiteral("Für die Einheit mit dem TEIS3-Schlüssel \"%s\" wurde in der "
-                                                 "Zuordnungsdatei keine Bezeichnung aus Aquenta gefunden"),
-                                  {unitEx}),
-                           TImportMessages::Once);
-                continue;
-            }
-            unit = u.Unit;
-            unitFound = u.State == TUnitResolution::Found;
-        } else {
-            unitFound = FDM._qryEinheiten->Locate(QStringLiteral("Einheit"), unit, loCaseInsensitive);
+        const TUnitResolution unit = resolver.ParameterUnit(target, TImportResolver::DashThroughRelation);
+        if (unit.State == TUnitResolution::NotInRelation) {
+            FLog.Error(Format(QStringLiteral("Für die Einheit mit dem TEIS3-Schlüssel \"%s\" wurde in der "
+                                             "Zuordnungsdatei keine Bezeichnung aus Aquenta gefunden"),
+                              {unit.Key}),
+                       TImportMessages::Once);
+            continue;
         }
-        if (!unitFound) {
+        if (unit.State == TUnitResolution::NotInDatabase) {
             FLog.Error(Format(QStringLiteral("Die Einheit \"%s\" (TEIS3-Schlüssel \"%s\") wurde in Aquenta nicht gefunden"),
-                              {unit, unitEx}),
+                              {unit.Unit, unit.Key}),
                        TImportMessages::Once);
             continue;
         }
@@ -563,7 +553,7 @@ void TTeis3Importer::ImportValues(const TSample& s, TImportResolver& resolver)
         }
         bool done = true;
         if (DoInsert) {
-            done = FHelper.InsertAnalysis(s.EventID, paramID, value, unit, IntToStr(special), methodID);
+            done = FHelper.InsertAnalysis(s.EventID, paramID, value, unit.Unit, IntToStr(special), methodID);
             if (!done)
                 FLog.Error(Format(QStringLiteral("Der Wert von %s zum Messtermin %s der Messstelle \"%s\" konnte nicht "
                                                  "geschrieben werden: %s"),
@@ -574,8 +564,8 @@ void TTeis3Importer::ImportValues(const TSample& s, TImportResolver& resolver)
         ++FResult.Analyses;
         if (DetailedLog && special == 0) {
             QString text = (belowLimit ? QStringLiteral("<") + FloatToStr(std::fabs(value)) : FloatToStr(value));
-            if (unit != QLatin1String("-"))
-                text += QLatin1Char(' ') + unit;
+            if (unit.Unit != QLatin1String("-"))
+                text += QLatin1Char(' ') + unit.Unit;
             FLog.Add(Format(QStringLiteral("%s: Neue Analyse hinzugefügt (%s)"), {target, text}));
         }
     }
