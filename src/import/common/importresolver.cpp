@@ -297,6 +297,32 @@ TUnitResolution TImportResolver::ParameterUnit(const QString& name, TDashUnit da
     return r;
 }
 
+int TImportResolver::Method(const QString& key, int stdMethodID, TImportMessages& messages)
+{
+    if (key.isEmpty())
+        return stdMethodID;
+    auto it = FMethods.constFind(key);
+    if (it == FMethods.constEnd()) {
+        int id = 0;
+        const QString name = FRelations.InternalAnalyMethodName(key).left(50);
+        if (name.isEmpty()) {
+            messages.Hint(Format(QStringLiteral("Für das Analyseverfahren \"%s\" wurde in der Zuordnungsdatei keine "
+                                                "Bezeichnung aus Aquenta gefunden"),
+                                 {key}),
+                          TImportMessages::Once);
+        } else {
+            id = FDM.CheckCatalog(QStringLiteral("AQX_AnalyMethods"), QStringLiteral("ID"), QStringLiteral("MethodName"),
+                                  name, QString(), QString(), false);
+            if (id <= 0)
+                messages.Hint(Format(QStringLiteral("Das Analyseverfahren \"%s\" wurde in Aquenta nicht gefunden"),
+                                     {name}),
+                              TImportMessages::Once);
+        }
+        it = FMethods.insert(key, id > 0 ? id : 0);
+    }
+    return *it > 0 ? *it : stdMethodID;
+}
+
 int TImportResolver::SpecialValue(const QString& text, const QString& alternative)
 {
     int id = FRelations.InternalSpecialValue(text);

@@ -175,6 +175,11 @@ public:
     // The unit of an agency unit through the units relation (an empty unit
     // is "-"), found in the catalog without regard to letter case.
     TUnitResolution Unit(const QString& key);
+    // The analysis method of a file's method key: the name the methods
+    // relation gives (its first 50 characters), found in the catalog by its
+    // beginning; otherwise the standard method given, after a hint (once)
+    // that the key has no name or the name no catalog row.
+    int Method(const QString& key, int stdMethodID, TImportMessages& messages);
     // The special-value ID of the first of the texts that the special-value
     // relation holds; 0 for an ordinary value.
     int SpecialValue(const QString& text, const QString& alternative = QString());
@@ -197,6 +202,7 @@ private:
     QHash<QString, TParamResolution> FParams;
     QHash<QString, TUnitResolution> FUnits;
     QHash<QString, TUnitResolution> FParamUnits;
+    QHash<QString, int> FMethods; // catalog ID per method key, 0 when none
     // The parameters each event holds values of, read once per event (none
     // for an event this run created) and kept up to date by the writes.
     QSet<int>& ParametersOf(int eventID);

@@ -525,28 +525,6 @@ private:
         return false;
     }
 
-    int MethodID(const QString& key, int stdMethodID)
-    {
-        if (!ParamsByWorkbook() || key.isEmpty())
-            return stdMethodID;
-        const QString name = FRelations.InternalAnalyMethodName(key).left(50);
-        if (name.isEmpty()) {
-            FMsg.Hint(Format(QStringLiteral("Für das Analyseverfahren \"%s\" wurde in der Zuordnungsdatei keine "
-                                            "Bezeichnung aus Aquenta gefunden"),
-                             {key}),
-                      TImportMessages::Once);
-            return stdMethodID;
-        }
-        const int id = FDM.CheckCatalog(QStringLiteral("AQX_AnalyMethods"), QStringLiteral("ID"),
-                                        QStringLiteral("MethodName"), name, QString(), QString(), false);
-        if (id <= 0) {
-            FMsg.Hint(Format(QStringLiteral("Das Analyseverfahren \"%s\" wurde in Aquenta nicht gefunden"), {name}),
-                      TImportMessages::Once);
-            return stdMethodID;
-        }
-        return id;
-    }
-
     // The unit of the catalog for a file key; false after the message of a miss.
     bool FindUnit(const QString& key, QString& unit)
     {
@@ -612,7 +590,9 @@ private:
         if (!Groundwater() && !temperature.isEmpty())
             AppendRemark(Format(QStringLiteral("Beitemperatur von %s: %s"), {param.Name, temperature}));
 
-        const int methodID = MethodID(line.Field(13), param.StdMethodID);
+        // Method keys mean something only through the workbook.
+        const int methodID = ParamsByWorkbook() ? FResolver.Method(line.Field(13), param.StdMethodID, FMsg)
+                                                : param.StdMethodID;
         QString unit;
         if (!FindUnit(line.Field(7), unit))
             return;

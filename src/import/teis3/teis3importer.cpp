@@ -504,25 +504,7 @@ void TTeis3Importer::ImportValues(const TSample& s, TImportResolver& resolver)
             LoggerSettings->AddParamID(paramID);
 
         // Method: the workbook's name, found by the beginning of its text.
-        int methodID = 0;
-        if (!methodKey.isEmpty()) {
-            const QString methodName = FRelations.InternalAnalyMethodName(methodKey).left(50);
-            if (methodName.isEmpty()) {
-                FLog.Hint(Format(QStringLiteral("Für das Analyseverfahren \"%s\" wurde in der Zuordnungsdatei keine "
-                                                "Bezeichnung aus Aquenta gefunden"),
-                                 {methodKey}),
-                          TImportMessages::Once);
-            } else {
-                methodID = FHelper.CheckCatalog(QStringLiteral("AQX_AnalyMethods"), QStringLiteral("ID"),
-                                                QStringLiteral("MethodName"), methodName, QString(), QString(), false);
-                if (methodID == 0)
-                    FLog.Hint(Format(QStringLiteral("Das Analyseverfahren \"%s\" wurde in Aquenta nicht gefunden"),
-                                     {methodName}),
-                              TImportMessages::Once);
-            }
-        }
-        if (methodID <= 0)
-            methodID = stdMethodID;
+        const int methodID = resolver.Method(methodKey, stdMethodID, FLog);
 
         const QString status = ValueText(items, QStringLiteral("MESSWERTSTATUS"), p + 2, s.End);
         const bool belowLimit = status == BelowLimitStatus();
