@@ -35,7 +35,7 @@ public:
         case TEventRequest::ByMediumSampleNo:
             break;
         }
-        throw std::logic_error("event lookup form not offered by the data module");
+        throw std::logic_error("Diese Suche nach dem Messtermin bieten die Datensatzoperationen nicht an");
     }
     int InsertEvent(const TEventRequest& request) override
     {

@@ -74,7 +74,7 @@ public:
         case TEventRequest::BySampleNo:
             break;
         }
-        throw std::logic_error("event lookup form not offered by the TEIS 3 import");
+        throw std::logic_error("Diese Suche nach dem Messtermin bietet der TEIS3-Import nicht an");
     }
     int InsertEvent(const TEventRequest& request) override
     {
@@ -210,7 +210,7 @@ bool TTeis3Importer::StartImport()
     // Events of this run carry the record's ID: it goes only when the run
     // created nothing.
     if (FResult.ImportID > 0 && FResult.Analyses == 0 && FResult.NewEvents == 0)
-        FResult.ImportRecordRemoved = RemoveImportRecord(TransactionHandler->Connection(), FResult.ImportID, FLog);
+        FResult.ImportRecordRemoved = RemoveImportRecord(FDM.conAQX, FResult.ImportID, FLog);
     return true;
 }
 
@@ -557,7 +557,7 @@ void TTeis3Importer::ImportValues(const TSample& s, TImportResolver& resolver)
         QString memo;
         for (const QString& line : nonNumeric)
             memo += line + QStringLiteral("\r\n");
-        if (!MemoExists(TransactionHandler->Connection(), s.EventID, MemoTypeNonNumeric, memo))
+        if (!MemoExists(FDM.conAQX, s.EventID, MemoTypeNonNumeric, memo))
             TransactionHandler->DoExecute(Format(QStringLiteral("insert into AQX_Memos (Well_ID, MemoType, Date_ID,"
                                                                 "CommentText) values (%d, %d, %d, %s)"),
                                                  {s.WellID, MemoTypeNonNumeric, s.EventID, QuotedStr(memo)}));

@@ -229,19 +229,28 @@ TEST_P(Teis3ImportDialog, SamplesFoundByTheirNumberAndTheMedium)
                        "<UNTERSUCHUNGSSTELLE>L1</UNTERSUCHUNGSSTELLE><ENTNAHMEDATUM>2024-02-01</ENTNAHMEDATUM>"
                        "<PROBENUMMER>P-7</PROBENUMMER></PROBE><UNTERSUCHUNGSERGEBNIS><PROBE>.</PROBE>"
                        "<PARAMETER>1020</PARAMETER><MESSWERTTEXT>5</MESSWERTTEXT></UNTERSUCHUNGSERGEBNIS></TEIS>"));
+    const QString unnumbered = writeFile(
+        QStringLiteral("unnumbered.xml"),
+        QStringLiteral("<TEIS version=\"3.0\"><PROBE><PROBENAHMESTELLE>T-1</PROBENAHMESTELLE>"
+                       "<UNTERSUCHUNGSSTELLE>L1</UNTERSUCHUNGSSTELLE><ENTNAHMEDATUM>2024-02-01</ENTNAHMEDATUM></PROBE>"
+                       "<UNTERSUCHUNGSERGEBNIS><PARAMETER>1020</PARAMETER><MESSWERTTEXT>5</MESSWERTTEXT>"
+                       "</UNTERSUCHUNGSERGEBNIS></TEIS>"));
     const struct {
         int identifier;
         int medium;
+        bool numbered;
         const char* expected; // event of the value, its medium
     } cases[] = {
-        {1, 0, "6|0"}, // groundwater: the soil event is not the sample's
-        {1, 1, "5|2"}, // soil by number: the event of another date
-        {0, 1, "7|2"}, // soil by date: a new event
+        {1, 0, true, "6|0"},  // groundwater: the soil event is not the sample's
+        {1, 1, true, "5|2"},  // soil by number: the event of another date
+        {0, 1, true, "7|2"},  // soil by date: a new event
+        {1, 1, false, "7|2"}, // by number without one: by date and depth
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
         db->exec(QStringLiteral("delete from AQX_Analysen"));
-        run(file, {QStringLiteral("Fertig...Es wurden 1 Analysenwerte importiert")}, c.identifier, c.medium);
+        run(c.numbered ? file : unnumbered, {QStringLiteral("Fertig...Es wurden 1 Analysenwerte importiert")},
+            c.identifier, c.medium);
         EXPECT_EQ(db->query(QStringLiteral("select A.DatumID, M.Logger from AQX_Analysen A, AQX_MeasDate M where "
                                            "A.DatumID=M.ID")),
                   (QList<QStringList>{QString::fromUtf8(c.expected).split(QLatin1Char('|'))}));
