@@ -66,12 +66,6 @@ TWellResolution findWell(const TLabduesImportSettings& settings, TImportResolver
     return well;
 }
 
-void openWhenClosed(TBetterADODataSet* ds)
-{
-    if (ds && !ds->Active())
-        ds->Open();
-}
-
 // --- water levels ------------------------------------------------------------------
 
 void importLevels(const QList<TLabduesLevel>& levels, const TLabduesImportSettings& settings, TImportRun& run,
@@ -79,7 +73,8 @@ void importLevels(const QList<TLabduesLevel>& levels, const TLabduesImportSettin
 {
     TDM& dm = run.DataModule();
     TImportMessages& msg = run.Messages();
-    openWhenClosed(dm._qryLevelComments);
+    if (dm._qryLevelComments && !dm._qryLevelComments->Active())
+        dm._qryLevelComments->Open();
     for (const TLabduesLevel& level : levels) {
         run.Progress().step();
         try {
@@ -155,8 +150,7 @@ public:
 
     void Walk(const TImportFile& file)
     {
-        openWhenClosed(FDM._qryParams);
-        openWhenClosed(FDM._qryEinheiten);
+        FResolver.Prepare();
         for (int i = 0; i < file.Count(); ++i) {
             FRun.Progress().step();
             const TLabduesLine line = TLabduesReader::SplitLine(file.Line(i), TImportFile::LineNumber(i));
