@@ -174,6 +174,12 @@ TEventResolution TImportResolver::Event(const TEventRequest& request)
 
 namespace {
 
+// "Zeile %d: ", nothing for a format without lines (0).
+QString linePrefix(int lineNumber)
+{
+    return lineNumber > 0 ? Format(QStringLiteral("Zeile %d: "), {lineNumber}) : QString();
+}
+
 QString eventDateText(TDateTime date)
 {
     return FormatDateTime(TimePartIsZero(date) ? QStringLiteral("dd.mm.yyyy") : QStringLiteral("dd.mm.yyyy hh:nn:ss"),
@@ -209,8 +215,9 @@ QString TImportResolver::Reason(const QString& reason)
 QString TImportResolver::EventRefused(int lineNumber, const QString& well, TDateTime date, const QString& reason,
                                       const QString& consequence)
 {
-    QString text = Format(QStringLiteral("Zeile %d: Der Messtermin %s der Messstelle \"%s\" konnte nicht angelegt werden"),
-                          {lineNumber, eventDateText(date), well})
+    QString text = linePrefix(lineNumber)
+        + Format(QStringLiteral("Der Messtermin %s der Messstelle \"%s\" konnte nicht angelegt werden"),
+                 {eventDateText(date), well})
         + Reason(reason);
     if (!consequence.isEmpty())
         text += QStringLiteral(", ") + consequence;
@@ -220,9 +227,9 @@ QString TImportResolver::EventRefused(int lineNumber, const QString& well, TDate
 QString TImportResolver::SampleRefused(int lineNumber, const QString& well, TDateTime date, const QString& reason,
                                        const QString& consequence)
 {
-    QString text = Format(QStringLiteral("Zeile %d: Die Probe zum Messtermin %s der Messstelle \"%s\" konnte nicht "
-                                         "angelegt werden"),
-                          {lineNumber, eventDateText(date), well})
+    QString text = linePrefix(lineNumber)
+        + Format(QStringLiteral("Die Probe zum Messtermin %s der Messstelle \"%s\" konnte nicht angelegt werden"),
+                 {eventDateText(date), well})
         + Reason(reason);
     if (!consequence.isEmpty())
         text += QStringLiteral(", ") + consequence;

@@ -143,7 +143,8 @@ public:
     // The messages of a refused event or sample, alike for every format:
     // "Zeile %d: Der Messtermin <date> der Messstelle "<well>" konnte nicht
     // angelegt werden (<reason>), <consequence>". The date shows its time
-    // when it has one. Add them with TImportMessages::Error.
+    // when it has one; a format without lines passes 0 and the "Zeile"
+    // part is left out. Add them with TImportMessages::Error.
     static QString EventRefused(int lineNumber, const QString& well, TDateTime date, const QString& reason,
                                 const QString& consequence = QStringLiteral("die Probe wurde nicht importiert"));
     static QString SampleRefused(int lineNumber, const QString& well, TDateTime date, const QString& reason,

@@ -45,6 +45,8 @@ public:
     // SampleState only when not -1 and the table has the column.
     int InsertMeasDate(int MsId, TDateTime DT, const QString& log, int ProgID, double Depth, int ImportID,
                        const QString& marker, int sample_state);
+    // The database's message when the last InsertMeasDate gave 0.
+    const QString& LastEventError() const { return FLastEventError; }
     bool CheckProbeID(int DID);
     // The sample row of an event (depths not above 0 are stored as NULL);
     // the transaction handler's answer.
@@ -70,6 +72,7 @@ private:
     TBetterADODataSet* FqryAnalysenCheck = nullptr;
     TBetterADODataSet* FQryImports = nullptr;
     QString FDBFormat;
+    QString FLastEventError;
 };
 
 // The process-wide instance of the TEIS import (created with the process

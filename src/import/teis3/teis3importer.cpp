@@ -78,9 +78,10 @@ public:
     }
     int InsertEvent(const TEventRequest& request) override
     {
-        FError.clear(); // the database class keeps no reason for a refused event
-        return FHelper.InsertMeasDate(request.WellID, request.Date, request.Medium, 0, request.Depth,
-                                      request.ImportID, request.Marker, ImportedSampleState);
+        const int id = FHelper.InsertMeasDate(request.WellID, request.Date, request.Medium, 0, request.Depth,
+                                              request.ImportID, request.Marker, ImportedSampleState);
+        FError = FHelper.LastEventError();
+        return id;
     }
     bool HasSample(int eventID) override { return FHelper.CheckProbeID(eventID); }
     bool InsertSample(int eventID, double depthFrom, double depthTo) override
@@ -363,9 +364,7 @@ void TTeis3Importer::ImportSample(const QStringList& items, int first, int last,
         const TEventResolution event = resolver.Event(request);
         s.EventID = event.EventID;
         if (s.EventID == 0) {
-            FLog.Error(Format(QStringLiteral("Der Messtermin %s der Messstelle \"%s\" konnte nicht angelegt "
-                                             "werden, die Probe wurde nicht importiert"),
-                              {DateTimeToStr(s.Date), s.WellName}));
+            FLog.Error(TImportResolver::EventRefused(0, s.WellName, s.Date, event.Error));
             return;
         }
         if (event.Created)
@@ -374,9 +373,7 @@ void TTeis3Importer::ImportSample(const QStringList& items, int first, int last,
         // no row to go to.
         sampleFailed = event.SampleFailed;
         if (sampleFailed)
-            FLog.Error(Format(QStringLiteral("Die Probe zum Messtermin %s der Messstelle \"%s\" konnte nicht angelegt "
-                                             "werden%s"),
-                              {DateTimeToStr(s.Date), s.WellName, TImportResolver::Reason(event.Error)}));
+            FLog.Error(TImportResolver::SampleRefused(0, s.WellName, s.Date, event.Error));
         sampleWritten = event.SampleWritten;
     } else {
         s.EventID = resolver.FindEvent(request);

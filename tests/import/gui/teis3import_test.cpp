@@ -276,9 +276,7 @@ TEST_P(Teis3ImportDialog, RefusedWritesLeaveTheirLine)
         int records;          // import records afterwards
     } cases[] = {
         {"AQX_MeasDate", "INSERT", false,
-         "Fehler: Der Messtermin 01.02.2024 der Messstelle \"GWM 1\" konnte nicht angelegt werden, die Probe wurde "
-         "nicht importiert",
-         0, true, 0},
+         "Fehler: Der Messtermin 01.02.2024 der Messstelle \"GWM 1\" konnte nicht angelegt werden (", 0, true, 0},
         // The value still belongs to the event; the laboratory has no row.
         {"AQX_Proben", "INSERT", false,
          "Fehler: Die Probe zum Messtermin 01.02.2024 der Messstelle \"GWM 1\" konnte nicht angelegt werden (", 1,
@@ -301,6 +299,7 @@ TEST_P(Teis3ImportDialog, RefusedWritesLeaveTheirLine)
             db->exec(QStringLiteral("DROP FUNCTION refuse_write_fn()"));
         ASSERT_EQ(out.messages.size(), 1) << qPrintable(out.messages.join(QLatin1Char('\n')));
         EXPECT_TRUE(out.messages.front().startsWith(QString::fromUtf8(c.message))) << qPrintable(out.messages.front());
+        EXPECT_TRUE(out.messages.front().contains(QLatin1String("refused"))) << qPrintable(out.messages.front());
         EXPECT_EQ(out.result.Analyses, c.analyses);
         EXPECT_EQ(out.result.ImportRecordRemoved, c.recordRemoved);
         EXPECT_EQ(count(QStringLiteral("AQX_Imports")), c.records);
