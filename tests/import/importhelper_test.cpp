@@ -376,9 +376,10 @@ TEST_P(ImportHelperDb, MissingTablesGiveFailureAnswersOrRaiseInLookUps)
         db->exec(QStringLiteral("drop table %1").arg(QLatin1String(table)));
     // Writers answer their failure value and raise nothing.
     EXPECT_EQ(helper->InsertMeasDate(1, Ten, "0", 0, 0, 0, "", -1), 0);
+    EXPECT_FALSE(helper->LastEventError().isEmpty()); // the reason is kept for the message
     EXPECT_EQ(helper->GetImportID("f", "c", "t", 1), 0);
     EXPECT_FALSE(helper->InsertAnalysis(1, 1, 1, "", "0", 0));
-    EXPECT_NO_THROW(helper->InsertProbeEmpty(1, false, 0, 0));
+    EXPECT_FALSE(helper->InsertProbeEmpty(1, false, 0, 0));
     // Look-ups pass the database's error on.
     EXPECT_ANY_THROW(helper->GetWellID(0, "B-1"));
     EXPECT_ANY_THROW(helper->GetMeasDateID(1, Ten, 0, "0"));

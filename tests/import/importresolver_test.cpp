@@ -1,11 +1,13 @@
 // The resolvers the import formats share, against fresh SQLite and
 // PostgreSQL projects (tests/data/lufa/project.sql) with identity relations:
 // wells by key kind and through the wells relation, events of each medium
-// with their sample rows, parameters, units, special values and the
-// analysis writer's choice between insert and update.
+// with their sample rows, parameters, units (also the ones the relations
+// give parameters), special values and the analysis writer's choice between
+// insert and update.
 
 #include "app/datamodule.h"
 #include "app/processobjects.h"
+#include "db/betteradodataset.h"
 #include "import/common/importresolver.h"
 #include "lib/directories.h"
 #include "relation/dm_memtbl_relationfiles.h"
@@ -163,6 +165,37 @@ TEST_P(ImportResolver, ParametersUnitsAndSpecialValues)
     }
     // Identity relations hold no special values.
     EXPECT_EQ(resolver->SpecialValue("n.n.", "n.n."), 0);
+}
+
+// The unit the relations give a parameter (identity relations: its standard
+// unit), and a "-" that neither the units relation nor the catalog holds:
+// taken as no unit, or looked up in the units relation.
+TEST_P(ImportResolver, UnitsTheRelationsGiveParameters)
+{
+    db->exec(QStringLiteral("delete from AQX_Einheit where Einheit='-'"));
+    ASSERT_TRUE(SampleImportExport->LoadRelation());
+    TImportResolver fresh(*DM, *SampleImportExport);
+    fresh.Prepare();
+    DM->_qryEinheiten->Requery();
+    const struct {
+        const char* name;
+        TImportResolver::TDashUnit dash;
+        TUnitResolution::Status state;
+        const char* unit;
+        const char* key;
+    } cases[] = {
+        {"NO3", TImportResolver::DashIsNone, TUnitResolution::Found, "mg/l", "mg/l"},
+        {"LF", TImportResolver::DashThroughRelation, TUnitResolution::Found, "µS/cm", "µS/cm"},
+        {"pH", TImportResolver::DashIsNone, TUnitResolution::NotInDatabase, "-", "-"},
+        {"pH", TImportResolver::DashThroughRelation, TUnitResolution::NotInRelation, "", "-"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.dash == TImportResolver::DashIsNone ? " none" : " relation"));
+        const TUnitResolution r = fresh.ParameterUnit(QString::fromUtf8(c.name), c.dash);
+        EXPECT_EQ(r.State, c.state);
+        EXPECT_EQ(r.Unit, QString::fromUtf8(c.unit));
+        EXPECT_EQ(r.Key, QString::fromUtf8(c.key));
+    }
 }
 
 TEST_P(ImportResolver, EventsSamplesAndAnalyses)

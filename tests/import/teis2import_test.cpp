@@ -9,6 +9,7 @@
 #include "export/teis2testing.h"
 #include "import/common/importfile.h"
 #include "import/common/importmessages.h"
+#include "import/common/importparse.h"
 #include "import/teis2/teis2import.h"
 #include "import/teis2/teis2reader.h"
 #include "platform/ui/progress.h"
@@ -44,7 +45,7 @@ TEST(Teis2Reader, FixedColumns)
     EXPECT_FALSE(r[3].DateValid);
     EXPECT_EQ(r[4].Key, "");
     EXPECT_EQ(r[4].ValueText, "");
-    EXPECT_EQ(TTeis2Reader::CleanValue("<0,05"), TTeis2Reader::CleanValue("-0.05"));
+    EXPECT_EQ(CleanValueText("<0,05"), CleanValueText("-0.05"));
 }
 
 class Teis2ImportTest : public Teis2ExportFixture {

@@ -31,6 +31,15 @@ bool LocaleStrToFloat(const QString& text, double& value, QString* errorMessage)
     }
 }
 
+QString CleanValueText(const QString& valueText)
+{
+    QString s = valueText;
+    s.remove(u'"');
+    s.replace(u'<', u'-');
+    s.remove(u' ');
+    return NormalizeDecimalText(s);
+}
+
 int DigitsAt(const QString& text, int from, int count)
 {
     if (from + count > text.size())

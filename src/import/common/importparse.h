@@ -21,6 +21,12 @@ bool ImportStrToFloat(const QString& text, double& value, QString* errorMessage 
 // twice can change a text such as "1.2.3").
 bool LocaleStrToFloat(const QString& text, double& value, QString* errorMessage = nullptr);
 
+// A value text of a laboratory file cleaned for conversion: double quotes
+// removed, "<" turned into "-" (a value below the detection limit becomes
+// negative), blanks removed, decimal separators normalised to the settings'
+// one (NormalizeDecimalText).
+QString CleanValueText(const QString& valueText);
+
 // The number a run of exactly count digits at from (0-based) writes; -1 when
 // the text is shorter or holds anything but digits there.
 int DigitsAt(const QString& text, int from, int count);

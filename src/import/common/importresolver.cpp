@@ -6,6 +6,8 @@
 #include "import/common/importmessages.h"
 #include "relation/sampleimportexport.h"
 
+#include <stdexcept>
+
 namespace {
 
 const QString GroundwaterMedium = QStringLiteral("0");
@@ -16,11 +18,55 @@ void openWhenClosed(TBetterADODataSet* ds)
         ds->Open();
 }
 
+// Events and sample rows through the data module's record operations.
+class TDMEventRecords : public TEventRecords {
+public:
+    explicit TDMEventRecords(TDM& dm) : FDM(dm) {}
+
+    int FindEvent(const TEventRequest& request) override
+    {
+        switch (request.Form) {
+        case TEventRequest::ByDate:
+            return FDM.GetMeasDateID(request.WellID, request.Date);
+        case TEventRequest::BySampleNo:
+            return FDM.GetMeasDateID(request.WellID, request.Date, request.SampleNo);
+        case TEventRequest::ByMediumDepth:
+            return FDM.GetMeasDateID(request.WellID, request.Date, request.LookupDepth, request.Medium);
+        case TEventRequest::ByMediumSampleNo:
+            break;
+        }
+        throw std::logic_error("Diese Suche nach dem Messtermin bieten die Datensatzoperationen nicht an");
+    }
+    int InsertEvent(const TEventRequest& request) override
+    {
+        return FDM.InsertMeasDate(request.WellID, request.Date, request.Medium, 0, request.Depth, request.ImportID,
+                                  request.Marker);
+    }
+    bool HasSample(int eventID) override { return FDM.CheckProbeID(eventID); }
+    bool InsertSample(int eventID, double depthFrom, double depthTo) override
+    {
+        return FDM.InsertProbeEmpty(eventID, false, depthFrom, depthTo);
+    }
+    QString LastError() const override { return FDM.LastRecordError(); }
+
+private:
+    TDM& FDM;
+};
+
 } // namespace
 
 TImportResolver::TImportResolver(TDM& dm, TSampleImportExport& relations)
     : FDM(dm)
     , FRelations(relations)
+    , FOwnEvents(std::make_unique<TDMEventRecords>(dm))
+    , FEvents(*FOwnEvents)
+{
+}
+
+TImportResolver::TImportResolver(TDM& dm, TSampleImportExport& relations, TEventRecords& events)
+    : FDM(dm)
+    , FRelations(relations)
+    , FEvents(events)
 {
 }
 
@@ -85,29 +131,28 @@ TEventResolution TImportResolver::SamplingEvent(int wellID, TDateTime date, cons
     return Event(request);
 }
 
+int TImportResolver::FindEvent(const TEventRequest& request)
+{
+    if (request.SampleNo.isEmpty()
+        && (request.Form == TEventRequest::BySampleNo || request.Form == TEventRequest::ByMediumSampleNo)) {
+        TEventRequest plain = request;
+        plain.Form = request.Form == TEventRequest::BySampleNo ? TEventRequest::ByDate : TEventRequest::ByMediumDepth;
+        return FEvents.FindEvent(plain);
+    }
+    return FEvents.FindEvent(request);
+}
+
 TEventResolution TImportResolver::Event(const TEventRequest& request)
 {
     TEventResolution r;
-    switch (request.Form) {
-    case TEventRequest::ByDate:
-        r.EventID = FDM.GetMeasDateID(request.WellID, request.Date);
-        break;
-    case TEventRequest::BySampleNo:
-        r.EventID = request.SampleNo.isEmpty() ? FDM.GetMeasDateID(request.WellID, request.Date)
-                                               : FDM.GetMeasDateID(request.WellID, request.Date, request.SampleNo);
-        break;
-    case TEventRequest::ByMediumDepth:
-        r.EventID = FDM.GetMeasDateID(request.WellID, request.Date, request.LookupDepth, request.Medium);
-        break;
-    }
+    r.EventID = FindEvent(request);
     bool writeSample = false;
     if (r.EventID > 0) {
-        writeSample = !request.SampleOnlyWhenCreated && !FDM.CheckProbeID(r.EventID);
+        writeSample = !request.SampleOnlyWhenCreated && !FEvents.HasSample(r.EventID);
     } else {
-        r.EventID = FDM.InsertMeasDate(request.WellID, request.Date, request.Medium, 0, request.Depth,
-                                       request.ImportID, request.Marker);
+        r.EventID = FEvents.InsertEvent(request);
         if (r.EventID == 0) {
-            r.Error = FDM.LastRecordError();
+            r.Error = FEvents.LastError();
             return r;
         }
         r.Created = true;
@@ -118,16 +163,22 @@ TEventResolution TImportResolver::Event(const TEventRequest& request)
         writeSample = true;
     }
     if (writeSample) {
-        r.SampleWritten = FDM.InsertProbeEmpty(r.EventID, false, 0, 0);
+        r.SampleWritten = FEvents.InsertSample(r.EventID, request.SampleDepthFrom, request.SampleDepthTo);
         if (!r.SampleWritten) {
             r.SampleFailed = true;
-            r.Error = FDM.LastRecordError();
+            r.Error = FEvents.LastError();
         }
     }
     return r;
 }
 
 namespace {
+
+// "Zeile %d: ", nothing for a format without lines (0).
+QString linePrefix(int lineNumber)
+{
+    return lineNumber > 0 ? Format(QStringLiteral("Zeile %d: "), {lineNumber}) : QString();
+}
 
 QString eventDateText(TDateTime date)
 {
@@ -164,8 +215,9 @@ QString TImportResolver::Reason(const QString& reason)
 QString TImportResolver::EventRefused(int lineNumber, const QString& well, TDateTime date, const QString& reason,
                                       const QString& consequence)
 {
-    QString text = Format(QStringLiteral("Zeile %d: Der Messtermin %s der Messstelle \"%s\" konnte nicht angelegt werden"),
-                          {lineNumber, eventDateText(date), well})
+    QString text = linePrefix(lineNumber)
+        + Format(QStringLiteral("Der Messtermin %s der Messstelle \"%s\" konnte nicht angelegt werden"),
+                 {eventDateText(date), well})
         + Reason(reason);
     if (!consequence.isEmpty())
         text += QStringLiteral(", ") + consequence;
@@ -175,9 +227,9 @@ QString TImportResolver::EventRefused(int lineNumber, const QString& well, TDate
 QString TImportResolver::SampleRefused(int lineNumber, const QString& well, TDateTime date, const QString& reason,
                                        const QString& consequence)
 {
-    QString text = Format(QStringLiteral("Zeile %d: Die Probe zum Messtermin %s der Messstelle \"%s\" konnte nicht "
-                                         "angelegt werden"),
-                          {lineNumber, eventDateText(date), well})
+    QString text = linePrefix(lineNumber)
+        + Format(QStringLiteral("Die Probe zum Messtermin %s der Messstelle \"%s\" konnte nicht angelegt werden"),
+                 {eventDateText(date), well})
         + Reason(reason);
     if (!consequence.isEmpty())
         text += QStringLiteral(", ") + consequence;
@@ -186,21 +238,29 @@ QString TImportResolver::SampleRefused(int lineNumber, const QString& well, TDat
 
 TParamResolution TImportResolver::Parameter(const QString& key)
 {
-    const auto it = FParams.constFind(key);
+    return Parameter(key, QStringLiteral("ParameterKuerzel"));
+}
+
+TParamResolution TImportResolver::Parameter(const QString& key, const QString& column)
+{
+    const QString cacheKey = column + u'\n' + key;
+    const auto it = FParams.constFind(cacheKey);
     if (it != FParams.constEnd())
         return *it;
     TParamResolution r;
     r.Name = FRelations.InternalParamName(key);
+    TBetterADODataSet* params = FDM._qryParams;
     if (r.Name.isEmpty()) {
         r.State = TParamResolution::NotInRelation;
-    } else if (!FDM._qryParams->Locate(QStringLiteral("ParameterKuerzel"), r.Name, {})) {
+    } else if (!params->Locate(column, r.Name, {})) {
         r.State = TParamResolution::NotInDatabase;
     } else {
         r.State = TParamResolution::Found;
-        r.ParamID = FDM._qryParams->FieldByName(QStringLiteral("ID"))->AsInteger();
-        r.StdMethodID = FDM._qryParams->FieldByName(QStringLiteral("StdMethod_ID"))->AsInteger(); // Null reads 0
+        r.ParamID = params->FieldByName(QStringLiteral("ID"))->AsInteger();
+        if (TField* method = params->FindField(QStringLiteral("StdMethod_ID"))) // older projects lack it
+            r.StdMethodID = method->AsInteger(); // Null reads 0
     }
-    FParams.insert(key, r);
+    FParams.insert(cacheKey, r);
     return r;
 }
 
@@ -210,6 +270,7 @@ TUnitResolution TImportResolver::Unit(const QString& key)
     if (it != FUnits.constEnd())
         return *it;
     TUnitResolution r;
+    r.Key = key;
     r.Unit = FRelations.InternalUnitName(key.isEmpty() ? QStringLiteral("-") : key);
     if (r.Unit.isEmpty())
         r.State = TUnitResolution::NotInRelation;
@@ -219,6 +280,54 @@ TUnitResolution TImportResolver::Unit(const QString& key)
         r.State = TUnitResolution::Found;
     FUnits.insert(key, r);
     return r;
+}
+
+TUnitResolution TImportResolver::ParameterUnit(const QString& name, TDashUnit dash)
+{
+    const QString cacheKey = QString::number(int(dash)) + u'\n' + name;
+    const auto it = FParamUnits.constFind(cacheKey);
+    if (it != FParamUnits.constEnd())
+        return *it;
+    QString paramEx, unitKey, methodEx;
+    FRelations.ExternalParamDataFromInternalName(name, paramEx, unitKey, methodEx);
+    TUnitResolution r;
+    if (!unitKey.isEmpty() && (dash == DashThroughRelation || unitKey != QLatin1String("-"))) {
+        r = Unit(unitKey);
+    } else {
+        r.Key = unitKey;
+        r.Unit = QStringLiteral("-");
+        r.State = FDM._qryEinheiten->Locate(QStringLiteral("Einheit"), r.Unit, loCaseInsensitive)
+            ? TUnitResolution::Found
+            : TUnitResolution::NotInDatabase;
+    }
+    FParamUnits.insert(cacheKey, r);
+    return r;
+}
+
+int TImportResolver::Method(const QString& key, int stdMethodID, TImportMessages& messages)
+{
+    if (key.isEmpty())
+        return stdMethodID;
+    auto it = FMethods.constFind(key);
+    if (it == FMethods.constEnd()) {
+        int id = 0;
+        const QString name = FRelations.InternalAnalyMethodName(key).left(50);
+        if (name.isEmpty()) {
+            messages.Hint(Format(QStringLiteral("Für das Analyseverfahren \"%s\" wurde in der Zuordnungsdatei keine "
+                                                "Bezeichnung aus Aquenta gefunden"),
+                                 {key}),
+                          TImportMessages::Once);
+        } else {
+            id = FDM.CheckCatalog(QStringLiteral("AQX_AnalyMethods"), QStringLiteral("ID"), QStringLiteral("MethodName"),
+                                  name, QString(), QString(), false);
+            if (id <= 0)
+                messages.Hint(Format(QStringLiteral("Das Analyseverfahren \"%s\" wurde in Aquenta nicht gefunden"),
+                                     {name}),
+                              TImportMessages::Once);
+        }
+        it = FMethods.insert(key, id > 0 ? id : 0);
+    }
+    return *it > 0 ? *it : stdMethodID;
 }
 
 int TImportResolver::SpecialValue(const QString& text, const QString& alternative)

@@ -43,6 +43,7 @@ struct TUnitResolution {
     enum Status { Found, NotInRelation, NotInDatabase };
     Status State = NotInRelation;
     QString Unit;        // the database's unit
+    QString Key;         // the agency unit it was found by
 };
 
 struct TEventResolution {
@@ -58,9 +59,12 @@ struct TEventResolution {
 //   ByDate        the groundwater event within 10 seconds, at any depth,
 //   ByMediumDepth the event of the medium within 10 seconds at LookupDepth,
 //   BySampleNo    the groundwater event within 10 seconds whose sample has
-//                 the sample number (ByDate when the number is empty).
+//                 the sample number (ByDate when the number is empty),
+//   ByMediumSampleNo the event of the medium whose sample has the sample
+//                 number, whatever its date (ByMediumDepth when the number
+//                 is empty).
 struct TEventRequest {
-    enum Lookup { ByDate, ByMediumDepth, BySampleNo };
+    enum Lookup { ByDate, ByMediumDepth, BySampleNo, ByMediumSampleNo };
     int WellID = 0;
     TDateTime Date = 0;
     Lookup Form = ByMediumDepth;
@@ -72,13 +76,39 @@ struct TEventRequest {
     QString Marker = QStringLiteral("+");
     int ImportID = 0;
     // A missing sample row is written only for a new event (false: also for
-    // an event found without one).
+    // an event found without one), with its sampling depths (NULL when not
+    // above 0).
     bool SampleOnlyWhenCreated = false;
+    double SampleDepthFrom = 0;
+    double SampleDepthTo = 0;
+};
+
+// The record operations the resolver finds and writes sampling events and
+// their sample rows through: the data module's by default, a format's own
+// database class where its writes take another road. A store answers the
+// lookup forms its record operations offer and raises for any other.
+class TEventRecords {
+public:
+    virtual ~TEventRecords() = default;
+    // The event the request's form (never an empty sample number) names; 0
+    // when there is none.
+    virtual int FindEvent(const TEventRequest& request) = 0;
+    // A new event (well, date, medium, depth, marker, import ID); its ID, 0
+    // when the database refused it.
+    virtual int InsertEvent(const TEventRequest& request) = 0;
+    virtual bool HasSample(int eventID) = 0;
+    // The empty sample row of the event; false when the database refused it.
+    virtual bool InsertSample(int eventID, double depthFrom, double depthTo) = 0;
+    // The database's reason of the last refused write; may be empty.
+    virtual QString LastError() const = 0;
 };
 
 class TImportResolver {
 public:
     TImportResolver(TDM& dm, TSampleImportExport& relations);
+    // Events and sample rows through the given record operations (kept by
+    // the caller for the resolver's life) instead of the data module's.
+    TImportResolver(TDM& dm, TSampleImportExport& relations, TEventRecords& events);
     ~TImportResolver();
     TImportResolver(const TImportResolver&) = delete;
     TImportResolver& operator=(const TImportResolver&) = delete;
@@ -107,11 +137,14 @@ public:
     // sample row; every format finds and writes its events here. A new
     // groundwater event is noted for the well's last sampling date.
     TEventResolution Event(const TEventRequest& request);
+    // The event the request names, without writing anything; 0 when none.
+    int FindEvent(const TEventRequest& request);
 
     // The messages of a refused event or sample, alike for every format:
     // "Zeile %d: Der Messtermin <date> der Messstelle "<well>" konnte nicht
     // angelegt werden (<reason>), <consequence>". The date shows its time
-    // when it has one. Add them with TImportMessages::Error.
+    // when it has one; a format without lines passes 0 and the "Zeile"
+    // part is left out. Add them with TImportMessages::Error.
     static QString EventRefused(int lineNumber, const QString& well, TDateTime date, const QString& reason,
                                 const QString& consequence = QStringLiteral("die Probe wurde nicht importiert"));
     static QString SampleRefused(int lineNumber, const QString& well, TDateTime date, const QString& reason,
@@ -130,11 +163,24 @@ public:
     TLatestDates& Latest() { return FLatest; }
 
     // The parameter of an agency key through the parameters relation, found
-    // in the catalog by its short name (letter case counts).
+    // in the catalog by its short name (letter case counts), or by the
+    // catalog column given (short name, first or second external key).
     TParamResolution Parameter(const QString& key);
+    TParamResolution Parameter(const QString& key, const QString& column);
+    // The unit the relation workbook gives a parameter (by the name the
+    // parameter has in the project) through the units relation; "-" when
+    // the workbook gives none (or "-" with DashIsNone), found in the catalog
+    // all the same. Key is the workbook's unit.
+    enum TDashUnit { DashIsNone, DashThroughRelation };
+    TUnitResolution ParameterUnit(const QString& name, TDashUnit dash = DashIsNone);
     // The unit of an agency unit through the units relation (an empty unit
     // is "-"), found in the catalog without regard to letter case.
     TUnitResolution Unit(const QString& key);
+    // The analysis method of a file's method key: the name the methods
+    // relation gives (its first 50 characters), found in the catalog by its
+    // beginning; otherwise the standard method given, after a hint (once)
+    // that the key has no name or the name no catalog row.
+    int Method(const QString& key, int stdMethodID, TImportMessages& messages);
     // The special-value ID of the first of the texts that the special-value
     // relation holds; 0 for an ordinary value.
     int SpecialValue(const QString& text, const QString& alternative = QString());
@@ -151,9 +197,13 @@ public:
 private:
     TDM& FDM;
     TSampleImportExport& FRelations;
+    std::unique_ptr<TEventRecords> FOwnEvents; // the data module's, unless the caller gave its own
+    TEventRecords& FEvents;
     QHash<QString, TWellResolution> FWells;
     QHash<QString, TParamResolution> FParams;
     QHash<QString, TUnitResolution> FUnits;
+    QHash<QString, TUnitResolution> FParamUnits;
+    QHash<QString, int> FMethods; // catalog ID per method key, 0 when none
     // The parameters each event holds values of, read once per event (none
     // for an event this run created) and kept up to date by the writes.
     QSet<int>& ParametersOf(int eventID);

@@ -1,6 +1,8 @@
 #include "import/common/importrun.h"
 
 #include "app/datamodule.h"
+#include "import/common/importresolver.h"
+#include "platform/ado/adoconnection.h"
 #include "platform/rtl/sysutils.h"
 #include "relation/sampleimportexport.h"
 
@@ -60,4 +62,17 @@ QString RunStoppedMessage(int lineNumber, const std::exception& e, const QString
 {
     return Format(QStringLiteral("Zeile %d: %s. Der Import wurde abgebrochen, die folgenden %s wurden nicht importiert"),
                   {lineNumber, StopReason(e), noun});
+}
+
+bool RemoveImportRecord(TADOConnection* connection, int importID, TImportMessages& messages)
+{
+    try {
+        connection->Execute(Format(QStringLiteral("delete from AQX_Imports where ID=%d"), {importID}));
+        return true;
+    } catch (const std::exception& e) {
+        messages.Error(Format(QStringLiteral("Der Eintrag dieses Imports (ID %d) konnte nicht wieder entfernt werden"),
+                              {importID})
+                       + TImportResolver::Reason(StopReason(e)));
+        return false;
+    }
 }

@@ -16,6 +16,7 @@
 #include <exception>
 
 class IProgress;
+class TADOConnection;
 class TDM;
 class TImportMessages;
 class TSampleImportExport;
@@ -96,6 +97,11 @@ QString StopReason(const std::exception& e);
 // (add it with TImportMessages::Error): "Zeile %d: <reason>. Der Import
 // wurde abgebrochen, die folgenden <noun> wurden nicht importiert".
 QString RunStoppedMessage(int lineNumber, const std::exception& e, const QString& noun = QStringLiteral("Zeilen"));
+
+// Removes the import record of a run that created nothing (events of the
+// run carry its ID, so a run that wrote any keeps it). A refused statement
+// leaves an error line with the database's reason and answers false.
+bool RemoveImportRecord(TADOConnection* connection, int importID, TImportMessages& messages);
 
 // The walk of a format's records, the frame every writer shares: one
 // progress step per record, then apply(record, current), which keeps

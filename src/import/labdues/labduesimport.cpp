@@ -9,8 +9,8 @@
 #include "import/common/importresolver.h"
 #include "import/common/importrun.h"
 #include "import/common/updatesamplefield.h"
+#include "import/common/writeonce.h"
 #include "import/labdues/labduesreader.h"
-#include "import/labdues/labduesrecords.h"
 #include "lib/textutils.h"
 #include "platform/ui/progress.h"
 #include "relation/sampleimportexport.h"
@@ -66,12 +66,6 @@ TWellResolution findWell(const TLabduesImportSettings& settings, TImportResolver
     return well;
 }
 
-void openWhenClosed(TBetterADODataSet* ds)
-{
-    if (ds && !ds->Active())
-        ds->Open();
-}
-
 // --- water levels ------------------------------------------------------------------
 
 void importLevels(const QList<TLabduesLevel>& levels, const TLabduesImportSettings& settings, TImportRun& run,
@@ -79,7 +73,8 @@ void importLevels(const QList<TLabduesLevel>& levels, const TLabduesImportSettin
 {
     TDM& dm = run.DataModule();
     TImportMessages& msg = run.Messages();
-    openWhenClosed(dm._qryLevelComments);
+    if (dm._qryLevelComments && !dm._qryLevelComments->Active())
+        dm._qryLevelComments->Open();
     for (const TLabduesLevel& level : levels) {
         run.Progress().step();
         try {
@@ -155,8 +150,7 @@ public:
 
     void Walk(const TImportFile& file)
     {
-        openWhenClosed(FDM._qryParams);
-        openWhenClosed(FDM._qryEinheiten);
+        FResolver.Prepare();
         for (int i = 0; i < file.Count(); ++i) {
             FRun.Progress().step();
             const TLabduesLine line = TLabduesReader::SplitLine(file.Line(i), TImportFile::LineNumber(i));
@@ -525,28 +519,6 @@ private:
         return false;
     }
 
-    int MethodID(const QString& key, int stdMethodID)
-    {
-        if (!ParamsByWorkbook() || key.isEmpty())
-            return stdMethodID;
-        const QString name = FRelations.InternalAnalyMethodName(key).left(50);
-        if (name.isEmpty()) {
-            FMsg.Hint(Format(QStringLiteral("Für das Analyseverfahren \"%s\" wurde in der Zuordnungsdatei keine "
-                                            "Bezeichnung aus Aquenta gefunden"),
-                             {key}),
-                      TImportMessages::Once);
-            return stdMethodID;
-        }
-        const int id = FDM.CheckCatalog(QStringLiteral("AQX_AnalyMethods"), QStringLiteral("ID"),
-                                        QStringLiteral("MethodName"), name, QString(), QString(), false);
-        if (id <= 0) {
-            FMsg.Hint(Format(QStringLiteral("Das Analyseverfahren \"%s\" wurde in Aquenta nicht gefunden"), {name}),
-                      TImportMessages::Once);
-            return stdMethodID;
-        }
-        return id;
-    }
-
     // The unit of the catalog for a file key; false after the message of a miss.
     bool FindUnit(const QString& key, QString& unit)
     {
@@ -612,7 +584,9 @@ private:
         if (!Groundwater() && !temperature.isEmpty())
             AppendRemark(Format(QStringLiteral("Beitemperatur von %s: %s"), {param.Name, temperature}));
 
-        const int methodID = MethodID(line.Field(13), param.StdMethodID);
+        // Method keys mean something only through the workbook.
+        const int methodID = ParamsByWorkbook() ? FResolver.Method(line.Field(13), param.StdMethodID, FMsg)
+                                                : param.StdMethodID;
         QString unit;
         if (!FindUnit(line.Field(7), unit))
             return;

@@ -60,11 +60,7 @@ TLufaRecord TLufaReader::ReadLine(const QString& line, int lineIndex)
 
 QString TLufaReader::CleanValue(const QString& valueText)
 {
-    QString s = valueText;
-    s.remove(u'"');
-    s.replace(u'<', u'-');
-    s.remove(u' ');
-    return NormalizeDecimalText(s);
+    return CleanValueText(valueText);
 }
 
 QString TLufaReader::MarkerText(const QString& valueText)

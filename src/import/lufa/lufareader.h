@@ -52,9 +52,7 @@ public:
     static QList<TLufaRecord> Read(const QStringList& lines);
     // The record of one data line.
     static TLufaRecord ReadLine(const QString& line, int lineIndex);
-    // The value text cleaned for conversion: double quotes removed, "<"
-    // turned into "-" (a value below the detection limit becomes negative),
-    // blanks removed, decimal separators normalised to the settings' one.
+    // The value text cleaned for conversion (CleanValueText).
     static QString CleanValue(const QString& valueText);
     // The value text as a special-value marker is written in a relation
     // workbook: double quotes removed, blanks around it trimmed. Markers such

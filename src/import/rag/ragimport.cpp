@@ -322,7 +322,7 @@ bool TFileWriter::ImportFile(const QString& fileName)
     if (!completed)
         return false;
     if (importID != 0 && R.Samples == samplesBefore && R.Analyses == analysesBefore)
-        DM.conAQX->Execute(Format(QStringLiteral("delete from AQX_Imports where ID=%d"), {importID}));
+        RemoveImportRecord(DM.conAQX, importID, Msg);
     return true;
 }
 

@@ -8,7 +8,6 @@
 #include "import/common/importresolver.h"
 #include "import/common/importrun.h"
 #include "import/common/updatesamplefield.h"
-#include "import/teis2/teis2paramlookup.h"
 #include "import/teis2/teis2reader.h"
 #include "platform/ado/adoconnection.h"
 #include "platform/ui/progress.h"
@@ -41,7 +40,7 @@ public:
         , FRun(run)
         , FResolver(resolver)
         , FMsg(run.Messages())
-        , FParams(run.DataModule(), run.Relations(), TTeis2Import::ParamImportField(settings.ParamKind))
+        , FParamColumn(TTeis2Import::ParamImportField(settings.ParamKind))
     {
     }
 
@@ -113,33 +112,34 @@ private:
             return;
         }
 
-        const TTeis2Parameter param = FParams.Find(r.Key);
-        switch (param.State) {
-        case TTeis2Parameter::NotInRelation:
+        const TParamResolution param = FResolver.Parameter(r.Key, FParamColumn);
+        if (param.State == TParamResolution::NotInRelation) {
             FMsg.AddOnce(Format(QStringLiteral("Fehler: Für den Parameter mit dem TEIS2-Schlüssel \"%s\" wurde in der "
                                                "Zuordnungsdatei keine Bezeichnung aus Aquenta gefunden"),
                                 {r.Key}));
             return;
-        case TTeis2Parameter::NotInDatabase:
+        }
+        if (param.State == TParamResolution::NotInDatabase) {
             FMsg.AddOnce(Format(QStringLiteral("Fehler: Das Parameter-Kürzel \"%s\" (TEIS2-Schlüssel \"%s\") wurde in "
                                                "Aquenta nicht gefunden"),
                                 {param.Name, r.Key}));
             return;
-        case TTeis2Parameter::UnitNotInRelation:
+        }
+        const TUnitResolution unit = FResolver.ParameterUnit(param.Name);
+        if (unit.State == TUnitResolution::NotInRelation) {
             FMsg.AddOnce(Format(QStringLiteral("Fehler: Für die Einheit mit dem TEIS2-Schlüssel \"%s\" wurde in der "
                                                "Zuordnungsdatei keine Bezeichnung aus Aquenta gefunden"),
-                                {param.UnitKey}));
+                                {unit.Key}));
             return;
-        case TTeis2Parameter::UnitNotInDatabase:
+        }
+        if (unit.State == TUnitResolution::NotInDatabase) {
             FMsg.AddOnce(Format(QStringLiteral("Fehler: Die Einheit \"%s\" (TEIS2-Schlüssel \"%s\") wurde in Aquenta "
                                                "nicht gefunden"),
-                                {param.Unit, param.UnitKey}));
+                                {unit.Unit, unit.Key}));
             return;
-        case TTeis2Parameter::Found:
-            break;
         }
 
-        const QString text = TTeis2Reader::CleanValue(r.ValueText);
+        const QString text = CleanValueText(r.ValueText);
         int special = 0;
         if (text.compare(QLatin1String("negativ"), Qt::CaseInsensitive) == 0)
             special = 1;
@@ -157,7 +157,7 @@ private:
 
         if (dm.CheckAnalysis(FEventID, param.ParamID))
             return; // a value already there stays
-        if (dm.InsertAnalysis(FEventID, param.ParamID, value, param.Unit, IntToStr(special), param.StdMethodID))
+        if (dm.InsertAnalysis(FEventID, param.ParamID, value, unit.Unit, IntToStr(special), param.StdMethodID))
             ++FRun.Analyses;
         else
             FMsg.Error(Format(QStringLiteral("Zeile %d: Der Wert von %s konnte nicht geschrieben werden"),
@@ -168,7 +168,7 @@ private:
     TImportRun& FRun;
     TImportResolver& FResolver;
     TImportMessages& FMsg;
-    TTeis2ParamLookup FParams;
+    QString FParamColumn; // the catalog column a mapped parameter is found by
     int FEventID = 0;
 };
 

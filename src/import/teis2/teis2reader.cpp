@@ -44,12 +44,3 @@ QList<TTeis2Record> TTeis2Reader::Read(const QStringList& lines)
     }
     return records;
 }
-
-QString TTeis2Reader::CleanValue(const QString& valueText)
-{
-    QString s = valueText;
-    s.remove(u'"');
-    s.replace(u'<', u'-');
-    s.remove(u' ');
-    return NormalizeDecimalText(s);
-}

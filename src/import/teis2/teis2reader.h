@@ -34,8 +34,4 @@ public:
     // The records of the "PRO" and "PPA" lines in the file's order.
     static QList<TTeis2Record> Read(const TImportFile& file);
     static QList<TTeis2Record> Read(const QStringList& lines);
-    // The value text cleaned for conversion: double quotes removed, "<"
-    // turned into "-" (a value below the detection limit becomes negative),
-    // blanks removed, decimal separators normalised to the settings' one.
-    static QString CleanValue(const QString& valueText);
 };

@@ -3,6 +3,7 @@
 #include "db/betteradodataset.h"
 #include "db/sqldialect.h"
 #include "db/transactionhandler.h"
+#include "import/common/importrun.h"
 #include "lib/textutils.h"
 #include "platform/ado/adoconnection.h"
 
@@ -216,6 +217,7 @@ int TImportHelper::InsertMeasDate(int MsId, TDateTime DT, const QString& log, in
                                   const QString& marker, int sample_state)
 {
     TBetterADODataSet* q = FqryInsertMeasDate;
+    FLastEventError.clear();
     try {
         const int id = GetNewRecordID(q->Connection(), QStringLiteral("AQX_MeasDate"), QStringLiteral("ID"));
         if (!q->Active())
@@ -243,7 +245,8 @@ int TImportHelper::InsertMeasDate(int MsId, TDateTime DT, const QString& log, in
         const int result = id != -1 ? id : q->FieldByName(QStringLiteral("ID"))->AsInteger();
         q->Close();
         return result;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        FLastEventError = StopReason(e);
         cancelPending(q);
         try {
             q->Close();
@@ -262,16 +265,16 @@ bool TImportHelper::CheckProbeID(int DID)
     return !FqryCatalog->IsEmpty();
 }
 
-void TImportHelper::InsertProbeEmpty(int PID, bool fUProgDone, double z1, double z2)
+bool TImportHelper::InsertProbeEmpty(int PID, bool fUProgDone, double z1, double z2)
 {
     const QString values = QStringList({QString::number(PID), QStringLiteral("NULL"),
                                         QuotedStr(fUProgDone ? QStringLiteral("Y") : QStringLiteral("N")),
                                         z1 > 0 ? sqlFloat(z1) : QStringLiteral("NULL"),
                                         z2 > 0 ? sqlFloat(z2) : QStringLiteral("NULL"), QuotedStr(QStringLiteral("N"))})
                                .join(u',');
-    execute(QStringLiteral("INSERT INTO AQX_Proben (DatumID,UProgramm,ProgrammEingegeben,EntnahmeTiefe,EntnahmeTiefeBis,"
-                           "Locked) VALUES (")
-            + values + QStringLiteral(")"));
+    return execute(QStringLiteral("INSERT INTO AQX_Proben (DatumID,UProgramm,ProgrammEingegeben,EntnahmeTiefe,"
+                                  "EntnahmeTiefeBis,Locked) VALUES (")
+                   + values + QStringLiteral(")"));
 }
 
 int TImportHelper::CheckCatalog(const QString& tbl_name, const QString& id_fld, const QString& txt_fld,

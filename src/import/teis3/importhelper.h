@@ -45,9 +45,12 @@ public:
     // SampleState only when not -1 and the table has the column.
     int InsertMeasDate(int MsId, TDateTime DT, const QString& log, int ProgID, double Depth, int ImportID,
                        const QString& marker, int sample_state);
+    // The database's message when the last InsertMeasDate gave 0.
+    const QString& LastEventError() const { return FLastEventError; }
     bool CheckProbeID(int DID);
-    // The sample row of an event (depths not above 0 are stored as NULL).
-    void InsertProbeEmpty(int PID, bool fUProgDone, double z1, double z2);
+    // The sample row of an event (depths not above 0 are stored as NULL);
+    // the transaction handler's answer.
+    bool InsertProbeEmpty(int PID, bool fUProgDone, double z1, double z2);
     // A catalog row by its text (analysis methods by the beginning of their
     // text), created when allow_new; its id_fld value, 0 when none or without
     // id_fld. A failing insert raises.
@@ -69,6 +72,7 @@ private:
     TBetterADODataSet* FqryAnalysenCheck = nullptr;
     TBetterADODataSet* FQryImports = nullptr;
     QString FDBFormat;
+    QString FLastEventError;
 };
 
 // The process-wide instance of the TEIS import (created with the process

@@ -8,6 +8,7 @@
 #include "import/common/importparse.h"
 #include "import/common/importresolver.h"
 #include "import/common/importrun.h"
+#include "import/common/writeonce.h"
 #include "import/teis3/importhelper.h"
 #include "import/teis3/teis3reader.h"
 #include "lib/integerlist.h"
@@ -17,6 +18,7 @@
 
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -52,6 +54,49 @@ void setText(IProgress* progress, const QString& text)
     if (progress)
         progress->setText(text);
 }
+
+// Sampling events and sample rows through the import's database class:
+// events found by medium, date and depth or by medium and sample number,
+// written with the sample state of imported samples; sample rows through the
+// transaction handler.
+class TTeis3EventRecords : public TEventRecords {
+public:
+    explicit TTeis3EventRecords(TImportHelper& helper) : FHelper(helper) {}
+
+    int FindEvent(const TEventRequest& request) override
+    {
+        switch (request.Form) {
+        case TEventRequest::ByMediumDepth:
+            return FHelper.GetMeasDateID(request.WellID, request.Date, request.LookupDepth, request.Medium);
+        case TEventRequest::ByMediumSampleNo:
+            return FHelper.GetMeasDateSampleID(request.WellID, request.Date, request.Medium, request.SampleNo);
+        case TEventRequest::ByDate:
+        case TEventRequest::BySampleNo:
+            break;
+        }
+        throw std::logic_error("Diese Suche nach dem Messtermin bietet der TEIS3-Import nicht an");
+    }
+    int InsertEvent(const TEventRequest& request) override
+    {
+        const int id = FHelper.InsertMeasDate(request.WellID, request.Date, request.Medium, 0, request.Depth,
+                                              request.ImportID, request.Marker, ImportedSampleState);
+        FError = FHelper.LastEventError();
+        return id;
+    }
+    bool HasSample(int eventID) override { return FHelper.CheckProbeID(eventID); }
+    bool InsertSample(int eventID, double depthFrom, double depthTo) override
+    {
+        const bool ok = FHelper.InsertProbeEmpty(eventID, false, depthFrom, depthTo);
+        FError = ok || !TransactionHandler ? QString() : TransactionHandler->MessageText();
+        return ok;
+    }
+    QString LastError() const override { return FError; }
+
+private:
+    static constexpr int ImportedSampleState = 2;
+    TImportHelper& FHelper;
+    QString FError;
+};
 
 } // namespace
 
@@ -136,7 +181,8 @@ bool TTeis3Importer::StartImport()
 
     FResult.ImportID = FHelper.GetImportID(ImportFile, FileContent(), ImportedBy(), 1);
     FResult.State = TTeis3ImportResult::Done;
-    TImportResolver resolver(FDM, FRelations);
+    TTeis3EventRecords events(FHelper);
+    TImportResolver resolver(FDM, FRelations, events);
     resolver.Prepare();
 
     FResult.Samples = int(starts.size()) - 1;
@@ -164,10 +210,8 @@ bool TTeis3Importer::StartImport()
         FLog.Add(Format(QStringLiteral("Es wurden %d Analysenwerte importiert"), {FResult.Analyses}));
     // Events of this run carry the record's ID: it goes only when the run
     // created nothing.
-    if (FResult.ImportID > 0 && FResult.Analyses == 0 && FResult.NewEvents == 0) {
-        TransactionHandler->DoExecute(Format(QStringLiteral("delete from AQX_Imports where ID=%d"), {FResult.ImportID}));
-        FResult.ImportRecordRemoved = true;
-    }
+    if (FResult.ImportID > 0 && FResult.Analyses == 0 && FResult.NewEvents == 0)
+        FResult.ImportRecordRemoved = RemoveImportRecord(FDM.conAQX, FResult.ImportID, FLog);
     return true;
 }
 
@@ -192,20 +236,6 @@ void TTeis3Importer::AfterRun()
                    TImportMessages::Once);
     }
     LoggerSettings->ClearLists();
-}
-
-bool TTeis3Importer::MemoExists(int wellID, int eventID, const QString& text)
-{
-    std::unique_ptr<TBetterADODataSet> q(CreateForwardOnlyDataSet(TransactionHandler->Connection(), true));
-    q->SetCommandText(Format(QStringLiteral("select CommentText from AQX_Memos where Well_ID=%d and MemoType=%d and "
-                                            "Date_ID=%d"),
-                             {wellID, MemoTypeNonNumeric, eventID}));
-    q->Open();
-    bool found = false;
-    for (; !q->Eof() && !found; q->Next())
-        found = q->FieldByName(QStringLiteral("CommentText"))->AsString() == text;
-    q->Close();
-    return found;
 }
 
 void TTeis3Importer::ImportSample(const QStringList& items, int first, int last, TImportResolver& resolver)
@@ -317,39 +347,43 @@ void TTeis3Importer::ImportSample(const QStringList& items, int first, int last,
     const double depth = z1 > 0 && z2 > 0 ? (z1 + z2) / 2 : z1 > 0 ? z1 : z2 > 0 ? z2 : 0;
 
     // Sampling event and sample row.
-    const QString medium = IntToStr(MediumType);
-    s.EventID = SampleIdentifier == siStationSampleNo && !s.SampleNo.isEmpty()
-        ? FHelper.GetMeasDateSampleID(s.WellID, s.Date, medium, s.SampleNo)
-        : FHelper.GetMeasDateID(s.WellID, s.Date, depth, medium);
-    bool sampleNeeded = false;
+    TEventRequest request;
+    request.WellID = s.WellID;
+    request.Date = s.Date;
+    request.Medium = IntToStr(MediumType);
+    request.Form = SampleIdentifier == siStationSampleNo ? TEventRequest::ByMediumSampleNo
+                                                         : TEventRequest::ByMediumDepth;
+    request.SampleNo = s.SampleNo;
+    request.LookupDepth = depth;
+    request.Depth = depth;
+    request.ImportID = FResult.ImportID;
+    request.SampleDepthFrom = z1;
+    request.SampleDepthTo = z2;
+    bool sampleWritten = false;
+    bool sampleFailed = false;
     if (DoInsert) {
+        const TEventResolution event = resolver.Event(request);
+        s.EventID = event.EventID;
         if (s.EventID == 0) {
-            s.EventID = FHelper.InsertMeasDate(s.WellID, s.Date, medium, 0, depth, FResult.ImportID,
-                                               QStringLiteral("+"), 2);
-            if (s.EventID == 0) {
-                FLog.Error(Format(QStringLiteral("Der Messtermin %s der Messstelle \"%s\" konnte nicht angelegt "
-                                                 "werden, die Probe wurde nicht importiert"),
-                                  {DateTimeToStr(s.Date), s.WellName}));
-                return;
-            }
-            ++FResult.NewEvents;
-            sampleNeeded = true;
-        } else {
-            sampleNeeded = !FHelper.CheckProbeID(s.EventID);
+            FLog.Error(TImportResolver::EventRefused(0, s.WellName, s.Date, event.Error));
+            return;
         }
+        if (event.Created)
+            ++FResult.NewEvents;
+        // Its values still belong to the event; the sample's own fields have
+        // no row to go to.
+        sampleFailed = event.SampleFailed;
+        if (sampleFailed)
+            FLog.Error(TImportResolver::SampleRefused(0, s.WellName, s.Date, event.Error));
+        sampleWritten = event.SampleWritten;
+    } else {
+        s.EventID = resolver.FindEvent(request);
     }
     const QString dashes(90, QLatin1Char('-'));
-    if (sampleNeeded && DoInsert) {
-        FHelper.InsertProbeEmpty(s.EventID, false, z1, z2);
-        if (DetailedLog) {
-            FLog.Add(QStringLiteral(" "));
-            FLog.Add(Format(QStringLiteral("Messstelle \"%s\": Neue Probe angelegt (%s)"),
-                            {s.WellName, DateTimeToStr(s.Date)}));
-            FLog.Add(dashes);
-        }
-    } else if (DetailedLog) {
+    if (DetailedLog && !sampleFailed) {
         FLog.Add(QStringLiteral(" "));
-        FLog.Add(Format(QStringLiteral("Messstelle \"%s\": Vorhandene Probe gefunden (%s)"),
+        FLog.Add(Format(sampleWritten ? QStringLiteral("Messstelle \"%s\": Neue Probe angelegt (%s)")
+                                      : QStringLiteral("Messstelle \"%s\": Vorhandene Probe gefunden (%s)"),
                         {s.WellName, DateTimeToStr(s.Date)}));
         FLog.Add(dashes);
     }
@@ -431,27 +465,17 @@ void TTeis3Importer::ImportValues(const TSample& s, TImportResolver& resolver)
             cleaned.remove(gt, 1);
 
         // Unit: the workbook's unit of the parameter; the file has none.
-        QString paramEx, unitEx, methodEx;
-        FRelations.ExternalParamDataFromInternalName(target, paramEx, unitEx, methodEx);
-        QString unit = QStringLiteral("-");
-        bool unitFound = true;
-        if (!unitEx.isEmpty()) {
-            const TUnitResolution u = resolver.Unit(unitEx);
-            if (u.State == TUnitResolution::NotInRelation) {
-                FLog.Error(Format(QStringLiteral("Für die Einheit mit dem TEIS3-Schlüssel \"%s\" wurde in der "
-                                                 "Zuordnungsdatei keine Bezeichnung aus Aquenta gefunden"),
-                                  {unitEx}),
-                           TImportMessages::Once);
-                continue;
-            }
-            unit = u.Unit;
-            unitFound = u.State == TUnitResolution::Found;
-        } else {
-            unitFound = FDM._qryEinheiten->Locate(QStringLiteral("Einheit"), unit, loCaseInsensitive);
+        const TUnitResolution unit = resolver.ParameterUnit(target, TImportResolver::DashThroughRelation);
+        if (unit.State == TUnitResolution::NotInRelation) {
+            FLog.Error(Format(QStringLiteral("Für die Einheit mit dem TEIS3-Schlüssel \"%s\" wurde in der "
+                                             "Zuordnungsdatei keine Bezeichnung aus Aquenta gefunden"),
+                              {unit.Key}),
+                       TImportMessages::Once);
+            continue;
         }
-        if (!unitFound) {
+        if (unit.State == TUnitResolution::NotInDatabase) {
             FLog.Error(Format(QStringLiteral("Die Einheit \"%s\" (TEIS3-Schlüssel \"%s\") wurde in Aquenta nicht gefunden"),
-                              {unit, unitEx}),
+                              {unit.Unit, unit.Key}),
                        TImportMessages::Once);
             continue;
         }
@@ -478,25 +502,7 @@ void TTeis3Importer::ImportValues(const TSample& s, TImportResolver& resolver)
             LoggerSettings->AddParamID(paramID);
 
         // Method: the workbook's name, found by the beginning of its text.
-        int methodID = 0;
-        if (!methodKey.isEmpty()) {
-            const QString methodName = FRelations.InternalAnalyMethodName(methodKey).left(50);
-            if (methodName.isEmpty()) {
-                FLog.Hint(Format(QStringLiteral("Für das Analyseverfahren \"%s\" wurde in der Zuordnungsdatei keine "
-                                                "Bezeichnung aus Aquenta gefunden"),
-                                 {methodKey}),
-                          TImportMessages::Once);
-            } else {
-                methodID = FHelper.CheckCatalog(QStringLiteral("AQX_AnalyMethods"), QStringLiteral("ID"),
-                                                QStringLiteral("MethodName"), methodName, QString(), QString(), false);
-                if (methodID == 0)
-                    FLog.Hint(Format(QStringLiteral("Das Analyseverfahren \"%s\" wurde in Aquenta nicht gefunden"),
-                                     {methodName}),
-                              TImportMessages::Once);
-            }
-        }
-        if (methodID <= 0)
-            methodID = stdMethodID;
+        const int methodID = resolver.Method(methodKey, stdMethodID, FLog);
 
         const QString status = ValueText(items, QStringLiteral("MESSWERTSTATUS"), p + 2, s.End);
         const bool belowLimit = status == BelowLimitStatus();
@@ -527,7 +533,7 @@ void TTeis3Importer::ImportValues(const TSample& s, TImportResolver& resolver)
         }
         bool done = true;
         if (DoInsert) {
-            done = FHelper.InsertAnalysis(s.EventID, paramID, value, unit, IntToStr(special), methodID);
+            done = FHelper.InsertAnalysis(s.EventID, paramID, value, unit.Unit, IntToStr(special), methodID);
             if (!done)
                 FLog.Error(Format(QStringLiteral("Der Wert von %s zum Messtermin %s der Messstelle \"%s\" konnte nicht "
                                                  "geschrieben werden: %s"),
@@ -538,8 +544,8 @@ void TTeis3Importer::ImportValues(const TSample& s, TImportResolver& resolver)
         ++FResult.Analyses;
         if (DetailedLog && special == 0) {
             QString text = (belowLimit ? QStringLiteral("<") + FloatToStr(std::fabs(value)) : FloatToStr(value));
-            if (unit != QLatin1String("-"))
-                text += QLatin1Char(' ') + unit;
+            if (unit.Unit != QLatin1String("-"))
+                text += QLatin1Char(' ') + unit.Unit;
             FLog.Add(Format(QStringLiteral("%s: Neue Analyse hinzugefügt (%s)"), {target, text}));
         }
     }
@@ -549,7 +555,7 @@ void TTeis3Importer::ImportValues(const TSample& s, TImportResolver& resolver)
         QString memo;
         for (const QString& line : nonNumeric)
             memo += line + QStringLiteral("\r\n");
-        if (!MemoExists(s.WellID, s.EventID, memo))
+        if (!MemoExists(FDM.conAQX, s.EventID, MemoTypeNonNumeric, memo))
             TransactionHandler->DoExecute(Format(QStringLiteral("insert into AQX_Memos (Well_ID, MemoType, Date_ID,"
                                                                 "CommentText) values (%d, %d, %d, %s)"),
                                                  {s.WellID, MemoTypeNonNumeric, s.EventID, QuotedStr(memo)}));

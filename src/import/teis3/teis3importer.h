@@ -4,7 +4,8 @@
 // (teis3reader.h); each sample (a PROBE element with the UNTERSUCHUNGSERGEBNIS
 // elements that follow it) is mapped through the relation workbook and
 // written through TImportHelper and the transaction handler: the sampling
-// event and its sample row, the laboratory, sample number and description,
+// event and its sample row (found or written by the shared resolver on
+// TImportHelper's record operations), the laboratory, sample number and description,
 // organoleptic findings as sample fields, the sampling depth, analyses and a
 // memo of non-numeric values. A value already stored is never changed.
 //
@@ -88,7 +89,6 @@ private:
     void ImportValues(const TSample& s, TImportResolver& resolver);
     void AfterRun();
     QString ValueText(const QStringList& items, const QString& name, int start, int end) const;
-    bool MemoExists(int wellID, int eventID, const QString& text);
 
     TDM& FDM;
     TSampleImportExport& FRelations;

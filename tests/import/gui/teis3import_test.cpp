@@ -3,7 +3,8 @@
 // written, the derived values and last sampling dates that follow, and the
 // message list against golden files; a second run that writes nothing and
 // removes its import record; values nested in their sample; samples found by
-// their number; runs that cannot start and leave no import record.
+// their number; refused writes; runs that cannot start and leave no import
+// record.
 
 #include "import/common/importrun.h"
 #include "lib/gui/filenameedit.h"
@@ -228,22 +229,80 @@ TEST_P(Teis3ImportDialog, SamplesFoundByTheirNumberAndTheMedium)
                        "<UNTERSUCHUNGSSTELLE>L1</UNTERSUCHUNGSSTELLE><ENTNAHMEDATUM>2024-02-01</ENTNAHMEDATUM>"
                        "<PROBENUMMER>P-7</PROBENUMMER></PROBE><UNTERSUCHUNGSERGEBNIS><PROBE>.</PROBE>"
                        "<PARAMETER>1020</PARAMETER><MESSWERTTEXT>5</MESSWERTTEXT></UNTERSUCHUNGSERGEBNIS></TEIS>"));
+    const QString unnumbered = writeFile(
+        QStringLiteral("unnumbered.xml"),
+        QStringLiteral("<TEIS version=\"3.0\"><PROBE><PROBENAHMESTELLE>T-1</PROBENAHMESTELLE>"
+                       "<UNTERSUCHUNGSSTELLE>L1</UNTERSUCHUNGSSTELLE><ENTNAHMEDATUM>2024-02-01</ENTNAHMEDATUM></PROBE>"
+                       "<UNTERSUCHUNGSERGEBNIS><PARAMETER>1020</PARAMETER><MESSWERTTEXT>5</MESSWERTTEXT>"
+                       "</UNTERSUCHUNGSERGEBNIS></TEIS>"));
     const struct {
         int identifier;
         int medium;
+        bool numbered;
         const char* expected; // event of the value, its medium
     } cases[] = {
-        {1, 0, "6|0"}, // groundwater: the soil event is not the sample's
-        {1, 1, "5|2"}, // soil by number: the event of another date
-        {0, 1, "7|2"}, // soil by date: a new event
+        {1, 0, true, "6|0"},  // groundwater: the soil event is not the sample's
+        {1, 1, true, "5|2"},  // soil by number: the event of another date
+        {0, 1, true, "7|2"},  // soil by date: a new event
+        {1, 1, false, "7|2"}, // by number without one: by date and depth
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
         db->exec(QStringLiteral("delete from AQX_Analysen"));
-        run(file, {QStringLiteral("Fertig...Es wurden 1 Analysenwerte importiert")}, c.identifier, c.medium);
+        run(c.numbered ? file : unnumbered, {QStringLiteral("Fertig...Es wurden 1 Analysenwerte importiert")},
+            c.identifier, c.medium);
         EXPECT_EQ(db->query(QStringLiteral("select A.DatumID, M.Logger from AQX_Analysen A, AQX_MeasDate M where "
                                            "A.DatumID=M.ID")),
                   (QList<QStringList>{QString::fromUtf8(c.expected).split(QLatin1Char('|'))}));
+    }
+}
+
+TEST_P(Teis3ImportDialog, RefusedWritesLeaveTheirLine)
+{
+    // One value of well 1 ("GWM 1").
+    const QString file = writeFile(
+        QStringLiteral("one.xml"),
+        QStringLiteral("<TEIS version=\"3.0\"><PROBE><PROBENAHMESTELLE>T-1</PROBENAHMESTELLE>"
+                       "<UNTERSUCHUNGSSTELLE>L1</UNTERSUCHUNGSSTELLE><ENTNAHMEDATUM>2024-02-01</ENTNAHMEDATUM></PROBE>"
+                       "<UNTERSUCHUNGSERGEBNIS><PARAMETER>1020</PARAMETER><MESSWERTTEXT>5</MESSWERTTEXT>"
+                       "</UNTERSUCHUNGSERGEBNIS></TEIS>"));
+    const struct {
+        const char* table;
+        const char* op;
+        bool secondRun;       // refused on a run that finds everything there
+        const char* message;  // the beginning of the only message
+        int analyses;         // values of the refused run
+        bool recordRemoved;
+        int records;          // import records afterwards
+    } cases[] = {
+        {"AQX_MeasDate", "INSERT", false,
+         "Fehler: Der Messtermin 01.02.2024 der Messstelle \"GWM 1\" konnte nicht angelegt werden (", 0, true, 0},
+        // The value still belongs to the event; the laboratory has no row.
+        {"AQX_Proben", "INSERT", false,
+         "Fehler: Die Probe zum Messtermin 01.02.2024 der Messstelle \"GWM 1\" konnte nicht angelegt werden (", 1,
+         false, 1},
+        // A record that stays is never reported as removed.
+        {"AQX_Imports", "DELETE", true, "Fehler: Der Eintrag dieses Imports (ID ", 0, false, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        for (const char* table : {"AQX_Analysen", "AQX_Proben", "AQX_MeasDate", "AQX_Imports"})
+            db->exec(QStringLiteral("delete from ") + QLatin1String(table));
+        if (c.secondRun)
+            run(file, {QStringLiteral("Fertig...Es wurden 1 Analysenwerte importiert")});
+        refuse(QStringLiteral("refuse_write"), QLatin1String(c.table), QLatin1String(c.op), QStringLiteral("1=1"));
+        const RunOutcome out = run(file);
+        db->exec(QStringLiteral("DROP TRIGGER refuse_write") + (GetParam() == DbKind::SQLite
+                                                                    ? QString()
+                                                                    : QStringLiteral(" ON ") + QLatin1String(c.table)));
+        if (GetParam() == DbKind::Postgres)
+            db->exec(QStringLiteral("DROP FUNCTION refuse_write_fn()"));
+        ASSERT_EQ(out.messages.size(), 1) << qPrintable(out.messages.join(QLatin1Char('\n')));
+        EXPECT_TRUE(out.messages.front().startsWith(QString::fromUtf8(c.message))) << qPrintable(out.messages.front());
+        EXPECT_TRUE(out.messages.front().contains(QLatin1String("refused"))) << qPrintable(out.messages.front());
+        EXPECT_EQ(out.result.Analyses, c.analyses);
+        EXPECT_EQ(out.result.ImportRecordRemoved, c.recordRemoved);
+        EXPECT_EQ(count(QStringLiteral("AQX_Imports")), c.records);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "import/labdues/labduesrecords.h"
+#include "import/common/writeonce.h"
 
 #include "app/datamodule.h"
 #include "db/sqldialect.h"
@@ -70,14 +70,19 @@ TWriteOutcome WriteLevelOnce(TDM& dm, const TLevelRow& row, QString* error, bool
     return TWriteOutcome::Written;
 }
 
+bool MemoExists(TADOConnection* connection, int eventID, int memoType, const QString& text)
+{
+    const QString sql = QStringLiteral("select count(*) from AQX_Memos where Date_ID=%1 and MemoType=%2 and "
+                                       "CommentText=?")
+                            .arg(eventID)
+                            .arg(memoType);
+    return connection->ExecuteScalar(sql, {text}).toInt() > 0;
+}
+
 TWriteOutcome SaveMemoOnce(TDM& dm, int wellID, int eventID, int memoType, const QString& text)
 {
     try {
-        const QString sql = QStringLiteral("select count(*) from AQX_Memos where Date_ID=%1 and MemoType=%2 and "
-                                           "CommentText=?")
-                                .arg(eventID)
-                                .arg(memoType);
-        if (dm.conAQX->ExecuteScalar(sql, {text}).toInt() > 0)
+        if (MemoExists(dm.conAQX, eventID, memoType, text))
             return TWriteOutcome::Exists;
     } catch (const std::exception&) {
         return TWriteOutcome::Failed;

@@ -1,7 +1,7 @@
 #pragma once
-// Two writes the Labdüs import needs that no other import shares yet:
+// Writes that a second import of the same file must not repeat:
 //   - a water level, left out when the well already has one within 10
-//     seconds of the date (a second import of a file adds nothing),
+//     seconds of the date,
 //   - a memo of a sampling event, left out when the event already has the
 //     same text under the same memo type.
 
@@ -9,6 +9,7 @@
 
 #include <QString>
 
+class TADOConnection;
 class TDM;
 
 enum class TWriteOutcome { Written, Exists, Failed };
@@ -26,6 +27,10 @@ struct TLevelRow {
 // not be written; commentFailed tells that the level was written but its
 // comment link was refused.
 TWriteOutcome WriteLevelOnce(TDM& dm, const TLevelRow& row, QString* error = nullptr, bool* commentFailed = nullptr);
+
+// The sampling event holds the memo text (exactly) under the memo type. A
+// failed query raises.
+bool MemoExists(TADOConnection* connection, int eventID, int memoType, const QString& text);
 
 // Stores the memo through the data module unless the event holds it already.
 TWriteOutcome SaveMemoOnce(TDM& dm, int wellID, int eventID, int memoType, const QString& text);
