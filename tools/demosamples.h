@@ -3,12 +3,15 @@
 // format a small file naming the demo project's wells, parameters and units,
 // and the relation workbook that maps its keys, all in one folder
 //   <administration folder>/Beispieldateien
+// with the workbooks the exports need, and the demo's sender and receiver in
+// the export settings of the administration folder.
 // The file prompts start there: the folder is stored as the dialogs' last
 // folder in the user settings (the program's start folder is set to it by
 // scripts/run as well). Used by the tool orvilex_demo and by the test that
 // imports every sample into a fresh demo project.
 
 #include "lib/registryhelpers.h"
+#include "platform/ini/inifile.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/text/ansitext.h"
 #include "platform/workbook/xlsworkbook.h"
@@ -71,6 +74,22 @@ inline const std::vector<Sample>& Samples()
         {17, QStringLiteral("Octoware.txt"), QStringLiteral("Zuordnung_Octoware.xlsx")},
     };
     return samples;
+}
+
+// The relation workbook of the sample folder an export key's dialog needs,
+// empty when it needs none.
+inline QString ExportWorkbook(const QString& exportKey)
+{
+    static const std::vector<std::pair<QString, QString>> books = {
+        {QStringLiteral("LFW_BAYERN"), QStringLiteral("Zuordnung_LfW_Bayern.xlsx")},
+        {QStringLiteral("NIWADAB"), QStringLiteral("Zuordnung_NiWaDaB.xlsx")},
+        {QStringLiteral("TEIS3"), QStringLiteral("Zuordnung_TEIS3.xlsx")},
+        {QStringLiteral("TEIS2"), QStringLiteral("Zuordnung_TEIS2.xlsx")},
+    };
+    for (const auto& b : books)
+        if (b.first == exportKey)
+            return b.second;
+    return QString();
 }
 
 inline const Sample* FindSample(int formatId)
@@ -147,9 +166,9 @@ inline std::vector<TextFile> TextFiles()
           QStringLiteral("x;S1;;;05.03.2024 10:30;;;;Chlorid;CL;Chlorid;;mg/l;;31;;;;;BR 1"),
           QStringLiteral("x;S2;;;06.03.2024;;;;Nitrat;NO3;Nitrat;;mg/l;;3,1;;;;;BR 2")}},
         {QStringLiteral("NiWaDaB.dat"),
-         {QStringLiteral("1|E|P-2024-001|||||||||||WW Heideweg Brunnen 1||N-01|Am Heideweg 1|29614|Soltau|||"
+         {QStringLiteral("1|E|P-2024-001|||||||||||Heideweg Vorfeld Nord||N-01|Am Heideweg 1|29614|Soltau|||"
                          "2024-03-05 10:30||Meier|||||||L7|"),
-          QStringLiteral("2|MATW|1|2|3|Rohwasser aus Brunnen 1|"), QStringLiteral("4|1001|x|x|x|12,5||mg/l||"),
+          QStringLiteral("2|MATW|1|2|3|Grundwasser Vorfeld|"), QStringLiteral("4|1001|x|x|x|12,5||mg/l||"),
           QStringLiteral("4|1002|x|x|x|31||mg/l||"), QStringLiteral("3|")}},
         {QStringLiteral("Stadtwerke_Karlsruhe.csv"),
          {QStringLiteral("\"P-1001\";\"202403151030\";\"SWK-101\";\"Müller\""),
@@ -183,6 +202,22 @@ inline std::vector<WorkbookFile> Workbooks()
                                      QStringLiteral("Einheit")};
     const QString uScm = QStringLiteral("µS/cm");
     return {
+        {QStringLiteral("Zuordnung_TEIS2.xlsx"),
+         {{QStringLiteral("GWMS"),
+           {wellHeader,
+            {"TEIS000101", "GWM 101", "1"},
+            {"TEIS000102", "GWM 102", "1"},
+            {"TEIS000201", "GWM 201", "1"},
+            {"TEIS000202", "GWM 202", "1"},
+            {"TEIS000901", "BR 1", "1"},
+            {"TEIS000902", "BR 2", "1"}}},
+          {QStringLiteral("PARAMETER"),
+           {paramHeader,
+            {"A", "NO3", "NO3", "mg/l"},
+            {"A", "CL", "Cl", "mg/l"},
+            {"A", "SO4", "SO4", "mg/l"},
+            {"F", "LF", "LF", uScm}}},
+          Units({{"mg/l", "mg/l"}, {uScm, uScm}})}},
         {QStringLiteral("Zuordnung_Labdues.xlsx"),
          {{QStringLiteral("PARAMETER"),
            {paramHeader, {"A", "1101", "NO3", "mg/l"}, {"A", "1102", "Cl", "mg/l"}, {"A", "1103", "SO4", "mg/l"}}},
@@ -221,13 +256,23 @@ inline std::vector<WorkbookFile> Workbooks()
           Units({{"mg/l", "mg/l"}}),
           {QStringLiteral("LABORE"), {{"extern", "intern"}, {"L1", "Labor Nordheide GmbH"}}}}},
         {QStringLiteral("Zuordnung_NiWaDaB.xlsx"),
-         {{QStringLiteral("GWMS"), {wellHeader, {"WW Heideweg Brunnen 1", "BR 1", "1"}}},
+         {{QStringLiteral("GWMS"), {wellHeader, {"Heideweg Vorfeld Nord", "GWM 101", "1"}}},
           {QStringLiteral("PARAMETER"),
            {{"Gruppe", "extern", "intern", "Einheit", "Verfahren"},
             {"A", "1001", "NO3", "mg/l"},
             {"A", "1002", "Cl", "mg/l"}}},
           Units({{"mg/l", "mg/l"}}),
-          {QStringLiteral("LABORE"), {{"extern", "intern"}, {"L7", "Labor Nordheide GmbH"}}}}},
+          {QStringLiteral("LABORE"), {{"extern", "intern"}, {"L7", "Labor Nordheide GmbH"}}},
+          {QStringLiteral("VERFAHREN"),
+           {{"", "extern", "intern", "Art"},
+            {"", "PV1", QStringLiteral("Schöpfprobe"), "S"},
+            {"", "PV2", "Pumpprobe", "S"},
+            {"", "PV3", "Mischprobe", "S"}}},
+          {QStringLiteral("PROBENAHMEANLÄSSE"),
+           {{"extern", "intern"},
+            {"A1", QStringLiteral("Routineüberwachung")},
+            {"A2", "Sonderuntersuchung"},
+            {"A3", "Beweissicherung"}}}}},
         {QStringLiteral("Zuordnung_Stadtwerke_Karlsruhe.xlsx"),
          {{QStringLiteral("GWMS"), {wellHeader, {"SWK-101", "GWM 101", "1"}, {"SWK-102", "4711000102", "2"}}},
           {QStringLiteral("PARAMETER"), {{"Gruppe", "extern", "intern"}, {"A", "Nitrat", "NO3"}, {"A", "Chlorid", "Cl"}}},
@@ -256,6 +301,39 @@ inline void WriteWorkbook(const QString& path, const Workbook& sheets)
 
 } // namespace detail
 
+// The settings of the export dialogs that keep them in the administration
+// folder, filled with the demo's sender and receiver, so each export can be
+// started at once.
+inline void WriteExportSettings(const QString& adminDir)
+{
+    const QDir admin(adminDir);
+    TIniFile labdues(admin.filePath(QStringLiteral("AQXExport.ini")));
+    labdues.WriteInteger(QStringLiteral("_Settings"), QStringLiteral("LabNo"), 4711);
+    labdues.UpdateFile();
+
+    const QString bavaria = QStringLiteral("LfW-Bayern");
+    TIniFile lfw(admin.filePath(QStringLiteral("LfW-Bayern.ini")));
+    lfw.WriteString(bavaria, QStringLiteral("Zuordnungsdatei"),
+                    QDir(SampleFolder(adminDir)).filePath(QStringLiteral("Zuordnung_LfW_Bayern.xlsx")));
+    lfw.WriteInteger(bavaria, QStringLiteral("ArtÜberwachung"), 0);
+    lfw.WriteString(bavaria, QStringLiteral("Anlass"), QStringLiteral("1"));
+    lfw.WriteString(bavaria, QStringLiteral("Betreiber"), QStringLiteral("Wasserwerk Heideweg"));
+    lfw.WriteString(bavaria, QStringLiteral("Absender"), QStringLiteral("Wasserwerk Heideweg"));
+    lfw.WriteString(bavaria, QStringLiteral("Labor-ID"), QStringLiteral("101"));
+    lfw.WriteString(bavaria, QStringLiteral("Labor-Name"), QStringLiteral("Labor Nordheide GmbH"));
+    lfw.WriteString(bavaria, QStringLiteral("Empfänger"), QStringLiteral("Wasserwirtschaftsamt"));
+    lfw.WriteString(bavaria, QStringLiteral("Betreff"), QStringLiteral("Grundwasserüberwachung"));
+    lfw.UpdateFile();
+
+    const QString lowerSaxony = QStringLiteral("NiWaDaB");
+    TIniFile niwadab(admin.filePath(QStringLiteral("NiWaDaB.ini")));
+    niwadab.WriteString(lowerSaxony, QStringLiteral("Landkreis"), QStringLiteral("03358"));
+    niwadab.WriteString(lowerSaxony, QStringLiteral("Betreiber"), QStringLiteral("Wasserwerk Heideweg"));
+    // The demo samples carry no object description: they go out with a hint.
+    niwadab.WriteBool(lowerSaxony, QStringLiteral("ProbenOhneEintrag"), true);
+    niwadab.UpdateFile();
+}
+
 // Writes the sample files and workbooks into the sample folder (files there
 // are replaced) and stores the folder as the dialogs' last folder. False with
 // the error text when a file cannot be written.
@@ -272,6 +350,7 @@ inline bool WriteSamples(const QString& adminDir, QString& error)
         }
         for (const detail::WorkbookFile& w : detail::Workbooks())
             detail::WriteWorkbook(folder.filePath(w.Name), w.Sheets);
+        WriteExportSettings(adminDir);
     } catch (const Exception& e) {
         error = e.Message();
         return false;
