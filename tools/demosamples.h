@@ -195,6 +195,28 @@ inline Sheet Units(std::vector<QStringList> rows)
     return {QStringLiteral("EINHEITEN"), rows};
 }
 
+// The parameter sheet that maps every parameter of the demo project (and,
+// with a group letter, the sample fields) to the given external keys, for
+// the formats that are imported and exported.
+inline Sheet AllParameters(const QStringList& keys, const QString& sampleFieldGroup = QString(),
+                           const QStringList& sampleFieldKeys = {})
+{
+    static const char* const names[] = {"NO3", "Cl", "SO4", "Ca", "Mg", "Na", "K", "HCO3", "pH", "LF", "TW"};
+    std::vector<QStringList> rows = {{"Gruppe", "extern", "intern", "Einheit", "Verfahren"}};
+    for (int i = 0; i < keys.size() && i < 11; ++i) {
+        const QString unit = i < 8 ? QStringLiteral("mg/l")
+            : i == 8               ? QStringLiteral("-")
+            : i == 9               ? QStringLiteral("µS/cm")
+                                   : QStringLiteral("°C");
+        rows.push_back({i < 8 ? QStringLiteral("A") : QStringLiteral("F"), keys[i], QString::fromLatin1(names[i]), unit,
+                        QString()});
+    }
+    static const char* const fields[] = {"Bodensatz", "Farbe", "Trübung", "Geruch"};
+    for (int i = 0; i < sampleFieldKeys.size() && i < 4; ++i)
+        rows.push_back({sampleFieldGroup, sampleFieldKeys[i], QString::fromUtf8(fields[i])});
+    return {QStringLiteral("PARAMETER"), rows};
+}
+
 inline std::vector<WorkbookFile> Workbooks()
 {
     const QStringList wellHeader = {QStringLiteral("extern"), QStringLiteral("intern"), QStringLiteral("Index")};
@@ -234,17 +256,34 @@ inline std::vector<WorkbookFile> Workbooks()
           {QStringLiteral("BEZEICHNUNGEN"),
            {{"Text", "Beschreibung", "ID"}, {"n.n.", "nicht nachweisbar", "2"}, {"n.b.", "nicht bestimmt", "4"}}}}},
         {QStringLiteral("Zuordnung_TEIS3.xlsx"),
-         {{QStringLiteral("GWMS"), {wellHeader, {"T-101", "GWM 101", "1"}}},
-          {QStringLiteral("PARAMETER"),
-           {{"Gruppe", "extern", "intern", "Einheit", "Verfahren"},
-            {"A", "1020", "NO3", "mg/l", ""},
-            {"A", "1030", "Cl", "mg/l", ""}}},
-          Units({{"mg/l", "mg/l"}}),
-          {QStringLiteral("LABORE"), {{"extern", "intern"}, {"L1", "Labor Nordheide GmbH"}}}}},
+         {{QStringLiteral("GWMS"),
+           {wellHeader,
+            {"T-101", "GWM 101", "1"},
+            {"T-102", "GWM 102", "1"},
+            {"T-201", "GWM 201", "1"},
+            {"T-202", "GWM 202", "1"},
+            {"T-901", "BR 1", "1"},
+            {"T-902", "BR 2", "1"}}},
+          AllParameters({"1020", "1030", "1040", "1041", "1042", "1043", "1044", "1045", "1080", "1060", "1070"},
+                        QStringLiteral("P"), {"2004", "2001", "2005", "2002"}),
+          Units({{"mg/l", "mg/l"}, {"-", "-"}, {uScm, uScm}, {"°C", "°C"}}),
+          {QStringLiteral("LABORE"),
+           {{"extern", "intern"},
+            {"L1", "Labor Nordheide GmbH"},
+            {"L2", "Wasserlabor Weserbergland"},
+            {"L9", "Eigenlabor Wasserwerk"}}}}},
         {QStringLiteral("Zuordnung_LfW_Bayern.xlsx"),
-         {{QStringLiteral("GWMS"), {wellHeader, {"LFW101", "GWM 101", "1"}}},
-          {QStringLiteral("PARAMETER"), {paramHeader, {"A", "0250", "NO3", "mg/l"}, {"A", "0260", "Cl", "mg/l"}}},
-          Units({{"mg/l", "mg/l"}})}},
+         {{QStringLiteral("GWMS"),
+           {wellHeader,
+            {"LFW101", "GWM 101", "1"},
+            {"LFW102", "GWM 102", "1"},
+            {"LFW201", "GWM 201", "1"},
+            {"LFW202", "GWM 202", "1"},
+            {"LFW901", "BR 1", "1"},
+            {"LFW902", "BR 2", "1"}}},
+          AllParameters({"0250", "0260", "0310", "0320", "0330", "0340", "0350", "0360", "0900", "0910", "0100"},
+                        QStringLiteral("O"), {"1060", "1026", "1031", "1042"}),
+          Units({{"mg/l", "mg/l"}, {"-", "-"}, {uScm, uScm}, {"°C", "°C"}})}},
         {QStringLiteral("Zuordnung_ADIS.xlsx"),
          {{QStringLiteral("GWMS"), {wellHeader, {"A-101", "GWM 101", "1"}, {"A-202", "4711000202", "2"}}},
           {QStringLiteral("PARAMETER"),
@@ -257,11 +296,8 @@ inline std::vector<WorkbookFile> Workbooks()
           {QStringLiteral("LABORE"), {{"extern", "intern"}, {"L1", "Labor Nordheide GmbH"}}}}},
         {QStringLiteral("Zuordnung_NiWaDaB.xlsx"),
          {{QStringLiteral("GWMS"), {wellHeader, {"Heideweg Vorfeld Nord", "GWM 101", "1"}}},
-          {QStringLiteral("PARAMETER"),
-           {{"Gruppe", "extern", "intern", "Einheit", "Verfahren"},
-            {"A", "1001", "NO3", "mg/l"},
-            {"A", "1002", "Cl", "mg/l"}}},
-          Units({{"mg/l", "mg/l"}}),
+          AllParameters({"1001", "1002", "1005", "1012", "1013", "1014", "1015", "1016", "1007", "1017", "1003"}),
+          Units({{"mg/l", "mg/l"}, {"-", "-"}, {uScm, uScm}, {"°C", "°C"}}),
           {QStringLiteral("LABORE"), {{"extern", "intern"}, {"L7", "Labor Nordheide GmbH"}}},
           {QStringLiteral("VERFAHREN"),
            {{"", "extern", "intern", "Art"},

@@ -264,15 +264,24 @@ QStringList writtenFiles(const QString& folder)
     return files;
 }
 
-class DemoSampleImport : public ::testing::TestWithParam<int> {
+// A new user's demo folder as scripts/run makes it (the parameter database
+// beside the program as the build puts it there), the program connected to
+// the demo project.
+template <class Param>
+class DemoProject : public ::testing::TestWithParam<Param> {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(FDir.isValid());
-        // A new user: no files or folders remembered from an earlier run.
+        // No files or folders remembered from an earlier run.
         QSettings(QStringLiteral("Corvane"), QStringLiteral("Orvilex")).clear();
+        QString script, error;
+        ASSERT_TRUE(demoadmin::ReadScript(ORVILEX_SCHEMA_DIR, QStringLiteral("importexport.sql"), script, error));
+        ASSERT_TRUE(QDir().mkpath(FDir.filePath(QStringLiteral("ImportExport"))));
+        ASSERT_TRUE(demoadmin::BuildSQLiteFile(FDir.filePath(QStringLiteral("ImportExport/ImportExport.sqlite")),
+                                               {script}, error))
+            << error.toStdString();
         FAdmin = FDir.filePath(QStringLiteral("admin"));
-        QString error;
         ASSERT_TRUE(demoadmin::CreateDemoAdministration(FAdmin, ORVILEX_SCHEMA_DIR, error)) << error.toStdString();
         ASSERT_TRUE(demosamples::WriteSamples(FAdmin, error)) << error.toStdString();
         demoadmin::WriteAdminIni(FDir.filePath(QStringLiteral("ADMIN.INI")), FAdmin);
@@ -283,9 +292,17 @@ protected:
         DM = new TDM;
         FProject = FAdmin + QStringLiteral("/Demo/AQUENTA.sqlite");
         ASSERT_TRUE(DM->SetDatabaseName(FProject, QStringLiteral("SQLITE"), "", "", "", false));
+        // A dialog that does not close cannot hang the test.
+        FGuard.setSingleShot(true);
+        QObject::connect(&FGuard, &QTimer::timeout, [] {
+            while (QWidget* w = QApplication::activeModalWidget())
+                w->close();
+        });
+        FGuard.start(120000);
     }
     void TearDown() override
     {
+        FGuard.stop();
         delete DM;
         DM = nullptr;
         delete DM_MemTbl_RelationFiles;
@@ -298,7 +315,11 @@ protected:
     QTemporaryDir FDir;
     QString FAdmin;
     QString FProject;
+    QTimer FGuard;
 };
+
+using DemoSampleImport = DemoProject<int>;
+using DemoExport = DemoProject<QString>;
 
 TEST_P(DemoSampleImport, SQLiteSampleImportsThroughItsDialog)
 {
@@ -332,7 +353,7 @@ TEST_P(DemoSampleImport, SQLiteSampleImportsThroughItsDialog)
         dlg->reject();
     });
     ASSERT_TRUE(ExecuteImportDialog(id, nullptr));
-    ASSERT_TRUE(started) << "no start button";
+    ASSERT_TRUE(started) << "no start button for format " << id;
 
     EXPECT_TRUE(user.ErrorBoxes.isEmpty()) << user.ErrorBoxes.join('\n').toStdString();
     for (const QString& line : user.Shown)
@@ -345,49 +366,6 @@ TEST_P(DemoSampleImport, SQLiteSampleImportsThroughItsDialog)
         }
     }
 }
-
-class DemoExport : public ::testing::TestWithParam<QString> {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(FDir.isValid());
-        // The parameter database beside the program, as the build puts it there.
-        {
-            QString script, error;
-            ASSERT_TRUE(demoadmin::ReadScript(ORVILEX_SCHEMA_DIR, QStringLiteral("importexport.sql"), script, error));
-            ASSERT_TRUE(QDir().mkpath(FDir.filePath(QStringLiteral("ImportExport"))));
-            ASSERT_TRUE(demoadmin::BuildSQLiteFile(FDir.filePath(QStringLiteral("ImportExport/ImportExport.sqlite")),
-                                                   {script}, error))
-                << error.toStdString();
-        }
-        QSettings(QStringLiteral("Corvane"), QStringLiteral("Orvilex")).clear();
-        FAdmin = FDir.filePath(QStringLiteral("admin"));
-        QString error;
-        ASSERT_TRUE(demoadmin::CreateDemoAdministration(FAdmin, ORVILEX_SCHEMA_DIR, error)) << error.toStdString();
-        ASSERT_TRUE(demosamples::WriteSamples(FAdmin, error)) << error.toStdString();
-        demoadmin::WriteAdminIni(FDir.filePath(QStringLiteral("ADMIN.INI")), FAdmin);
-        SetExecutablePath(FDir.filePath(QStringLiteral("orvilex")));
-        ResetDirectoryCaches();
-        CreateProcessObjects();
-        DM_MemTbl_RelationFiles = new TDM_MemTbl_RelationFiles;
-        DM = new TDM;
-        ASSERT_TRUE(DM->SetDatabaseName(FAdmin + QStringLiteral("/Demo/AQUENTA.sqlite"), QStringLiteral("SQLITE"), "",
-                                        "", "", false));
-    }
-    void TearDown() override
-    {
-        delete DM;
-        DM = nullptr;
-        delete DM_MemTbl_RelationFiles;
-        DM_MemTbl_RelationFiles = nullptr;
-        FreeProcessObjects();
-        SetExecutablePath(QString());
-        ResetDirectoryCaches();
-    }
-
-    QTemporaryDir FDir;
-    QString FAdmin;
-};
 
 TEST_P(DemoExport, SQLiteRunOverTheDemoWellsWritesAFile)
 {
@@ -433,12 +411,14 @@ TEST_P(DemoExport, SQLiteRunOverTheDemoWellsWritesAFile)
         sel->btnClose->click();
     });
     ASSERT_TRUE(ExecuteExportSelectionFor(key, QStringLiteral("Demo"), nullptr));
-    ASSERT_TRUE(started);
+    ASSERT_TRUE(started) << "no controls known for the export " << key.toStdString();
     EXPECT_TRUE(user.ErrorBoxes.isEmpty()) << user.ErrorBoxes.join('\n').toStdString();
     const QStringList files = writtenFiles(out);
     ASSERT_FALSE(files.isEmpty()) << user.Shown.join('\n').toStdString();
     for (const QString& f : files)
         EXPECT_FALSE(f.endsWith(QStringLiteral("(0 Bytes)"))) << f.toStdString();
+    for (const QString& line : user.Shown)
+        EXPECT_FALSE(line.contains(QStringLiteral("Fehler"))) << line.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, DemoExport, ::testing::ValuesIn(exportKeys()),
