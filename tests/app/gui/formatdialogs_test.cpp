@@ -186,6 +186,10 @@ QStringList layoutProblems(QWidget* dlg)
             if (e->isVisibleTo(dlg) && std::abs(rect(e).center().y() - rect(b).center().y()) < rect(b).height())
                 growing << e;
     }
+    // A path field shows a typical path whole.
+    for (QWidget* w : growing)
+        if (qobject_cast<QLineEdit*>(w) && w->width() < 40 * w->fontMetrics().averageCharWidth())
+            problems << QStringLiteral("path field too narrow for a typical path: ") + describe(w);
     if (!growing.isEmpty()) {
         QList<QSize> sizes;
         for (QWidget* w : growing)
