@@ -2,7 +2,8 @@
 // import opens its dialog by format id, every enabled export opens the well
 // selection by its key and, with a well marked, its export dialog. Each
 // dialog is rendered into <build>/dialog-images/ while it is open, its focus
-// chain is walked with Tab and its resizing tried, and then it is closed.
+// chain is walked with Tab (on every page of its tab widgets) and its resizing
+// tried, and then it is closed.
 
 #include "app/datamodule.h"
 #include "app/formattable.h"
@@ -27,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
@@ -125,11 +127,10 @@ QList<QWidget*> tabWalk(QWidget* dlg)
     return walk;
 }
 
-// What keeps a keyboard user from the dialog or its layout from growing:
-// controls Tab does not reach, steps that go back up or to the left, buttons
-// of the bottom row before other controls; grids and path fields that do not
-// grow with the dialog.
-QStringList layoutProblems(QWidget* dlg)
+// What keeps a keyboard user from the dialog as it shows: controls Tab does
+// not reach, steps that go back up or to the left, buttons of the bottom row
+// before other controls.
+QStringList keyboardProblems(QWidget* dlg)
 {
     QStringList problems;
     const QList<QWidget*> walk = tabWalk(dlg);
@@ -172,6 +173,26 @@ QStringList layoutProblems(QWidget* dlg)
     for (int i = firstBottomButton + 1; i < walk.size(); ++i)
         if (!(qobject_cast<QPushButton*>(walk[i]) && std::abs(rect(walk[i]).center().y() - bottom) < 4))
             problems << QStringLiteral("after the bottom buttons: ") + describe(walk[i]);
+    return problems;
+}
+
+// The keyboard walk on every page of the dialog's tab widgets; grids and path
+// fields that do not grow with the dialog or show no typical path.
+QStringList layoutProblems(QWidget* dlg)
+{
+    QStringList problems = keyboardProblems(dlg);
+    for (QTabWidget* tabs : dlg->findChildren<QTabWidget*>()) {
+        const int shown = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (i == shown)
+                continue;
+            tabs->setCurrentIndex(i);
+            for (const QString& p : keyboardProblems(dlg))
+                problems << tabs->tabText(i) + QStringLiteral(": ") + p;
+        }
+        tabs->setCurrentIndex(shown);
+    }
+    auto rect = [dlg](QWidget* w) { return QRect(w->mapTo(dlg, QPoint(0, 0)), w->size()); };
 
     // Grids and path fields (a line edit beside a "..." button) grow with the dialog.
     QList<QWidget*> grids;
