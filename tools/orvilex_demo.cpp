@@ -1,14 +1,18 @@
 // Creates the demo administration folder for trying the program without the
 // database product: the project catalog with the project "Demo" and its
-// SQLite project database with the demo data.
+// SQLite project database with the demo data, and the folder
+// "Beispieldateien" with a sample file and relation workbook for every import,
+// stored in the user settings as the folder the file prompts start in.
 //
 //   orvilex_demo <folder> [--admin-ini <ADMIN.INI to write>] [--schema <schema folder>]
 //
-// A folder that already holds a catalog is left as it is. With --admin-ini
+// A folder that already holds a catalog keeps it; the sample files are
+// written anew. With --admin-ini
 // the given ADMIN.INI is written (or updated) so that the program finds the
 // folder as its administration directory.
 
 #include "demoadmin.h"
+#include "demosamples.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -41,8 +45,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", error.toUtf8().constData());
         return 1;
     }
+    if (!demosamples::WriteSamples(folder, error)) {
+        std::fprintf(stderr, "%s\n", error.toUtf8().constData());
+        return 1;
+    }
     if (!adminIni.isEmpty())
         demoadmin::WriteAdminIni(adminIni, folder);
-    std::printf("Demo-Verwaltungsordner: %s\n", qPrintable(folder));
+    std::printf("Demo-Verwaltungsordner: %s\nBeispieldateien: %s\n", qPrintable(folder),
+                qPrintable(demosamples::SampleFolder(folder)));
     return 0;
 }

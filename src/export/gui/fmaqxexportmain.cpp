@@ -73,6 +73,8 @@ QTableView* makeGrid(const char* name, QWidget* parent)
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setSelectionMode(QAbstractItemView::ExtendedSelection);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the grid (the arrow keys move in it).
+    g->setTabKeyNavigation(false);
     g->verticalHeader()->setVisible(false);
     // Columns as wide as their contents and headers ("1. Messstellen-Nr."
     // and "2. Messstellen-Nr." must stay apart); the last one takes the rest.

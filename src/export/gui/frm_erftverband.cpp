@@ -53,7 +53,7 @@ TFrm_Erftverband::TFrm_Erftverband(QWidget* owner)
 {
     setObjectName(QStringLiteral("Frm_Erftverband"));
     setWindowTitle(QStringLiteral("Export Erftverband"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* main = new QVBoxLayout(this);
 
     main->addWidget(MakeTimeRangeGroup("grbxTimeRange", this, edStartRange, edEndRange));

@@ -86,6 +86,8 @@ TFrm_JahresberichtWS::TFrm_JahresberichtWS(QWidget* owner)
     auto* lf = new QHBoxLayout;
     edFilename = new QLineEdit(this);
     edFilename->setObjectName(QStringLiteral("edFilename"));
+    // wide enough for a typical path
+    edFilename->setMinimumWidth(edFilename->fontMetrics().averageCharWidth() * 48);
     btnFilename = new QToolButton(this);
     btnFilename->setObjectName(QStringLiteral("btnFilename"));
     btnFilename->setText(QStringLiteral("..."));

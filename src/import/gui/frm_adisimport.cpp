@@ -37,7 +37,7 @@ TFrm_ADISImport::TFrm_ADISImport(QWidget* owner)
 {
     setObjectName(QStringLiteral("Frm_ADISImport"));
     setWindowTitle(TADISImport::Caption());
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     edImportFile = new TFilenameEdit(this);
     edImportFile->SetFilter(QStringLiteral("DAT-Dateien |*.dat|Alle Dateien|*.*"));

@@ -50,7 +50,7 @@ TFrm_KarlsruheImport::TFrm_KarlsruheImport(QWidget* owner)
 {
     setObjectName(QStringLiteral("Frm_KarlsruheImport"));
     setWindowTitle(TKarlsruheImport::Caption());
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     edImportFile = new TFilenameEdit(this);
     edImportFile->SetFilter(QStringLiteral("CSV-Dateien|*.csv"));

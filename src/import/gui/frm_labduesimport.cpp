@@ -61,7 +61,7 @@ TFrm_LabduesImport::TFrm_LabduesImport(QWidget* owner)
 {
     setObjectName(QStringLiteral("Frm_LabduesImport"));
     setWindowTitle(TLabduesImport::Caption());
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     edFilename = new TFilenameEdit(this);
     edFilename->SetFilter(QStringLiteral("Labdüs-Grundwasseranalysen|GW*.txt|Labdüs-Trinkwasseranalysen|TW*.txt|"

@@ -38,7 +38,7 @@ TFrm_BayernImport::TFrm_BayernImport(QWidget* owner)
 {
     setObjectName(QStringLiteral("Frm_BayernImport"));
     setWindowTitle(TLfwBayernImport::Caption());
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     edRelationFile = new TFilenameEdit(this);
     edRelationFile->SetFilter(QStringLiteral("Excel-Dateien|*.xls;*.xlsx"));

@@ -20,7 +20,7 @@ TFrm_LufaImport::TFrm_LufaImport(QWidget* owner)
 {
     setObjectName(QStringLiteral("Frm_LufaImport"));
     setWindowTitle(QStringLiteral("Import von LUFA-Daten"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     lblMedium = new QLabel(QStringLiteral("Medium"), this);
     cbxMedium = new QComboBox(this);

@@ -34,7 +34,7 @@ TFrm_NiWaDABImport::TFrm_NiWaDABImport(QWidget* owner)
 {
     setObjectName(QStringLiteral("Frm_NiWaDABImport"));
     setWindowTitle(TNiWaDaBImport::Caption());
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     grbxImportFile = new QGroupBox(QStringLiteral("Importdatei"), this);
     edImportFile = new TFilenameEdit(grbxImportFile);

@@ -39,7 +39,7 @@ TFrm_OctowareImport::TFrm_OctowareImport(QWidget* owner)
 {
     setObjectName(QStringLiteral("Frm_OctowareImport"));
     setWindowTitle(TOctowareImport::Caption());
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     edImportFile = new TFilenameEdit(this);
     edImportFile->SetFilter(QStringLiteral("Text-Dateien|*.txt|Alle Dateien|*.*"));

@@ -43,7 +43,7 @@ TFrm_RAGImport::TFrm_RAGImport(QWidget* owner)
 {
     setObjectName(QStringLiteral("Frm_RAGImport"));
     setWindowTitle(TRAGImport::Caption());
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     Label1 = new QLabel(QStringLiteral("Wichtig: Die Parameter-ID's der Importdatei müssen im Parameter-Katalog von "
                                        "Aquenta als \"Externer Schlüssel\" eingetragen sein."),

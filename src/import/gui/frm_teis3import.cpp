@@ -62,7 +62,7 @@ TFrm_Teis3Import::TFrm_Teis3Import(QWidget* owner)
 {
     setObjectName(QStringLiteral("Frm_Teis3Import"));
     setWindowTitle(QStringLiteral("TEIS-Import"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     grbxImportFile = new QGroupBox(QStringLiteral("Importdaten"), this);
     Label1 = new QLabel(QStringLiteral("Dateiname"), grbxImportFile);

@@ -52,7 +52,7 @@ TFrm_TeisImport::TFrm_TeisImport(QWidget* owner)
 {
     setObjectName(QStringLiteral("Frm_TeisImport"));
     setWindowTitle(TTeis2Import::Caption());
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* main = new QVBoxLayout(this);
 
     rgrpGWMS = makeRadioGroup("rgrpGWMS", QStringLiteral("TEIS-Messstellenbezeichnung ist in Aquenta"),

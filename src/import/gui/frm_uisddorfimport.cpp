@@ -63,7 +63,7 @@ TFrm_UISDdorfImport::TFrm_UISDdorfImport(QWidget* owner)
 {
     setObjectName(QStringLiteral("Frm_UISDdorfImport"));
     setWindowTitle(TUISDuesseldorfImport::Caption());
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
