@@ -20,6 +20,19 @@ void TWellEventRows::Open(int wellID)
 {
     FRows.clear();
     OpenExportFor(FDataSet, "ID", wellID);
+    NoteRows();
+}
+
+void TWellEventRows::Open()
+{
+    FRows.clear();
+    FDataSet->Close();
+    FDataSet->Open();
+    NoteRows();
+}
+
+void TWellEventRows::NoteRows()
+{
     TField* event = FDataSet->FieldByName(FEventField);
     for (FDataSet->First(); !FDataSet->Eof(); FDataSet->Next())
         FRows[event->AsInteger()].append(FDataSet->RecNo());

@@ -30,6 +30,9 @@ public:
     void SetCommand(const QString& text);
     // Runs the query for the well and notes which rows belong to which event.
     void Open(int wellID);
+    // The same for a command without the well parameter (one that names the
+    // events itself).
+    void Open();
     // Visits the rows of the event in the query's order; none when it has none.
     void ForEachRow(int eventID, const std::function<void()>& visit);
     // The walk over the event's rows (see ForEachRow).
@@ -44,6 +47,8 @@ public:
     TBetterADODataSet* DataSet() const { return FDataSet; }
 
 private:
+    void NoteRows();
+
     TBetterADODataSet* FDataSet;
     QString FEventField;
     QHash<int, QVector<int>> FRows; // event ID -> record numbers
