@@ -259,6 +259,56 @@ TEST_P(WellEventRowsTest, VisitsEachEventsRowsInQueryOrder)
     EXPECT_FALSE(ds.Active());
 }
 
+// The rows of a table that belong to a well's sampling events in a range:
+// logger events, other wells and events outside the range (the end day counts
+// whole) give none; the condition narrows the rows. First stands on an
+// event's first row, and tells when the event has none, so that no row of
+// another event is read for it.
+TEST_P(WellEventRowsTest, SamplingRowsOfTheWellInTheRange)
+{
+    auto db = makeDatabase(testsupport::SchemaVersion::Newest);
+    db->exec("insert into AQX_MeasDate (ID, MesstellenID, MessDatum, Logger) values "
+             "(10, 1, '2020-01-01 00:00:00', '0'), (11, 1, '2020-01-31 23:59:59', '0'), "
+             "(12, 1, '2020-01-15 10:00:00', '2'), (13, 1, '2020-02-01 00:00:00', '0'), "
+             "(14, 1, '2019-12-31 23:59:59', '0'), (15, 1, '2020-01-20 10:00:00', '0'), "
+             "(20, 2, '2020-01-10 10:00:00', '0')");
+    db->exec("insert into AQX_Analysen (DatumID, ParameterID, Messwert, Zusatz) values "
+             "(10, 2, 1, '0'), (10, 1, 2, '1'), (11, 3, 3, '0'), (11, 1, 4, '2'), (12, 1, 5, '0'), "
+             "(13, 1, 6, '0'), (14, 1, 7, '0'), (20, 1, 8, '0')");
+    TADOConnection con(db->connectionString());
+    con.Open();
+    TBetterADODataSet ds(&con);
+    TWellEventRows rows(&ds, QStringLiteral("DatumID"));
+    TExportDateRange range;
+    range.Start = EncodeDate(2020, 1, 1);
+    range.End = EncodeDate(2020, 1, 31);
+    rows.SetCommand(WellSamplingRowsCommandText(QStringLiteral("AQX_Analysen"), range, db->dbFormat(),
+                                                QStringLiteral("X.ParameterID"), QStringLiteral("X.Zusatz in ('0','1')")));
+    TField* param = nullptr;
+    auto visited = [&](int event) {
+        QStringList params;
+        rows.RowsOf(event)([&] { params << param->AsString(); });
+        return params.join(u',');
+    };
+    rows.Open(1);
+    param = ds.FieldByName(QStringLiteral("ParameterID"));
+    const struct {
+        int Event;
+        const char* Params;
+    } cases[] = {{10, "1,2"}, {11, "3"}, {12, ""}, {13, ""}, {14, ""}, {15, ""}, {20, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Event);
+        EXPECT_EQ(visited(c.Event), QString::fromLatin1(c.Params));
+        EXPECT_EQ(rows.HasRows(c.Event), *c.Params != 0);
+    }
+    ASSERT_TRUE(rows.First(11));
+    EXPECT_EQ(param->AsInteger(), 3);
+    EXPECT_FALSE(rows.First(15));
+    ASSERT_TRUE(rows.First(10));
+    EXPECT_EQ(param->AsInteger(), 1);
+    rows.Close();
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, WellEventRowsTest,
                          ::testing::Values(testsupport::DbKind::SQLite, testsupport::DbKind::Postgres),
                          testsupport::DbKindName);

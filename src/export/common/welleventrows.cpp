@@ -3,6 +3,7 @@
 #include "db/betteradodataset.h"
 #include "export/common/exportdaterange.h"
 #include "export/common/exportrun.h"
+#include "platform/rtl/sysutils.h"
 
 TWellEventRows::TWellEventRows(TBetterADODataSet* dataSet, QString eventField)
     : FDataSet(dataSet), FEventField(std::move(eventField))
@@ -19,6 +20,19 @@ void TWellEventRows::Open(int wellID)
 {
     FRows.clear();
     OpenExportFor(FDataSet, "ID", wellID);
+    NoteRows();
+}
+
+void TWellEventRows::Open()
+{
+    FRows.clear();
+    FDataSet->Close();
+    FDataSet->Open();
+    NoteRows();
+}
+
+void TWellEventRows::NoteRows()
+{
     TField* event = FDataSet->FieldByName(FEventField);
     for (FDataSet->First(); !FDataSet->Eof(); FDataSet->Next())
         FRows[event->AsInteger()].append(FDataSet->RecNo());
@@ -35,10 +49,44 @@ void TWellEventRows::ForEachRow(int eventID, const std::function<void()>& visit)
     }
 }
 
+TEventRowWalk TWellEventRows::RowsOf(int eventID)
+{
+    return [this, eventID](const std::function<void()>& visit) { ForEachRow(eventID, visit); };
+}
+
+bool TWellEventRows::HasRows(int eventID) const
+{
+    return FRows.contains(eventID);
+}
+
+bool TWellEventRows::First(int eventID)
+{
+    const auto it = FRows.constFind(eventID);
+    if (it == FRows.constEnd())
+        return false;
+    FDataSet->SetRecNo(it.value().first());
+    return true;
+}
+
 void TWellEventRows::Close()
 {
     FRows.clear();
     FDataSet->Close();
+}
+
+QString WellSamplingRowsCommandText(const QString& table, const TExportDateRange& range, const QString& dbFormat,
+                                    const QString& order, const QString& condition)
+{
+    QString sql = QStringLiteral("select X.* from %1 X, AQX_MeasDate M where M.MesstellenID=:ID and M.Logger=%2 and %3 "
+                                 "and X.DatumID=M.ID")
+                      .arg(table, QuotedStr(QStringLiteral("0")),
+                           range.SqlCondition(QStringLiteral("M.MessDatum"), TDateRangeBound::WholeEndDay, dbFormat));
+    if (!condition.isEmpty())
+        sql += QStringLiteral(" and ") + condition;
+    sql += QStringLiteral(" order by X.DatumID");
+    if (!order.isEmpty())
+        sql += QStringLiteral(", ") + order;
+    return sql;
 }
 
 QString WellLevelAttributesCommandText(const TExportDateRange& range, const QString& dbFormat)

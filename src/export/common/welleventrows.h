@@ -16,6 +16,10 @@
 class TBetterADODataSet;
 struct TExportDateRange;
 
+// Visits the rows of one event in turn: what the code that writes an event
+// is handed to walk that event's rows.
+using TEventRowWalk = std::function<void(const std::function<void()>& visit)>;
+
 class TWellEventRows {
 public:
     // The dataset (an export query, see MakeExportDataSet) and the column
@@ -26,16 +30,37 @@ public:
     void SetCommand(const QString& text);
     // Runs the query for the well and notes which rows belong to which event.
     void Open(int wellID);
+    // The same for a command without the well parameter (one that names the
+    // events itself).
+    void Open();
     // Visits the rows of the event in the query's order; none when it has none.
     void ForEachRow(int eventID, const std::function<void()>& visit);
+    // The walk over the event's rows (see ForEachRow).
+    TEventRowWalk RowsOf(int eventID);
+    // Whether the event has rows.
+    bool HasRows(int eventID) const;
+    // Stands the dataset on the event's first row; false when the event has
+    // none (the dataset's position then belongs to no event of interest, so
+    // its fields must not be read).
+    bool First(int eventID);
     void Close();
     TBetterADODataSet* DataSet() const { return FDataSet; }
 
 private:
+    void NoteRows();
+
     TBetterADODataSet* FDataSet;
     QString FEventField;
     QHash<int, QVector<int>> FRows; // event ID -> record numbers
 };
+
+// The command text of the rows of a table (alias X, event ID in X.DatumID)
+// that belong to the well's sampling events (not logger events) in the range:
+// parameter "ID" the well; X's columns; the rows by event, then by `order`
+// (columns of X, may be empty) within an event; `condition` (on X, may be
+// empty) narrows the rows.
+QString WellSamplingRowsCommandText(const QString& table, const TExportDateRange& range, const QString& dbFormat,
+                                    const QString& order = QString(), const QString& condition = QString());
 
 // The command text of the attribute keys (column KeyNr) of all the well's
 // levels in the range (parameter "ID": the well), by level (column

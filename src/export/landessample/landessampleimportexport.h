@@ -30,6 +30,7 @@
 // object is cleared after each writer. A writer answers true when its
 // workbook was written or shown.
 
+#include "export/common/welleventrows.h"
 #include "lib/integerlist.h"
 #include "platform/rtl/sysutils.h"
 
@@ -300,7 +301,9 @@ private:
     void FillParamIDsFromSamples();
     QString ExportUnitOf(TDataSet* param);
     void WriteSampleFields(TXlsSheet& sheet, int row);
-    void WriteAnalyses(TXlsSheet& sheet, int row, TBetterADODataSet* analyses, int sampleID);
+    // Writes the analyses of one sample (walkAnalyses: its rows of the
+    // well's analysis query) into the sample's row.
+    void WriteAnalyses(TXlsSheet& sheet, int row, TBetterADODataSet* analyses, const TEventRowWalk& walkAnalyses);
     int ColumnOf(const QString& name) const;
     void WriteLabFile(const QString& lab, const QString& relationFile);
 

@@ -7,6 +7,8 @@
 #include "db/betteradodataset.h"
 #include "db/sqldialect.h"
 #include "db/welllisthandler.h"
+#include "export/common/welleventrows.h"
+#include "lib/integerlist.h"
 #include "lib/msgdlg.h"
 #include "lib/textutils.h"
 #include "lib/unitconversions.h"
@@ -242,30 +244,33 @@ bool TLandesSampleImportExport::WriteSampleData(const QString& syn_list)
         addColumn(Format(QStringLiteral("%s [%s]"), {QStringLiteral("gelotete Tiefe"), depthUnit}), DepthColumn);
     }
 
-    // The analysis query.
+    // The analysis query: the analyses of all the well's samples at once
+    // (their IDs, the medium, the parameters), visited per sample. The samples
+    // are named by ID, whatever the sample query selects them by.
     QString analysisSql;
     if (FExportStandardUnit && !FExportCeq && !FExportCeqPerc)
         analysisSql = QStringLiteral(
-            "SELECT P.ParameterKuerzel, P.ParameterName, P.AllowNegative, P.StandardEinheit, P.StandardUnitSoil, "
-            "P.StandardUnitEluat, P.StandardUnitAir, P.DecimalPlaces,A.Messwert, A.Einheit, A.Zusatz, A.Locked, "
-            "M.Logger FROM AQX_Analysen A, AQX_MeasDate M, AQX_Paramet P WHERE A.DatumID=:DID and A.Messwert is "
-            "not null AND M.ID=A.DatumID AND P.ID=A.ParameterID AND M.Logger=%s AND P.ID in (%s) ");
+            "SELECT A.DatumID, P.ParameterKuerzel, P.ParameterName, P.AllowNegative, P.StandardEinheit, "
+            "P.StandardUnitSoil, P.StandardUnitEluat, P.StandardUnitAir, P.DecimalPlaces,A.Messwert, A.Einheit, "
+            "A.Zusatz, A.Locked, M.Logger FROM AQX_Analysen A, AQX_MeasDate M, AQX_Paramet P WHERE "
+            "A.DatumID IN (%s) and A.Messwert is not null AND M.ID=A.DatumID AND "
+            "P.ID=A.ParameterID AND M.Logger=%s AND P.ID in (%s) ");
     else if (FExportCeq && !FExportCeqPerc)
         analysisSql = QStringLiteral(
-            "SELECT P.ParameterKuerzel, P.ParameterName, P.AllowNegative, P.StandardEinheit, P.ValenceNo, "
-            "P.MolMasse, P.DecimalPlaces, P.ParamGroup,A.Messwert, A.Einheit, A.Zusatz, A.Locked, M.Logger FROM "
-            "AQX_Analysen A, AQX_MeasDate M, AQX_Paramet P WHERE A.DatumID=:DID and A.Messwert is not null AND "
-            "M.ID=A.DatumID AND P.ID=A.ParameterID AND M.Logger=%s AND P.ID in (%s) ");
+            "SELECT A.DatumID, P.ParameterKuerzel, P.ParameterName, P.AllowNegative, P.StandardEinheit, "
+            "P.ValenceNo, P.MolMasse, P.DecimalPlaces, P.ParamGroup,A.Messwert, A.Einheit, A.Zusatz, A.Locked, "
+            "M.Logger FROM AQX_Analysen A, AQX_MeasDate M, AQX_Paramet P WHERE A.DatumID "
+            "IN (%s) and A.Messwert is not null AND M.ID=A.DatumID AND P.ID=A.ParameterID AND M.Logger=%s AND "
+            "P.ID in (%s) ");
     else
         analysisSql = QStringLiteral(
-            "SELECT P.ParameterKuerzel, P.ParameterName, P.AllowNegative, P.StandardEinheit, P.ValenceNo, "
-            "P.MolMasse, P.DecimalPlaces,P.ParamGroup,A.Messwert, A.Einheit, A.Zusatz, A.Locked, M.Logger, "
-            "PR.SumCationsCeq, PR.SumAnionsCeq FROM AQX_Analysen A, AQX_MeasDate M, AQX_Paramet P, AQX_Proben PR "
-            "WHERE A.DatumID=:DID and A.Messwert is not null AND M.ID=A.DatumID AND PR.DatumID=A.DatumID AND "
-            "P.ID=A.ParameterID AND M.Logger=%s AND P.ID in (%s) ");
-    FQuery->Close();
-    FQuery->SetCommandText(Format(analysisSql, {QuotedStr(IntToStr(FMedium)), paramList}));
-    FQuery->Parameters().ParamByName(QStringLiteral("DID"))->DataType = ftInteger;
+            "SELECT A.DatumID, P.ParameterKuerzel, P.ParameterName, P.AllowNegative, P.StandardEinheit, "
+            "P.ValenceNo, P.MolMasse, P.DecimalPlaces,P.ParamGroup,A.Messwert, A.Einheit, A.Zusatz, A.Locked, "
+            "M.Logger, PR.SumCationsCeq, PR.SumAnionsCeq FROM AQX_Analysen A, AQX_MeasDate M, AQX_Paramet P, "
+            "AQX_Proben PR WHERE A.DatumID IN (%s) and A.Messwert is not null AND "
+            "M.ID=A.DatumID AND PR.DatumID=A.DatumID AND P.ID=A.ParameterID AND M.Logger=%s AND P.ID in (%s) ");
+    analysisSql += QStringLiteral("ORDER BY A.DatumID, A.ParameterID");
+    TWellEventRows analysisRows(FQuery.get(), QStringLiteral("DatumID"));
 
     const bool wantLevel = FMedium == 1 && FParamIDs.IndexOf(-2) >= 0;
     const bool wantDepth = FMedium == 1 && FParamIDs.IndexOf(-3) >= 0;
@@ -283,6 +288,14 @@ bool TLandesSampleImportExport::WriteSampleData(const QString& syn_list)
         if (FSampleDataset->Parameters().Count() > 0)
             FSampleDataset->Parameters().Items(0)->SetAsInteger(wellID);
         Requery(FSampleDataset.get());
+        TIntegerList wellSamples;
+        for (FSampleDataset->First(); !FSampleDataset->Eof(); FSampleDataset->Next())
+            wellSamples.Add(FSampleDataset->FieldByName(QStringLiteral("DatumID"))->AsInteger());
+        if (wellSamples.Count() > 0) {
+            analysisRows.SetCommand(Format(analysisSql, {IntegerListToText(wellSamples, false),
+                                                         QuotedStr(IntToStr(FMedium)), paramList}));
+            analysisRows.Open();
+        }
         if (FProgressData) {
             FProgressData->setMaximum(FSampleDataset->RecordCount());
             FProgressData->setPosition(0);
@@ -308,7 +321,7 @@ bool TLandesSampleImportExport::WriteSampleData(const QString& syn_list)
                         sheet.SetAsString(FMemoColumn, row, memo);
                 }
             }
-            WriteAnalyses(sheet, row, FQuery.get(), sampleID);
+            WriteAnalyses(sheet, row, FQuery.get(), analysisRows.RowsOf(sampleID));
             if (wantLevel || wantDepth) {
                 TField* date = FSampleDataset->FindField(QStringLiteral("MessDatum"));
                 if (date && !date->IsNull()) {
@@ -415,13 +428,12 @@ void TLandesSampleImportExport::WriteSampleFields(TXlsSheet& sheet, int row)
     }
 }
 
-void TLandesSampleImportExport::WriteAnalyses(TXlsSheet& sheet, int row, TBetterADODataSet* q, int sampleID)
+void TLandesSampleImportExport::WriteAnalyses(TXlsSheet& sheet, int row, TBetterADODataSet* q,
+                                              const TEventRowWalk& walkAnalyses)
 {
-    q->Parameters().ParamByName(QStringLiteral("DID"))->SetAsInteger(sampleID);
-    Requery(q);
     const QString exportField = PlainField(FParamExportField);
     std::unique_ptr<TBetterADODataSet> factorQuery;
-    for (; !q->Eof(); q->Next()) {
+    walkAnalyses([&] {
         QString logger = q->FieldByName(QStringLiteral("Logger"))->AsString();
         if (logger.isEmpty())
             logger = QStringLiteral("0");
@@ -442,7 +454,7 @@ void TLandesSampleImportExport::WriteAnalyses(TXlsSheet& sheet, int row, TBetter
             name = external;
         const int col = ColumnOf(name);
         if (col < 0)
-            continue;
+            return;
         const int ceqCol = ColumnOf(name + MmolSuffix);
         const int percCol = ColumnOf(name + PercentSuffix);
         if (!FNormalExport) {
@@ -458,12 +470,12 @@ void TLandesSampleImportExport::WriteAnalyses(TXlsSheet& sheet, int row, TBetter
             zusatz = 0;
         if (zusatz != 0) {
             sheet.SetAsString(col, row, ExternalSpecialValue(zusatz));
-            continue;
+            return;
         }
         TField* valueField = q->FieldByName(QStringLiteral("Messwert"));
         if (valueField->IsNull()) {
             sheet.SetAsString(col, row, QString());
-            continue;
+            return;
         }
         double value = valueField->AsFloat();
         const QString unit = Trim(q->FieldByName(QStringLiteral("Einheit"))->AsString());
@@ -480,11 +492,11 @@ void TLandesSampleImportExport::WriteAnalyses(TXlsSheet& sheet, int row, TBetter
         if (FOnlyUnlocked && ContainsY(q->FieldByName(QStringLiteral("Locked"))->AsString()))
             value = -999;
         if (value == -999)
-            continue;
+            return;
         if (value < 0) {
             if (ContainsY(q->FieldByName(QStringLiteral("AllowNegative"))->AsString())) {
                 sheet.SetAsFloat(col, row, value);
-                continue;
+                return;
             }
             TField* dec = q->FieldByName(QStringLiteral("DecimalPlaces"));
             QString text;
@@ -498,14 +510,14 @@ void TLandesSampleImportExport::WriteAnalyses(TXlsSheet& sheet, int row, TBetter
             if (minus >= 0)
                 text.replace(minus, 1, u'<');
             sheet.SetAsString(col, row, text);
-            continue;
+            return;
         }
         sheet.SetAsFloat(col, row, value);
         if (!FExportCeq && !FExportCeqPerc)
-            continue;
+            return;
         const QString group = Trim(q->FieldByName(QStringLiteral("ParamGroup"))->AsString());
         if (group != QLatin1String("C") && group != QLatin1String("A"))
-            continue;
+            return;
         const double eq = ToEquivalentConcentration(q->FieldByName(QStringLiteral("ValenceNo"))->AsInteger(), refUnit,
                                                     q->FieldByName(QStringLiteral("MolMasse"))->AsFloat(), value);
         if (FExportCeq && eq > 0 && ceqCol >= 0)
@@ -516,8 +528,7 @@ void TLandesSampleImportExport::WriteAnalyses(TXlsSheet& sheet, int row, TBetter
             if (cations > 0 && anions > 0)
                 sheet.SetAsFloat(percCol, row, RoundTo(eq / (anions + cations) * 100.0, -2));
         }
-    }
-    q->Close();
+    });
 }
 
 void TLandesSampleImportExport::WriteLabFile(const QString& lab, const QString& relationFile)

@@ -7,6 +7,7 @@
 #include "export/common/exportrun.h"
 #include "export/common/exportwellwalk.h"
 #include "export/common/textexportwriter.h"
+#include "export/common/welleventrows.h"
 #include "export/common/unitconvert.h"
 #include "lib/integerlist.h"
 #include "lib/textutils.h"
@@ -130,13 +131,13 @@ QString TLfwBayernExport::ValueText(double value)
     return FormatAutoValue(value, CommaDecimalFormat());
 }
 
-bool TLfwBayernExport::IsCandidate(const TLfwBayernExportSettings& settings) const
+bool TLfwBayernExport::IsCandidate(const TLfwBayernExportSettings& settings, bool hasSample) const
 {
     TBetterADODataSet* sample = FProben.get();
     // The lock is tested first: no box lets a locked sample out.
-    if (FDM->IsVersion7() && settings.ExcludeLocked && !sample->Eof() && IsLockedRow(sample))
+    if (FDM->IsVersion7() && settings.ExcludeLocked && hasSample && IsLockedRow(sample))
         return false;
-    const QString lab = sample->Eof() ? QString() : ExportFieldText(sample, "Labor");
+    const QString lab = hasSample ? ExportFieldText(sample, "Labor") : QString();
     if (lab == settings.LabName)
         return true;
     return settings.SamplesWithoutLab && lab.isEmpty();
@@ -241,7 +242,8 @@ void TLfwBayernExport::WriteAnalysis(TTextExportWriter& writer, TExportMessages*
     ++FValues;
 }
 
-void TLfwBayernExport::WriteSample(const QString& wellKey, const QString& kennNr, TTextExportWriter& writer,
+void TLfwBayernExport::WriteSample(const QString& wellKey, const QString& kennNr, bool hasSample,
+                                   const TEventRowWalk& walkAnalyses, TTextExportWriter& writer,
                                    TExportMessages* messages)
 {
     TBetterADODataSet* sample = FProben.get();
@@ -250,7 +252,7 @@ void TLfwBayernExport::WriteSample(const QString& wellKey, const QString& kennNr
         FMinDate = when;
     ++FSamples;
 
-    QString sampleNo = sample->Eof() ? QString() : ExportFieldText(sample, "ProbenNr").trimmed();
+    QString sampleNo = hasSample ? ExportFieldText(sample, "ProbenNr").trimmed() : QString();
     if (sampleNo.isEmpty()) {
         messages->Hint(QStringLiteral("Die Probe vom %1 aus \"%2\" hat keine Labor-Nummer").arg(FormatExportDate(when), kennNr));
         sampleNo = QString::number(FMeasDate->FieldByName(QStringLiteral("ID"))->AsInteger());
@@ -258,11 +260,9 @@ void TLfwBayernExport::WriteSample(const QString& wellKey, const QString& kennNr
     writer.AddFields({QStringLiteral("P"), sampleNo, FMedium, FormatExportDate(when), SamplingTimeText(when),
                       QStringLiteral("A"), wellKey, kennNr, QString(), QString()},
                      Tab);
-    if (!sample->Eof())
+    if (hasSample)
         WriteSampleFields(writer, messages);
-    TBetterADODataSet* analyses = FAnalysen.get();
-    for (analyses->First(); !analyses->Eof(); analyses->Next())
-        WriteAnalysis(writer, messages);
+    walkAnalyses([&] { WriteAnalysis(writer, messages); });
     writer.Add(QStringLiteral("B"));
     writer.Add(QString());
 }
@@ -286,9 +286,12 @@ void TLfwBayernExport::BuildLines(const TLfwBayernExportSettings& settings, cons
                               settings.Range.SqlCondition(QStringLiteral("MessDatum"), TDateRangeBound::WholeEndDay,
                                                           FDBFormat)),
                      "MID");
-    SetExportCommand(FProben.get(), QStringLiteral("select * from AQX_Proben where DatumID=:DID"), "DID");
-    SetExportCommand(FAnalysen.get(),
-                     QStringLiteral("select * from AQX_Analysen where DatumID=:DID order by ParameterID"), "DID");
+    // The samples and analyses of all the well's events, one query each.
+    TWellEventRows sampleRows(FProben.get(), QStringLiteral("DatumID"));
+    TWellEventRows analysisRows(FAnalysen.get(), QStringLiteral("DatumID"));
+    sampleRows.SetCommand(WellSamplingRowsCommandText(QStringLiteral("AQX_Proben"), settings.Range, FDBFormat));
+    analysisRows.SetCommand(WellSamplingRowsCommandText(QStringLiteral("AQX_Analysen"), settings.Range, FDBFormat,
+                                                        QStringLiteral("X.ParameterID")));
 
     TTextExportWriter body;
     TBetterADODataSet* dates = FMeasDate.get();
@@ -304,16 +307,17 @@ void TLfwBayernExport::BuildLines(const TLfwBayernExportSettings& settings, cons
             return;
         }
         OpenExportFor(dates, "MID", well.ID);
+        sampleRows.Open(well.ID);
+        analysisRows.Open(well.ID);
         TField* dateId = dates->FieldByName(QStringLiteral("ID"));
         for (dates->First(); !dates->Eof(); dates->Next()) {
-            OpenExportFor(FProben.get(), "DID", dateId->AsInteger());
-            if (IsCandidate(settings)) {
-                OpenExportFor(FAnalysen.get(), "DID", dateId->AsInteger());
-                WriteSample(wellKey, kennNr, body, messages);
-                FAnalysen->Close();
-            }
-            FProben->Close();
+            const int event = dateId->AsInteger();
+            const bool hasSample = sampleRows.First(event);
+            if (IsCandidate(settings, hasSample))
+                WriteSample(wellKey, kennNr, hasSample, analysisRows.RowsOf(event), body, messages);
         }
+        sampleRows.Close();
+        analysisRows.Close();
         dates->Close();
     });
     progress.setPosition(0);

@@ -23,6 +23,7 @@
 // left as it was.
 
 #include "export/common/exportdaterange.h"
+#include "export/common/welleventrows.h"
 
 #include <QString>
 #include <QStringList>
@@ -99,9 +100,10 @@ public:
 private:
     void BuildLines(const TLfwBayernExportSettings& settings, const TIntegerList& wellIDs, TDataSet* wells,
                     TTextExportWriter& writer, TExportMessages* messages, IProgress& progress);
-    bool IsCandidate(const TLfwBayernExportSettings& settings) const;
-    void WriteSample(const QString& wellKey, const QString& kennNr, TTextExportWriter& writer,
-                     TExportMessages* messages);
+    // hasSample: the event has a sample row, on which FProben stands.
+    bool IsCandidate(const TLfwBayernExportSettings& settings, bool hasSample) const;
+    void WriteSample(const QString& wellKey, const QString& kennNr, bool hasSample, const TEventRowWalk& walkAnalyses,
+                     TTextExportWriter& writer, TExportMessages* messages);
     void WriteSampleFields(TTextExportWriter& writer, TExportMessages* messages);
     void WriteAnalysis(TTextExportWriter& writer, TExportMessages* messages);
 

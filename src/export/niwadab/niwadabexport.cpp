@@ -231,16 +231,18 @@ bool TNiWaDaBExport::WriteAnalysis(const TNiWaDaBExportSettings& settings, const
     return true;
 }
 
-void TNiWaDaBExport::WriteSample(const TNiWaDaBExportSettings& s, TTextExportWriter& writer)
+void TNiWaDaBExport::WriteSample(const TNiWaDaBExportSettings& s, bool hasSample, const TEventRowWalk& walkAnalyses,
+                                 TTextExportWriter& writer)
 {
     TBetterADODataSet* sample = FProben.get();
-    const QString sampleNo = ExportFieldText(sample, "ProbenNr").trimmed();
-    const QString sampler = ExportFieldText(sample, "ProbenNehmer");
-    const QString sampleType = ExportFieldText(sample, "ProbenArt").trimmed();
-    const int reasonID = (sample->Eof() && sample->Bof()) ? 0 : sample->FieldByName(QStringLiteral("Reason_ID"))->AsInteger();
-    const QString lab = ExportFieldText(sample, "Labor").trimmed();
+    auto sampleField = [&](const char* column) { return hasSample ? ExportFieldText(sample, column) : QString(); };
+    const QString sampleNo = sampleField("ProbenNr").trimmed();
+    const QString sampler = sampleField("ProbenNehmer");
+    const QString sampleType = sampleField("ProbenArt").trimmed();
+    const int reasonID = hasSample ? sample->FieldByName(QStringLiteral("Reason_ID"))->AsInteger() : 0;
+    const QString lab = sampleField("Labor").trimmed();
     QString description, objectCode;
-    SplitDescription(ExportFieldText(sample, "SampleDescription"), description, objectCode);
+    SplitDescription(sampleField("SampleDescription"), description, objectCode);
     QString street, postcode, place;
     SplitAddress(ExportFieldText(FWell.get(), "Lage"), street, postcode, place);
     const TDateTime when = FMeasDate->FieldByName(QStringLiteral("MessDatum"))->AsDateTime();
@@ -323,10 +325,10 @@ void TNiWaDaBExport::WriteSample(const TNiWaDaBExportSettings& s, TTextExportWri
                              description, QString(), QString(), QString(), QString()}),
                      Pipe);
     int count = 0;
-    TBetterADODataSet* analyses = FAnalysen.get();
-    for (analyses->First(); !analyses->Eof(); analyses->Next())
+    walkAnalyses([&] {
         if (WriteAnalysis(s, labKey, writer))
             ++count;
+    });
     writer.Add(QStringLiteral("3|%1").arg(count));
     ++FSamples;
     FValues += count;
@@ -349,9 +351,12 @@ void TNiWaDaBExport::BuildLines(const TNiWaDaBExportSettings& settings, const TI
                               settings.Range.SqlCondition(QStringLiteral("MessDatum"), TDateRangeBound::WholeEndDay,
                                                           FDBFormat)),
                      "MID");
-    SetExportCommand(FProben.get(), QStringLiteral("select * from AQX_Proben where DatumID=:DID"), "DID");
-    SetExportCommand(FAnalysen.get(),
-                     QStringLiteral("select * from AQX_Analysen where DatumID=:DID order by ParameterID"), "DID");
+    // The samples and analyses of all the well's events, one query each.
+    TWellEventRows sampleRows(FProben.get(), QStringLiteral("DatumID"));
+    TWellEventRows analysisRows(FAnalysen.get(), QStringLiteral("DatumID"));
+    sampleRows.SetCommand(WellSamplingRowsCommandText(QStringLiteral("AQX_Proben"), settings.Range, FDBFormat));
+    analysisRows.SetCommand(WellSamplingRowsCommandText(QStringLiteral("AQX_Analysen"), settings.Range, FDBFormat,
+                                                        QStringLiteral("X.ParameterID")));
     SetExportCommand(FWell.get(), QStringLiteral("select * from AQX_MSStamm where ID=:ID"), "ID");
 
     TBetterADODataSet* dates = FMeasDate.get();
@@ -372,17 +377,17 @@ void TNiWaDaBExport::BuildLines(const TNiWaDaBExportSettings& settings, const TI
         OpenExportFor(FWell.get(), "ID", well.ID);
         OpenExportFor(dates, "MID", well.ID);
         TField* dateId = dates->FieldByName(QStringLiteral("ID"));
+        sampleRows.Open(well.ID);
+        analysisRows.Open(well.ID);
         for (dates->First(); !dates->Eof(); dates->Next()) {
-            OpenExportFor(FProben.get(), "DID", dateId->AsInteger());
-            const bool locked = FDM->IsVersion7() && settings.ExcludeLocked && !FProben->Eof() && IsLockedRow(FProben.get());
-            if (!locked) {
-                OpenExportFor(FAnalysen.get(), "DID", dateId->AsInteger());
-                if (!FAnalysen->Eof())
-                    WriteSample(settings, writer);
-                FAnalysen->Close();
-            }
-            FProben->Close();
+            const int event = dateId->AsInteger();
+            const bool hasSample = sampleRows.First(event);
+            const bool locked = FDM->IsVersion7() && settings.ExcludeLocked && hasSample && IsLockedRow(FProben.get());
+            if (!locked && analysisRows.HasRows(event))
+                WriteSample(settings, hasSample, analysisRows.RowsOf(event), writer);
         }
+        sampleRows.Close();
+        analysisRows.Close();
         dates->Close();
         FWell->Close();
     });

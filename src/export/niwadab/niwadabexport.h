@@ -20,6 +20,7 @@
 // replaced.
 
 #include "export/common/exportdaterange.h"
+#include "export/common/welleventrows.h"
 
 #include <QString>
 #include <memory>
@@ -107,7 +108,9 @@ public:
 private:
     void BuildLines(const TNiWaDaBExportSettings& settings, const TIntegerList& wellIDs, TDataSet* wells,
                     TTextExportWriter& writer, IProgress& progress);
-    void WriteSample(const TNiWaDaBExportSettings& settings, TTextExportWriter& writer);
+    // hasSample: the event has a sample row, on which FProben stands.
+    void WriteSample(const TNiWaDaBExportSettings& settings, bool hasSample, const TEventRowWalk& walkAnalyses,
+                     TTextExportWriter& writer);
     bool WriteAnalysis(const TNiWaDaBExportSettings& settings, const QString& labKey, TTextExportWriter& writer);
     void Message(const QString& text);
 

@@ -7,6 +7,7 @@
 #include "export/common/exportrun.h"
 #include "export/common/exportwellwalk.h"
 #include "export/common/textexportwriter.h"
+#include "export/common/welleventrows.h"
 #include "export/common/unitconvert.h"
 #include "export/teis2/teisparams.h"
 #include "lib/directories.h"
@@ -189,9 +190,12 @@ void TTeis2Export::BuildLines(const TTeis2ExportSettings& settings, const TInteg
             .arg(QuotedStr(QStringLiteral("0")),
                  settings.Range.SqlCondition(QStringLiteral("MessDatum"), TDateRangeBound::WholeEndDay, FDBFormat)),
         "MID");
-    SetExportCommand(FProben.get(), QStringLiteral("select * from AQX_Proben where DatumID=:DID"), "DID");
-    SetExportCommand(FAnalysen.get(), QStringLiteral("select * from AQX_Analysen where DatumID=:DID order by ParameterID"),
-                     "DID");
+    // The samples and analyses of all the well's events, one query each.
+    TWellEventRows sampleRows(FProben.get(), QStringLiteral("DatumID"));
+    TWellEventRows analysisRows(FAnalysen.get(), QStringLiteral("DatumID"));
+    sampleRows.SetCommand(WellSamplingRowsCommandText(QStringLiteral("AQX_Proben"), settings.Range, FDBFormat));
+    analysisRows.SetCommand(WellSamplingRowsCommandText(QStringLiteral("AQX_Analysen"), settings.Range, FDBFormat,
+                                                        QStringLiteral("X.ParameterID")));
     for (TDataSet* ds : {static_cast<TDataSet*>(FDM->_qryParams), static_cast<TDataSet*>(FDM->_qryEinheiten),
                          static_cast<TDataSet*>(FDM->_qryUmrech)})
         if (!ds->Active())
@@ -205,26 +209,28 @@ void TTeis2Export::BuildLines(const TTeis2ExportSettings& settings, const TInteg
         progress.setPosition(well.Index);
         const QString key = WellKey(settings, well.Row);
         OpenExportFor(dates, "MID", well.ID);
+        sampleRows.Open(well.ID);
+        analysisRows.Open(well.ID);
         TField* dateId = dates->FieldByName(QStringLiteral("ID"));
         TField* when = dates->FieldByName(QStringLiteral("MessDatum"));
         for (dates->First(); !dates->Eof(); dates->Next()) {
-            OpenExportFor(samples, "DID", dateId->AsInteger());
-            const bool locked = !samples->Eof() && IsLockedRow(samples);
-            if (!(settings.ExcludeLocked && locked)) {
-                OpenExportFor(FAnalysen.get(), "DID", dateId->AsInteger());
+            const int event = dateId->AsInteger();
+            const bool hasSample = sampleRows.First(event);
+            const bool locked = hasSample && IsLockedRow(samples);
+            if (!(settings.ExcludeLocked && locked))
                 WriteSample(settings, key, key.isEmpty() ? well.Text(QStringLiteral("KennNr")) : key,
-                            when->AsDateTime(), writer, messages);
-                FAnalysen->Close();
-            }
-            samples->Close();
+                            when->AsDateTime(), hasSample, analysisRows.RowsOf(event), writer, messages);
         }
+        sampleRows.Close();
+        analysisRows.Close();
         dates->Close();
     });
     progress.setPosition(0);
 }
 
 void TTeis2Export::WriteSample(const TTeis2ExportSettings& settings, const QString& wellKey,
-                               const QString& wellShown, TDateTime date, TTextExportWriter& writer,
+                               const QString& wellShown, TDateTime date, bool hasSample,
+                               const TEventRowWalk& walkAnalyses, TTextExportWriter& writer,
                                TExportMessages* messages)
 {
     if (wellKey.size() != KeyWidth) {
@@ -235,7 +241,7 @@ void TTeis2Export::WriteSample(const TTeis2ExportSettings& settings, const QStri
     ++FSamples;
 
     TBetterADODataSet* sample = FProben.get();
-    if (!sample->Eof()) {
+    if (hasSample) {
         for (const TOrganoleptic& o : Organoleptic) {
             const QString t = ExportFieldText(sample, o.Column); // a schema without the column has none
             if (!t.isEmpty())
@@ -243,9 +249,7 @@ void TTeis2Export::WriteSample(const TTeis2ExportSettings& settings, const QStri
         }
     }
 
-    TBetterADODataSet* analyses = FAnalysen.get();
-    for (analyses->First(); !analyses->Eof(); analyses->Next())
-        WriteAnalysis(settings, writer, messages);
+    walkAnalyses([&] { WriteAnalysis(settings, writer, messages); });
 }
 
 void TTeis2Export::WriteAnalysis(const TTeis2ExportSettings& settings, TTextExportWriter& writer,

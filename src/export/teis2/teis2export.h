@@ -14,6 +14,7 @@
 // an existing file as it was.
 
 #include "export/common/exportdaterange.h"
+#include "export/common/welleventrows.h"
 
 #include <QString>
 #include <memory>
@@ -101,8 +102,10 @@ public:
 private:
     QString WellKey(const TTeis2ExportSettings& settings, TDataSet* wells) const;
     // wellShown: the key, or the well's number when it has none.
+    // hasSample: the event has a sample row, on which FProben stands.
     void WriteSample(const TTeis2ExportSettings& settings, const QString& wellKey, const QString& wellShown, TDateTime date,
-                     TTextExportWriter& writer, TExportMessages* messages);
+                     bool hasSample, const TEventRowWalk& walkAnalyses, TTextExportWriter& writer,
+                     TExportMessages* messages);
     void WriteAnalysis(const TTeis2ExportSettings& settings, TTextExportWriter& writer, TExportMessages* messages);
 
     TDM* FDM;

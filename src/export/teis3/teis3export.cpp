@@ -8,6 +8,7 @@
 #include "export/common/exportwellwalk.h"
 #include "export/common/textexportwriter.h"
 #include "export/common/unitconvert.h"
+#include "export/common/welleventrows.h"
 #include "lib/integerlist.h"
 #include "lib/textutils.h"
 #include "platform/ui/progress.h"
@@ -124,9 +125,12 @@ void TTeis3Export::BuildLines(const TTeis3ExportSettings& settings, const TInteg
                               settings.Range.SqlCondition(QStringLiteral("MessDatum"), TDateRangeBound::WholeEndDay,
                                                           FDBFormat)),
                      "MID");
-    SetExportCommand(FProben.get(), QStringLiteral("select * from AQX_Proben where DatumID=:DID"), "DID");
-    SetExportCommand(FAnalysen.get(), QStringLiteral("select * from AQX_Analysen where DatumID=:DID order by ParameterID"),
-                     "DID");
+    // The samples and analyses of all the well's events, one query each.
+    TWellEventRows sampleRows(FProben.get(), QStringLiteral("DatumID"));
+    TWellEventRows analysisRows(FAnalysen.get(), QStringLiteral("DatumID"));
+    sampleRows.SetCommand(WellSamplingRowsCommandText(QStringLiteral("AQX_Proben"), settings.Range, FDBFormat));
+    analysisRows.SetCommand(WellSamplingRowsCommandText(QStringLiteral("AQX_Analysen"), settings.Range, FDBFormat,
+                                                        QStringLiteral("X.ParameterID")));
     if (!FDM->_qryParams->Active())
         FDM->_qryParams->Open();
     if (!FDM->_qryEinheiten->Active())
@@ -149,17 +153,19 @@ void TTeis3Export::BuildLines(const TTeis3ExportSettings& settings, const TInteg
             return;
         }
         OpenExportFor(dates, "MID", well.ID);
+        sampleRows.Open(well.ID);
+        analysisRows.Open(well.ID);
+        TField* dateId = dates->FieldByName(QStringLiteral("ID"));
         for (dates->First(); !dates->Eof(); dates->Next()) {
-            OpenExportFor(samples, "DID", dates->FieldByName(QStringLiteral("ID"))->AsInteger());
-            for (samples->First(); !samples->Eof(); samples->Next()) {
+            const int event = dateId->AsInteger();
+            sampleRows.ForEachRow(event, [&] {
                 if (FDM->IsVersion7() && settings.ExcludeLocked && IsLockedRow(samples))
-                    continue;
-                OpenExportFor(FAnalysen.get(), "DID", dates->FieldByName(QStringLiteral("ID"))->AsInteger());
-                ExportSample(settings, well, key, writer, messages);
-                FAnalysen->Close();
-            }
-            samples->Close();
+                    return;
+                ExportSample(settings, well, key, writer, messages, analysisRows.RowsOf(event));
+            });
         }
+        sampleRows.Close();
+        analysisRows.Close();
         dates->Close();
         progress.processMessages();
     });
@@ -167,7 +173,8 @@ void TTeis3Export::BuildLines(const TTeis3ExportSettings& settings, const TInteg
 }
 
 void TTeis3Export::ExportSample(const TTeis3ExportSettings&, const TExportWell& well, const QString& wellKey,
-                                TTextExportWriter& writer, TExportMessages* messages)
+                                TTextExportWriter& writer, TExportMessages* messages,
+                                const TEventRowWalk& walkAnalyses)
 {
     TDataSet* sample = FProben.get();
     const TDateTime when = FMeasDate->FieldByName(QStringLiteral("MessDatum"))->AsDateTime();
@@ -222,8 +229,7 @@ void TTeis3Export::ExportSample(const TTeis3ExportSettings&, const TExportWell& 
     if (depth && !depth->IsNull() && depth->AsFloat() != 0)
         fieldResult(QStringLiteral("Entnahmetiefe"), ValueText(depth->AsFloat()));
 
-    for (FAnalysen->First(); !FAnalysen->Eof(); FAnalysen->Next())
-        ExportAnalysis(writer, messages);
+    walkAnalyses([&] { ExportAnalysis(writer, messages); });
 }
 
 void TTeis3Export::ExportAnalysis(TTextExportWriter& writer, TExportMessages* messages)

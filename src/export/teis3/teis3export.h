@@ -17,6 +17,7 @@
 // message. A database error writes no file.
 
 #include "export/common/exportdaterange.h"
+#include "export/common/welleventrows.h"
 
 #include <QString>
 #include <QStringList>
@@ -83,7 +84,8 @@ public:
 
 private:
     void ExportSample(const TTeis3ExportSettings& settings, const TExportWell& well, const QString& wellKey,
-                      TTextExportWriter& writer, TExportMessages* messages);
+                      TTextExportWriter& writer, TExportMessages* messages,
+                      const TEventRowWalk& walkAnalyses);
     void ExportAnalysis(TTextExportWriter& writer, TExportMessages* messages);
     void WriteResult(TTextExportWriter& writer, const QString& key, const QString& name, const QString& method,
                      const QString& status, const QString& value);

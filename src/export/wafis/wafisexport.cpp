@@ -440,7 +440,8 @@ int TWafisExport::AddParamColumn(TXlsSheet& sheet, const QString& key, const QSt
 }
 
 void TWafisExport::WriteSampleRow(const TWafisExportSettings& settings, const TExportWell& well, const QString& key,
-                                  TXlsSheet& sheet, TExportMessages* messages)
+                                  bool hasSample, const TEventRowWalk& walkAnalyses, TXlsSheet& sheet,
+                                  TExportMessages* messages)
 {
     ++FRow;
     const TDateTime date = FMeasDate->FieldByName(QStringLiteral("MessDatum"))->AsDateTime();
@@ -450,7 +451,7 @@ void TWafisExport::WriteSampleRow(const TWafisExportSettings& settings, const TE
     SetTimeCell(sheet, 3, FRow, date);
     if (TField* depth = FMeasDate->FindField(QStringLiteral("Depth")); depth && !depth->IsNull() && depth->AsFloat() != 0)
         sheet.SetAsFloat(4, FRow, depth->AsFloat());
-    if (!FProben->IsEmpty()) {
+    if (hasSample) {
         struct TTerm {
             int Col;
             const char* Field;
@@ -480,9 +481,9 @@ void TWafisExport::WriteSampleRow(const TWafisExportSettings& settings, const TE
     TField* zusatz = FAnalysen->FieldByName(QStringLiteral("Zusatz"));
     TField* value = FAnalysen->FieldByName(QStringLiteral("Messwert"));
     TField* locked = FAnalysen->FindField(QStringLiteral("Locked"));
-    for (FAnalysen->First(); !FAnalysen->Eof(); FAnalysen->Next()) {
+    walkAnalyses([&] {
         if (FHasLock && locked && IsLockedRow(FAnalysen.get()))
-            continue;
+            return;
         const auto found = FProjectParams.constFind(paramID->AsInteger());
         if (found == FProjectParams.constEnd()) {
             // Never write the value under another parameter's columns.
@@ -491,7 +492,7 @@ void TWafisExport::WriteSampleRow(const TWafisExportSettings& settings, const TE
                                                "Parameter mit der ID %3 fehlt in der Parameterliste")
                                     .arg(key, FormatExportDate(date))
                                     .arg(paramID->AsInteger()));
-            continue;
+            return;
         }
         const TProjectParam& p = found.value();
         const QString analysisUnit = unitField->AsString().trimmed();
@@ -514,7 +515,7 @@ void TWafisExport::WriteSampleRow(const TWafisExportSettings& settings, const TE
                 if (messages)
                     messages->Error(QStringLiteral("Für den Parameter \"%1 (%2)\" wurde kein WaFIS-Schlüssel gefunden")
                                         .arg(p.Kuerzel, p.Name));
-                continue;
+                return;
             }
             const auto wp = FWafisParams.constFind(wafisKey.toLower());
             if (wp != FWafisParams.constEnd()) {
@@ -535,7 +536,7 @@ void TWafisExport::WriteSampleRow(const TWafisExportSettings& settings, const TE
 
         if (zusatz->AsString().trimmed() == QLatin1String("1")) {
             sheet.SetAsString(col + 1, FRow, QStringLiteral("n.n."));
-            continue;
+            return;
         }
         double v = value->AsFloat();
         QString sign;
@@ -570,7 +571,7 @@ void TWafisExport::WriteSampleRow(const TWafisExportSettings& settings, const TE
                 messages->Add(QStringLiteral("Fehler: Parameter \"%1\": Keine Zieleinheit für \"%2\" (WaFIS-Einheit "
                                              "\"%3\"); der Wert wurde nicht exportiert")
                                   .arg(p.Kuerzel, analysisUnit, wafisUnit));
-            continue;
+            return;
         }
         if (target.compare(analysisUnit, Qt::CaseInsensitive) != 0) {
             double converted = 0;
@@ -578,7 +579,7 @@ void TWafisExport::WriteSampleRow(const TWafisExportSettings& settings, const TE
                 if (messages)
                     messages->AddOnce(QStringLiteral("Parameter \"%1\": Keine Umrechnung von \"%2\" auf \"%3\" möglich")
                                           .arg(p.Kuerzel, analysisUnit, wafisUnit));
-                continue;
+                return;
             }
             v = converted;
         }
@@ -591,7 +592,7 @@ void TWafisExport::WriteSampleRow(const TWafisExportSettings& settings, const TE
             if (!sign.isEmpty())
                 sheet.SetAsString(col + 1, FRow, sign);
         }
-    }
+    });
 }
 
 void TWafisExport::ExportAnalyses(const TWafisExportSettings& settings, const TIntegerList& wellIDs,
@@ -605,11 +606,14 @@ void TWafisExport::ExportAnalyses(const TWafisExportSettings& settings, const TI
                               rangeOf(settings.Start, settings.End)
                                   .SqlCondition(QStringLiteral("MessDatum"), TDateRangeBound::WholeEndDay, FDBFormat)),
                      "MID");
-    SetExportCommand(FProben.get(), QStringLiteral("select * from AQX_Proben where DatumID=:DID"), "DID");
-    SetExportCommand(FAnalysen.get(),
-                     QStringLiteral("select * from AQX_Analysen where DatumID=:DID and Zusatz in (%1,%2)")
-                         .arg(QuotedStr(QStringLiteral("0")), QuotedStr(QStringLiteral("1"))),
-                     "DID");
+    // The samples and analyses of all the well's events, one query each.
+    const TExportDateRange range = rangeOf(settings.Start, settings.End);
+    TWellEventRows sampleRows(FProben.get(), QStringLiteral("DatumID"));
+    TWellEventRows analysisRows(FAnalysen.get(), QStringLiteral("DatumID"));
+    sampleRows.SetCommand(WellSamplingRowsCommandText(QStringLiteral("AQX_Proben"), range, FDBFormat));
+    analysisRows.SetCommand(WellSamplingRowsCommandText(
+        QStringLiteral("AQX_Analysen"), range, FDBFormat, QStringLiteral("X.ParameterID"),
+        QStringLiteral("X.Zusatz in (%1,%2)").arg(QuotedStr(QStringLiteral("0")), QuotedStr(QStringLiteral("1")))));
     ReadProjectParams();
     TADOConnection* con = FDM->conAQX;
     FHasLock = con->TableInfo(QStringLiteral("AQX_Analysen")).IndexOf(QStringLiteral("Locked")) >= 0;
@@ -622,20 +626,21 @@ void TWafisExport::ExportAnalyses(const TWafisExportSettings& settings, const TI
         if (!WellKey(settings, well, key, messages))
             return;
         OpenExportFor(FMeasDate.get(), "MID", well.ID);
+        sampleRows.Open(well.ID);
+        analysisRows.Open(well.ID);
         TField* id = FMeasDate->FieldByName(QStringLiteral("ID"));
         for (FMeasDate->First(); !FMeasDate->Eof(); FMeasDate->Next()) {
-            OpenExportFor(FProben.get(), "DID", id->AsInteger());
-            const bool skip = sampleLock && settings.ExcludeLocked && !FProben->IsEmpty()
-                && IsLockedRow(FProben.get());
+            const int event = id->AsInteger();
+            const bool hasSample = sampleRows.First(event);
+            const bool skip = sampleLock && settings.ExcludeLocked && hasSample && IsLockedRow(FProben.get());
             if (!skip) {
-                OpenExportFor(FAnalysen.get(), "DID", id->AsInteger());
-                WriteSampleRow(settings, well, key, sheet, messages);
-                FAnalysen->Close();
+                WriteSampleRow(settings, well, key, hasSample, analysisRows.RowsOf(event), sheet, messages);
                 ++count;
             }
-            FProben->Close();
             progress.processMessages();
         }
+        sampleRows.Close();
+        analysisRows.Close();
         FMeasDate->Close();
     });
 }

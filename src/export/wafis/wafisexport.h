@@ -23,6 +23,7 @@
 // written only after a run that went through; a database error writes
 // nothing and is answered in the result.
 
+#include "export/common/welleventrows.h"
 #include "platform/rtl/sysutils.h"
 
 #include <QHash>
@@ -154,8 +155,10 @@ private:
     void WriteAnalysisHeader(TXlsSheet& sheet);
     int FindParamColumn(const QString& key) const;
     int AddParamColumn(TXlsSheet& sheet, const QString& key, const QString& name, const QString& unit);
+    // hasSample: the event has a sample row, on which FProben stands.
     void WriteSampleRow(const TWafisExportSettings& settings, const TExportWell& well, const QString& key,
-                        TXlsSheet& sheet, TExportMessages* messages);
+                        bool hasSample, const TEventRowWalk& walkAnalyses, TXlsSheet& sheet,
+                        TExportMessages* messages);
     // Reads the rates of the well into the series; false for a wrong kind or
     // unit (nothing read).
     bool ReadRates(const TExportWell& well, TCVNQSeries& series, TDateTime rangeEnd, IProgress& progress);
