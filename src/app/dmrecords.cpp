@@ -566,9 +566,14 @@ void TDM::UpdateLastLevel(int mid, TDateTime dt)
 
 bool TDM::CheckProbeID(int DID)
 {
+    TRecordStatement s;
+    s.Template = QStringLiteral("SELECT DATUMID FROM AQX_PROBEN WHERE DATUMID=%1");
+    s.Values = {intValue(DID)};
+    if (conAQX->IsSQLite())
+        return !conAQX->ExecutePreparedScalar(s.Fill(true), s.Bound()).isNull();
     TCloseOnExit closer(_qryMisc);
     _qryMisc->Close();
-    _qryMisc->SetCommandText(QStringLiteral("SELECT DATUMID FROM AQX_PROBEN WHERE DATUMID=%1").arg(DID));
+    _qryMisc->SetCommandText(s.Fill(false));
     _qryMisc->Open();
     return !_qryMisc->IsEmpty();
 }

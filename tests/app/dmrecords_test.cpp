@@ -456,7 +456,7 @@ TEST_P(DmRecords, UpdatesAnalysesAndReportsFailure)
 TEST_P(DmRecords, TextsWithQuotesAndSemicolonsRoundTripUnchanged)
 {
     open();
-    const QStringList texts = {"O'Brien; drop table x; --", "a''b", "';", "x;y'z", "Trübung 'stark'"};
+    const QStringList texts = {"O'Brien; drop table x; --", "a''b", "';", "x;y'z", "Trübung 'stark'", "%1 '%2' ?"};
     int n = 0;
     for (const QString& t : texts) {
         ++n;
