@@ -441,6 +441,7 @@ void TDM::ResetConnectionState()
     FVersion7 = false;
     FVersion8 = false;
     FUseTransactions = false;
+    FBatchOpen = false;
 }
 
 bool TDM::SetDatabaseName(const QString& Dy, const QString& aDBFormat, const QString& Username, const QString& Password,

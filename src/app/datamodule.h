@@ -35,6 +35,7 @@ class TDataSet;
 class TMemTableEh;
 class TXlsWorkbook;
 class TStringList;
+struct TRecordStatement;
 
 // The connection string of one project, as SetDatabaseName builds it.
 struct TProjectConnectionSpec {
@@ -202,6 +203,28 @@ public:
     // one that succeeded.
     const QString& LastRecordError() const { return FLastRecordError; }
 
+    // --- record batches (dmrecords.cpp) -------------------------------------------------------
+    // An import run may group its record operations into transactions of many
+    // statements while the transaction switch is off: each statement on its
+    // own would be committed (and written to disk) alone. A refused statement
+    // leaves the others of its batch in place (on PostgreSQL through a
+    // savepoint). Nothing is opened on Access, nor while a transaction is
+    // open already (the caller's work is left to the caller).
+    void BeginRecordBatch();
+    // A batch is open.
+    bool RecordBatchOpen() const { return FBatchOpen; }
+    // The open batch is to be committed at the next record boundary: enough
+    // writes since the last commit, or a write was refused (the commit then
+    // confirms that the database kept the batch's other writes).
+    bool RecordBatchDue() const;
+    // Commits the open batch and opens the next. Raises EDatabaseError when
+    // the commit failed: the writes since the last commit are lost, and no
+    // batch is open any more.
+    void CommitRecordBatch();
+    // Commits and closes the open batch (nothing when none is open); raises
+    // like CommitRecordBatch.
+    void EndRecordBatch();
+
 private:
     TBetterADODataSet* AddDataSet(const QString& name, const QString& commandText, bool serverCursor = true);
     void DataModuleCreate();
@@ -226,6 +249,14 @@ private:
     TXlsWorkbook* FxlsRW = nullptr;
     QStringList FUpgradeErrors;
     QString FLastRecordError;
+    // A record statement between the transaction helpers; notes a refusal
+    // for the open batch.
+    bool RunRecordStatement(const TRecordStatement& statement);
+    // Counts a write of a record operation for the open batch.
+    void NoteBatchWrite(bool ok);
+    bool FBatchOpen = false;
+    int FBatchWrites = 0;
+    bool FBatchRefused = false;
 };
 
 // The process-wide data module (created by the main block after the relation

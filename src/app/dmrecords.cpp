@@ -58,6 +58,100 @@ QString sqlDetectLimit(const QString& text)
     return sqlFloat(value);
 }
 
+} // namespace
+
+// One value of a record statement: its SQL text (quoted text, a number with
+// ".", NULL) and the value bound to its "?" mark in the prepared form. A
+// number is bound as its SQL text: the column's numeric affinity reads it as
+// the literal, so both forms store the same.
+struct TStatementValue {
+    QString Literal;
+    QVariant Bound;
+    bool Bindable = true; // false: only the text form says the same
+};
+
+namespace {
+
+TStatementValue intValue(int value)
+{
+    return {QString::number(value), value};
+}
+
+TStatementValue textValue(const QString& text)
+{
+    return {QuotedStr(text), text};
+}
+
+// A number as SQL text, or "NULL".
+TStatementValue numberText(const QString& sql)
+{
+    if (sql == QLatin1String("NULL"))
+        return {sql, QVariant(QMetaType::fromType<QString>())};
+    return {sql, sql};
+}
+
+TStatementValue numberValue(double value)
+{
+    TStatementValue v = numberText(sqlFloat(value));
+    v.Bindable = std::isfinite(value);
+    return v;
+}
+
+// A date as the dialect's literal; bound as the text the literal holds where
+// the literal is a plain string (SQLite).
+TStatementValue dateValue(const QString& format, TDateTime value)
+{
+    const QString literal = SqlDateLiteral(format, value);
+    const QString inner = literal.mid(1, literal.size() - 2);
+    const bool plain = literal.size() >= 2 && literal.startsWith(u'\'') && literal.endsWith(u'\'')
+        && !inner.contains(u'\'');
+    return {literal, plain ? QVariant(inner) : QVariant(), plain};
+}
+
+} // namespace
+
+// A record statement: the text with %1, %2, ... standing for its values, in
+// the order they appear.
+struct TRecordStatement {
+    QString Template;
+    QList<TStatementValue> Values;
+
+    // The values' SQL texts (or "?" marks) put in one pass, so a value that
+    // holds "%1" stays as it is.
+    QString Fill(bool marks) const
+    {
+        QString out;
+        out.reserve(Template.size() + Values.size() * 8);
+        for (int i = 0; i < Template.size(); ++i) {
+            const QChar c = Template.at(i);
+            if (c == u'%' && i + 1 < Template.size() && Template.at(i + 1).isDigit()) {
+                const int n = Template.at(++i).digitValue() - 1;
+                out += marks ? QStringLiteral("?") : Values.at(n).Literal;
+            } else {
+                out += c;
+            }
+        }
+        return out;
+    }
+    bool Bindable() const
+    {
+        for (const TStatementValue& v : Values)
+            if (!v.Bindable)
+                return false;
+        return true;
+    }
+    QVariantList Bound() const
+    {
+        QVariantList list;
+        list.reserve(Values.size());
+        for (const TStatementValue& v : Values)
+            list.append(v.Bound);
+        return list;
+    }
+};
+
+namespace {
+
 // The LIKE pattern that matches every text beginning with prefix: "%" and
 // "_" (and "[" where it is a wildcard) in the prefix match only themselves.
 // escapeClause receives the ESCAPE clause the pattern needs (often none).
@@ -90,6 +184,30 @@ void checkIdentifiers(std::initializer_list<QString> names)
     for (const QString& n : names)
         if (!IsSqlIdentifier(n))
             throw EDatabaseError(QStringLiteral("Ungültiger Tabellen- oder Spaltenname \"%1\"").arg(n));
+}
+
+// Writes through a dataset so that a refused write leaves an open
+// transaction usable: on PostgreSQL a failing statement aborts the whole
+// transaction, so there the write goes into a savepoint of its own.
+void postKeepingTransaction(TADOConnection* con, TDataSet* ds)
+{
+    if (!con || !con->InTransaction() || !con->IsPostgreSQL()) {
+        ds->Post();
+        return;
+    }
+    const QString name = QStringLiteral("orvilex_post");
+    con->Savepoint(name);
+    try {
+        ds->Post();
+    } catch (...) {
+        try {
+            con->RollbackToSavepoint(name);
+            con->ReleaseSavepoint(name);
+        } catch (...) {
+        }
+        throw;
+    }
+    con->ReleaseSavepoint(name);
 }
 
 // Closes the dataset when the operation ends, also on an error.
@@ -157,7 +275,7 @@ int appendWithNewKey(TADOConnection* con, TBetterADODataSet* ds, const QString& 
             if (id != -1)
                 ds->FieldByName(keyField)->SetAsInteger(id);
             fill();
-            ds->Post();
+            postKeepingTransaction(con, ds);
             if (id != -1)
                 return id;
             const int generated = ds->FieldByName(keyField)->AsInteger();
@@ -216,7 +334,7 @@ void updateLastDate(TBetterADODataSet* q, const QString& field, int mid, TDateTi
             setDateField(f, dt);
         }
         if (q->State() == dsEdit)
-            q->Post();
+            postKeepingTransaction(q->Connection(), q);
     } catch (const std::exception&) {
         cancelPending(q);
     }
@@ -256,15 +374,22 @@ namespace {
 // With the transaction switch on (never on Access) the statement gets a
 // transaction of its own, rolled back on failure. A transaction that the
 // caller opened is neither committed nor rolled back here: the statement runs
-// in a savepoint, so its failure leaves the caller's work intact.
-bool executeRecordStatement(TADOConnection* con, bool useTransactions, const QString& sql, QString& error)
+// in a savepoint, so its failure leaves the caller's work intact. On SQLite
+// the statement is kept prepared and its values bound: an import repeats it
+// thousands of times, and reading the text again each time costs more than
+// writing the row.
+bool executeRecordStatement(TADOConnection* con, bool useTransactions, const TRecordStatement& statement,
+                            QString& error)
 {
     const bool own = useTransactions && !con->InTransaction();
     error.clear();
     try {
         if (own)
             con->BeginTrans();
-        con->ExecuteInSavepoint(sql);
+        if (con->IsSQLite() && statement.Bindable())
+            con->ExecutePrepared(statement.Fill(true), statement.Bound());
+        else
+            con->ExecuteInSavepoint(statement.Fill(false));
         if (own)
             con->CommitTrans();
         return true;
@@ -331,11 +456,16 @@ int TDM::GetWellID(int fWell, const QString& ms)
 
 namespace {
 
-int firstID(TBetterADODataSet* q, const QString& sql)
+// The ID of the first row the look-up returns, 0 when none. On SQLite the
+// look-up is kept prepared (an import asks it once per record).
+int firstID(TBetterADODataSet* q, const TRecordStatement& statement)
 {
+    TADOConnection* con = q->Connection();
+    if (con && con->IsSQLite() && statement.Bindable())
+        return con->ExecutePreparedScalar(statement.Fill(true), statement.Bound()).toInt();
     TCloseOnExit closer(q);
     q->Close();
-    q->SetCommandText(sql);
+    q->SetCommandText(statement.Fill(false));
     q->Open();
     if (q->IsEmpty())
         return 0;
@@ -343,40 +473,47 @@ int firstID(TBetterADODataSet* q, const QString& sql)
     return q->FieldByName(QStringLiteral("ID"))->AsInteger();
 }
 
+// The look-up of a well's event within 10 seconds of DT; further conditions
+// follow the date window as %5, %6, ...
+TRecordStatement eventLookup(const QString& text, int MsID, const QString& medium, TDateTime DT)
+{
+    const QString f = currentFormat();
+    TRecordStatement s;
+    s.Template = text;
+    s.Values = {intValue(MsID), textValue(medium), dateValue(f, IncSecond(DT, -10)), dateValue(f, IncSecond(DT, 10))};
+    return s;
+}
+
 } // namespace
 
 int TDM::GetMeasDateID(int MsID, TDateTime DT)
 {
-    const QString f = currentFormat();
     return firstID(qryGetMeasDateID,
-                   QStringLiteral("select ID from AQX_MeasDate where MesstellenID=%1 and Logger=%2 and Messdatum between "
-                                  "%3 and %4")
-                       .arg(MsID)
-                       .arg(QuotedStr(QStringLiteral("0")), SqlDateLiteral(f, IncSecond(DT, -10)),
-                            SqlDateLiteral(f, IncSecond(DT, 10))));
+                   eventLookup(QStringLiteral("select ID from AQX_MeasDate where MesstellenID=%1 and Logger=%2 and "
+                                              "Messdatum between %3 and %4"),
+                               MsID, QStringLiteral("0"), DT));
 }
 
 int TDM::GetMeasDateID(int MsID, TDateTime DT, const QString& ProbNr)
 {
-    const QString f = currentFormat();
-    return firstID(qryGetMeasDateID,
-                   QStringLiteral("select ID from AQX_MeasDate M where M.MesstellenID=%1 and M.Logger=%2 and M.Messdatum "
-                                  "between %3 and %4 and exists (select P.DatumID from AQX_Proben P where P.DatumID=M.ID "
-                                  "and P.ProbenNr=%5)")
-                       .arg(MsID)
-                       .arg(QuotedStr(QStringLiteral("0")), SqlDateLiteral(f, IncSecond(DT, -10)),
-                            SqlDateLiteral(f, IncSecond(DT, 10)), QuotedStr(ProbNr)));
+    TRecordStatement s =
+        eventLookup(QStringLiteral("select ID from AQX_MeasDate M where M.MesstellenID=%1 and M.Logger=%2 and "
+                                   "M.Messdatum between %3 and %4 and exists (select P.DatumID from AQX_Proben P "
+                                   "where P.DatumID=M.ID and P.ProbenNr=%5)"),
+                    MsID, QStringLiteral("0"), DT);
+    s.Values.append(textValue(ProbNr));
+    return firstID(qryGetMeasDateID, s);
 }
 
 int TDM::GetMeasDateID(int MsID, TDateTime DT, double z, const QString& Logger)
 {
-    const QString f = currentFormat();
-    return firstID(qryGetMeasDateID,
-                   QStringLiteral("select ID from AQX_MeasDate where MesstellenID=%1 and Logger=%2 and Messdatum between "
-                                  "%3 and %4 and Depth between %5 and %6")
-                       .arg(MsID)
-                       .arg(QuotedStr(mediumCode(Logger)), SqlDateLiteral(f, IncSecond(DT, -10)),
-                            SqlDateLiteral(f, IncSecond(DT, 10)), sqlFloat(z - 0.01), sqlFloat(z + 0.01)));
+    TRecordStatement s =
+        eventLookup(QStringLiteral("select ID from AQX_MeasDate where MesstellenID=%1 and Logger=%2 and Messdatum "
+                                   "between %3 and %4 and Depth between %5 and %6"),
+                    MsID, mediumCode(Logger), DT);
+    s.Values.append(numberValue(z - 0.01));
+    s.Values.append(numberValue(z + 0.01));
+    return firstID(qryGetMeasDateID, s);
 }
 
 int TDM::InsertMeasDate(int MsId, TDateTime DT, const QString& log, int ProgID, double Depth, int ImportID,
@@ -387,7 +524,7 @@ int TDM::InsertMeasDate(int MsId, TDateTime DT, const QString& log, int ProgID, 
     try {
         if (!q->Active())
             q->Open();
-        return appendWithNewKey(conAQX, q, QStringLiteral("AQX_MeasDate"), QStringLiteral("ID"), [&] {
+        const int id = appendWithNewKey(conAQX, q, QStringLiteral("AQX_MeasDate"), QStringLiteral("ID"), [&] {
             q->FieldByName(QStringLiteral("MesstellenID"))->SetAsInteger(MsId);
             setDateField(q->FieldByName(QStringLiteral("MessDatum")), DT);
             q->FieldByName(QStringLiteral("Logger"))->SetAsString(mediumCode(log));
@@ -404,9 +541,12 @@ int TDM::InsertMeasDate(int MsId, TDateTime DT, const QString& log, int ProgID, 
                         f->SetAsInteger(ImportID);
             }
         });
+        NoteBatchWrite(true);
+        return id;
     } catch (const std::exception& e) {
         FLastRecordError = exceptionText(e);
         cancelPending(q);
+        NoteBatchWrite(false);
         return 0;
     }
 }
@@ -426,28 +566,33 @@ void TDM::UpdateLastLevel(int mid, TDateTime dt)
 
 bool TDM::CheckProbeID(int DID)
 {
+    TRecordStatement s;
+    s.Template = QStringLiteral("SELECT DATUMID FROM AQX_PROBEN WHERE DATUMID=%1");
+    s.Values = {intValue(DID)};
+    if (conAQX->IsSQLite())
+        return !conAQX->ExecutePreparedScalar(s.Fill(true), s.Bound()).isNull();
     TCloseOnExit closer(_qryMisc);
     _qryMisc->Close();
-    _qryMisc->SetCommandText(QStringLiteral("SELECT DATUMID FROM AQX_PROBEN WHERE DATUMID=%1").arg(DID));
+    _qryMisc->SetCommandText(s.Fill(false));
     _qryMisc->Open();
     return !_qryMisc->IsEmpty();
 }
 
 bool TDM::InsertProbeEmpty(int PID, bool fUProgDone, double z1, double z2)
 {
-    const QString values = QStringLiteral("%1,NULL,%2,%3,%4")
-                               .arg(PID)
-                               .arg(QuotedStr(fUProgDone ? QStringLiteral("Y") : QStringLiteral("N")),
-                                    z1 > 0 ? sqlFloat(z1) : QStringLiteral("NULL"),
-                                    z2 > 0 ? sqlFloat(z2) : QStringLiteral("NULL"));
-    const QString sql = FVersion7
-        ? QStringLiteral("INSERT INTO AQX_Proben (DatumID,UProgramm,ProgrammEingegeben,EntnahmeTiefe,EntnahmeTiefeBis,"
-                         "Locked) VALUES (")
-            + values + QStringLiteral(",") + QuotedStr(QStringLiteral("N")) + QStringLiteral(")")
-        : QStringLiteral("INSERT INTO AQX_Proben (DatumID,UProgramm,ProgrammEingegeben,EntnahmeTiefe,EntnahmeTiefeBis) "
-                         "VALUES (")
-            + values + QStringLiteral(")");
-    return executeRecordStatement(conAQX, FUseTransactions && !IsAccessDatabase(), sql, FLastRecordError);
+    TRecordStatement s;
+    s.Values = {intValue(PID), textValue(fUProgDone ? QStringLiteral("Y") : QStringLiteral("N")),
+                z1 > 0 ? numberValue(z1) : numberText(QStringLiteral("NULL")),
+                z2 > 0 ? numberValue(z2) : numberText(QStringLiteral("NULL"))};
+    if (FVersion7) {
+        s.Template = QStringLiteral("INSERT INTO AQX_Proben (DatumID,UProgramm,ProgrammEingegeben,EntnahmeTiefe,"
+                                    "EntnahmeTiefeBis,Locked) VALUES (%1,NULL,%2,%3,%4,%5)");
+        s.Values.append(textValue(QStringLiteral("N")));
+    } else {
+        s.Template = QStringLiteral("INSERT INTO AQX_Proben (DatumID,UProgramm,ProgrammEingegeben,EntnahmeTiefe,"
+                                    "EntnahmeTiefeBis) VALUES (%1,NULL,%2,%3,%4)");
+    }
+    return RunRecordStatement(s);
 }
 
 bool TDM::CheckAnalysis(int DID, int ParaID)
@@ -465,56 +610,54 @@ bool TDM::CheckAnalysis(int DID, int ParaID)
 
 namespace {
 
-QString analysisInsert(bool version7, bool version8, int PID, int ParaID, double value, const QString& u,
-                       const QString& sx, int meth_id, const QString* detect_limit)
+TRecordStatement analysisInsert(bool version7, bool version8, int PID, int ParaID, double value, const QString& u,
+                                const QString& sx, int meth_id, const QString* detect_limit)
 {
-    const QString common = QStringLiteral("%1,%2,%3,%4,%5")
-                               .arg(PID)
-                               .arg(ParaID)
-                               .arg(sqlFloat(value), QuotedStr(u), QuotedStr(sx));
-    const QString locked = QuotedStr(QStringLiteral("N"));
+    TRecordStatement s;
+    s.Values = {intValue(PID), intValue(ParaID), numberValue(value), textValue(u), textValue(sx)};
     if (version8) {
-        const QString method = meth_id <= 0 ? QStringLiteral("NULL") : QString::number(meth_id);
-        if (detect_limit)
-            return QStringLiteral("INSERT INTO AQX_Analysen (DatumID,ParameterID,Messwert,Einheit,Zusatz,Locked,"
-                                  "Method_ID, DetectLimit) VALUES (%1,%2,%3,%4)")
-                .arg(common, locked, method, sqlDetectLimit(*detect_limit));
-        return QStringLiteral("INSERT INTO AQX_Analysen (DatumID,ParameterID,Messwert,Einheit,Zusatz,Locked,Method_ID) "
-                              "VALUES (%1,%2,%3)")
-            .arg(common, locked, method);
+        s.Values.append(textValue(QStringLiteral("N")));
+        s.Values.append(meth_id <= 0 ? numberText(QStringLiteral("NULL")) : intValue(meth_id));
+        if (detect_limit) {
+            s.Values.append(numberText(sqlDetectLimit(*detect_limit)));
+            s.Template = QStringLiteral("INSERT INTO AQX_Analysen (DatumID,ParameterID,Messwert,Einheit,Zusatz,Locked,"
+                                        "Method_ID, DetectLimit) VALUES (%1,%2,%3,%4,%5,%6,%7,%8)");
+        } else {
+            s.Template = QStringLiteral("INSERT INTO AQX_Analysen (DatumID,ParameterID,Messwert,Einheit,Zusatz,Locked,"
+                                        "Method_ID) VALUES (%1,%2,%3,%4,%5,%6,%7)");
+        }
+    } else if (version7) {
+        s.Values.append(textValue(QStringLiteral("N")));
+        s.Template = QStringLiteral("INSERT INTO AQX_Analysen (DatumID,ParameterID,Messwert,Einheit,Zusatz,Locked) "
+                                    "VALUES (%1,%2,%3,%4,%5,%6)");
+    } else {
+        s.Template = QStringLiteral("INSERT INTO AQX_Analysen (DatumID,ParameterID,Messwert,Einheit,Zusatz) VALUES "
+                                    "(%1,%2,%3,%4,%5)");
     }
-    if (version7)
-        return QStringLiteral("INSERT INTO AQX_Analysen (DatumID,ParameterID,Messwert,Einheit,Zusatz,Locked) VALUES "
-                              "(%1,%2)")
-            .arg(common, locked);
-    return QStringLiteral("INSERT INTO AQX_Analysen (DatumID,ParameterID,Messwert,Einheit,Zusatz) VALUES (%1)").arg(common);
+    return s;
 }
 
 } // namespace
 
 bool TDM::InsertAnalysis(int PID, int ParaID, double value, const QString& u, const QString& sx, int meth_id)
 {
-    return executeRecordStatement(conAQX, FUseTransactions && !IsAccessDatabase(),
-                                  analysisInsert(FVersion7, FVersion8, PID, ParaID, value, u, sx, meth_id, nullptr),
-                                  FLastRecordError);
+    return RunRecordStatement(analysisInsert(FVersion7, FVersion8, PID, ParaID, value, u, sx, meth_id, nullptr));
 }
 
 bool TDM::InsertAnalysis(int PID, int ParaID, double value, const QString& u, const QString& sx, int meth_id,
                          const QString& detect_limit)
 {
-    return executeRecordStatement(conAQX, FUseTransactions && !IsAccessDatabase(),
-                                  analysisInsert(FVersion7, FVersion8, PID, ParaID, value, u, sx, meth_id, &detect_limit),
-                                  FLastRecordError);
+    return RunRecordStatement(
+        analysisInsert(FVersion7, FVersion8, PID, ParaID, value, u, sx, meth_id, &detect_limit));
 }
 
 bool TDM::UpdateAnalysis(int PID, int ParaID, double value, const QString& u, const QString& sx)
 {
-    const QString sql = QStringLiteral("UPDATE AQX_Analysen SET Messwert=%1, Einheit=%2, Zusatz=%3 WHERE DatumID=%4 AND "
-                                       "ParameterID=%5")
-                            .arg(sqlFloat(value), QuotedStr(u), QuotedStr(sx))
-                            .arg(PID)
-                            .arg(ParaID);
-    return executeRecordStatement(conAQX, FUseTransactions && !IsAccessDatabase(), sql, FLastRecordError);
+    TRecordStatement s;
+    s.Template = QStringLiteral("UPDATE AQX_Analysen SET Messwert=%1, Einheit=%2, Zusatz=%3 WHERE DatumID=%4 AND "
+                                "ParameterID=%5");
+    s.Values = {numberValue(value), textValue(u), textValue(sx), intValue(PID), intValue(ParaID)};
+    return RunRecordStatement(s);
 }
 
 // ---------------------------------------------------------------------------
@@ -591,7 +734,7 @@ int TDM::CheckCatalog(const QString& tbl_name, const QString& id_fld, const QStr
         try {
             ds->Append();
             fill();
-            ds->Post();
+            postKeepingTransaction(conAQX, ds.get());
         } catch (...) {
             cancelPending(ds.get());
             throw;
@@ -611,9 +754,92 @@ bool TDM::BemerkungSpeichern(int wellid, int probid, int memo_type, const QStrin
     FLastRecordError.clear();
     try {
         conAQX->ExecuteInSavepoint(sql);
+        NoteBatchWrite(true);
         return true;
     } catch (const std::exception& e) {
         FLastRecordError = exceptionText(e);
+        NoteBatchWrite(false);
         return false;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// record batches
+
+namespace {
+
+// Writes per batch: large enough that the commits cost little beside the
+// statements, small enough that little is held back from other readers.
+constexpr int BatchWrites = 1000;
+
+} // namespace
+
+bool TDM::RunRecordStatement(const TRecordStatement& statement)
+{
+    const bool ok =
+        executeRecordStatement(conAQX, FUseTransactions && !IsAccessDatabase(), statement, FLastRecordError);
+    NoteBatchWrite(ok);
+    return ok;
+}
+
+void TDM::NoteBatchWrite(bool ok)
+{
+    if (!FBatchOpen)
+        return;
+    ++FBatchWrites;
+    if (!ok)
+        FBatchRefused = true;
+}
+
+void TDM::BeginRecordBatch()
+{
+    FBatchWrites = 0;
+    FBatchRefused = false;
+    FBatchOpen = false;
+    if (FUseTransactions || IsAccessDatabase() || !conAQX->Connected() || conAQX->InTransaction())
+        return;
+    conAQX->BeginTrans();
+    FBatchOpen = true;
+}
+
+bool TDM::RecordBatchDue() const
+{
+    return FBatchOpen && (FBatchRefused || FBatchWrites >= BatchWrites);
+}
+
+void TDM::CommitRecordBatch()
+{
+    EndRecordBatch();
+    try {
+        BeginRecordBatch();
+    } catch (const std::exception&) {
+        // What was written is committed; the run goes on statement by statement.
+        FBatchOpen = false;
+    }
+}
+
+void TDM::EndRecordBatch()
+{
+    if (!FBatchOpen)
+        return;
+    FBatchOpen = false;
+    FBatchWrites = 0;
+    FBatchRefused = false;
+    try {
+        if (!conAQX->InTransaction())
+            throw EDatabaseError(QStringLiteral("Die Transaktion wurde von der Datenbank beendet"));
+        // A transaction that PostgreSQL aborted would end in a rollback
+        // reported as a commit: any statement shows its state.
+        if (conAQX->IsPostgreSQL())
+            conAQX->ExecuteScalar(QStringLiteral("select 1"));
+        conAQX->CommitTrans();
+    } catch (...) {
+        if (conAQX->InTransaction()) {
+            try {
+                conAQX->RollbackTrans();
+            } catch (...) {
+            }
+        }
+        throw;
     }
 }

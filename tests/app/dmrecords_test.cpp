@@ -456,7 +456,7 @@ TEST_P(DmRecords, UpdatesAnalysesAndReportsFailure)
 TEST_P(DmRecords, TextsWithQuotesAndSemicolonsRoundTripUnchanged)
 {
     open();
-    const QStringList texts = {"O'Brien; drop table x; --", "a''b", "';", "x;y'z", "Trübung 'stark'"};
+    const QStringList texts = {"O'Brien; drop table x; --", "a''b", "';", "x;y'z", "Trübung 'stark'", "%1 '%2' ?"};
     int n = 0;
     for (const QString& t : texts) {
         ++n;
@@ -643,6 +643,63 @@ TEST_P(DmRecords, FailingStatementKeepsTheCallersTransaction)
               (QList<QStringList>{{"1", "1"}, {"2", "2"}}));
     EXPECT_EQ(count("select count(*) from AQX_Proben"), 1);
     EXPECT_EQ(count("select count(*) from AQX_Memos"), 1);
+}
+
+TEST_P(DmRecords, RecordBatchKeepsEveryWriteBesideARefusedOne)
+{
+    open();
+    addWell(1, "K1", "K2", "Brunnen");
+    TADOConnection* con = dm->conAQX;
+    dm->BeginRecordBatch();
+    ASSERT_TRUE(dm->RecordBatchOpen());
+    EXPECT_TRUE(con->InTransaction());
+    const int event = addEvent(1, Ten);
+    EXPECT_TRUE(dm->InsertProbeEmpty(event, false, 0, 0));
+    EXPECT_TRUE(dm->InsertAnalysis(event, 1, 1.5, "mg/l", "0", 0));
+    EXPECT_FALSE(dm->RecordBatchDue());
+    // Refused: the parameter has a value already, the event a sample.
+    EXPECT_FALSE(dm->InsertAnalysis(event, 1, 2.5, "mg/l", "0", 0));
+    EXPECT_FALSE(dm->LastRecordError().isEmpty());
+    EXPECT_FALSE(dm->InsertProbeEmpty(event, false, 0, 0));
+    // A refusal asks for the commit that shows the database kept the rest.
+    EXPECT_TRUE(dm->RecordBatchDue());
+    EXPECT_TRUE(dm->InsertAnalysis(event, 2, 3.5, "mg/l", "0", 0));
+    EXPECT_TRUE(dm->UpdateAnalysis(event, 1, 4.5, "mg/l", "0"));
+    dm->CommitRecordBatch();
+    EXPECT_TRUE(dm->RecordBatchOpen());
+    EXPECT_FALSE(dm->RecordBatchDue());
+    EXPECT_EQ(addEvent(1, IncHour(Ten, 1)), event + 1);
+    dm->EndRecordBatch();
+    EXPECT_FALSE(dm->RecordBatchOpen());
+    EXPECT_FALSE(con->InTransaction());
+    EXPECT_EQ(db->query("select ParameterID, Messwert from AQX_Analysen order by ParameterID"),
+              (QList<QStringList>{{"1", "4.5"}, {"2", "3.5"}}));
+    EXPECT_EQ(count("select count(*) from AQX_Proben"), 1);
+    EXPECT_EQ(count("select count(*) from AQX_MeasDate"), 2);
+}
+
+TEST_P(DmRecords, RecordBatchOnlyWhereNoOtherTransactionRuleApplies)
+{
+    // With the switch on every statement keeps its own transaction; a
+    // transaction the caller opened stays the caller's.
+    for (bool useTransactions : {false, true}) {
+        open(SchemaVersion::Newest, useTransactions);
+        TADOConnection* con = dm->conAQX;
+        const bool callers = !useTransactions;
+        if (callers)
+            con->BeginTrans();
+        dm->BeginRecordBatch();
+        EXPECT_FALSE(dm->RecordBatchOpen()) << useTransactions;
+        EXPECT_TRUE(dm->InsertAnalysis(1, 1, 1, "mg/l", "0", 0));
+        EXPECT_FALSE(dm->InsertAnalysis(1, 1, 2, "mg/l", "0", 0));
+        EXPECT_FALSE(dm->RecordBatchDue());
+        dm->EndRecordBatch();
+        EXPECT_EQ(con->InTransaction(), callers);
+        if (callers)
+            con->CommitTrans();
+        EXPECT_EQ(count("select count(*) from AQX_Analysen"), 1);
+        dm.reset();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, DmRecords, ::testing::Values(DbKind::SQLite, DbKind::Postgres), testsupport::DbKindName);

@@ -109,15 +109,46 @@ void applyRecord(const TLufaRecord& record, const QString& medium, TImportRun& r
 bool TLufaImport::Apply(const QList<TLufaRecord>& records, const QString& medium, TImportRun& run,
                         TImportResolver& resolver)
 {
+    // The writes go to the database in batches of many statements, each
+    // committed at a line boundary. A commit that fails loses the values
+    // written after the line last committed; the list names that line.
+    TDM& dm = run.DataModule();
+    int committedLine = records.isEmpty() ? 0 : records.first().LineNumber - 1;
+    int appliedLine = committedLine;
+    const auto commit = [&](bool last) {
+        try {
+            if (last)
+                dm.EndRecordBatch();
+            else
+                dm.CommitRecordBatch();
+        } catch (const std::exception& e) {
+            throw EDatabaseError(QStringLiteral("Die Werte nach dieser Zeile konnten nicht gespeichert werden")
+                                 + TImportResolver::Reason(StopReason(e)));
+        }
+        committedLine = appliedLine;
+    };
+    dm.BeginRecordBatch();
     // A lookup the database refused stops the run, and the list says where,
     // so the user knows which lines are still to import.
-    return WalkRecords(
+    bool walked = WalkRecords(
         run, records, QStringLiteral("Zeilen"),
         [&](const TLufaRecord& record, int& current) {
+            if (dm.RecordBatchDue()) {
+                current = committedLine;
+                commit(false);
+            }
             current = record.LineNumber;
             applyRecord(record, medium, run, resolver);
+            appliedLine = record.LineNumber;
         },
         [&] { resolver.Finish(); });
+    try {
+        commit(true);
+    } catch (const std::exception& e) {
+        run.Messages().Error(RunStoppedMessage(committedLine, e));
+        walked = false;
+    }
+    return walked;
 }
 
 TLufaImportResult TLufaImport::Run(const TLufaImportSettings& settings, TDM& dm, TSampleImportExport& relations,

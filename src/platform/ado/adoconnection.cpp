@@ -386,6 +386,7 @@ void TADOConnection::ApplySQLitePragmas()
 
 void TADOConnection::Close()
 {
+    FPrepared.clear();
     if (!QSqlDatabase::contains(FQtName))
         return;
     {
@@ -500,6 +501,49 @@ int TADOConnection::ExecuteParams(const QString& sql, const QVariantList& params
     const int rows = q.numRowsAffected();
     q.finish();
     return rows;
+}
+
+QSqlQuery& TADOConnection::ExecutePreparedQuery(const QString& sql, const QVariantList& params)
+{
+    if (!Connected())
+        RaiseError(QStringLiteral("Die Verbindung zur Datenbank ist nicht geöffnet"));
+    auto it = FPrepared.find(sql);
+    if (it == FPrepared.end()) {
+        // Statements of a run repeat; one that made the list this long is
+        // more likely one of many texts than a repeated one.
+        if (FPrepared.size() >= 256)
+            FPrepared.clear();
+        auto q = std::make_unique<QSqlQuery>(Database());
+        q->setForwardOnly(true);
+        if (!q->prepare(sql))
+            RaiseError(SqlErrorText(q->lastError()));
+        it = FPrepared.emplace(sql, std::move(q)).first;
+    }
+    QSqlQuery& q = *it->second;
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, BindValue(params[i]));
+    if (!q.exec()) {
+        const QString message = SqlErrorText(q.lastError());
+        q.finish();
+        RaiseError(message);
+    }
+    return q;
+}
+
+int TADOConnection::ExecutePrepared(const QString& sql, const QVariantList& params)
+{
+    QSqlQuery& q = ExecutePreparedQuery(sql, params);
+    const int rows = q.numRowsAffected();
+    q.finish();
+    return rows;
+}
+
+QVariant TADOConnection::ExecutePreparedScalar(const QString& sql, const QVariantList& params)
+{
+    QSqlQuery& q = ExecutePreparedQuery(sql, params);
+    const QVariant value = q.next() ? NormaliseDateTime(q.value(0)) : QVariant();
+    q.finish();
+    return value;
 }
 
 std::unique_ptr<TADORecordset> TADOConnection::OpenRecordset(const QString& sql, const QVariantList& params)

@@ -31,8 +31,10 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
+class QSqlQuery;
 class TADORecordset;
 struct TAdoColumn;
 
@@ -124,6 +126,15 @@ public:
     void Execute(const QString& sql, int& rowsAffected);
     // With positional parameters ("?" in the text), bound through BindValue.
     int ExecuteParams(const QString& sql, const QVariantList& params);
+    // The same, the statement kept prepared per text on this connection (until
+    // it is closed), for statements a run repeats many times with new values.
+    int ExecutePrepared(const QString& sql, const QVariantList& params);
+    // The first column of the first row of a query kept prepared the same way
+    // (null QVariant when no row).
+    QVariant ExecutePreparedScalar(const QString& sql, const QVariantList& params);
+    // The query kept prepared the same way, executed with the values; the
+    // caller reads its rows and finishes it before the next use.
+    QSqlQuery& ExecutePreparedQuery(const QString& sql, const QVariantList& params);
     // Runs a query and returns its rows as an opened in-memory recordset.
     std::unique_ptr<TADORecordset> OpenRecordset(const QString& sql,
                                                  const QVariantList& params = {});
@@ -185,6 +196,7 @@ public:
 
 private:
     void ApplySQLitePragmas();
+
     TCatalogTable ReadCatalogSQLite(const QString& table);
     TCatalogTable ReadCatalogPostgres(const QString& table);
     TCatalogTable ReadCatalogGeneric(const QString& table);
@@ -200,4 +212,5 @@ private:
     QStringList FErrors;
     QHash<QString, TCatalogTable> FCatalog; // key: lower-case table name
     QHash<QString, std::shared_ptr<const std::vector<TAdoColumn>>> FStatementColumns;
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> FPrepared;
 };

@@ -8,6 +8,7 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <optional>
 #include <QSqlRecord>
 #include <QRegularExpression>
 #include <QTimeZone>
@@ -1074,18 +1075,28 @@ void TADORecordset::WriteUpdate(int row, const QVector<int>& columns, const QVec
 
 void TADORecordset::ReadBack(int row, const QString& table, const QString& sql, const QVariantList& params)
 {
-    QSqlQuery q(FConnection->Database());
-    q.setForwardOnly(true);
-    bool ok = q.prepare(sql);
-    if (ok) {
-        for (int i = 0; i < params.size(); ++i)
-            q.bindValue(i, FConnection->BindValue(params[i]));
-        ok = q.exec();
+    // On SQLite the statement stays prepared on the connection: a dataset
+    // that appends row after row writes the same text each time.
+    std::optional<QSqlQuery> own;
+    QSqlQuery* query = nullptr;
+    if (FConnection->IsSQLite()) {
+        query = &FConnection->ExecutePreparedQuery(sql, params);
+    } else {
+        own.emplace(FConnection->Database());
+        query = &*own;
+        query->setForwardOnly(true);
+        bool ok = query->prepare(sql);
+        if (ok) {
+            for (int i = 0; i < params.size(); ++i)
+                query->bindValue(i, FConnection->BindValue(params[i]));
+            ok = query->exec();
+        }
+        if (!ok) {
+            QString msg = query->lastError().databaseText().trimmed();
+            FConnection->RaiseError(msg.isEmpty() ? query->lastError().text() : msg);
+        }
     }
-    if (!ok) {
-        QString msg = q.lastError().databaseText().trimmed();
-        FConnection->RaiseError(msg.isEmpty() ? q.lastError().text() : msg);
-    }
+    QSqlQuery& q = *query;
     if (q.next()) {
         const QSqlRecord rec = q.record();
         const int cols = FStore->Cols;

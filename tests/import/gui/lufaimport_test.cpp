@@ -380,6 +380,36 @@ TEST_P(LufaImportDialog, RefusedWritesAreReportedWithTheirLine)
     EXPECT_TRUE(value.match(out.messages[1]).hasMatch()) << qPrintable(out.messages[1]);
 }
 
+TEST_P(LufaImportDialog, ValuesTheDatabaseDidNotKeepStopTheRunWhereTheyBegin)
+{
+    // The run's writes are committed together; here the database drops them
+    // at once (SQLite: a trigger that rolls the transaction back) or refuses
+    // the commit (PostgreSQL: a check deferred to the commit).
+    if (GetParam() == DbKind::SQLite) {
+        db->exec(QStringLiteral("CREATE TRIGGER drop_all BEFORE INSERT ON AQX_Analysen WHEN NEW.ParameterID = 2 "
+                                "BEGIN SELECT RAISE(ROLLBACK, 'dropped'); END"));
+    } else {
+        db->exec(QStringLiteral("CREATE FUNCTION lufa_drop_all() RETURNS trigger AS $$ BEGIN IF NEW.parameterid = 2 "
+                                "THEN RAISE EXCEPTION 'dropped'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql"));
+        db->exec(QStringLiteral("CREATE CONSTRAINT TRIGGER drop_all AFTER INSERT ON AQX_Analysen DEFERRABLE INITIALLY "
+                                "DEFERRED FOR EACH ROW EXECUTE FUNCTION lufa_drop_all()"));
+    }
+    const QString file = FExeDir.filePath(QStringLiteral("dropped.txt"));
+    ansitext::writeLines(file, {QStringLiteral("Kopf"),
+                                QStringLiteral("1;02.04.2024 10:00;B;L;Heideweg Vorfeld Nord;W;;NO3;5;mg/l;"),
+                                QStringLiteral("2;03.04.2024;B;L;Heideweg Vorfeld Nord;W;;NO3;6;mg/l;;Cl;7;mg/l;")});
+    const RunOutcome out = run(file, QString(), 0);
+    EXPECT_TRUE(out.result.Aborted);
+    ASSERT_FALSE(out.messages.isEmpty());
+    // Not a word of success: the list names the line after which nothing was kept.
+    const QRegularExpression lost(QStringLiteral("^Fehler: Zeile 1: Die Werte nach dieser Zeile konnten nicht "
+                                                 "gespeichert werden \\(.*\\)\\. Der Import wurde abgebrochen, die "
+                                                 "folgenden Zeilen wurden nicht importiert$"));
+    EXPECT_TRUE(lost.match(out.messages.last()).hasMatch()) << qPrintable(out.messages.join('\n'));
+    EXPECT_EQ(count(QStringLiteral("AQX_Analysen")), 0);
+    EXPECT_EQ(count(QStringLiteral("AQX_MeasDate")), 1); // the fixture's own event
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, LufaImportDialog, ::testing::Values(DbKind::SQLite, DbKind::Postgres),
                          testsupport::DbKindName);
 
