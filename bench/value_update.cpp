@@ -250,13 +250,18 @@ TParts floorUpdate(TADOConnection& con, bool postgres)
               "HoeheOKG-FilterBottom end where FilterBottom<>0 and (DepthReference='W' and HoeheMP is not null or "
               "(DepthReference='G' or DepthReference is null) and HoeheOKG is not null)");
     // Levels: copied, or the measuring-point height valid at the level's
-    // date minus the value.
-    const QString height = "coalesce((select C.NeueHoeheMP from AQX_HChange C where C.MesstellenID=W.MesstellenID "
-                           "and C.DatumAenderung<=W.DatumZeit order by C.DatumAenderung desc limit 1), S.HoeheMP)";
-    exec(con, "update AQX_WStand set Level_SL=case when AQX_WStand.BezugMP='N' then AQX_WStand.Wasserstand else X.h-"
+    // date minus the value; the heights' validity intervals come from one
+    // window over the height changes.
+    const QString first = postgres ? "timestamp '1000-01-01 00:00:00'" : "'1000-01-01 00:00:00'";
+    const QString last = postgres ? "timestamp '9999-12-31 00:00:00'" : "'9999-12-31 00:00:00'";
+    exec(con, "update AQX_WStand set Level_SL=case when AQX_WStand.BezugMP='N' then AQX_WStand.Wasserstand else I.h-"
               "AQX_WStand.Wasserstand end, LoggedDepth_SL=case when AQX_WStand.BezugMP='N' then AQX_WStand.LoggedDepth "
-              "else X.h-AQX_WStand.LoggedDepth end from (select W.ID, " + height +
-                  " h from AQX_WStand W, AQX_MSStamm S where S.ID=W.MesstellenID) X where X.ID=AQX_WStand.ID");
+              "else I.h-AQX_WStand.LoggedDepth end from (select S.ID well, S.HoeheMP h, " + first +
+                  " dfrom, coalesce((select min(C.DatumAenderung) from AQX_HChange C where C.MesstellenID=S.ID), " +
+                  last + ") dto from AQX_MSStamm S union all select C.MesstellenID, C.NeueHoeheMP, C.DatumAenderung, "
+                  "coalesce(lead(C.DatumAenderung) over (partition by C.MesstellenID order by C.DatumAenderung), " +
+                  last + ") from AQX_HChange C) I where I.well=AQX_WStand.MesstellenID and "
+                  "AQX_WStand.DatumZeit>=I.dfrom and AQX_WStand.DatumZeit<I.dto");
     parts.levels = t.restart();
     // Analyses: values in the standard unit copied, the others converted.
     exec(con, "update AQX_Analysen set ValueStdUnit=Messwert, StdUnit=Einheit from AQX_MeasDate M, AQX_Paramet P "
@@ -418,6 +423,8 @@ void runOne(const char* name, TADOConnection& con, const QString& format, int we
             nonEmpty += row[c].isNull() ? 0 : 1;
 
     AQXSettings->SetDBFormat(format);
+    // Failed statements are counted only while the handler records them.
+    TransactionHandler->SetLogErrors(true);
     const qsizetype errorsBefore = TransactionHandler->Errors().size();
     auto ratio = [](qint64 a, qint64 b) { return b > 0 ? double(a) / double(b) : 0.0; };
     std::printf("%-10s wells %d, derived rows %lld with %d values, fill %.1f s\n", name, wells,

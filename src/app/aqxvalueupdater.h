@@ -30,6 +30,7 @@
 class IProgress;
 class TADOConnection;
 class TBetterADODataSet;
+class TKeyedUpdate;
 class TStnHeight;
 
 class TAQXValueUpdater {
@@ -111,11 +112,15 @@ private:
     void AnalysisBaseStep();
     void LevelStep();
     void ConvertStep();
-    void ConvertValue(int dateID, int paramID, const QString& medium, const QString& unit, double value);
+    void ConvertValue(TKeyedUpdate& writes, int dateID, int paramID, const QString& medium, const QString& unit,
+                      double value);
     void IonSumStep();
     void IonRatioStep();
-    void WriteSums(int dateID, double cat, double an, double catEq, double anEq);
-    void WriteRatios(int dateID, const double ion[18]);
+    void WriteSums(TKeyedUpdate& sums, int dateID, double cat, double an, double catEq, double anEq);
+    void WriteRatios(TKeyedUpdate& ratios, int dateID, const double ion[18]);
+    // Rows one statement writes where derived values of many rows go by key
+    // (one on Access, whose statements take no CASE and one row of values).
+    int RowsPerStatement() const;
 
     void StepBar();
     void ResetBar();
