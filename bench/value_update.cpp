@@ -6,11 +6,12 @@
 // PostgreSQL when the test server's ODBC data source is announced
 // (ORVILEX_PG_DSN, as scripts/test exports it).
 //
-// Prints the time of the update (every well, every value, levels, analyses,
-// filter screens and ion balance) beside the floor of the same run: set-based
-// statements (one UPDATE ... FROM or correlated subquery per derived column
-// group) that give the same derived columns, and the number of derived values
-// in which the two differ (must be 0).
+// Prints the floor of the run: set-based statements (UPDATE ... FROM and
+// correlated subqueries) that give the same derived columns; then the update
+// through the updater, once for every value in one run and once for empty
+// values only (as the imports start it), one run per group of derived values
+// so that each group has its own figure; each with its ratio to the floor and
+// the number of derived values in which it differs from the floor (must be 0).
 //
 //   bench_value_update [wells]
 #include "app/aqxsettings.h"
@@ -219,6 +220,14 @@ void exec(TADOConnection& con, const QString& sql)
     }
 }
 
+// Each timed run starts on tidy tables: without the old row versions that
+// PostgreSQL keeps after an UPDATE and with fresh statistics there, with the
+// write-ahead log written back on SQLite.
+void tidy(TADOConnection& con)
+{
+    exec(con, con.IsPostgreSQL() ? "vacuum analyze" : "pragma wal_checkpoint(TRUNCATE)");
+}
+
 // Every derived column back to empty, as after the fill.
 void clearDerived(TADOConnection& con)
 {
@@ -227,6 +236,7 @@ void clearDerived(TADOConnection& con)
     exec(con, "update AQX_Analysen set ValueStdUnit=null, StdUnit=null");
     exec(con, "update AQX_Proben set SumCations=null, SumAnions=null, SumCationsCeq=null, SumAnionsCeq=null");
     exec(con, "delete from AQX_IonRatios");
+    tidy(con);
 }
 
 // The time of each group of derived values: levels (with the filter
@@ -389,6 +399,10 @@ TParts runUpdater(TADOConnection& con, const QString& format, bool everyValue)
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < 3; ++i) {
+        if (i > 0) {
+            tidy(con);
+            t.restart();
+        }
         TAQXValueUpdater updater(&con);
         NullProgress bar;
         updater.SetDBFormat(format);
@@ -414,6 +428,7 @@ void runOne(const char* name, TADOConnection& con, const QString& format, int we
     t.start();
     fill(con, wells);
     const qint64 fillMs = t.elapsed();
+    tidy(con);
 
     const TParts floor = floorUpdate(con, format == QLatin1String("POSTGRESQL"));
     const QList<QVariantList> expected = derived(con);
