@@ -17,8 +17,10 @@
 // Statements go through the process-wide transaction handler: most of them in
 // batches (ExecuteBatched: an explicit transaction committed after more than
 // 5000 statements, and by CommitBatch at the end of each step), the per-well
-// level statements one by one. A failing statement is recorded there and the
-// run goes on; a failing query ends Execute with its exception.
+// level statements one by one. Values computed row by row (standard-unit
+// values that need a factor, ion sums, ion ratios) go up to 250 rows to an
+// UPDATE (one row each on Access). A failing statement is recorded there and
+// the run goes on; a failing query ends Execute with its exception.
 
 #include "app/updatedatatype.h"
 #include "platform/rtl/sysutils.h"
