@@ -15,6 +15,9 @@
 #include "platform/ui/interaction.h"
 #include "platform/ui/progress.h"
 
+#include <QSet>
+
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -23,6 +26,8 @@ TAQXValueUpdater* ValueUpdater = nullptr;
 namespace {
 
 constexpr int BatchLimit = 5000;
+// Rows per UPDATE where derived values of many rows are written by key.
+constexpr int RowsPerUpdate = 250;
 constexpr double Missing = -999;
 
 // A number in SQL text: "." as decimal separator, up to 15 significant digits.
@@ -155,6 +160,94 @@ QString JoinFirstColumn(TBetterADODataSet* ds)
 }
 
 } // namespace
+
+// The derived values of many rows of one table, written by key: one UPDATE
+// per group of rows instead of one per row, each column taking its value
+// through a CASE over the key. The values are the same SQL texts a statement
+// per row would carry, so the stored values are the same. A group ends when
+// it is full, when its fixed part or condition changes, when a key comes
+// again and at Flush. A group of one row (always so where CASE is not
+// available) is the statement per row.
+class TKeyedUpdate {
+public:
+    TKeyedUpdate(TAQXValueUpdater* updater, QString table, QString key, QStringList columns, int limit)
+        : FUpdater(updater), FTable(std::move(table)), FKey(std::move(key)), FColumns(std::move(columns)),
+          FLimit(std::max(1, limit))
+    {
+    }
+    // Set on every row of the group besides the columns, e.g. "StdUnit='mg/l'".
+    void SetFixed(const QString& fixed)
+    {
+        if (fixed != FFixed)
+            Flush();
+        FFixed = fixed;
+    }
+    // Further condition of the rows, e.g. "ParameterID=5".
+    void SetCondition(const QString& condition)
+    {
+        if (condition != FCondition)
+            Flush();
+        FCondition = condition;
+    }
+    void Add(int key, const QStringList& values)
+    {
+        if (FKeys.contains(key))
+            Flush();
+        FKeys.insert(key);
+        FRows.append({key, values});
+        if (FRows.size() >= FLimit)
+            Flush();
+    }
+    void Flush()
+    {
+        if (FRows.isEmpty())
+            return;
+        QString sql = QStringLiteral("update ") + FTable + QStringLiteral(" set ");
+        QStringList sets;
+        if (FRows.size() == 1) {
+            for (int c = 0; c < FColumns.size(); ++c)
+                sets << FColumns[c] + u'=' + FRows[0].values[c];
+        } else {
+            for (int c = 0; c < FColumns.size(); ++c) {
+                // The cast gives the CASE a number type also when every
+                // value of the group is NULL.
+                QString column = FColumns[c] + QStringLiteral("=cast(case ") + FKey;
+                for (const Row& r : FRows)
+                    column += QStringLiteral(" when ") + QString::number(r.key) + QStringLiteral(" then ") + r.values[c];
+                sets << column + QStringLiteral(" end as double precision)");
+            }
+        }
+        if (!FFixed.isEmpty())
+            sets << FFixed;
+        sql += sets.join(QStringLiteral(", ")) + QStringLiteral(" where ") + FKey;
+        if (FRows.size() == 1) {
+            sql += u'=' + QString::number(FRows[0].key);
+        } else {
+            QStringList keys;
+            for (const Row& r : FRows)
+                keys << QString::number(r.key);
+            sql += QStringLiteral(" in (") + keys.join(u',') + u')';
+        }
+        if (!FCondition.isEmpty())
+            sql += QStringLiteral(" and ") + FCondition;
+        FRows.clear();
+        FKeys.clear();
+        FUpdater->ExecuteBatched(sql);
+    }
+
+private:
+    struct Row {
+        int key;
+        QStringList values;
+    };
+    TAQXValueUpdater* FUpdater;
+    QString FTable, FKey;
+    QStringList FColumns;
+    int FLimit;
+    QString FFixed, FCondition;
+    QList<Row> FRows;
+    QSet<int> FKeys;
+};
 
 TAQXValueUpdater::TAQXValueUpdater(TADOConnection* con) : FCon(con)
 {
@@ -581,6 +674,8 @@ void TAQXValueUpdater::ConvertStep()
         FProgress->setPosition(0);
         FProgress->setMaximum(count);
     }
+    TKeyedUpdate writes(this, QStringLiteral("AQX_Analysen"), QStringLiteral("DatumID"), {QStringLiteral("ValueStdUnit")},
+                        RowsPerStatement());
     for (int i = 1; i <= count; ++i) {
         StepBar();
         const QString item = GetDelimitedItem(FParamIDs, u',', i).trimmed();
@@ -608,10 +703,11 @@ void TAQXValueUpdater::ConvertStep()
                 const QString unit = fUnit->AsString().trimmed();
                 // No measured value, no value in the standard unit: both stay NULL.
                 if (!fValue->IsNull() && (fStd->IsNull() || fStd->AsFloat() != v))
-                    ConvertValue(fDate->AsInteger(), paramID, fLogger->AsString(), unit, v);
+                    ConvertValue(writes, fDate->AsInteger(), paramID, fLogger->AsString(), unit, v);
                 q->Next();
                 ProcessPending();
             }
+            writes.Flush();
             q->Close();
         }
     }
@@ -619,7 +715,8 @@ void TAQXValueUpdater::ConvertStep()
     CommitBatch();
 }
 
-void TAQXValueUpdater::ConvertValue(int dateID, int paramID, const QString& medium, const QString& unit, double value)
+void TAQXValueUpdater::ConvertValue(TKeyedUpdate& writes, int dateID, int paramID, const QString& medium,
+                                    const QString& unit, double value)
 {
     const QChar c = medium.isEmpty() ? QChar(u'0') : medium.at(0);
     const int m = c.isDigit() ? c.digitValue() : 0;
@@ -654,9 +751,9 @@ void TAQXValueUpdater::ConvertValue(int dateID, int paramID, const QString& medi
         v = std::fabs(v) * (AQXSettings ? AQXSettings->BelowLimFactQueries() : 0.0);
     if (factor == Missing)
         return;
-    ExecuteBatched(QStringLiteral("update AQX_Analysen set ValueStdUnit=%1, StdUnit=%2 where DatumID=%3 and "
-                                  "ParameterID=%4")
-                       .arg(SqlNumber(v), QuotedStr(std), QString::number(dateID), QString::number(paramID)));
+    writes.SetCondition(QStringLiteral("ParameterID=") + QString::number(paramID));
+    writes.SetFixed(QStringLiteral("StdUnit=") + QuotedStr(std));
+    writes.Add(dateID, {SqlNumber(v)});
 }
 
 // ---------------------------------------------------------------------------
@@ -709,12 +806,16 @@ void TAQXValueUpdater::IonSumStep()
     TField* fValence = rows->FieldByName(QStringLiteral("ValenceNo"));
     TField* fMol = rows->FieldByName(QStringLiteral("MolMasse"));
     TField* fGroup = rows->FieldByName(QStringLiteral("ParamGroup"));
+    TKeyedUpdate sums(this, QStringLiteral("AQX_Proben"), QStringLiteral("DatumID"),
+                      {QStringLiteral("SumCations"), QStringLiteral("SumAnions"), QStringLiteral("SumCationsCeq"),
+                       QStringLiteral("SumAnionsCeq")},
+                      RowsPerStatement());
     int e = fDate->AsInteger();
     double cat = 0, an = 0, catEq = 0, anEq = 0;
     while (!rows->Eof()) {
         StepBar();
         if (fDate->AsInteger() != e) {
-            WriteSums(e, cat, an, catEq, anEq);
+            WriteSums(sums, e, cat, an, catEq, anEq);
             cat = an = catEq = anEq = 0;
             e = fDate->AsInteger();
             ProcessPending();
@@ -733,16 +834,15 @@ void TAQXValueUpdater::IonSumStep()
         }
         rows->Next();
     }
-    WriteSums(e, cat, an, catEq, anEq);
+    WriteSums(sums, e, cat, an, catEq, anEq);
+    sums.Flush();
     CommitBatch();
 }
 
-void TAQXValueUpdater::WriteSums(int dateID, double cat, double an, double catEq, double anEq)
+void TAQXValueUpdater::WriteSums(TKeyedUpdate& sums, int dateID, double cat, double an, double catEq, double anEq)
 {
     auto text = [](double v) { return v <= 0 ? QStringLiteral("NULL") : SqlNumber(v); };
-    ExecuteBatched(QStringLiteral("update AQX_Proben set SumCations=%1, SumAnions=%2, SumCationsCeq=%3, "
-                                  "SumAnionsCeq=%4 where DatumID=%5")
-                       .arg(text(cat), text(an), text(catEq), text(anEq), QString::number(dateID)));
+    sums.Add(dateID, {text(cat), text(an), text(catEq), text(anEq)});
 }
 
 void TAQXValueUpdater::IonRatioStep()
@@ -776,16 +876,28 @@ void TAQXValueUpdater::IonRatioStep()
             FProgress->setMaximum(ds->RecordCount());
             FProgress->setPosition(0);
         }
+        // The missing rows, several to a statement where the database takes
+        // more than one row of values.
+        QStringList missing;
+        auto insertMissing = [&]() {
+            if (missing.isEmpty())
+                return;
+            ExecuteBatched(QStringLiteral("insert into AQX_IonRatios (Date_ID, Done) values ") + missing.join(u','));
+            missing.clear();
+        };
         ds->First();
         while (!ds->Eof()) {
             const int id = ds->Fields()[0]->AsInteger();
-            if (existing.Find(id) < 0)
-                ExecuteBatched(QStringLiteral("insert into AQX_IonRatios (Date_ID, Done) values (%1,%2)")
-                                   .arg(QString::number(id), QuotedStr(QStringLiteral("N"))));
+            if (existing.Find(id) < 0) {
+                missing << QStringLiteral("(%1,%2)").arg(QString::number(id), QuotedStr(QStringLiteral("N")));
+                if (missing.size() >= RowsPerStatement())
+                    insertMissing();
+            }
             StepBar();
             ProcessPending();
             ds->Next();
         }
+        insertMissing();
     }
 
     QString sql = QStringLiteral("select A.Messwert, A.Einheit, P.ParamType, P.ValenceNo, P.Molmasse, M.ID from "
@@ -817,6 +929,13 @@ void TAQXValueUpdater::IonRatioStep()
     TField* fValence = rows->FieldByName(QStringLiteral("ValenceNo"));
     TField* fMol = rows->FieldByName(QStringLiteral("Molmasse"));
     TField* fID = rows->FieldByName(QStringLiteral("ID"));
+    TKeyedUpdate ratios(this, QStringLiteral("AQX_IonRatios"), QStringLiteral("Date_ID"),
+                        {QStringLiteral("Mg_Ca"), QStringLiteral("Na_Mg"), QStringLiteral("NaK_Cl"),
+                         QStringLiteral("Cl_SO4"), QStringLiteral("Cl_Na"), QStringLiteral("CaMg_NaK"),
+                         QStringLiteral("Na_K"), QStringLiteral("Cl_Br"), QStringLiteral("HCO3_ClSO4"),
+                         QStringLiteral("K_Ca")},
+                        RowsPerStatement());
+    ratios.SetFixed(QStringLiteral("Done=") + QuotedStr(QStringLiteral("Y")));
     double ion[18] = {};
     double total = 0;
     int e = fID->AsInteger();
@@ -824,7 +943,7 @@ void TAQXValueUpdater::IonRatioStep()
         StepBar();
         if (fID->AsInteger() != e) {
             if (total > 0)
-                WriteRatios(e, ion);
+                WriteRatios(ratios, e, ion);
             std::fill(std::begin(ion), std::end(ion), 0.0);
             total = 0;
             e = fID->AsInteger();
@@ -844,11 +963,12 @@ void TAQXValueUpdater::IonRatioStep()
         rows->Next();
     }
     if (total > 0)
-        WriteRatios(e, ion);
+        WriteRatios(ratios, e, ion);
+    ratios.Flush();
     CommitBatch();
 }
 
-void TAQXValueUpdater::WriteRatios(int dateID, const double ion[18])
+void TAQXValueUpdater::WriteRatios(TKeyedUpdate& ratios, int dateID, const double ion[18])
 {
     const double ca = ion[6], cl = ion[7], hco3 = ion[9], k = ion[10], mg = ion[11], na = ion[12], so4 = ion[13],
                  br = ion[17];
@@ -856,13 +976,11 @@ void TAQXValueUpdater::WriteRatios(int dateID, const double ion[18])
         const double r = den > 0 ? RoundTo(num / den, -3) : 0.0;
         return r == 0 ? QStringLiteral("NULL") : SqlNumber(r);
     };
-    const QStringList values = {ratio(mg, ca),      ratio(na, mg),           ratio(na + k, cl), ratio(cl, so4),
-                                ratio(cl, na),      ratio(ca + mg, na + k),  ratio(na, k),      ratio(cl, br),
-                                ratio(hco3, cl + so4), ratio(k, ca)};
-    ExecuteBatched(QStringLiteral("update AQX_IonRatios set Mg_Ca=%1, Na_Mg=%2, NaK_Cl=%3, Cl_SO4=%4, Cl_Na=%5, "
-                                  "CaMg_NaK=%6, Na_K=%7, Cl_Br=%8, HCO3_ClSO4=%9, ")
-                       .arg(values[0], values[1], values[2], values[3], values[4], values[5], values[6], values[7],
-                            values[8])
-                   + QStringLiteral("K_Ca=%1, Done=%2 where Date_ID=%3")
-                         .arg(values[9], QuotedStr(QStringLiteral("Y")), QString::number(dateID)));
+    ratios.Add(dateID, {ratio(mg, ca), ratio(na, mg), ratio(na + k, cl), ratio(cl, so4), ratio(cl, na),
+                        ratio(ca + mg, na + k), ratio(na, k), ratio(cl, br), ratio(hco3, cl + so4), ratio(k, ca)});
+}
+
+int TAQXValueUpdater::RowsPerStatement() const
+{
+    return IsAccess() ? 1 : RowsPerUpdate;
 }

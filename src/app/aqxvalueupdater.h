@@ -17,8 +17,10 @@
 // Statements go through the process-wide transaction handler: most of them in
 // batches (ExecuteBatched: an explicit transaction committed after more than
 // 5000 statements, and by CommitBatch at the end of each step), the per-well
-// level statements one by one. A failing statement is recorded there and the
-// run goes on; a failing query ends Execute with its exception.
+// level statements one by one. Values computed row by row (standard-unit
+// values that need a factor, ion sums, ion ratios) go up to 250 rows to an
+// UPDATE (one row each on Access). A failing statement is recorded there and
+// the run goes on; a failing query ends Execute with its exception.
 
 #include "app/updatedatatype.h"
 #include "platform/rtl/sysutils.h"
@@ -30,6 +32,7 @@
 class IProgress;
 class TADOConnection;
 class TBetterADODataSet;
+class TKeyedUpdate;
 class TStnHeight;
 
 class TAQXValueUpdater {
@@ -111,11 +114,15 @@ private:
     void AnalysisBaseStep();
     void LevelStep();
     void ConvertStep();
-    void ConvertValue(int dateID, int paramID, const QString& medium, const QString& unit, double value);
+    void ConvertValue(TKeyedUpdate& writes, int dateID, int paramID, const QString& medium, const QString& unit,
+                      double value);
     void IonSumStep();
     void IonRatioStep();
-    void WriteSums(int dateID, double cat, double an, double catEq, double anEq);
-    void WriteRatios(int dateID, const double ion[18]);
+    void WriteSums(TKeyedUpdate& sums, int dateID, double cat, double an, double catEq, double anEq);
+    void WriteRatios(TKeyedUpdate& ratios, int dateID, const double ion[18]);
+    // Rows one statement writes where derived values of many rows go by key
+    // (one on Access, whose statements take no CASE and one row of values).
+    int RowsPerStatement() const;
 
     void StepBar();
     void ResetBar();

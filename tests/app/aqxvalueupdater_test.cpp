@@ -393,6 +393,54 @@ TEST_P(ValueUpdate, IonSumsAndRatios)
     EXPECT_EQ(value("select count(*) from AQX_Proben where SumCations is not null"), "0");
 }
 
+// Values of many rows are written several rows to a statement: every row of
+// a run larger than one such group gets its own value, also across the
+// groups' boundaries, and the groups of one parameter never reach another.
+TEST_P(ValueUpdate, ManyRowsKeepTheirOwnValues)
+{
+    exec("insert into AQX_Paramet (ID, ParameterKuerzel, StandardEinheit, ParamGroup, ValenceNo, MolMasse, ParamType) "
+         "values (1, 'Ca', 'mg/l', 'C', 2, 40, 6), (2, 'Mg', 'mg/l', 'C', 2, 24, 11), (3, 'Cl', 'mg/l', 'A', 1, 35.5, 7)");
+    exec("insert into AQX_Umrech (Einheit1, Einheit2, Faktor) values ('µg/l', 'mg/l', 0.001)");
+    addWell(1, "100");
+    addWell(2, "100");
+    const int events = 600;
+    QStringList dates, samples, analyses;
+    for (int e = 1; e <= events; ++e) {
+        dates << QStringLiteral("(%1, %2, '2020-01-01 00:00:00', '0')").arg(e).arg(e % 2 + 1);
+        samples << QStringLiteral("(%1)").arg(e);
+        analyses << QStringLiteral("(%1, 1, %2, 'µg/l', '0', 'N')").arg(e).arg(40000 + e)
+                 << QStringLiteral("(%1, 2, %2, 'µg/l', '0', 'N')").arg(e).arg(12000 + 2 * e)
+                 << QStringLiteral("(%1, 3, 71, 'mg/l', '0', 'N')").arg(e);
+    }
+    exec("insert into AQX_MeasDate (ID, MesstellenID, MessDatum, Logger) values " + dates.join(u','));
+    exec("insert into AQX_Proben (DatumID) values " + samples.join(u','));
+    exec("insert into AQX_Analysen (DatumID, ParameterID, Messwert, Einheit, Zusatz, Locked) values "
+         + analyses.join(u','));
+
+    const QString converted = "select count(*) from AQX_Analysen where ParameterID<3 and StdUnit='mg/l' and "
+                              "abs(ValueStdUnit-Messwert*0.001)<0.000000001";
+    const QString summed = "select count(*) from AQX_Proben P where abs(P.SumCations-(select sum(A.Messwert)*0.001 "
+                           "from AQX_Analysen A where A.DatumID=P.DatumID and A.ParameterID<3))<0.000000001";
+    // Event 251 opens the second group.
+    const QString ratio251 = QString::number(RoundTo((12502.0 / 12) / (40251.0 / 20), -3), 'g', 15);
+    for (bool all : {true, false}) {
+        SCOPED_TRACE(all ? "all values" : "empty values");
+        exec("update AQX_Analysen set ValueStdUnit=null, StdUnit=null");
+        exec("update AQX_Proben set SumCations=null, SumAnions=null");
+        exec("delete from AQX_IonRatios");
+        updater = std::make_unique<TAQXValueUpdater>(con.get());
+        updater->SetDBFormat(db->dbFormat());
+        updater->SetUpdateIonBalance(true);
+        run("", {udtAnalysis, udtIonBalance}, all);
+        EXPECT_EQ(value(converted), QString::number(2 * events));
+        EXPECT_EQ(value(summed), QString::number(events));
+        EXPECT_EQ(value("select count(*) from AQX_IonRatios where Done='Y' and Mg_Ca is not null"),
+                  QString::number(events));
+        EXPECT_EQ(value("select Mg_Ca from AQX_IonRatios where Date_ID=251"), ratio251);
+        EXPECT_FALSE(TransactionHandler->HasErrors()) << TransactionHandler->Errors().join("\n").toStdString();
+    }
+}
+
 TEST_P(ValueUpdate, BatchesCommitAfterMoreThan5000Statements)
 {
     addWell(1, "100");
