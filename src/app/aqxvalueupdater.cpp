@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 TAQXValueUpdater* ValueUpdater = nullptr;
 
@@ -202,37 +203,14 @@ public:
     {
         if (FRows.isEmpty())
             return;
-        QString sql = QStringLiteral("update ") + FTable + QStringLiteral(" set ");
-        QStringList sets;
-        if (FRows.size() == 1) {
-            for (int c = 0; c < FColumns.size(); ++c)
-                sets << FColumns[c] + u'=' + FRows[0].values[c];
-        } else {
-            for (int c = 0; c < FColumns.size(); ++c) {
-                // The cast gives the CASE a number type also when every
-                // value of the group is NULL.
-                QString column = FColumns[c] + QStringLiteral("=cast(case ") + FKey;
-                for (const Row& r : FRows)
-                    column += QStringLiteral(" when ") + QString::number(r.key) + QStringLiteral(" then ") + r.values[c];
-                sets << column + QStringLiteral(" end as double precision)");
-            }
-        }
-        if (!FFixed.isEmpty())
-            sets << FFixed;
-        sql += sets.join(QStringLiteral(", ")) + QStringLiteral(" where ") + FKey;
-        if (FRows.size() == 1) {
-            sql += u'=' + QString::number(FRows[0].key);
-        } else {
-            QStringList keys;
-            for (const Row& r : FRows)
-                keys << QString::number(r.key);
-            sql += QStringLiteral(" in (") + keys.join(u',') + u')';
-        }
-        if (!FCondition.isEmpty())
-            sql += QStringLiteral(" and ") + FCondition;
-        FRows.clear();
+        const QList<Row> rows = std::exchange(FRows, {});
         FKeys.clear();
-        FUpdater->ExecuteBatched(sql);
+        if (rows.size() == 1 || FUpdater->ExecuteBatched(GroupStatement(rows)))
+            return;
+        // The group was refused as a whole: each row again on its own, so
+        // only the row the database refuses keeps its old values.
+        for (const Row& r : rows)
+            FUpdater->ExecuteBatched(GroupStatement({r}));
     }
 
 private:
@@ -240,6 +218,38 @@ private:
         int key;
         QStringList values;
     };
+    QString GroupStatement(const QList<Row>& rows) const
+    {
+        QString sql = QStringLiteral("update ") + FTable + QStringLiteral(" set ");
+        QStringList sets;
+        if (rows.size() == 1) {
+            for (int c = 0; c < FColumns.size(); ++c)
+                sets << FColumns[c] + u'=' + rows[0].values[c];
+        } else {
+            for (int c = 0; c < FColumns.size(); ++c) {
+                // The cast gives the CASE a number type also when every
+                // value of the group is NULL.
+                QString column = FColumns[c] + QStringLiteral("=cast(case ") + FKey;
+                for (const Row& r : rows)
+                    column += QStringLiteral(" when ") + QString::number(r.key) + QStringLiteral(" then ") + r.values[c];
+                sets << column + QStringLiteral(" end as double precision)");
+            }
+        }
+        if (!FFixed.isEmpty())
+            sets << FFixed;
+        sql += sets.join(QStringLiteral(", ")) + QStringLiteral(" where ") + FKey;
+        if (rows.size() == 1) {
+            sql += u'=' + QString::number(rows[0].key);
+        } else {
+            QStringList keys;
+            for (const Row& r : rows)
+                keys << QString::number(r.key);
+            sql += QStringLiteral(" in (") + keys.join(u',') + u')';
+        }
+        if (!FCondition.isEmpty())
+            sql += QStringLiteral(" and ") + FCondition;
+        return sql;
+    }
     TAQXValueUpdater* FUpdater;
     QString FTable, FKey;
     QStringList FColumns;
@@ -361,17 +371,18 @@ void TAQXValueUpdater::Execute(bool autoStart)
     }
 }
 
-void TAQXValueUpdater::ExecuteBatched(const QString& sql)
+bool TAQXValueUpdater::ExecuteBatched(const QString& sql)
 {
     if (!TransactionHandler->InTransaction())
         TransactionHandler->StartEx();
-    TransactionHandler->DoExecute(sql);
+    const bool ok = TransactionHandler->DoExecute(sql);
     ++FTransactCounter;
     if (FTransactCounter > BatchLimit) {
         TransactionHandler->CommitEx();
         FTransactCounter = 0;
         ++FTransactRounds;
     }
+    return ok;
 }
 
 void TAQXValueUpdater::CommitBatch()

@@ -19,8 +19,9 @@
 // 5000 statements, and by CommitBatch at the end of each step), the per-well
 // level statements one by one. Values computed row by row (standard-unit
 // values that need a factor, ion sums, ion ratios) go up to 250 rows to an
-// UPDATE (one row each on Access). A failing statement is recorded there and
-// the run goes on; a failing query ends Execute with its exception.
+// UPDATE (one row each on Access); a group the database refuses is written
+// again row by row, so only the refused row keeps its old values. A failing
+// statement is recorded there and the run goes on; a failing query ends Execute with its exception.
 
 #include "app/updatedatatype.h"
 #include "platform/rtl/sysutils.h"
@@ -85,7 +86,7 @@ public:
     void Execute(bool autoStart);
 
     // One statement of a batch, and the end of a batch.
-    void ExecuteBatched(const QString& sql);
+    bool ExecuteBatched(const QString& sql);
     void CommitBatch();
 
     // The statements of the steps, as they are sent (for the current

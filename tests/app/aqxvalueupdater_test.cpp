@@ -441,6 +441,29 @@ TEST_P(ValueUpdate, ManyRowsKeepTheirOwnValues)
     }
 }
 
+// A row the database refuses keeps its old values; the other rows of its
+// statement group are written all the same.
+TEST_P(ValueUpdate, RefusedRowDoesNotCostItsGroup)
+{
+    exec("insert into AQX_Paramet (ID, ParameterKuerzel, StandardEinheit, ParamGroup) values (1, 'Ca', 'mg/l', 'C')");
+    exec("insert into AQX_Umrech (Einheit1, Einheit2, Faktor) values ('µg/l', 'mg/l', 0.001)");
+    addWell(1, "100");
+    QStringList dates, analyses;
+    for (int e = 1; e <= 20; ++e) {
+        dates << QStringLiteral("(%1, 1, '2020-01-%2 00:00:00', '0')").arg(e).arg(e, 2, 10, QLatin1Char('0'));
+        analyses << QStringLiteral("(%1, 1, %2, 'µg/l', '0', 'N')").arg(e).arg(1000 * e);
+    }
+    exec("insert into AQX_MeasDate (ID, MesstellenID, MessDatum, Logger) values " + dates.join(u','));
+    exec("insert into AQX_Analysen (DatumID, ParameterID, Messwert, Einheit, Zusatz, Locked) values "
+         + analyses.join(u','));
+    db->refuse("refuse_event_7", "AQX_Analysen", "UPDATE", "new.DatumID=7 and new.ValueStdUnit is not null");
+    run("", {udtAnalysis}, true);
+    EXPECT_EQ(value("select count(*) from AQX_Analysen where StdUnit='mg/l' and abs(ValueStdUnit-Messwert*0.001)<0.000000001"),
+              "19");
+    EXPECT_EQ(value("select count(*) from AQX_Analysen where DatumID=7 and ValueStdUnit is null"), "1");
+    EXPECT_TRUE(TransactionHandler->MessageText().contains("refused")) << TransactionHandler->MessageText().toStdString();
+}
+
 TEST_P(ValueUpdate, BatchesCommitAfterMoreThan5000Statements)
 {
     addWell(1, "100");
