@@ -268,7 +268,9 @@ void TForm_BW_Export::Button1Click()
     Button1->setEnabled(true);
     FRunning = false;
 
-    if (!result.Written)
+    if (result.Nothing)
+        MessageDlg(result.ErrorText, mtInformation, {mbOK});
+    else if (!result.Written)
         MessageDlg(result.ErrorText, mtError, {mbOK});
     else if (settings.DataType == ldtLevels)
         MessageDlg(TLabduesExport::LevelsDoneText(result.FileName), mtInformation, {mbOK});
