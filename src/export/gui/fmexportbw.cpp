@@ -274,8 +274,6 @@ void TForm_BW_Export::Button1Click()
         MessageDlg(result.ErrorText, mtError, {mbOK});
     else if (settings.DataType == ldtLevels)
         MessageDlg(TLabduesExport::LevelsDoneText(result.FileName), mtInformation, {mbOK});
-    else if (result.Samples == 0)
-        MessageDlg(TLabduesExport::NoSamplesText(), mtInformation, {mbOK});
     else
         MessageDlg(TLabduesExport::AnalysesDoneText(result.Samples, result.Analyses, result.FileName), mtInformation,
                    {mbOK});
