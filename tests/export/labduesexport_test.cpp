@@ -9,6 +9,7 @@
 #include "app/datamodule.h"
 #include "app/processobjects.h"
 #include "export/common/exportmessages.h"
+#include "export/common/exportrun.h"
 #include "export/common/exportwellwalk.h"
 #include "export/exporttesting.h"
 #include "export/labdues/labduesexport.h"
@@ -247,7 +248,7 @@ TEST_P(LabduesExportTest, KeyKinds)
     FDb->exec("update AQX_MSStamm set KennNr2='' where ID=2");
     fillWells(*FDb);
     const TLabduesExportResult r = run(settings(ldtAnalyses, lksSecondNumber), idList({2}));
-    ASSERT_TRUE(r.Written);
+    EXPECT_TRUE(r.Nothing);
     EXPECT_EQ(r.Samples, 0);
     expectMessages({QStringLiteral("Fehler: Für die Messstelle \"GW-102\" wurde kein Labdüs-Schlüssel gefunden")});
 }
@@ -267,18 +268,30 @@ TEST_P(LabduesExportTest, LockedDataWhenTheBoxIsCleared)
     EXPECT_TRUE(l.contains("51|||GW-102|201006010000|16||P14|"));
 }
 
-// No sample in the range: the file is written empty and nothing is counted.
-TEST_P(LabduesExportTest, NoSamplesGiveAnEmptyFile)
+// No sample or level in the range: no file is written (an existing one stays
+// as it was) and the run says so.
+TEST_P(LabduesExportTest, NothingInTheRangeWritesNoFile)
 {
-    const QString file = FDb->tempDir() + "/GW4711.TXT";
-    writeBytes(file, "old\r\n");
-    TLabduesExportSettings s = settings(ldtAnalyses);
-    s.Range.Start = day(2011, 1, 1);
-    s.Range.End = day(2011, 12, 31);
-    const TLabduesExportResult r = run(s, idList({1, 2}));
-    ASSERT_TRUE(r.Written);
-    EXPECT_EQ(r.Samples, 0);
-    EXPECT_TRUE(readBytes(file).isEmpty());
+    struct Case {
+        int DataType;
+        const char* File;
+        QString Text;
+    };
+    for (const Case& c : {Case{ldtAnalyses, "GW4711.TXT", TLabduesExport::NoSamplesText()},
+                          Case{ldtLevels, "ST4711.TXT", ExportNothingText()}}) {
+        SCOPED_TRACE(c.File);
+        const QString file = FDb->tempDir() + u'/' + c.File;
+        writeBytes(file, "old\r\n");
+        TLabduesExportSettings s = settings(c.DataType);
+        s.Range.Start = day(2011, 1, 1);
+        s.Range.End = day(2011, 12, 31);
+        const TLabduesExportResult r = run(s, idList({1, 2}));
+        EXPECT_FALSE(r.Written);
+        EXPECT_TRUE(r.Nothing);
+        EXPECT_EQ(r.Samples, 0);
+        EXPECT_EQ(r.ErrorText, c.Text);
+        EXPECT_EQ(readBytes(file), "old\r\n");
+    }
     EXPECT_TRUE(TLabduesExport::NoSamplesText().startsWith("Es wurden keine Proben exportiert."));
 }
 

@@ -2,6 +2,7 @@
 // PostgreSQL test server) built from schema/ with the export fixture.
 
 #include "export/common/exportmessages.h"
+#include "export/common/exportrun.h"
 #include "export/lanu/lanuexport.h"
 #include "export/exporttesting.h"
 #include "platform/ado/adoconnection.h"
@@ -123,7 +124,16 @@ TEST_P(LanuExportTest, EndDayRuleAtItsEdges)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const QByteArray before = readBytes(out());
         const TLanuExportResult r = run(settings(c.start, c.end), idList({2, 3}));
+        if (c.events.isEmpty()) {
+            // The header alone is no export: the file of the run before stays.
+            EXPECT_TRUE(r.Nothing);
+            EXPECT_FALSE(r.Written);
+            EXPECT_EQ(r.ErrorText, ExportNothingText());
+            EXPECT_EQ(readBytes(out()), before);
+            continue;
+        }
         ASSERT_TRUE(r.Written) << r.ErrorText.toStdString();
         const QStringList lines = fileLines(out());
         ASSERT_FALSE(lines.isEmpty());

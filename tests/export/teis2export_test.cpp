@@ -9,6 +9,7 @@
 #include "export/teis2testing.h"
 
 #include "export/common/exportmessages.h"
+#include "export/common/exportrun.h"
 #include "export/teis2/teis2export.h"
 #include "export/teis2/teisparams.h"
 #include "platform/ui/progress.h"
@@ -193,6 +194,26 @@ TEST_P(Teis2ExportTest, DatabaseErrorLeavesOldFileUntouched)
     EXPECT_TRUE(r.ErrorText.startsWith("Der Export wurde wegen eines Datenbankfehlers abgebrochen."))
         << r.ErrorText.toStdString();
     EXPECT_EQ(readBytes(file), QByteArray("old\r\n"));
+}
+
+// When no well has a valid key no record is written: no file, an existing
+// one stays as it was, each refused well is named and the run says so.
+TEST_P(Teis2ExportTest, NoValidWellKeyWritesNoFile)
+{
+    const QString file = FDb->tempDir() + "/TEIS.DAT";
+    writeBytes(file, "old\r\n");
+    const TTeis2ExportResult r = run(settings(), idList({2, 3}));
+    EXPECT_FALSE(r.Written);
+    EXPECT_TRUE(r.Nothing);
+    EXPECT_EQ(r.Samples, 0);
+    EXPECT_EQ(r.ErrorText, ExportNothingText());
+    EXPECT_EQ(readBytes(file), QByteArray("old\r\n"));
+    EXPECT_EQ(FMessages.Lines(),
+              QStringList({
+                  QStringLiteral("Für die Messstelle \"TW0000002\" wurde kein gültiger TEIS-Schlüssel gefunden"),
+                  QStringLiteral("Für die Messstelle \"TW000000003\" wurde kein gültiger TEIS-Schlüssel gefunden"),
+              }))
+        << FMessages.Lines().join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, Teis2ExportTest,

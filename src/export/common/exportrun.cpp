@@ -18,6 +18,11 @@ bool RunExportBuild(const std::function<void()>& build, QString& message)
     return false;
 }
 
+QString ExportNothingText()
+{
+    return QStringLiteral("Es wurden keine Daten zum Exportieren gefunden; es wurde keine Datei geschrieben.");
+}
+
 bool SaveExportLines(const TTextExportWriter& writer, const QString& file, QString& message)
 {
     try {

@@ -22,6 +22,10 @@ bool RunExportBuild(const std::function<void()>& build, QString& message);
 // written.
 bool SaveExportLines(const TTextExportWriter& writer, const QString& file, QString& message);
 
+// The note of a run that found no record to write: no file was written, and
+// a file of that name is left as it was.
+QString ExportNothingText();
+
 // Closes each data set; what a close throws is ignored, a null is passed over.
 void CloseQuietly(std::initializer_list<TDataSet*> dataSets);
 

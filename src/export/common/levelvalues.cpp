@@ -1,5 +1,7 @@
 #include "export/common/levelvalues.h"
 
+#include "export/common/exportrun.h"
+
 #include <cmath>
 
 bool LevelCentimetres(double metres, int64_t& centimetres)
@@ -40,7 +42,7 @@ QString LevelExportSuccessText()
 
 QString LevelExportNothingText()
 {
-    return QStringLiteral("Es wurden keine Daten zum Exportieren gefunden; es wurde keine Datei geschrieben.");
+    return ExportNothingText();
 }
 
 QString LevelExportFailureText()

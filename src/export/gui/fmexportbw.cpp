@@ -268,12 +268,12 @@ void TForm_BW_Export::Button1Click()
     Button1->setEnabled(true);
     FRunning = false;
 
-    if (!result.Written)
+    if (result.Nothing)
+        MessageDlg(result.ErrorText, mtInformation, {mbOK});
+    else if (!result.Written)
         MessageDlg(result.ErrorText, mtError, {mbOK});
     else if (settings.DataType == ldtLevels)
         MessageDlg(TLabduesExport::LevelsDoneText(result.FileName), mtInformation, {mbOK});
-    else if (result.Samples == 0)
-        MessageDlg(TLabduesExport::NoSamplesText(), mtInformation, {mbOK});
     else
         MessageDlg(TLabduesExport::AnalysesDoneText(result.Samples, result.Analyses, result.FileName), mtInformation,
                    {mbOK});

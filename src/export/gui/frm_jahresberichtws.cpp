@@ -175,7 +175,7 @@ void TFrm_JahresberichtWS::btnStartClick()
     PB->setValue(0);
     messages.Show(QStringLiteral("Export-Meldungen"));
     if (!result.Written)
-        MessageDlg(result.ErrorText, mtError, {mbOK});
+        MessageDlg(result.ErrorText, result.Nothing ? mtWarning : mtError, {mbOK});
 }
 
 void OpenJahresberichtExport(TfmAQXExportMain* owner)

@@ -98,7 +98,7 @@ void TFrm_LANU_SH_Exp::btnStartClick()
     Progress->setValue(0);
     messages.Show(QStringLiteral("Export-Meldungen"));
     if (!result.Written) {
-        MessageDlg(result.ErrorText, mtError, {mbOK});
+        MessageDlg(result.ErrorText, result.Nothing ? mtWarning : mtError, {mbOK});
         return;
     }
     accept();

@@ -96,6 +96,9 @@ void TFrm_Teis3Export::RunExport()
     case TTeis3ExportResult::Failed:
         MessageDlg(result.ErrorText, mtError, {mbOK});
         return;
+    case TTeis3ExportResult::Nothing:
+        MessageDlg(result.ErrorText, mtWarning, {mbOK});
+        return;
     case TTeis3ExportResult::Written:
         MessageDlg(TTeis3Export::DoneText(settings.OutputFile), mtInformation, {mbOK});
         return;

@@ -199,6 +199,8 @@ void TFrm_TeisExport::btnStartClick()
     messages.Show(QStringLiteral("Export-Fehler"));
     if (result.Written)
         MessageDlg(TTeis2Export::DoneText(result.FileName), mtInformation, {mbOK});
+    else if (result.Nothing)
+        MessageDlg(result.ErrorText, mtWarning, {mbOK});
     else
         MessageDlg(result.ErrorText, mtError, {mbOK});
 }

@@ -3,6 +3,7 @@
 #include "app/datamodule.h"
 #include "db/betteradodataset.h"
 #include "db/sqldialect.h"
+#include "export/common/exportrun.h"
 #include "export/common/exportformat.h"
 #include "export/common/exportmessages.h"
 #include "export/common/exportwellwalk.h"
@@ -165,6 +166,7 @@ void TJahresbericht::Build(const TJahresberichtSettings& settings, const TIntege
     book.SetFilename(settings.OutputFile);
     TXlsSheet& sheet = book.Sheet(0);
     FRow = 0;
+    FLevels = 0;
     sheet.SetAsString(0, 0, QStringLiteral("Messstelle/Brunnen"));
     sheet.SetAsString(1, 0, QStringLiteral("Monat"));
     sheet.SetAsString(2, 0, QStringLiteral("Datum"));
@@ -197,6 +199,7 @@ void TJahresbericht::Build(const TJahresberichtSettings& settings, const TIntege
         for (TDateTime r = first; r < end; r += 7) {
             const TNearestLevel level = FindNearestLevel(settings, well.ID, r);
             if (level.Found()) {
+                ++FLevels;
                 sheet.SetAsFloat(2, FRow, Int(level.Date));
                 if (settings.Wells)
                     sheet.SetAsString(3, FRow, level.Quality);
@@ -250,8 +253,14 @@ TJahresberichtResult TJahresbericht::Run(const TJahresberichtSettings& settings,
     }
     try {
         Build(settings, wellIDs, *book, messages, progress);
-        result.FileName = book->SaveToFile(settings.OutputFile);
-        result.Written = true;
+        if (FLevels == 0) {
+            book->Clear();
+            result.Nothing = true;
+            result.ErrorText = ExportNothingText();
+        } else {
+            result.FileName = book->SaveToFile(settings.OutputFile);
+            result.Written = true;
+        }
     } catch (const Exception& e) {
         result.ErrorText = e.Message();
     } catch (const std::exception& e) {

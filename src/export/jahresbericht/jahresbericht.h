@@ -42,6 +42,7 @@ struct TJahresberichtSettings {
 
 struct TJahresberichtResult {
     bool Written = false;
+    bool Nothing = false; // no level in the report: no workbook was written
     QString FileName;   // the name the workbook was written under
     QString ErrorText;  // why nothing was written
 };
@@ -110,4 +111,5 @@ private:
     TDM* FDM;
     QString FDBFormat;
     int FRow = 0;
+    int FLevels = 0; // level rows written
 };

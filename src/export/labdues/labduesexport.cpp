@@ -491,6 +491,11 @@ TLabduesExportResult TLabduesExport::Run(const TLabduesExportSettings& settings,
     result.Levels = FLevelCnt;
     if (!result.ErrorText.isEmpty())
         return result;
+    if (writer.Count() == 0) {
+        result.Nothing = true;
+        result.ErrorText = settings.DataType == ldtLevels ? ExportNothingText() : NoSamplesText();
+        return result;
+    }
 
     if (!SaveExportLines(writer, result.FileName, result.ErrorText))
         return result;

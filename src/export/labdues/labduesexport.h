@@ -49,6 +49,7 @@ struct TLabduesExportSettings {
 
 struct TLabduesExportResult {
     bool Written = false;
+    bool Nothing = false; // no record to write: no file was written
     QString FileName;
     int Samples = 0;
     int Analyses = 0;

@@ -201,6 +201,11 @@ TLanuExportResult TLanuExport::Run(const TLanuExportSettings& settings, const TI
     progress.setPosition(0);
     if (!result.ErrorText.isEmpty())
         return result;
+    if (writer.Count() <= 1) {
+        result.Nothing = true;
+        result.ErrorText = ExportNothingText();
+        return result;
+    }
 
     if (!SaveExportLines(writer, settings.OutputFile, result.ErrorText))
         return result;

@@ -34,6 +34,7 @@ struct TLanuExportSettings {
 
 struct TLanuExportResult {
     bool Written = false;
+    bool Nothing = false; // no record below the header: no file was written
     int LineCount = 0;   // lines of the file, header included
     QString ErrorText;   // why no file was written (empty when written)
 };

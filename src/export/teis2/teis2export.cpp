@@ -364,6 +364,11 @@ TTeis2ExportResult TTeis2Export::Run(const TTeis2ExportSettings& settings, const
     result.Values = FValues;
     if (!result.ErrorText.isEmpty())
         return result;
+    if (writer.Count() == 0) {
+        result.Nothing = true;
+        result.ErrorText = ExportNothingText();
+        return result;
+    }
     if (!SaveExportLines(writer, result.FileName, result.ErrorText))
         return result;
     result.Written = true;

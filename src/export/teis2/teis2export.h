@@ -43,6 +43,7 @@ struct TTeis2ExportSettings {
 
 struct TTeis2ExportResult {
     bool Written = false;
+    bool Nothing = false; // no sample to write: no file was written
     QString FileName;
     int Samples = 0;
     int Values = 0;    // PPA records of analyses (negative findings included)

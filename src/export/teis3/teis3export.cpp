@@ -343,6 +343,11 @@ TTeis3ExportResult TTeis3Export::Run(const TTeis3ExportSettings& settings, const
     }
     // The messages come before the file is saved.
     messages->Show(QStringLiteral("Export-Meldungen"));
+    if (FSamples == 0) {
+        result.State = TTeis3ExportResult::Nothing;
+        result.ErrorText = ExportNothingText();
+        return result;
+    }
     if (!SaveExportLines(writer, settings.OutputFile, result.ErrorText)) {
         result.State = TTeis3ExportResult::Failed;
         return result;

@@ -45,6 +45,7 @@ struct TTeis3ExportResult {
         Refused,         // the settings were refused: nothing ran
         RelationsFailed, // the workbook was rejected (the relation engine said so): no file
         Failed,          // a database error or an unwritable file: no file (ErrorText)
+        Nothing,         // no sample to write: no file (ErrorText says so)
         Written,
     };
     Status State = Refused;

@@ -844,11 +844,11 @@ TWafisExportResult TWafisExport::Run(const TWafisExportSettings& settings, const
         result.ErrorText = DatabaseErrorText(error);
         return result;
     }
-    if (settings.DataType == wdtLevels && count == 0) {
+    if (count == 0) {
         if (!textOutput)
             book->Clear();
         result.NoData = true;
-        result.ErrorText = NoLevelsText();
+        result.ErrorText = settings.DataType == wdtLevels ? NoLevelsText() : ExportNothingText();
         return result;
     }
     if (textOutput) {

@@ -67,7 +67,7 @@ struct TWafisExportSettings {
 struct TWafisExportResult {
     bool Written = false;
     bool Refused = false;   // the inputs were refused before any query
-    bool NoData = false;    // a level run without levels: nothing written
+    bool NoData = false;    // a run without a record to write: nothing written
     QString FileWritten;    // the name the file was written under
     QString ErrorText;      // why nothing was written
     int Records = 0;        // levels, samples or well-year columns written
