@@ -205,7 +205,7 @@ public:
             return;
         const QList<Row> rows = std::exchange(FRows, {});
         FKeys.clear();
-        if (rows.size() == 1 || FUpdater->ExecuteBatched(GroupStatement(rows)))
+        if (FUpdater->ExecuteBatched(GroupStatement(rows)) || rows.size() == 1)
             return;
         // The group was refused as a whole: each row again on its own, so
         // only the row the database refuses keeps its old values.

@@ -304,7 +304,7 @@ TUnitResolution TImportResolver::ParameterUnit(const QString& name, TDashUnit da
     return r;
 }
 
-int TImportResolver::Method(const QString& key, int stdMethodID, TImportMessages& messages)
+int TImportResolver::Method(const QString& key, int stdMethodID, TImportMessages& messages, TMethodCatalog catalog)
 {
     if (key.isEmpty())
         return stdMethodID;
@@ -317,11 +317,14 @@ int TImportResolver::Method(const QString& key, int stdMethodID, TImportMessages
                                                 "Bezeichnung aus Aquenta gefunden"),
                                  {key}),
                           TImportMessages::Once);
-        } else {
+        } else if (catalog != NoMethodCatalog) {
+            const bool create = catalog == CreateMethod;
             id = FDM.CheckCatalog(QStringLiteral("AQX_AnalyMethods"), QStringLiteral("ID"), QStringLiteral("MethodName"),
-                                  name, QString(), QString(), false);
+                                  name, QString(), QString(), create);
             if (id <= 0)
-                messages.Hint(Format(QStringLiteral("Das Analyseverfahren \"%s\" wurde in Aquenta nicht gefunden"),
+                messages.Hint(Format(create ? QStringLiteral("Das Analyseverfahren \"%s\" konnte in Aquenta nicht "
+                                                             "angelegt werden")
+                                            : QStringLiteral("Das Analyseverfahren \"%s\" wurde in Aquenta nicht gefunden"),
                                      {name}),
                               TImportMessages::Once);
         }

@@ -179,8 +179,12 @@ public:
     // The analysis method of a file's method key: the name the methods
     // relation gives (its first 50 characters), found in the catalog by its
     // beginning; otherwise the standard method given, after a hint (once)
-    // that the key has no name or the name no catalog row.
-    int Method(const QString& key, int stdMethodID, TImportMessages& messages);
+    // that the key has no name or the name no catalog row. How the catalog
+    // is asked: FindMethod looks the name up, CreateMethod adds a missing
+    // one, NoMethodCatalog leaves the catalog alone (the standard method).
+    enum TMethodCatalog { FindMethod, CreateMethod, NoMethodCatalog };
+    int Method(const QString& key, int stdMethodID, TImportMessages& messages,
+               TMethodCatalog catalog = FindMethod);
     // The special-value ID of the first of the texts that the special-value
     // relation holds; 0 for an ordinary value.
     int SpecialValue(const QString& text, const QString& alternative = QString());

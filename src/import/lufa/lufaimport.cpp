@@ -44,7 +44,7 @@ void applyGroup(const TLufaRecord& record, const TLufaValueGroup& group, int eve
         return;
     }
 
-    const QString cleaned = TLufaReader::CleanValue(group.ValueText);
+    const QString cleaned = CleanValueText(group.ValueText);
     // The marker as written in the workbook is tried when the cleaned text
     // is none: the cleaning turns "n.n." into "n,n." and "<NG" into "-NG".
     const int special = resolver.SpecialValue(cleaned, TLufaReader::MarkerText(group.ValueText));

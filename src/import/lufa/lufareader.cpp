@@ -58,11 +58,6 @@ TLufaRecord TLufaReader::ReadLine(const QString& line, int lineIndex)
     return r;
 }
 
-QString TLufaReader::CleanValue(const QString& valueText)
-{
-    return CleanValueText(valueText);
-}
-
 QString TLufaReader::MarkerText(const QString& valueText)
 {
     QString s = valueText;

@@ -52,8 +52,6 @@ public:
     static QList<TLufaRecord> Read(const QStringList& lines);
     // The record of one data line.
     static TLufaRecord ReadLine(const QString& line, int lineIndex);
-    // The value text cleaned for conversion (CleanValueText).
-    static QString CleanValue(const QString& valueText);
     // The value text as a special-value marker is written in a relation
     // workbook: double quotes removed, blanks around it trimmed. Markers such
     // as "<NG" or "n.n." do not survive the cleaning above unchanged.

@@ -257,20 +257,9 @@ void TSampleWriter::ImportValueLine(const TNiWaDaBValueLine& line, int dateID)
     if (value.UseStandardUnit)
         unit = standardUnit;
 
-    int methodID = 0;
-    if (!line.MethodKey.isEmpty()) {
-        const QString method = Rel.InternalAnalyMethodName(line.MethodKey).left(50);
-        if (method.isEmpty())
-            Msg.Hint(Format(QStringLiteral("Für das Analyseverfahren \"%s\" wurde in der Zuordnungsdatei keine "
-                                           "Bezeichnung aus Aquenta gefunden"),
-                            {line.MethodKey}),
-                     TImportMessages::Once);
-        else if (S.CatalogsAuto)
-            methodID = DM.CheckCatalog(QStringLiteral("AQX_AnalyMethods"), QStringLiteral("ID"),
-                                       QStringLiteral("MethodName"), method, QString(), QString(), true);
-    }
-    if (methodID == 0)
-        methodID = stdMethodID;
+    const int methodID = Resolver.Method(line.MethodKey, stdMethodID, Msg,
+                                         S.CatalogsAuto ? TImportResolver::CreateMethod
+                                                        : TImportResolver::NoMethodCatalog);
 
     if (DM.CheckAnalysis(dateID, paramID))
         return; // a value already there stays

@@ -37,7 +37,6 @@ public:
     void Finish() { FResolver.Finish(); }
 
 private:
-    int Method(const QString& key);
 
     TImportRun& FRun;
     TImportResolver& FResolver;
@@ -118,25 +117,6 @@ void TOctowareWriter::Remark(const QString& text, int eventID)
         UpdateSampleField(FDM.conAQX, QStringLiteral("SampleDescription"), QuotedStr(text), eventID);
 }
 
-int TOctowareWriter::Method(const QString& key)
-{
-    if (key.isEmpty())
-        return 0;
-    const QString method = FRelations.InternalAnalyMethodName(key).left(50);
-    if (method.isEmpty()) {
-        FMsg.AddOnce(Format(QStringLiteral("Hinweis: Für das Analyseverfahren \"%s\" wurde in der Zuordnungsdatei "
-                                           "keine Bezeichnung aus Aquenta gefunden"),
-                            {key}));
-        return 0;
-    }
-    const int id = FDM.CheckCatalog(QStringLiteral("AQX_AnalyMethods"), QStringLiteral("ID"),
-                                    QStringLiteral("MethodName"), method, QString(), QString(), false);
-    if (id == 0)
-        FMsg.AddOnce(Format(QStringLiteral("Hinweis: Das Analyseverfahren \"%s\" wurde in Aquenta nicht gefunden"),
-                            {method}));
-    return id;
-}
-
 void TOctowareWriter::Value(const TOctoValue& v, int lineIndex, int eventID)
 {
     QString zusatz = v.BelowCode ? QStringLiteral("1") : QStringLiteral("0");
@@ -175,9 +155,7 @@ void TOctowareWriter::Value(const TOctoValue& v, int lineIndex, int eventID)
         return;
     }
 
-    int methodID = Method(v.MethodKey);
-    if (methodID == 0)
-        methodID = param.StdMethodID;
+    const int methodID = FResolver.Method(v.MethodKey, param.StdMethodID, FMsg);
 
     QString ex, unit, exMethod;
     FRelations.ExternalParamDataFromInternalName(param.Name, ex, unit, exMethod);

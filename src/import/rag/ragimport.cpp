@@ -8,6 +8,7 @@
 #include "import/common/importparse.h"
 #include "import/common/importresolver.h"
 #include "import/common/importrun.h"
+#include "import/common/writeonce.h"
 #include "import/rag/ragreader.h"
 #include "lib/directories.h"
 #include "lib/textutils.h"
@@ -136,23 +137,11 @@ void TFileWriter::ImportSpecial(const TSpecial& sp, const QString& id, int wellI
         if (value.isEmpty() || value == QLatin1String("-"))
             return;
         // A second import of the file must not add the comment twice.
-        try {
-            if (DM.conAQX
-                    ->ExecuteScalar(Format(QStringLiteral("select count(*) from AQX_Memos where Date_ID=%d and "
-                                                          "MemoType=11 and CommentText=%s"),
-                                           {dateID, QuotedStr(value)}))
-                    .toInt()
-                > 0)
-                return;
-        } catch (const std::exception& e) {
-            Msg.Error(Format(QStringLiteral("Die Bemerkung zum Messtermin %d konnte nicht geschrieben werden (%s)"),
-                             {dateID, StopReason(e)}));
-            return;
-        }
-        if (!DM.BemerkungSpeichern(wellID, dateID, 11, value))
+        QString error;
+        if (SaveMemoOnce(DM, wellID, dateID, 11, value, &error) == TWriteOutcome::Failed)
             Msg.Error(Format(QStringLiteral("Die Bemerkung zum Messtermin %d konnte nicht geschrieben werden"),
                              {dateID})
-                      + TImportResolver::Reason(DM.LastRecordError()));
+                      + TImportResolver::Reason(error));
         return;
     }
     if (id == QLatin1String("1228")) {
@@ -194,24 +183,23 @@ void TFileWriter::ImportSpecial(const TSpecial& sp, const QString& id, int wellI
         DM.conAQX->Execute(Format(QStringLiteral("update AQX_MeasDate set Depth=%s where ID=%d"), {text, dateID}));
     if (id == QLatin1String("282")) {
         // A second import of the file must not add the level twice.
-        const QString format = CurrentDBFormat();
-        if (DM.conAQX
-                ->ExecuteScalar(Format(QStringLiteral("select count(*) from AQX_WStand where MesstellenID=%d and "
-                                                      "DatumZeit=%s"),
-                                       {wellID, SqlDateLiteral(format, date)}))
-                .toInt()
-            > 0)
-            return;
-        try {
-            const int levelID = GetNewRecordID(DM.conAQX, QStringLiteral("AQX_WStand"), QStringLiteral("ID"));
-            DM.conAQX->Execute(Format(QStringLiteral("insert into AQX_WStand (ID, MesstellenID, DatumZeit, Wasserstand, "
-                                                     "BezugMP, Quality) values (%d, %d, %s, %s, 'Y', '+')"),
-                                      {levelID, wellID, SqlDateLiteral(format, date), text}));
+        TLevelRow row;
+        row.WellID = wellID;
+        row.Date = date;
+        row.Level = number;
+        row.ToleranceSeconds = 0;
+        QString error;
+        switch (WriteLevelOnce(DM, row, &error)) {
+        case TWriteOutcome::Written:
             Resolver.Latest().NoteLevel(wellID, date);
-        } catch (const std::exception& e) {
+            break;
+        case TWriteOutcome::Exists:
+            break;
+        case TWriteOutcome::Failed:
             Msg.Error(Format(QStringLiteral("Der Wasserstand vom %s der Messstelle %d konnte nicht geschrieben "
                                             "werden (%s)"),
-                             {FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss"), date), wellID, StopReason(e)}));
+                             {FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss"), date), wellID, error}));
+            break;
         }
     }
 }

@@ -10,6 +10,7 @@
 #include "import/common/labanalysis.h"
 #include "import/common/importresolver.h"
 #include "import/common/updatesamplefield.h"
+#include "import/common/writeonce.h"
 #include "lib/textutils.h"
 #include "platform/ado/adoconnection.h"
 #include "platform/ui/progress.h"
@@ -120,26 +121,27 @@ struct TUISWriter {
             return;
         // One level row per well and time: a second run of the same folder
         // adds none.
-        const QString when = SqlDateLiteral(CurrentDBFormat(), date);
-        try {
-            const QVariant n = DM.conAQX->ExecuteScalar(
-                QStringLiteral("select count(*) from AQX_WStand where MesstellenID=%1 and DatumZeit=%2").arg(well).arg(when));
-            if (n.toInt() > 0)
-                return;
-            const int id = GetNewRecordID(DM.conAQX, QStringLiteral("AQX_WStand"), QStringLiteral("ID"));
-            DM.conAQX->Execute(QStringLiteral("insert into AQX_WStand (ID,MesstellenID,DatumZeit,Wasserstand,BezugMP,"
-                                              "Quality,Person_ID) values (%1,%2,%3,%4,'N','+',NULL)")
-                                   .arg(id)
-                                   .arg(well)
-                                   .arg(when, sqlNumber(level)));
-        } catch (const std::exception&) {
+        TLevelRow row;
+        row.WellID = well;
+        row.Date = date;
+        row.Level = level;
+        row.BelowMeasuringPoint = false;
+        row.ToleranceSeconds = 0;
+        QString error;
+        switch (WriteLevelOnce(DM, row, &error)) {
+        case TWriteOutcome::Written:
+            ++Levels;
+            Resolver.Latest().NoteLevel(well, date);
+            break;
+        case TWriteOutcome::Exists:
+            break;
+        case TWriteOutcome::Failed:
             Msg.Error(Format(QStringLiteral("Zeile %d: Der Wasserstand vom %s der Messstelle \"%s\" konnte nicht "
                                             "geschrieben werden"),
-                             {s.LineNumber, dayText(date), s.WellKey}));
-            return;
+                             {s.LineNumber, dayText(date), s.WellKey})
+                      + TImportResolver::Reason(error));
+            break;
         }
-        ++Levels;
-        Resolver.Latest().NoteLevel(well, date);
     }
 
     void OnSite(int event, int kind, const QString& text, int lineNumber)

@@ -2,6 +2,7 @@
 // how values are cleaned and how dates and line numbers come out, on lines
 // shaped like the laboratory's files and on the fixtures in tests/data/lufa.
 #include "import/common/importfile.h"
+#include "import/common/importparse.h"
 #include "import/lufa/lufareader.h"
 
 #include <gtest/gtest.h>
@@ -118,7 +119,7 @@ TEST(LufaReaderTest, ValueCleaning)
         {"", "", ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(TLufaReader::CleanValue(QString::fromUtf8(c.raw)), QString::fromUtf8(c.cleaned)) << c.raw;
+        EXPECT_EQ(CleanValueText(QString::fromUtf8(c.raw)), QString::fromUtf8(c.cleaned)) << c.raw;
         EXPECT_EQ(TLufaReader::MarkerText(QString::fromUtf8(c.raw)), QString::fromUtf8(c.marker)) << c.raw;
     }
 }
