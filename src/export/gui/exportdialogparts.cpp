@@ -4,8 +4,6 @@
 #include "app/processobjects.h"
 #include "lib/gui/filenameedit.h"
 #include "lib/integerlist.h"
-#include "platform/rtl/sysutils.h"
-#include "lib/textutils.h"
 #include "platform/ui/interaction.h"
 
 #include <QDateEdit>
