@@ -2,30 +2,11 @@
 
 #include "platform/ui/interaction.h"
 
-namespace {
-const QString ErrorPrefix = QStringLiteral("Fehler: ");
-const QString HintPrefix = QStringLiteral("Hinweis: ");
-} // namespace
-
-void TExportMessages::Add(const QString& line)
-{
-    FLines.append(line);
-    FSeen.insert(line);
-    if (line.startsWith(ErrorPrefix))
-        ++FErrors;
-}
-
-bool TExportMessages::AddOnce(const QString& line)
-{
-    if (FSeen.contains(line))
-        return false;
-    Add(line);
-    return true;
-}
+#include <algorithm>
 
 bool TExportMessages::AddOnceIgnoringCase(const QString& line)
 {
-    for (const QString& l : FLines) {
+    for (const QString& l : Lines()) {
         if (l.compare(line, Qt::CaseInsensitive) == 0)
             return false;
     }
@@ -36,30 +17,29 @@ bool TExportMessages::AddOnceIgnoringCase(const QString& line)
 void TExportMessages::Error(const QString& text, bool once)
 {
     if (once)
-        AddOnce(ErrorPrefix + text);
+        AddOnce(ErrorPrefix() + text);
     else
-        Add(ErrorPrefix + text);
+        Add(ErrorPrefix() + text);
 }
 
 void TExportMessages::Hint(const QString& text, bool once)
 {
     if (once)
-        AddOnce(HintPrefix + text);
+        AddOnce(HintPrefix() + text);
     else
-        Add(HintPrefix + text);
+        Add(HintPrefix() + text);
 }
 
-void TExportMessages::Clear()
+bool TExportMessages::HasErrors() const
 {
-    FLines.clear();
-    FSeen.clear();
-    FErrors = 0;
+    return std::any_of(Lines().begin(), Lines().end(),
+                       [](const QString& l) { return l.startsWith(ErrorPrefix()); });
 }
 
 bool TExportMessages::Show(const QString& caption) const
 {
-    if (FLines.isEmpty())
+    if (Lines().isEmpty())
         return false;
-    Interaction().showMessageList(caption, FLines);
+    Interaction().showMessageList(caption, Lines());
     return true;
 }

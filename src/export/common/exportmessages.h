@@ -5,16 +5,10 @@
 // not added again); line-bound ones every time. The dialog shows them at the
 // end in the message list window.
 
-#include <QSet>
-#include <QString>
-#include <QStringList>
+#include "lib/runmessages.h"
 
-class TExportMessages {
+class TExportMessages : public TRunMessages {
 public:
-    // Adds the line every time.
-    void Add(const QString& line);
-    // Adds the line unless it was collected before; true when it was added.
-    bool AddOnce(const QString& line);
     // Adds the line unless one that differs at most in letter case was
     // collected before; true when it was added.
     bool AddOnceIgnoringCase(const QString& line);
@@ -22,18 +16,9 @@ public:
     void Error(const QString& text, bool once = true);
     void Hint(const QString& text, bool once = true);
 
-    const QStringList& Lines() const { return FLines; }
-    bool IsEmpty() const { return FLines.isEmpty(); }
-    int Count() const { return int(FLines.size()); }
-    bool HasErrors() const { return FErrors > 0; }
-    void Clear();
+    bool HasErrors() const;
 
     // Shows the lines in the message list window with the caption; nothing
     // when there are none. Answers whether the list was shown.
     bool Show(const QString& caption) const;
-
-private:
-    QStringList FLines;
-    QSet<QString> FSeen;
-    int FErrors = 0;
 };

@@ -3,6 +3,7 @@
 // edit with its "..." button, the start/close button row, the progress bar,
 // the save-file question and the checks before an export starts.
 
+#include "lib/gui/dateedit.h"
 #include "platform/rtl/sysutils.h"
 
 #include <QDate>
@@ -19,15 +20,21 @@ class QWidget;
 class TFilenameEdit;
 class TIntegerList;
 
-// A date edit that may show no date ("dd.MM.yyyy", calendar popup); it
-// starts empty.
-QDateEdit* MakeExportDateEdit(const char* name, QWidget* parent);
-// The date a user typed into such an edit; invalid when unreadable.
-QDate ReadTypedExportDate(const QString& text);
-// The day of a date edit, 0 while it shows no date.
-TDateTime ExportDateOfEdit(const QDateEdit* edit);
-// Shows a date (an invalid one empties the edit).
-void SetExportDateOfEdit(QDateEdit* edit, const QDate& date);
+// The dialogs' date field (lib/gui/dateedit): starts empty.
+inline QDateEdit* MakeExportDateEdit(const char* name, QWidget* parent)
+{
+    return MakeDateEdit(name, parent);
+}
+// The day of a date field, 0 while it shows no date.
+inline TDateTime ExportDateOfEdit(const QDateEdit* edit)
+{
+    return DayOfDateEdit(edit);
+}
+// Shows a date (an invalid one empties the field).
+inline void SetExportDateOfEdit(QDateEdit* edit, const QDate& date)
+{
+    SetDayOfDateEdit(edit, date);
+}
 
 // The group "Zeitbereich" with the edits "Anfang" (edStartRange) and "Ende"
 // (edEndRange). A null name leaves the group unnamed.

@@ -2,15 +2,8 @@
 
 bool TImportMessages::Add(const QString& text, TRepeat repeat)
 {
-    if (repeat == Once && FKnown.contains(text))
-        return false;
-    FLines.append(text);
-    FKnown.insert(text);
+    if (repeat == Once)
+        return AddOnce(text);
+    TRunMessages::Add(text);
     return true;
-}
-
-void TImportMessages::Clear()
-{
-    FLines.clear();
-    FKnown.clear();
 }

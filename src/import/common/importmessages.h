@@ -6,32 +6,16 @@
 // imported), hints "Hinweis: " (written without an optional item); texts that
 // a format gives in its own form are added as they are.
 
-#include <QSet>
-#include <QString>
-#include <QStringList>
+#include "lib/runmessages.h"
 
-class TImportMessages {
+class TImportMessages : public TRunMessages {
 public:
     enum TRepeat { Once, Always };
-
-    static QString ErrorPrefix() { return QStringLiteral("Fehler: "); }
-    static QString HintPrefix() { return QStringLiteral("Hinweis: "); }
 
     // Adds the text as it is; with Once only when the list does not hold it yet.
     // True when the text was added.
     bool Add(const QString& text, TRepeat repeat = Always);
-    bool AddOnce(const QString& text) { return Add(text, Once); }
     // "Fehler: " / "Hinweis: " followed by the text.
     bool Error(const QString& text, TRepeat repeat = Always) { return Add(ErrorPrefix() + text, repeat); }
     bool Hint(const QString& text, TRepeat repeat = Always) { return Add(HintPrefix() + text, repeat); }
-
-    bool Contains(const QString& text) const { return FKnown.contains(text); }
-    bool IsEmpty() const { return FLines.isEmpty(); }
-    int Count() const { return int(FLines.size()); }
-    const QStringList& Lines() const { return FLines; }
-    void Clear();
-
-private:
-    QStringList FLines;
-    QSet<QString> FKnown;
 };

@@ -16,7 +16,7 @@ class QGroupBox;
 class QProgressBar;
 class QPushButton;
 class TFilenameEdit;
-class TImportProgressBar;
+class TProgressBarProgress;
 
 class TFrm_ADISImport : public QDialog {
     Q_OBJECT
@@ -50,5 +50,5 @@ private:
 
     TImportMessages FMsg;
     TADISImportResult FLastResult;
-    std::unique_ptr<TImportProgressBar> FProgress;
+    std::unique_ptr<TProgressBarProgress> FProgress;
 };

@@ -4,7 +4,7 @@
 #include "db/betteradodataset.h"
 #include "import/common/importfilechoice.h"
 #include "lib/gui/filenameedit.h"
-#include "import/gui/importprogressbar.h"
+#include "lib/gui/progressbarprogress.h"
 #include "lib/registryhelpers.h"
 #include "platform/ado/adoconnection.h"
 #include "platform/ui/guard.h"
@@ -86,7 +86,7 @@ TFrm_KarlsruheImport::TFrm_KarlsruheImport(QWidget* owner)
     lblMsg = new QLabel(this);
     ProgressBar = new QProgressBar(this);
     ProgressBar->setTextVisible(false);
-    FProgress = std::make_unique<TImportProgressBar>(ProgressBar);
+    FProgress = std::make_unique<TProgressBarProgress>(ProgressBar);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

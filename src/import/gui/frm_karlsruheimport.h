@@ -17,7 +17,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class TFilenameEdit;
-class TImportProgressBar;
+class TProgressBarProgress;
 
 class TFrm_KarlsruheImport : public QDialog {
     Q_OBJECT
@@ -62,5 +62,5 @@ private:
     TImportMessages FMsg;
     TKarlsruheImportResult FLastResult;
     QString FInitialDir;
-    std::unique_ptr<TImportProgressBar> FProgress;
+    std::unique_ptr<TProgressBarProgress> FProgress;
 };

@@ -4,7 +4,7 @@
 #include "app/gui/form_updatevalues.h"
 #include "app/loggersettings.h"
 #include "lib/gui/filenameedit.h"
-#include "import/gui/importprogressbar.h"
+#include "lib/gui/progressbarprogress.h"
 #include "lib/integerlist.h"
 #include "lib/registryhelpers.h"
 #include "lib/textutils.h"
@@ -96,7 +96,7 @@ TFrm_LabduesImport::TFrm_LabduesImport(QWidget* owner)
     ProgressBar = new QProgressBar(this);
     ProgressBar->setTextVisible(false);
     lblMsg = new QLabel(this);
-    FProgress = std::make_unique<TImportProgressBar>(ProgressBar);
+    FProgress = std::make_unique<TProgressBarProgress>(ProgressBar);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -20,7 +20,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class TFilenameEdit;
-class TImportProgressBar;
+class TProgressBarProgress;
 
 class TFrm_LabduesImport : public QDialog {
     Q_OBJECT
@@ -77,5 +77,5 @@ private:
     TLabduesImportResult FLastResult;
     bool FRelationDone = false;
     bool FShown = false;
-    std::unique_ptr<TImportProgressBar> FProgress;
+    std::unique_ptr<TProgressBarProgress> FProgress;
 };

@@ -2,7 +2,7 @@
 
 #include "app/datamodule.h"
 #include "lib/gui/filenameedit.h"
-#include "import/gui/importprogressbar.h"
+#include "lib/gui/progressbarprogress.h"
 #include "lib/registryhelpers.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/interaction.h"
@@ -60,7 +60,7 @@ TFrm_BayernImport::TFrm_BayernImport(QWidget* owner)
     lblMsg = new QLabel(this);
     ProgressBar = new QProgressBar(this);
     ProgressBar->setTextVisible(false);
-    FProgress = std::make_unique<TImportProgressBar>(ProgressBar);
+    FProgress = std::make_unique<TProgressBarProgress>(ProgressBar);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

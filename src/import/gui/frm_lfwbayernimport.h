@@ -17,7 +17,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class TFilenameEdit;
-class TImportProgressBar;
+class TProgressBarProgress;
 
 class TFrm_BayernImport : public QDialog {
     Q_OBJECT
@@ -52,5 +52,5 @@ private:
 
     TImportMessages FMsg;
     TLfwBayernImportResult FLastResult;
-    std::unique_ptr<TImportProgressBar> FProgress;
+    std::unique_ptr<TProgressBarProgress> FProgress;
 };

@@ -2,7 +2,7 @@
 
 #include "app/datamodule.h"
 #include "lib/gui/filenameedit.h"
-#include "import/gui/importprogressbar.h"
+#include "lib/gui/progressbarprogress.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/interaction.h"
 #include "relation/sampleimportexport.h"
@@ -40,7 +40,7 @@ TFrm_LufaImport::TFrm_LufaImport(QWidget* owner)
     Button2 = new QPushButton(QStringLiteral("Abbrechen"), this);
     ProgressBar = new QProgressBar(this);
     ProgressBar->setTextVisible(false);
-    FProgress = std::make_unique<TImportProgressBar>(ProgressBar);
+    FProgress = std::make_unique<TProgressBarProgress>(ProgressBar);
 
     auto* grid = new QGridLayout;
     grid->addWidget(lblMedium, 0, 0);

@@ -17,7 +17,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class TFilenameEdit;
-class TImportProgressBar;
+class TProgressBarProgress;
 
 class TFrm_NiWaDABImport : public QDialog {
     Q_OBJECT
@@ -61,5 +61,5 @@ private:
     TImportMessages FMsg;
     TNiWaDaBImportResult FLastResult;
     QString FInitialDir;
-    std::unique_ptr<TImportProgressBar> FProgress;
+    std::unique_ptr<TProgressBarProgress> FProgress;
 };

@@ -3,7 +3,7 @@
 #include "app/datamodule.h"
 #include "import/common/importfilechoice.h"
 #include "lib/gui/filenameedit.h"
-#include "import/gui/importprogressbar.h"
+#include "lib/gui/progressbarprogress.h"
 #include "lib/registryhelpers.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/interaction.h"
@@ -55,7 +55,7 @@ TFrm_OctowareImport::TFrm_OctowareImport(QWidget* owner)
     lblMsg = new QLabel(this);
     ProgressBar = new QProgressBar(this);
     ProgressBar->setTextVisible(false);
-    FProgress = std::make_unique<TImportProgressBar>(ProgressBar);
+    FProgress = std::make_unique<TProgressBarProgress>(ProgressBar);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -14,7 +14,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class TFilenameEdit;
-class TImportProgressBar;
+class TProgressBarProgress;
 
 class TFrm_OctowareImport : public QDialog {
     Q_OBJECT
@@ -48,5 +48,5 @@ private:
 
     TImportMessages FMsg;
     TOctowareImportResult FLastResult;
-    std::unique_ptr<TImportProgressBar> FProgress;
+    std::unique_ptr<TProgressBarProgress> FProgress;
 };

@@ -3,8 +3,8 @@
 #include "app/datamodule.h"
 #include "db/betteradodataset.h"
 #include "lib/gui/filenameedit.h"
-#include "import/gui/importprogressbar.h"
 #include "lib/directories.h"
+#include "lib/gui/progressbarprogress.h"
 #include "lib/registryhelpers.h"
 #include "platform/ini/inifile.h"
 #include "platform/ui/guard.h"
@@ -93,7 +93,7 @@ TFrm_RAGImport::TFrm_RAGImport(QWidget* owner)
     Button2 = new QPushButton(QStringLiteral("Schließen"), this);
     ProgressBar = new QProgressBar(this);
     ProgressBar->setTextVisible(false);
-    FProgress = std::make_unique<TImportProgressBar>(ProgressBar);
+    FProgress = std::make_unique<TProgressBarProgress>(ProgressBar);
 
     auto* panel2 = new QHBoxLayout;
     panel2->addWidget(GroupBox1);

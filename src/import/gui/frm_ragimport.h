@@ -23,7 +23,7 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class TFilenameEdit;
-class TImportProgressBar;
+class TProgressBarProgress;
 
 class TFrm_RAGImport : public QDialog {
     Q_OBJECT
@@ -77,5 +77,5 @@ private:
     TRAGImportResult FLastResult;
     QStringList FIgnoredIDs;
     QString FInitialDir;
-    std::unique_ptr<TImportProgressBar> FProgress;
+    std::unique_ptr<TProgressBarProgress> FProgress;
 };

@@ -5,9 +5,9 @@
 #include "app/gui/form_updatevalues.h"
 #include "import/common/importfilechoice.h"
 #include "lib/gui/filenameedit.h"
-#include "import/gui/importprogressbar.h"
 #include "import/teis3/importhelper.h"
 #include "import/teis3/teis3importer.h"
+#include "lib/gui/progressbarprogress.h"
 #include "lib/registryhelpers.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/interaction.h"
@@ -34,28 +34,6 @@ const QString RegistryKey = QStringLiteral("Software\\Corvane\\Orvilex");
 const QString RegRelationFile = QStringLiteral("TEIS_Zuordnungsdatei");
 const QString RegInitialDir = QStringLiteral("InitialDir");
 } // namespace
-
-// The dialog's bar with the step text in its label.
-class TTeis3Progress final : public IProgress {
-public:
-    TTeis3Progress(QProgressBar* bar, QLabel* label) : FBar(bar), FLabel(label) {}
-    void setMaximum(int maximum) override { FBar.setMaximum(maximum); }
-    void setPosition(int position) override { FBar.setPosition(position); }
-    int position() const override { return FBar.position(); }
-    void step() override { FBar.step(); }
-    void setCaption(const QString&) override {}
-    void setText(const QString& text) override
-    {
-        FLabel->setText(text);
-        FLabel->repaint();
-    }
-    bool Aborted() const override { return false; }
-    void processMessages() override { FBar.processMessages(); }
-
-private:
-    TImportProgressBar FBar;
-    QLabel* FLabel;
-};
 
 TFrm_Teis3Import::TFrm_Teis3Import(QWidget* owner)
     : QDialog(owner)
@@ -109,7 +87,7 @@ TFrm_Teis3Import::TFrm_Teis3Import(QWidget* owner)
     Progress = new QProgressBar(this);
     Progress->setTextVisible(false);
     lblMsg = new QLabel(this);
-    FProgress = std::make_unique<TTeis3Progress>(Progress, lblMsg);
+    FProgress = std::make_unique<TProgressBarProgress>(Progress, lblMsg);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

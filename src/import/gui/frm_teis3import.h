@@ -19,8 +19,8 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class TFilenameEdit;
+class TProgressBarProgress;
 class TTeis3Importer;
-class TTeis3Progress;
 
 class TFrm_Teis3Import : public QDialog {
     Q_OBJECT
@@ -64,6 +64,6 @@ private:
     void BrowseImportFile();
 
     std::unique_ptr<TTeis3Importer> FImporter;
-    std::unique_ptr<TTeis3Progress> FProgress;
+    std::unique_ptr<TProgressBarProgress> FProgress;
     QString FInitialDir;
 };

@@ -2,7 +2,7 @@
 
 #include "app/datamodule.h"
 #include "lib/gui/filenameedit.h"
-#include "import/gui/importprogressbar.h"
+#include "lib/gui/progressbarprogress.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/interaction.h"
 #include "relation/sampleimportexport.h"
@@ -85,7 +85,7 @@ TFrm_TeisImport::TFrm_TeisImport(QWidget* owner)
     Progress->setObjectName(QStringLiteral("Progress"));
     Progress->setTextVisible(false);
     main->addWidget(Progress);
-    FProgress = std::make_unique<TImportProgressBar>(Progress);
+    FProgress = std::make_unique<TProgressBarProgress>(Progress);
     setMinimumWidth(480);
 
     connect(edRelationFile, &TFilenameEdit::AfterDialog, this, &TFrm_TeisImport::edRelationFileAfterDialog);

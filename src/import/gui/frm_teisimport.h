@@ -17,7 +17,7 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class TFilenameEdit;
-class TImportProgressBar;
+class TProgressBarProgress;
 
 class TFrm_TeisImport : public QDialog {
     Q_OBJECT
@@ -56,5 +56,5 @@ private:
 
     TImportMessages FMsg;
     TTeis2ImportResult FLastResult;
-    std::unique_ptr<TImportProgressBar> FProgress;
+    std::unique_ptr<TProgressBarProgress> FProgress;
 };

@@ -3,8 +3,8 @@
 #include "app/datamodule.h"
 #include "db/betteradodataset.h"
 #include "lib/gui/filenameedit.h"
-#include "import/gui/importprogressbar.h"
 #include "lib/directories.h"
+#include "lib/gui/progressbarprogress.h"
 #include "platform/ini/inifile.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/interaction.h"
@@ -124,7 +124,7 @@ TFrm_UISDdorfImport::TFrm_UISDdorfImport(QWidget* owner)
 
     ProgressBar = new QProgressBar(this);
     ProgressBar->setTextVisible(false);
-    FProgress = std::make_unique<TImportProgressBar>(ProgressBar);
+    FProgress = std::make_unique<TProgressBarProgress>(ProgressBar);
     auto* main = new QVBoxLayout(this);
     main->addWidget(PageControl);
     main->addWidget(ProgressBar);

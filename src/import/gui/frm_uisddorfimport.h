@@ -22,7 +22,7 @@ class QPushButton;
 class QTabWidget;
 class QToolButton;
 class TFilenameEdit;
-class TImportProgressBar;
+class TProgressBarProgress;
 class TMemIniFile;
 
 class TFrm_UISDdorfImport : public QDialog {
@@ -82,6 +82,6 @@ private:
     std::array<QComboBox*, osCount> FOnSite{};
     TImportMessages FMsg;
     TUISImportResult FLastResult;
-    std::unique_ptr<TImportProgressBar> FProgress;
+    std::unique_ptr<TProgressBarProgress> FProgress;
     std::unique_ptr<TMemIniFile> FIni;
 };

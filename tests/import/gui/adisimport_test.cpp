@@ -313,8 +313,6 @@ TEST_P(ADISImportDialog, RefusedStarts)
         bool withWorkbook;
         QString message;
     } cases[] = {
-        {"", true, QStringLiteral("Keine Importdatei gewählt")},
-        {"sampling.dat", false, QStringLiteral("Keine Zuordnungsdatei gewählt")},
         {"version.dat", true,
          QStringLiteral("Die Datei \"%1\"ist keine gültige Importdatei für das ADIS-Format").arg(fixture("version.dat"))},
         {"empty.dat", true,

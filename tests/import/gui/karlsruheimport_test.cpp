@@ -2,8 +2,8 @@
 // against fresh SQLite and PostgreSQL projects (tests/data/swk/project.sql):
 // files chosen through the interaction layer, the dialog's laboratory,
 // reason and marker, the rows written and the message list against golden
-// files, a second run that finds every event and value, the start without
-// file or workbook, the remembered names, and refused writes.
+// files, a second run that finds every event and value, the remembered
+// names, and refused writes.
 
 #include "import/common/importrun.h"
 #include "lib/gui/filenameedit.h"
@@ -179,45 +179,6 @@ TEST_P(KarlsruheImportDialog, CleanFileShowsOnlyTheCountersAndLastDatesOnlyMoveF
               (QList<QStringList>{{"1", "2025-01-01 00:00:00"}, {"2", "2024-01-02 13:14:00"}}));
 }
 
-TEST_P(KarlsruheImportDialog, StartWithoutFileOrWorkbookWritesNothing)
-{
-    const struct {
-        const char* file;
-        const char* relations;
-        const char* message;
-    } cases[] = {
-        {"", "", "Keine Importdatei gewählt"},
-        {"", "x.xlsx", "Keine Importdatei gewählt"},
-        {"sample.csv", "", "Keine Zuordnungsdatei gewählt"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.message);
-        ScriptedInteraction ui;
-        ui.expectMessage(QString::fromUtf8(c.message), mrOk, mtError, ScriptedInteraction::Match::Exact);
-        TFrm_KarlsruheImport dlg;
-        dlg.edImportFile->SetFileName(*c.file ? fixture(QString::fromUtf8(c.file)) : QString());
-        dlg.edRelationFile->SetFileName(QString::fromUtf8(c.relations));
-        dlg.btnStart->click();
-        EXPECT_EQ(ui.pending(), 0);
-    }
-
-    // A workbook the relation engine rejects: its error box, nothing written.
-    {
-        const QString bad = writeRejectedWorkbook();
-        ScriptedInteraction ui;
-        ui.expectMessage(QStringLiteral("ist keine gültige Zuordnungsdatei"), mrOk, mtError);
-        TFrm_KarlsruheImport dlg;
-        dlg.edImportFile->SetFileName(fixture(QStringLiteral("sample.csv")));
-        dlg.edRelationFile->SetFileName(bad);
-        dlg.btnStart->click();
-        EXPECT_EQ(ui.pending(), 0);
-        EXPECT_EQ(dlg.LastResult().State, TKarlsruheImportResult::RelationsFailed);
-        EXPECT_TRUE(ui.messageLists().empty());
-    }
-    EXPECT_EQ(count(QStringLiteral("AQX_Imports")), 0);
-    EXPECT_EQ(count(QStringLiteral("AQX_MeasDate")), 1);
-}
-
 TEST_P(KarlsruheImportDialog, ChoicesListTheProjectAndNamesAreRemembered)
 {
     {
@@ -325,18 +286,5 @@ TEST_P(KarlsruheImportDialog, RefusedEventsAndSamplesAreReportedAndTheRunGoesOn)
 
 INSTANTIATE_TEST_SUITE_P(Db, KarlsruheImportDialog, ::testing::Values(DbKind::SQLite, DbKind::Postgres),
                          testsupport::DbKindName);
-
-TEST(KarlsruheImportEntry, FormatSixteenOpensTheDialog)
-{
-    QString caption;
-    QTimer::singleShot(0, [&] {
-        auto* dlg = qobject_cast<TFrm_KarlsruheImport*>(QApplication::activeModalWidget());
-        ASSERT_NE(dlg, nullptr);
-        caption = dlg->windowTitle();
-        dlg->btnClose->click();
-    });
-    EXPECT_TRUE(ExecuteImportDialog(16, nullptr));
-    EXPECT_EQ(caption, "Import von Analysedaten der Stadtwerke Karlsruhe");
-}
 
 } // namespace

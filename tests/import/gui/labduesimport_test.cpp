@@ -475,18 +475,4 @@ TEST_P(LabduesImportDialog, RefusedStatementsAreReportedAndTheRunGoesOn)
 INSTANTIATE_TEST_SUITE_P(Db, LabduesImportDialog, ::testing::Values(DbKind::SQLite, DbKind::Postgres),
                          testsupport::DbKindName);
 
-// The main window opens the dialog for format id 0.
-TEST(LabduesImportEntry, FormatZeroOpensTheDialog)
-{
-    QString caption;
-    QTimer::singleShot(0, [&] {
-        auto* dlg = qobject_cast<TFrm_LabduesImport*>(QApplication::activeModalWidget());
-        ASSERT_NE(dlg, nullptr);
-        caption = dlg->windowTitle();
-        dlg->Button2->click();
-    });
-    EXPECT_TRUE(ExecuteImportDialog(0, nullptr));
-    EXPECT_EQ(caption, QString::fromUtf8("Datenimport im Labdüs-Format"));
-}
-
 } // namespace

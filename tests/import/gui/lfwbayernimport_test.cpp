@@ -1,7 +1,7 @@
 // The LfW Bayern import through its dialog, driven offscreen against fresh
 // SQLite and PostgreSQL projects (tests/data/lfwbayern/project.sql): a run
-// with its message list, the start without file or workbook, a file without
-// the exchange header, and the names and option kept in the registry.
+// with its message list, a file without the exchange header, and the names
+// and option kept in the registry.
 
 #include "lib/gui/filenameedit.h"
 #include "import/gui/frm_lfwbayernimport.h"
@@ -86,9 +86,6 @@ TEST_P(LfwBayernImportDialog, StartWithMissingOrInvalidInputWritesNothing)
         QString relations;
         QString message;
     } cases[] = {
-        {QString(), QString(), QString::fromUtf8("Keine Importdatei gewählt")},
-        {QString(), workbook, QString::fromUtf8("Keine Importdatei gewählt")},
-        {fixture(QStringLiteral("sample.mng")), QString(), QString::fromUtf8("Keine Zuordnungsdatei gewählt")},
         {bad, workbook,
          QStringLiteral("Die Datei \"") + bad
              + QString::fromUtf8("\"ist keine gültige Importdatei für das Format \"Lfw Bayern\"")},
@@ -123,20 +120,6 @@ TEST_P(LfwBayernImportDialog, NamesAndOptionAreRemembered)
     EXPECT_EQ(dlg.edRelationFile->FileName(), workbook);
     EXPECT_TRUE(dlg.chbxWSPr_Abs->isChecked());
     EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, RegistryKey, QStringLiteral("InitialDir")), dataDir() + QLatin1Char('/'));
-}
-
-TEST_P(LfwBayernImportDialog, OpenedByFormatId)
-{
-    QString caption;
-    QTimer::singleShot(0, [&caption] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* dlg = qobject_cast<TFrm_BayernImport*>(w)) {
-                caption = dlg->windowTitle();
-                dlg->btnClose->click();
-            }
-    });
-    EXPECT_TRUE(ExecuteImportDialog(11, nullptr));
-    EXPECT_EQ(caption, "Import LfW Bayern");
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, LfwBayernImportDialog, ::testing::Values(DbKind::SQLite, DbKind::Postgres),

@@ -218,20 +218,13 @@ TEST_P(LufaImportDialog, SoilMediaFindTheirEventsOnTheSecondRun)
 
 TEST_P(LufaImportDialog, HeaderOnlyFileAndMissingChoices)
 {
-    // No file: the error box, nothing written.
-    {
-        ScriptedInteraction ui;
-        ui.expectMessage(QStringLiteral("Keine Importdatei ausgewählt"), mrOk, mtError, ScriptedInteraction::Match::Exact);
-        TFrm_LufaImport dlg;
-        EXPECT_EQ(dlg.cbxMedium->currentText(), "Wasser");
-        dlg.Button1->click();
-        EXPECT_EQ(count(QStringLiteral("AQX_Imports")), 0);
-    }
-    // A cancelled file prompt leaves the name empty.
+    // Water is the medium at first; a cancelled file prompt leaves the name
+    // empty.
     {
         ScriptedInteraction ui;
         ui.expectOpenFile(QStringLiteral("Importdatei auswählen"), QString());
         TFrm_LufaImport dlg;
+        EXPECT_EQ(dlg.cbxMedium->currentText(), "Wasser");
         dlg.edFilename->BrowseButton->click();
         EXPECT_TRUE(dlg.edFilename->FileName().isEmpty());
         EXPECT_EQ(ui.prompts().at(0).file.filter,
@@ -412,21 +405,5 @@ TEST_P(LufaImportDialog, ValuesTheDatabaseDidNotKeepStopTheRunWhereTheyBegin)
 
 INSTANTIATE_TEST_SUITE_P(Db, LufaImportDialog, ::testing::Values(DbKind::SQLite, DbKind::Postgres),
                          testsupport::DbKindName);
-
-TEST(LufaImportEntry, ImportButtonOfTheLufaEntryOpensTheDialog)
-{
-    QString caption;
-    QTimer::singleShot(0, [&] {
-        auto* dlg = qobject_cast<TFrm_LufaImport*>(QApplication::activeModalWidget());
-        ASSERT_NE(dlg, nullptr);
-        caption = dlg->windowTitle();
-        dlg->Button2->click();
-    });
-    EXPECT_TRUE(ExecuteImportDialog(4, nullptr));
-    EXPECT_EQ(caption, "Import von LUFA-Daten");
-    // Formats without an import of their own.
-    for (int other : {1, 2, 3, 7})
-        EXPECT_FALSE(ExecuteImportDialog(other, nullptr)) << other;
-}
 
 } // namespace

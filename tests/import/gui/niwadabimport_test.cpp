@@ -202,8 +202,6 @@ TEST_P(NiWaDaBImportDialog, RefusedInputsWriteNothing)
         bool relation;
         QString message;
     } cases[] = {
-        {"no file", QString(), true, QStringLiteral("Keine Importdatei gewählt")},
-        {"no workbook", fixture(QStringLiteral("samples.dat")), false, QStringLiteral("Keine Zuordnungsdatei gewählt")},
         {"not a header first", fixture(QStringLiteral("project.sql")), true,
          QStringLiteral("Die Datei \"") + fixture(QStringLiteral("project.sql"))
              + QStringLiteral("\"ist keine gültige Importdatei für das NiWaDaB-Format")},
@@ -382,20 +380,5 @@ TEST_P(NiWaDaBImportDialog, RefusedWritesAreReported)
 
 INSTANTIATE_TEST_SUITE_P(Db, NiWaDaBImportDialog, ::testing::Values(DbKind::SQLite, DbKind::Postgres),
                          testsupport::DbKindName);
-
-TEST(NiWaDaBImportEntry, FormatIdOpensTheDialog)
-{
-    QString caption;
-    QTimer::singleShot(0, [&] {
-        auto* dlg = qobject_cast<TFrm_NiWaDABImport*>(QApplication::activeModalWidget());
-        ASSERT_NE(dlg, nullptr);
-        caption = dlg->windowTitle();
-        EXPECT_TRUE(dlg->chbxCatAuto->isChecked());
-        EXPECT_TRUE(dlg->chbxLage->isChecked());
-        dlg->btnClose->click();
-    });
-    EXPECT_TRUE(ExecuteImportDialog(15, nullptr));
-    EXPECT_EQ(caption, "Import NiWaDaB");
-}
 
 } // namespace

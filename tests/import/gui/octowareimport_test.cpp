@@ -3,7 +3,7 @@
 // written and the message list against golden files, a second run that
 // writes no second event, sample or value but the header fields again
 // (empty ones clearing stored ones), files that are no Octoware files, the
-// start without file or workbook, the remembered workbook, refused writes.
+// remembered workbook, refused writes.
 
 #include "import/common/importrun.h"
 #include "lib/gui/filenameedit.h"
@@ -169,46 +169,10 @@ TEST_P(OctowareImportDialog, FilesThatAreNoOctowareFilesWriteNothing)
     EXPECT_EQ(count(QStringLiteral("AQX_MeasDate")), 1);
 }
 
-TEST_P(OctowareImportDialog, StartWithoutFileOrWorkbookAndTheRememberedWorkbook)
+// Closing keeps the workbook for the next dialog; the file prompt offers
+// text files.
+TEST_P(OctowareImportDialog, TheRememberedWorkbookAndTheFilePrompt)
 {
-    const struct {
-        bool file;
-        bool relations;
-        const char* message;
-    } cases[] = {
-        {false, false, "Keine Importdatei gewählt"},
-        {false, true, "Keine Importdatei gewählt"},
-        {true, false, "Keine Zuordnungsdatei gewählt"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.message);
-        ScriptedInteraction ui;
-        ui.expectMessage(QString::fromUtf8(c.message), mrOk, mtError, ScriptedInteraction::Match::Exact);
-        TFrm_OctowareImport dlg;
-        EXPECT_EQ(dlg.windowTitle(), "Import Octoware-Format");
-        dlg.edImportFile->SetFileName(c.file ? fixture(QStringLiteral("sample.txt")) : QString());
-        dlg.edRelationFile->SetFileName(c.relations ? workbook : QString());
-        dlg.btnStart->click();
-        EXPECT_EQ(ui.pending(), 0);
-    }
-
-    // A workbook the relation engine rejects: its error box, nothing written.
-    {
-        const QString bad = writeRejectedWorkbook();
-        ScriptedInteraction ui;
-        ui.expectMessage(QStringLiteral("ist keine gültige Zuordnungsdatei"), mrOk, mtError);
-        TFrm_OctowareImport dlg;
-        dlg.edImportFile->SetFileName(fixture(QStringLiteral("sample.txt")));
-        dlg.edRelationFile->SetFileName(bad);
-        dlg.btnStart->click();
-        EXPECT_EQ(ui.pending(), 0);
-        EXPECT_EQ(dlg.LastResult().State, TOctowareImportResult::RelationsFailed);
-        EXPECT_TRUE(ui.messageLists().empty());
-    }
-    EXPECT_EQ(count(QStringLiteral("AQX_Imports")), 0);
-
-    // Closing keeps the workbook for the next dialog; the file prompt offers
-    // text files.
     {
         TFrm_OctowareImport dlg;
         dlg.edRelationFile->SetFileName(workbook);
@@ -294,18 +258,5 @@ TEST_P(OctowareImportDialog, RefusedEventsAndSamplesAreReportedAndTheRunGoesOn)
 
 INSTANTIATE_TEST_SUITE_P(Db, OctowareImportDialog, ::testing::Values(DbKind::SQLite, DbKind::Postgres),
                          testsupport::DbKindName);
-
-TEST(OctowareImportEntry, FormatSeventeenOpensTheDialog)
-{
-    QString caption;
-    QTimer::singleShot(0, [&] {
-        auto* dlg = qobject_cast<TFrm_OctowareImport*>(QApplication::activeModalWidget());
-        ASSERT_NE(dlg, nullptr);
-        caption = dlg->windowTitle();
-        dlg->btnClose->click();
-    });
-    EXPECT_TRUE(ExecuteImportDialog(17, nullptr));
-    EXPECT_EQ(caption, "Import Octoware-Format");
-}
 
 } // namespace

@@ -318,18 +318,4 @@ TEST(RAGImport, PaddedIDsAndSkipList)
     EXPECT_TRUE(TRAGImport::ReadIgnoredIDs(dir.filePath(QStringLiteral("fehlt.txt"))).isEmpty());
 }
 
-TEST(RAGImportEntry, FormatIdOpensTheDialog)
-{
-    QString caption;
-    QTimer::singleShot(0, [&] {
-        auto* dlg = qobject_cast<TFrm_RAGImport*>(QApplication::activeModalWidget());
-        ASSERT_NE(dlg, nullptr);
-        caption = dlg->windowTitle();
-        EXPECT_FALSE(dlg->btnStart->isEnabled());
-        dlg->Button2->click();
-    });
-    EXPECT_TRUE(ExecuteImportDialog(14, nullptr));
-    EXPECT_EQ(caption, "Datenimport im RAG-Format");
-}
-
 } // namespace

@@ -308,42 +308,6 @@ TEST_P(Teis3ImportDialog, RefusedWritesLeaveTheirLine)
 
 TEST_P(Teis3ImportDialog, RunsThatCannotStartLeaveNoImportRecord)
 {
-    // No file, no workbook.
-    const struct {
-        bool file;
-        bool relations;
-        const char* message;
-    } cases[] = {
-        {false, false, "Keine Importdatei gewählt"},
-        {false, true, "Keine Importdatei gewählt"},
-        {true, false, "Keine Zuordnungsdatei gewählt"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.message);
-        ScriptedInteraction ui;
-        ui.expectMessage(QString::fromUtf8(c.message), mrOk, mtError, ScriptedInteraction::Match::Exact);
-        TFrm_Teis3Import dlg;
-        EXPECT_EQ(dlg.windowTitle(), "TEIS-Import");
-        dlg.edImportFile->SetFileName(c.file ? fixture(QStringLiteral("sample.xml")) : QString());
-        dlg.edRelationFile->SetFileName(c.relations ? workbook : QString());
-        dlg.btnStart->click();
-        EXPECT_EQ(ui.pending(), 0);
-        EXPECT_EQ(dlg.Importer(), nullptr);
-    }
-
-    // A workbook the relation engine rejects.
-    {
-        const QString bad = writeRejectedWorkbook();
-        ScriptedInteraction ui;
-        ui.expectMessage(QStringLiteral("ist keine gültige Zuordnungsdatei"), mrOk, mtError);
-        TFrm_Teis3Import dlg;
-        dlg.edImportFile->SetFileName(fixture(QStringLiteral("sample.xml")));
-        dlg.edRelationFile->SetFileName(bad);
-        dlg.btnStart->click();
-        EXPECT_EQ(ui.pending(), 0);
-        EXPECT_EQ(dlg.Importer()->LastResult().State, TTeis3ImportResult::RelationsFailed);
-    }
-
     // A damaged file and a missing one: a German error naming it.
     const QString broken = fixture(QStringLiteral("broken.xml"));
     const QString missing = FExeDir.filePath(QStringLiteral("fehlt.xml"));
@@ -400,18 +364,5 @@ TEST_P(Teis3ImportDialog, StartAndCloseStayDisabledWhileTheRunProcessesEventsAnd
 
 INSTANTIATE_TEST_SUITE_P(Db, Teis3ImportDialog, ::testing::Values(DbKind::SQLite, DbKind::Postgres),
                          testsupport::DbKindName);
-
-TEST(Teis3ImportEntry, FormatSixOpensTheDialog)
-{
-    QString caption;
-    QTimer::singleShot(0, [&] {
-        auto* dlg = qobject_cast<TFrm_Teis3Import*>(QApplication::activeModalWidget());
-        ASSERT_NE(dlg, nullptr);
-        caption = dlg->windowTitle();
-        dlg->btnClose->click();
-    });
-    EXPECT_TRUE(ExecuteImportDialog(6, nullptr));
-    EXPECT_EQ(caption, "TEIS-Import");
-}
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "export/gui/exportprogressbar.h"
+#include "lib/gui/progressbarprogress.h"
 
 #include "platform/ui/interaction.h"
 
@@ -22,7 +22,8 @@ int TProgressBarProgress::position() const
 
 void TProgressBarProgress::step()
 {
-    FBar->setValue(FBar->value() + 1);
+    if (FBar->value() < FBar->maximum())
+        FBar->setValue(FBar->value() + 1);
 }
 
 void TProgressBarProgress::setText(const QString& text)

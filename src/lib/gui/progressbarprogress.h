@@ -1,7 +1,10 @@
 #pragma once
-// The progress of an export on a dialog's progress bar. Pending events are
-// processed only when the export asks for it. A dialog that shows texts or
-// can be stopped overrides those parts.
+// The progress of a run on a dialog's progress bar, for the import and the
+// export dialogs alike. The bar runs from 0 to the maximum and a step never
+// passes it. Step texts go to the label when the dialog has one (else they
+// are dropped); pending events are processed where the run asks for it,
+// unless the dialog turns that off. A dialog that can be stopped or processes
+// events in its own way overrides those parts.
 
 #include "platform/ui/progress.h"
 
@@ -10,10 +13,7 @@ class QProgressBar;
 
 class TProgressBarProgress : public IProgress {
 public:
-    explicit TProgressBarProgress(QProgressBar* bar) : FBar(bar) {}
-    // With a label that shows the step texts; pending messages are processed
-    // only when the export asks for it.
-    TProgressBarProgress(QProgressBar* bar, QLabel* label, bool processesMessages)
+    explicit TProgressBarProgress(QProgressBar* bar, QLabel* label = nullptr, bool processesMessages = true)
         : FBar(bar), FLabel(label), FProcessesMessages(processesMessages)
     {
     }
@@ -28,6 +28,6 @@ public:
 
 private:
     QProgressBar* FBar;
-    QLabel* FLabel = nullptr;
-    bool FProcessesMessages = true;
+    QLabel* FLabel;
+    bool FProcessesMessages;
 };
