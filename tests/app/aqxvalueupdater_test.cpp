@@ -445,11 +445,6 @@ TEST_P(ValueUpdate, ManyRowsKeepTheirOwnValues)
 // statement group are written all the same.
 TEST_P(ValueUpdate, RefusedRowDoesNotCostItsGroup)
 {
-    // On PostgreSQL a statement a trigger refuses inside the update's batch
-    // still ends the batch's transaction (its savepoint is gone afterwards);
-    // until that is understood the case runs on SQLite only.
-    if (GetParam() != testsupport::DbKind::SQLite)
-        GTEST_SKIP() << "refused statement inside a PostgreSQL batch: open";
     exec("insert into AQX_Paramet (ID, ParameterKuerzel, StandardEinheit, ParamGroup) values (1, 'Ca', 'mg/l', 'C')");
     exec("insert into AQX_Umrech (Einheit1, Einheit2, Faktor) values ('µg/l', 'mg/l', 0.001)");
     addWell(1, "100");

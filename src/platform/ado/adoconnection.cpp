@@ -631,10 +631,24 @@ void TADOConnection::ExecuteInSavepoint(const QString& sql, int* rowsAffected)
     try {
         Execute(sql, rows);
     } catch (const EDatabaseError&) {
+        // The ODBC driver may have undone the statement itself (its rollback
+        // of a failed statement), taking this savepoint with it: the
+        // transaction is then usable, and rolling back to the savepoint
+        // would fail and abort it. A probe savepoint tells the two apart.
+        const QString probe = name + QStringLiteral("_p");
+        bool usable = false;
         try {
-            RollbackToSavepoint(name);
-            ReleaseSavepoint(name);
+            Savepoint(probe);
+            usable = true;
+            ReleaseSavepoint(probe);
         } catch (const EDatabaseError&) {
+        }
+        if (!usable) {
+            try {
+                RollbackToSavepoint(name);
+                ReleaseSavepoint(name);
+            } catch (const EDatabaseError&) {
+            }
         }
         throw;
     }
