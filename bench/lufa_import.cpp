@@ -17,6 +17,8 @@
 #include "relation/dm_memtbl_relationfiles.h"
 #include "relation/sampleimportexport.h"
 
+#include "benchsupport.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -29,43 +31,12 @@
 
 namespace {
 
+using namespace benchsupport;
+
 constexpr int Wells = 200;
 constexpr int SamplesPerWell = 10;
 constexpr int Parameters = 10;
 constexpr int Analyses = Wells * SamplesPerWell * Parameters;
-
-void check(bool ok, const QString& what, const QSqlError& error)
-{
-    if (!ok)
-        throw std::runtime_error((what + QStringLiteral(": ") + error.text()).toStdString());
-}
-
-void exec(QSqlDatabase& db, const QString& sql)
-{
-    QSqlQuery q(db);
-    check(q.exec(sql), sql.left(200), q.lastError());
-}
-
-// The schema script's statements: split at ";" at line ends, comment lines skipped.
-void runScript(QSqlDatabase& db, const QString& fileName)
-{
-    QFile f(QStringLiteral(ORVILEX_SCHEMA_DIR "/") + fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error("schema script missing: " + fileName.toStdString());
-    QString current;
-    for (QString line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        const QString t = line.trimmed();
-        if (t.startsWith(QLatin1String("--")) || (t.isEmpty() && current.isEmpty()))
-            continue;
-        current += line + QLatin1Char('\n');
-        if (t.endsWith(QLatin1Char(';'))) {
-            exec(db, current);
-            current.clear();
-        }
-    }
-}
 
 QString wellName(int w)
 {
@@ -120,13 +91,6 @@ void writeLufaFile(const QString& path)
         }
     }
     ansitext::writeLines(path, lines);
-}
-
-int scalar(QSqlDatabase& db, const QString& sql)
-{
-    QSqlQuery q(db);
-    check(q.exec(sql) && q.next(), sql, q.lastError());
-    return q.value(0).toInt();
 }
 
 // The floor: the same number of rows with one prepared statement in one
@@ -185,7 +149,7 @@ RunFigures importOnce(const QString& file)
 void bench(const char* label, const QString& dataSource, const QString& format, QSqlDatabase& setup,
            const QString& file)
 {
-    runScript(setup, format == QLatin1String("SQLITE") ? QStringLiteral("sqlite.sql") : QStringLiteral("postgresql.sql"));
+    runScript(setup, schemaScript(format));
     fillProject(setup);
     if (!DM->SetDatabaseName(dataSource, format, QString(), QString(), QString(), false))
         throw std::runtime_error("the program could not connect the project");
@@ -214,63 +178,22 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toLocal8Bit());
-    SetExecutablePath(dir.filePath(QStringLiteral("orvilex")));
-    ResetDirectoryCaches();
-    CreateProcessObjects();
-    DM_MemTbl_RelationFiles = new TDM_MemTbl_RelationFiles;
-    DM = new TDM;
+    const TBenchProgram program(dir);
     const QString file = dir.filePath(QStringLiteral("lufa.txt"));
     writeLufaFile(file);
     std::printf("Lufa import: %d wells x %d samples x %d parameters = %d analyses\n", Wells, SamplesPerWell, Parameters,
                 Analyses);
     int rc = 0;
     try {
-        {
-            const QString path = dir.filePath(QStringLiteral("bench.sqlite"));
-            QSqlDatabase setup = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup_sqlite"));
-            setup.setDatabaseName(path);
-            check(setup.open(), QStringLiteral("open"), setup.lastError());
-            bench("SQLite", path, QStringLiteral("SQLITE"), setup, file);
-            setup.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("setup_sqlite"));
-
-        const QString dsn = qEnvironmentVariable("ORVILEX_PG_DSN");
-        if (!dsn.isEmpty()) {
-            const QString name = QStringLiteral("bench_lufa_%1").arg(QCoreApplication::applicationPid());
-            {
-                QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("pg_admin"));
-                admin.setHostName(qEnvironmentVariable("ORVILEX_PG_HOST"));
-                admin.setPort(qEnvironmentVariableIntValue("ORVILEX_PG_PORT"));
-                admin.setUserName(qEnvironmentVariable("ORVILEX_PG_USER"));
-                admin.setDatabaseName(QStringLiteral("postgres"));
-                check(admin.open(), QStringLiteral("open postgres"), admin.lastError());
-                exec(admin, QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(name));
-                {
-                    QSqlDatabase setup = QSqlDatabase::cloneDatabase(admin, QStringLiteral("setup_pg"));
-                    setup.setDatabaseName(name);
-                    check(setup.open(), QStringLiteral("open bench database"), setup.lastError());
-                    bench("PostgreSQL (ODBC)", dsn + QStringLiteral(";Initial Catalog=") + name,
-                          QStringLiteral("POSTGRESQL"), setup, file);
-                    setup.close();
-                }
-                QSqlDatabase::removeDatabase(QStringLiteral("setup_pg"));
-                exec(admin, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
-                admin.close();
-            }
-            QSqlDatabase::removeDatabase(QStringLiteral("pg_admin"));
-        } else {
-            std::printf("PostgreSQL: skipped (ORVILEX_PG_DSN not set)\n");
-        }
+        onSqlite(dir, {QStringLiteral("bench.sqlite")}, [&](std::vector<TBenchDatabase>& dbs) {
+            bench("SQLite", dbs[0].DataSource, QStringLiteral("SQLITE"), dbs[0].Setup, file);
+        });
+        onPostgres(QStringLiteral("bench_lufa"), 1, [&](std::vector<TBenchDatabase>& dbs) {
+            bench("PostgreSQL (ODBC)", dbs[0].DataSource, QStringLiteral("POSTGRESQL"), dbs[0].Setup, file);
+        });
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench failed: %s\n", e.what());
         rc = 1;
     }
-    delete DM;
-    DM = nullptr;
-    delete DM_MemTbl_RelationFiles;
-    DM_MemTbl_RelationFiles = nullptr;
-    FreeProcessObjects();
     return rc;
 }
