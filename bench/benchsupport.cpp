@@ -4,6 +4,7 @@
 #include "app/processobjects.h"
 #include "lib/directories.h"
 #include "platform/ado/adoconnection.h"
+#include "platform/text/ansitext.h"
 #include "relation/dm_memtbl_relationfiles.h"
 
 #include <QCoreApplication>
@@ -228,6 +229,65 @@ void onPostgres(const TConnectionRun& run)
     TADOConnection admin(base);
     admin.Open();
     admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db));
+}
+
+namespace {
+
+QString lufaWellName(int w)
+{
+    return QStringLiteral("Messstelle %1").arg(w, 3, 10, QLatin1Char('0'));
+}
+
+QString lufaParamName(int p)
+{
+    return QStringLiteral("P%1").arg(p, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+void fillLufaProject(QSqlDatabase& db, int parameters)
+{
+    {
+        TBlockInserter w(db, QStringLiteral("insert into AQX_MSStamm (ID, KennNr, KennNr2, Bezeichnung) values "));
+        for (int i = 1; i <= LufaWells; ++i)
+            w.Add(QStringLiteral("(%1, 'B%1', 'K%1', '%2')").arg(i).arg(lufaWellName(i)));
+    }
+    {
+        TBlockInserter p(db, QStringLiteral("insert into AQX_Paramet (ID, ParameterKuerzel, ParameterName, "
+                                            "StandardEinheit, StdMethod_ID) values "));
+        for (int i = 1; i <= parameters; ++i)
+            p.Add(QStringLiteral("(%1, '%2', 'Parameter %1', 'mg/l', %3)")
+                      .arg(i)
+                      .arg(lufaParamName(i))
+                      .arg(i % 2 ? QStringLiteral("1") : QStringLiteral("NULL")));
+    }
+    exec(db, QStringLiteral("insert into AQX_AnalyMethods (ID, MethodName) values (1, 'DIN EN ISO 10304-1')"));
+    exec(db, QStringLiteral("insert into AQX_Einheit (Einheit, KeyNr, UNIT_TYPE) values ('mg/l', '1', 1)"));
+    exec(db, QStringLiteral("insert into AQX_Einheit (Einheit, KeyNr, UNIT_TYPE) values ('-', '0', 0)"));
+}
+
+void writeLufaFile(const QString& path)
+{
+    QStringList lines{QStringLiteral("Nr;Probenahme;Auftrag;Labor;Messstelle;Matrix;Bemerkung;Parameter;Wert;Einheit;BG")};
+    int n = 0;
+    for (int s = 0; s < LufaSamplesPerWell; ++s) {
+        for (int w = 1; w <= LufaWells; ++w) {
+            QString line = QStringLiteral("%1;%2.%3.2023 %4:%5;A-%1;LUFA;%6;Wasser;")
+                               .arg(++n)
+                               .arg(1 + s * 2, 2, 10, QLatin1Char('0'))
+                               .arg(1 + s % 12, 2, 10, QLatin1Char('0'))
+                               .arg(8 + w % 9, 2, 10, QLatin1Char('0'))
+                               .arg(w % 60, 2, 10, QLatin1Char('0'))
+                               .arg(lufaWellName(w));
+            for (int p = 1; p <= LufaParameters; ++p) {
+                const QString value = p % 5 == 0 ? QStringLiteral("<0,05") : QStringLiteral("%1,%2").arg(w + p).arg(s);
+                line += QStringLiteral(";%1;%2;%3;")
+                            .arg(lufaParamName(p), value, p == LufaParameters ? QString() : QStringLiteral("mg/l"));
+            }
+            lines << line;
+        }
+    }
+    ansitext::writeLines(path, lines);
 }
 
 } // namespace benchsupport

@@ -78,4 +78,17 @@ using TConnectionRun = std::function<void(TADOConnection&, const char* label, co
 void onSqlite(const QTemporaryDir& dir, const TConnectionRun& run);
 void onPostgres(const TConnectionRun& run);
 
+// The Lufa import benchmarks' project and file: wells "Messstelle 001" ...
+// (KennNr "B1" ...), parameters "P01" ...; one file line per sample with
+// LufaParameters value groups, every fifth value below the detection limit,
+// the last parameter without unit.
+constexpr int LufaWells = 200;
+constexpr int LufaSamplesPerWell = 10;
+constexpr int LufaParameters = 10;
+constexpr int LufaAnalyses = LufaWells * LufaSamplesPerWell * LufaParameters;
+// Wells, parameters (half of them with a standard method), the method and
+// the units, inside the caller's transaction.
+void fillLufaProject(QSqlDatabase& db, int parameters);
+void writeLufaFile(const QString& path);
+
 } // namespace benchsupport

@@ -33,64 +33,17 @@ namespace {
 
 using namespace benchsupport;
 
-constexpr int Wells = 200;
-constexpr int SamplesPerWell = 10;
-constexpr int Parameters = 10;
-constexpr int Analyses = Wells * SamplesPerWell * Parameters;
-
-QString wellName(int w)
-{
-    return QStringLiteral("Messstelle %1").arg(w, 3, 10, QLatin1Char('0'));
-}
-
-QString paramName(int p)
-{
-    return QStringLiteral("P%1").arg(p, 2, 10, QLatin1Char('0'));
-}
+constexpr int Wells = LufaWells;
+constexpr int SamplesPerWell = LufaSamplesPerWell;
+constexpr int Parameters = LufaParameters;
+constexpr int Analyses = LufaAnalyses;
 
 // Wells, parameters (half of them with a standard method) and units.
 void fillProject(QSqlDatabase& db)
 {
     check(db.transaction(), QStringLiteral("begin"), db.lastError());
-    for (int w = 1; w <= Wells; ++w)
-        exec(db, QStringLiteral("insert into AQX_MSStamm (ID, KennNr, KennNr2, Bezeichnung) values (%1, 'B%1', 'K%1', '%2')")
-                     .arg(w)
-                     .arg(wellName(w)));
-    for (int p = 1; p <= Parameters; ++p)
-        exec(db, QStringLiteral("insert into AQX_Paramet (ID, ParameterKuerzel, ParameterName, StandardEinheit, "
-                                "StdMethod_ID) values (%1, '%2', 'Parameter %1', 'mg/l', %3)")
-                     .arg(p)
-                     .arg(paramName(p))
-                     .arg(p % 2 ? QStringLiteral("1") : QStringLiteral("NULL")));
-    exec(db, QStringLiteral("insert into AQX_AnalyMethods (ID, MethodName) values (1, 'DIN EN ISO 10304-1')"));
-    exec(db, QStringLiteral("insert into AQX_Einheit (Einheit, KeyNr, UNIT_TYPE) values ('mg/l', '1', 1)"));
-    exec(db, QStringLiteral("insert into AQX_Einheit (Einheit, KeyNr, UNIT_TYPE) values ('-', '0', 0)"));
+    fillLufaProject(db, Parameters);
     check(db.commit(), QStringLiteral("commit"), db.lastError());
-}
-
-// One line per sample: ten value groups, every fifth value below the
-// detection limit, pH-like values without unit.
-void writeLufaFile(const QString& path)
-{
-    QStringList lines{QStringLiteral("Nr;Probenahme;Auftrag;Labor;Messstelle;Matrix;Bemerkung;Parameter;Wert;Einheit;BG")};
-    int n = 0;
-    for (int s = 0; s < SamplesPerWell; ++s) {
-        for (int w = 1; w <= Wells; ++w) {
-            QString line = QStringLiteral("%1;%2.%3.2023 %4:%5;A-%1;LUFA;%6;Wasser;")
-                               .arg(++n)
-                               .arg(1 + s * 2, 2, 10, QLatin1Char('0'))
-                               .arg(1 + s % 12, 2, 10, QLatin1Char('0'))
-                               .arg(8 + w % 9, 2, 10, QLatin1Char('0'))
-                               .arg(w % 60, 2, 10, QLatin1Char('0'))
-                               .arg(wellName(w));
-            for (int p = 1; p <= Parameters; ++p) {
-                const QString value = p % 5 == 0 ? QStringLiteral("<0,05") : QStringLiteral("%1,%2").arg(w + p).arg(s);
-                line += QStringLiteral(";%1;%2;%3;").arg(paramName(p), value, p == Parameters ? QString() : QStringLiteral("mg/l"));
-            }
-            lines << line;
-        }
-    }
-    ansitext::writeLines(path, lines);
 }
 
 // The floor: the same number of rows with one prepared statement in one
