@@ -523,15 +523,7 @@ bool TDM::InsertProbeEmpty(int PID, bool fUProgDone, double z1, double z2)
 
 bool TDM::CheckAnalysis(int DID, int ParaID)
 {
-    TBetterADODataSet* q = _qryAnalysenCheck;
-    TCloseOnExit closer(q);
-    q->Close();
-    if (!q->Prepared)
-        q->Prepared = true;
-    q->Parameters().ParamByName(QStringLiteral("ID"))->SetAsInteger(DID);
-    q->Parameters().ParamByName(QStringLiteral("PID"))->SetAsInteger(ParaID);
-    q->Open();
-    return !q->IsEmpty();
+    return FindsAnalysis(_qryAnalysenCheck, DID, ParaID);
 }
 
 namespace {

@@ -44,6 +44,18 @@ int FirstID(TBetterADODataSet* q, const QString& sql)
     return q->FieldByName(QStringLiteral("ID"))->AsInteger();
 }
 
+bool FindsAnalysis(TBetterADODataSet* q, int eventID, int parameterID)
+{
+    TCloseOnExit closer(q);
+    q->Close();
+    if (!q->Prepared)
+        q->Prepared = true;
+    q->Parameters().ParamByName(QStringLiteral("ID"))->SetAsInteger(eventID);
+    q->Parameters().ParamByName(QStringLiteral("PID"))->SetAsInteger(parameterID);
+    q->Open();
+    return !q->IsEmpty();
+}
+
 QString LikePrefixPattern(const QString& format, const QString& prefix, QString& escapeClause)
 {
     escapeClause.clear();

@@ -34,6 +34,10 @@ void SetDateField(TField* field, TDateTime value);
 // closed afterwards.
 int FirstID(TBetterADODataSet* q, const QString& sql);
 
+// Whether the prepared analysis look-up q (parameters "ID": the event,
+// "PID": the parameter) finds a row; the dataset is closed afterwards.
+bool FindsAnalysis(TBetterADODataSet* q, int eventID, int parameterID);
+
 // The LIKE pattern that matches every text beginning with prefix in the
 // database format: "%" and "_" (and "[" where it is a wildcard) in the prefix
 // match only themselves. escapeClause receives the ESCAPE clause the pattern

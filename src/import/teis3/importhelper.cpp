@@ -252,15 +252,7 @@ int TImportHelper::CheckCatalog(const QString& tbl_name, const QString& id_fld, 
 
 bool TImportHelper::CheckAnalysis(int DID, int ParaID)
 {
-    TBetterADODataSet* q = FqryAnalysenCheck;
-    TCloseOnExit closer(q);
-    q->Close();
-    if (!q->Prepared)
-        q->Prepared = true;
-    q->Parameters().ParamByName(QStringLiteral("ID"))->SetAsInteger(DID);
-    q->Parameters().ParamByName(QStringLiteral("PID"))->SetAsInteger(ParaID);
-    q->Open();
-    return !q->IsEmpty();
+    return FindsAnalysis(FqryAnalysenCheck, DID, ParaID);
 }
 
 bool TImportHelper::InsertAnalysis(int PID, int ParaID, double value, const QString& u, const QString& sx, int meth_id)
