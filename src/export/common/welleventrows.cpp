@@ -74,6 +74,13 @@ void TWellEventRows::Close()
     FDataSet->Close();
 }
 
+QString WellSamplingEventsCommandText(const TExportDateRange& range, const QString& dbFormat)
+{
+    return QStringLiteral("select * from AQX_MeasDate where Logger=%1 and MesstellenID=:MID and %2 order by MessDatum")
+        .arg(QuotedStr(QStringLiteral("0")),
+             range.SqlCondition(QStringLiteral("MessDatum"), TDateRangeBound::WholeEndDay, dbFormat));
+}
+
 QString WellSamplingRowsCommandText(const QString& table, const TExportDateRange& range, const QString& dbFormat,
                                     const QString& order, const QString& condition)
 {

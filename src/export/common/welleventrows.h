@@ -54,6 +54,10 @@ private:
     QHash<int, QVector<int>> FRows; // event ID -> record numbers
 };
 
+// The command text of the well's sampling events (not logger events) in the
+// range, by date: parameter "MID" the well.
+QString WellSamplingEventsCommandText(const TExportDateRange& range, const QString& dbFormat);
+
 // The command text of the rows of a table (alias X, event ID in X.DatumID)
 // that belong to the well's sampling events (not logger events) in the range:
 // parameter "ID" the well; X's columns; the rows by event, then by `order`

@@ -344,13 +344,7 @@ void TNiWaDaBExport::BuildLines(const TNiWaDaBExportSettings& settings, const TI
                          static_cast<TDataSet*>(FDM->qrySamplingReason)})
         if (!ds->Active())
             ds->Open();
-    SetExportCommand(FMeasDate.get(),
-                     QStringLiteral("select * from AQX_MeasDate where Logger=%1 and MesstellenID=:MID and %2 order by "
-                                    "MessDatum")
-                         .arg(QuotedStr(QStringLiteral("0")),
-                              settings.Range.SqlCondition(QStringLiteral("MessDatum"), TDateRangeBound::WholeEndDay,
-                                                          FDBFormat)),
-                     "MID");
+    SetExportCommand(FMeasDate.get(), WellSamplingEventsCommandText(settings.Range, FDBFormat), "MID");
     // The samples and analyses of all the well's events, one query each.
     TWellEventRows sampleRows(FProben.get(), QStringLiteral("DatumID"));
     TWellEventRows analysisRows(FAnalysen.get(), QStringLiteral("DatumID"));

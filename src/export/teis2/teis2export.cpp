@@ -184,12 +184,7 @@ void TTeis2Export::BuildLines(const TTeis2ExportSettings& settings, const TInteg
 {
     FSamples = 0;
     FValues = 0;
-    SetExportCommand(
-        FMeasDate.get(),
-        QStringLiteral("select * from AQX_MeasDate where Logger=%1 and MesstellenID=:MID and %2 order by MessDatum")
-            .arg(QuotedStr(QStringLiteral("0")),
-                 settings.Range.SqlCondition(QStringLiteral("MessDatum"), TDateRangeBound::WholeEndDay, FDBFormat)),
-        "MID");
+    SetExportCommand(FMeasDate.get(), WellSamplingEventsCommandText(settings.Range, FDBFormat), "MID");
     // The samples and analyses of all the well's events, one query each.
     TWellEventRows sampleRows(FProben.get(), QStringLiteral("DatumID"));
     TWellEventRows analysisRows(FAnalysen.get(), QStringLiteral("DatumID"));

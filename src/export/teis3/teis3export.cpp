@@ -118,13 +118,7 @@ void TTeis3Export::WriteResult(TTextExportWriter& writer, const QString& key, co
 void TTeis3Export::BuildLines(const TTeis3ExportSettings& settings, const TIntegerList& wellIDs, TDataSet* wells,
                               TTextExportWriter& writer, TExportMessages* messages, IProgress& progress)
 {
-    SetExportCommand(FMeasDate.get(),
-                     QStringLiteral("select * from AQX_MeasDate where Logger=%1 and MesstellenID=:MID and %2 order by "
-                                    "MessDatum")
-                         .arg(QuotedStr(QStringLiteral("0")),
-                              settings.Range.SqlCondition(QStringLiteral("MessDatum"), TDateRangeBound::WholeEndDay,
-                                                          FDBFormat)),
-                     "MID");
+    SetExportCommand(FMeasDate.get(), WellSamplingEventsCommandText(settings.Range, FDBFormat), "MID");
     // The samples and analyses of all the well's events, one query each.
     TWellEventRows sampleRows(FProben.get(), QStringLiteral("DatumID"));
     TWellEventRows analysisRows(FAnalysen.get(), QStringLiteral("DatumID"));
