@@ -96,6 +96,15 @@ QString WellSamplingRowsCommandText(const QString& table, const TExportDateRange
     return sql;
 }
 
+void SetWellSamplingCommands(TBetterADODataSet* events, TWellEventRows& samples, TWellEventRows& analyses,
+                             const TExportDateRange& range, const QString& dbFormat)
+{
+    SetExportCommand(events, WellSamplingEventsCommandText(range, dbFormat), "MID");
+    samples.SetCommand(WellSamplingRowsCommandText(QStringLiteral("AQX_Proben"), range, dbFormat));
+    analyses.SetCommand(WellSamplingRowsCommandText(QStringLiteral("AQX_Analysen"), range, dbFormat,
+                                                    QStringLiteral("X.ParameterID")));
+}
+
 QString WellLevelAttributesCommandText(const TExportDateRange& range, const QString& dbFormat)
 {
     return QStringLiteral("SELECT LA.LA_Date_ID, LA.LA_Attribute_ID, LC.KeyNr FROM AQX_WStand W, AQX_Level_Attributes LA, "

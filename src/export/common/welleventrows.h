@@ -66,6 +66,13 @@ QString WellSamplingEventsCommandText(const TExportDateRange& range, const QStri
 QString WellSamplingRowsCommandText(const QString& table, const TExportDateRange& range, const QString& dbFormat,
                                     const QString& order = QString(), const QString& condition = QString());
 
+// Gives the well's queries of a sample export their commands for the range:
+// events its sampling events (parameter "MID": the well), samples and
+// analyses the rows of those events (parameter "ID"), analyses by parameter
+// within an event.
+void SetWellSamplingCommands(TBetterADODataSet* events, TWellEventRows& samples, TWellEventRows& analyses,
+                             const TExportDateRange& range, const QString& dbFormat);
+
 // The command text of the attribute keys (column KeyNr) of all the well's
 // levels in the range (parameter "ID": the well), by level (column
 // LA_Date_ID), each level's keys in the order of KeyNr.
