@@ -17,6 +17,8 @@
 #include "platform/ado/adorecordset.h"
 #include "platform/ado/parameters.h"
 
+#include "benchsupport.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
@@ -212,33 +214,10 @@ int main(int argc, char** argv)
     const int rows = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
     const int count = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10000;
     QTemporaryDir dir;
-    {
-        TADOConnection con(QStringLiteral("Provider=SQLite;Data Source=%1").arg(dir.filePath("bench.sqlite")));
-        con.Open();
-        runAll("SQLite", con, rows, count);
-    }
-    const QByteArray dsn = qgetenv("ORVILEX_PG_DSN");
-    if (dsn.isEmpty()) {
-        std::printf("PostgreSQL: skipped (ORVILEX_PG_DSN not set)\n");
-        return 0;
-    }
-    const QString base = QStringLiteral("Provider=MSDASQL.1;Persist Security Info=False;Data Source=%1")
-                             .arg(QString::fromLocal8Bit(dsn));
-    const QString db = "orvilex_bench_" + QUuid::createUuid().toString(QUuid::Id128).left(10);
-    {
-        TADOConnection admin(base);
-        admin.Open();
-        admin.Execute("CREATE DATABASE " + db + " ENCODING 'UTF8' TEMPLATE template0");
-    }
-    {
-        TADOConnection con(base + ";Initial Catalog=" + db);
-        con.Open();
-        runAll("PostgreSQL", con, rows, count);
-    }
-    {
-        TADOConnection admin(base);
-        admin.Open();
-        admin.Execute("DROP DATABASE IF EXISTS " + db + " WITH (FORCE)");
-    }
+    const benchsupport::TConnectionRun run = [&](TADOConnection& con, const char* label, const QString&) {
+        runAll(label, con, rows, count);
+    };
+    benchsupport::onSqlite(dir, run);
+    benchsupport::onPostgres(run);
     return 0;
 }

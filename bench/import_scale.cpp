@@ -21,6 +21,8 @@
 #include "relation/dm_memtbl_relationfiles.h"
 #include "relation/sampleimportexport.h"
 
+#include "benchsupport.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -35,110 +37,21 @@
 
 namespace {
 
-constexpr int Wells = 200;
-constexpr int SamplesPerWell = 10;
-constexpr int Parameters = 10;
-constexpr int Analyses = Wells * SamplesPerWell * Parameters;
+using namespace benchsupport;
+
+constexpr int Wells = LufaWells;
+constexpr int SamplesPerWell = LufaSamplesPerWell;
+constexpr int Parameters = LufaParameters;
+constexpr int Analyses = LufaAnalyses;
 constexpr int StoredParameters = 20;
 constexpr int Rounds = 2;
-
-void check(bool ok, const QString& what, const QSqlError& error)
-{
-    if (!ok)
-        throw std::runtime_error((what + QStringLiteral(": ") + error.text()).toStdString());
-}
-
-void exec(QSqlDatabase& db, const QString& sql)
-{
-    QSqlQuery q(db);
-    check(q.exec(sql), sql.left(200), q.lastError());
-}
-
-int scalar(QSqlDatabase& db, const QString& sql)
-{
-    QSqlQuery q(db);
-    check(q.exec(sql) && q.next(), sql, q.lastError());
-    return q.value(0).toInt();
-}
-
-// The schema script's statements: split at ";" at line ends, comment lines skipped.
-void runScript(QSqlDatabase& db, const QString& fileName)
-{
-    QFile f(QStringLiteral(ORVILEX_SCHEMA_DIR "/") + fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error("schema script missing: " + fileName.toStdString());
-    QString current;
-    for (QString line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        const QString t = line.trimmed();
-        if (t.startsWith(QLatin1String("--")) || (t.isEmpty() && current.isEmpty()))
-            continue;
-        current += line + QLatin1Char('\n');
-        if (t.endsWith(QLatin1Char(';'))) {
-            exec(db, current);
-            current.clear();
-        }
-    }
-}
-
-QString wellName(int w)
-{
-    return QStringLiteral("Messstelle %1").arg(w, 3, 10, QLatin1Char('0'));
-}
-
-QString paramName(int p)
-{
-    return QStringLiteral("P%1").arg(p, 2, 10, QLatin1Char('0'));
-}
-
-// Inserts rows in blocks of many value tuples.
-class TBlockInserter {
-public:
-    TBlockInserter(QSqlDatabase& db, QString head) : FDb(db), FHead(std::move(head)) {}
-    ~TBlockInserter() { Flush(); }
-    void Add(const QString& tuple)
-    {
-        FRows << tuple;
-        if (FRows.size() >= 500)
-            Flush();
-    }
-    void Flush()
-    {
-        if (FRows.isEmpty())
-            return;
-        exec(FDb, FHead + FRows.join(QLatin1Char(',')));
-        FRows.clear();
-    }
-
-private:
-    QSqlDatabase& FDb;
-    QString FHead;
-    QStringList FRows;
-};
 
 // Wells, parameters, units; with stored > 0 also that many analyses in
 // earlier sampling events of the same wells (with their samples).
 void fillProject(QSqlDatabase& db, int stored, bool postgres)
 {
     check(db.transaction(), QStringLiteral("begin"), db.lastError());
-    {
-        TBlockInserter w(db, QStringLiteral("insert into AQX_MSStamm (ID, KennNr, KennNr2, Bezeichnung) values "));
-        for (int i = 1; i <= Wells; ++i)
-            w.Add(QStringLiteral("(%1, 'B%1', 'K%1', '%2')").arg(i).arg(wellName(i)));
-    }
-    {
-        TBlockInserter p(db, QStringLiteral("insert into AQX_Paramet (ID, ParameterKuerzel, ParameterName, "
-                                            "StandardEinheit, StdMethod_ID) values "));
-        for (int i = 1; i <= StoredParameters; ++i)
-            p.Add(QStringLiteral("(%1, '%2', 'Parameter %1', 'mg/l', %3)")
-                      .arg(i)
-                      .arg(paramName(i))
-                      .arg(i % 2 ? QStringLiteral("1") : QStringLiteral("NULL")));
-    }
-    exec(db, QStringLiteral("insert into AQX_AnalyMethods (ID, MethodName) values (1, 'DIN EN ISO 10304-1')"));
-    exec(db, QStringLiteral("insert into AQX_Einheit (Einheit, KeyNr, UNIT_TYPE) values ('mg/l', '1', 1)"));
-    exec(db, QStringLiteral("insert into AQX_Einheit (Einheit, KeyNr, UNIT_TYPE) values ('-', '0', 0)"));
+    fillLufaProject(db, StoredParameters);
     const int events = stored / StoredParameters;
     {
         TBlockInserter m(db, QStringLiteral("insert into AQX_MeasDate (ID, MesstellenID, MessDatum, Logger, ProgID, "
@@ -162,31 +75,6 @@ void fillProject(QSqlDatabase& db, int stored, bool postgres)
     check(db.commit(), QStringLiteral("commit"), db.lastError());
     if (postgres)
         exec(db, QStringLiteral("analyze"));
-}
-
-// One line per sample: ten value groups, every fifth value below the
-// detection limit, the last parameter without unit.
-void writeLufaFile(const QString& path)
-{
-    QStringList lines{QStringLiteral("Nr;Probenahme;Auftrag;Labor;Messstelle;Matrix;Bemerkung;Parameter;Wert;Einheit;BG")};
-    int n = 0;
-    for (int s = 0; s < SamplesPerWell; ++s) {
-        for (int w = 1; w <= Wells; ++w) {
-            QString line = QStringLiteral("%1;%2.%3.2023 %4:%5;A-%1;LUFA;%6;Wasser;")
-                               .arg(++n)
-                               .arg(1 + s * 2, 2, 10, QLatin1Char('0'))
-                               .arg(1 + s % 12, 2, 10, QLatin1Char('0'))
-                               .arg(8 + w % 9, 2, 10, QLatin1Char('0'))
-                               .arg(w % 60, 2, 10, QLatin1Char('0'))
-                               .arg(wellName(w));
-            for (int p = 1; p <= Parameters; ++p) {
-                const QString value = p % 5 == 0 ? QStringLiteral("<0,05") : QStringLiteral("%1,%2").arg(w + p).arg(s);
-                line += QStringLiteral(";%1;%2;%3;").arg(paramName(p), value, p == Parameters ? QString() : QStringLiteral("mg/l"));
-            }
-            lines << line;
-        }
-    }
-    ansitext::writeLines(path, lines);
 }
 
 // The rows the import wrote (its events are the only ones in 2023).
@@ -225,15 +113,10 @@ double importSeconds(QSqlDatabase& db, const QString& dataSource, const QString&
     return best;
 }
 
-struct TProject {
-    QSqlDatabase Setup;   // for filling and counting
-    QString DataSource;   // what the program connects
-};
-
-void bench(const char* label, const QString& format, TProject& empty, TProject& full, int stored, const QString& file)
+void bench(const char* label, const QString& format, TBenchDatabase& empty, TBenchDatabase& full, int stored, const QString& file)
 {
     const bool postgres = format == QLatin1String("POSTGRESQL");
-    const QString script = postgres ? QStringLiteral("postgresql.sql") : QStringLiteral("sqlite.sql");
+    const QString script = schemaScript(format);
     QElapsedTimer t;
     t.start();
     runScript(empty.Setup, script);
@@ -262,12 +145,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int stored = argc > 1 ? std::max(0, std::atoi(argv[1])) : 1000000;
     QTemporaryDir dir;
-    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toLocal8Bit());
-    SetExecutablePath(dir.filePath(QStringLiteral("orvilex")));
-    ResetDirectoryCaches();
-    CreateProcessObjects();
-    DM_MemTbl_RelationFiles = new TDM_MemTbl_RelationFiles;
-    DM = new TDM;
+    const TBenchProgram program(dir);
     const QString file = dir.filePath(QStringLiteral("lufa.txt"));
     writeLufaFile(file);
     std::printf("Lufa import of %d analyses (%d wells x %d samples x %d parameters), empty project against one "
@@ -275,69 +153,14 @@ int main(int argc, char** argv)
                 Analyses, Wells, SamplesPerWell, Parameters, stored);
     int rc = 0;
     try {
-        {
-            TProject empty, full;
-            empty.DataSource = dir.filePath(QStringLiteral("empty.sqlite"));
-            full.DataSource = dir.filePath(QStringLiteral("full.sqlite"));
-            empty.Setup = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup_empty"));
-            empty.Setup.setDatabaseName(empty.DataSource);
-            full.Setup = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup_full"));
-            full.Setup.setDatabaseName(full.DataSource);
-            check(empty.Setup.open() && full.Setup.open(), QStringLiteral("open"), full.Setup.lastError());
-            bench("SQLite", QStringLiteral("SQLITE"), empty, full, stored, file);
-            empty.Setup.close();
-            full.Setup.close();
-            empty.Setup = full.Setup = QSqlDatabase();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("setup_empty"));
-        QSqlDatabase::removeDatabase(QStringLiteral("setup_full"));
-
-        const QString dsn = qEnvironmentVariable("ORVILEX_PG_DSN");
-        if (!dsn.isEmpty()) {
-            const QString pid = QString::number(QCoreApplication::applicationPid());
-            const QStringList names{QStringLiteral("bench_scale_empty_") + pid, QStringLiteral("bench_scale_full_") + pid};
-            {
-                QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("pg_admin"));
-                admin.setHostName(qEnvironmentVariable("ORVILEX_PG_HOST"));
-                admin.setPort(qEnvironmentVariableIntValue("ORVILEX_PG_PORT"));
-                admin.setUserName(qEnvironmentVariable("ORVILEX_PG_USER"));
-                admin.setDatabaseName(QStringLiteral("postgres"));
-                check(admin.open(), QStringLiteral("open postgres"), admin.lastError());
-                for (const QString& name : names)
-                    exec(admin, QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(name));
-                {
-                    TProject empty, full;
-                    empty.Setup = QSqlDatabase::cloneDatabase(admin, QStringLiteral("setup_pg_empty"));
-                    empty.Setup.setDatabaseName(names[0]);
-                    full.Setup = QSqlDatabase::cloneDatabase(admin, QStringLiteral("setup_pg_full"));
-                    full.Setup.setDatabaseName(names[1]);
-                    check(empty.Setup.open() && full.Setup.open(), QStringLiteral("open bench database"),
-                          full.Setup.lastError());
-                    empty.DataSource = dsn + QStringLiteral(";Initial Catalog=") + names[0];
-                    full.DataSource = dsn + QStringLiteral(";Initial Catalog=") + names[1];
-                    bench("PostgreSQL (ODBC)", QStringLiteral("POSTGRESQL"), empty, full, stored, file);
-                    empty.Setup.close();
-                    full.Setup.close();
-                    empty.Setup = full.Setup = QSqlDatabase();
-                }
-                QSqlDatabase::removeDatabase(QStringLiteral("setup_pg_empty"));
-                QSqlDatabase::removeDatabase(QStringLiteral("setup_pg_full"));
-                for (const QString& name : names)
-                    exec(admin, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
-                admin.close();
-            }
-            QSqlDatabase::removeDatabase(QStringLiteral("pg_admin"));
-        } else {
-            std::printf("PostgreSQL: skipped (ORVILEX_PG_DSN not set)\n");
-        }
+        onSqlite(dir, {QStringLiteral("empty.sqlite"), QStringLiteral("full.sqlite")},
+                 [&](std::vector<TBenchDatabase>& dbs) { bench("SQLite", QStringLiteral("SQLITE"), dbs[0], dbs[1], stored, file); });
+        onPostgres(QStringLiteral("bench_scale"), 2, [&](std::vector<TBenchDatabase>& dbs) {
+            bench("PostgreSQL (ODBC)", QStringLiteral("POSTGRESQL"), dbs[0], dbs[1], stored, file);
+        });
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench failed: %s\n", e.what());
         rc = 1;
     }
-    delete DM;
-    DM = nullptr;
-    delete DM_MemTbl_RelationFiles;
-    DM_MemTbl_RelationFiles = nullptr;
-    FreeProcessObjects();
     return rc;
 }

@@ -17,6 +17,8 @@
 #include "platform/text/ansitext.h"
 #include "platform/ui/progress.h"
 
+#include "benchsupport.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -28,59 +30,10 @@
 
 namespace {
 
+using namespace benchsupport;
+
 const int Years = 10;
 const int Parameters = 20;
-
-QStringList statementsOf(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
-        std::exit(2);
-    }
-    QStringList statements;
-    QString current;
-    for (QString line : QString::fromUtf8(f.readAll()).split('\n')) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        const QString trimmed = line.trimmed();
-        if (trimmed.startsWith("--") || (trimmed.isEmpty() && current.isEmpty()))
-            continue;
-        current += line + '\n';
-        if (trimmed.endsWith(';')) {
-            QString stmt = current.trimmed();
-            stmt.chop(1);
-            statements << stmt;
-            current.clear();
-        }
-    }
-    return statements;
-}
-
-// Inserts rows in blocks of many value tuples.
-class TBlockInserter {
-public:
-    TBlockInserter(TADOConnection& con, QString head) : FCon(con), FHead(std::move(head)) {}
-    ~TBlockInserter() { Flush(); }
-    void Add(const QString& tuple)
-    {
-        FRows << tuple;
-        if (FRows.size() >= 500)
-            Flush();
-    }
-    void Flush()
-    {
-        if (FRows.isEmpty())
-            return;
-        FCon.Execute(FHead + FRows.join(','));
-        FRows.clear();
-    }
-
-private:
-    TADOConnection& FCon;
-    QString FHead;
-    QStringList FRows;
-};
 
 void fill(TADOConnection& con, int wells)
 {
@@ -247,36 +200,11 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int wells = argc > 1 ? std::atoi(argv[1]) : 200;
     QTemporaryDir dir;
-    {
-        TADOConnection con(QStringLiteral("Provider=SQLite;Data Source=%1").arg(dir.filePath("bench.sqlite")));
-        con.Open();
-        for (const QString& st : statementsOf(QStringLiteral(ORVILEX_SCHEMA_DIR) + "/sqlite.sql"))
-            con.Execute(st);
-        runOne("SQLite", con, "SQLITE", dir.path(), wells);
-    }
-    const QByteArray dsn = qgetenv("ORVILEX_PG_DSN");
-    if (dsn.isEmpty()) {
-        std::printf("PostgreSQL   skipped (ORVILEX_PG_DSN not set)\n");
-        return 0;
-    }
-    const QString base = QStringLiteral("Provider=MSDASQL.1;Persist Security Info=False;Data Source=%1").arg(QString::fromLocal8Bit(dsn));
-    const QString db = "orvilex_bench_" + QUuid::createUuid().toString(QUuid::Id128).left(10);
-    {
-        TADOConnection admin(base);
-        admin.Open();
-        admin.Execute("CREATE DATABASE " + db + " ENCODING 'UTF8' TEMPLATE template0");
-    }
-    {
-        TADOConnection con(base + ";Initial Catalog=" + db);
-        con.Open();
-        for (const QString& st : statementsOf(QStringLiteral(ORVILEX_SCHEMA_DIR) + "/postgresql.sql"))
-            con.Execute(st);
-        runOne("PostgreSQL", con, "POSTGRESQL", dir.path(), wells);
-    }
-    {
-        TADOConnection admin(base);
-        admin.Open();
-        admin.Execute("DROP DATABASE IF EXISTS " + db + " WITH (FORCE)");
-    }
+    const TConnectionRun run = [&](TADOConnection& con, const char* label, const QString& format) {
+        runScript(con, schemaScript(format));
+        runOne(label, con, format, dir.path(), wells);
+    };
+    onSqlite(dir, run);
+    onPostgres(run);
     return 0;
 }

@@ -17,6 +17,8 @@
 #include "relation/dm_memtbl_relationfiles.h"
 #include "relation/sampleimportexport.h"
 
+#include "benchsupport.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -29,104 +31,19 @@
 
 namespace {
 
-constexpr int Wells = 200;
-constexpr int SamplesPerWell = 10;
-constexpr int Parameters = 10;
-constexpr int Analyses = Wells * SamplesPerWell * Parameters;
+using namespace benchsupport;
 
-void check(bool ok, const QString& what, const QSqlError& error)
-{
-    if (!ok)
-        throw std::runtime_error((what + QStringLiteral(": ") + error.text()).toStdString());
-}
-
-void exec(QSqlDatabase& db, const QString& sql)
-{
-    QSqlQuery q(db);
-    check(q.exec(sql), sql.left(200), q.lastError());
-}
-
-// The schema script's statements: split at ";" at line ends, comment lines skipped.
-void runScript(QSqlDatabase& db, const QString& fileName)
-{
-    QFile f(QStringLiteral(ORVILEX_SCHEMA_DIR "/") + fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error("schema script missing: " + fileName.toStdString());
-    QString current;
-    for (QString line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        const QString t = line.trimmed();
-        if (t.startsWith(QLatin1String("--")) || (t.isEmpty() && current.isEmpty()))
-            continue;
-        current += line + QLatin1Char('\n');
-        if (t.endsWith(QLatin1Char(';'))) {
-            exec(db, current);
-            current.clear();
-        }
-    }
-}
-
-QString wellName(int w)
-{
-    return QStringLiteral("Messstelle %1").arg(w, 3, 10, QLatin1Char('0'));
-}
-
-QString paramName(int p)
-{
-    return QStringLiteral("P%1").arg(p, 2, 10, QLatin1Char('0'));
-}
+constexpr int Wells = LufaWells;
+constexpr int SamplesPerWell = LufaSamplesPerWell;
+constexpr int Parameters = LufaParameters;
+constexpr int Analyses = LufaAnalyses;
 
 // Wells, parameters (half of them with a standard method) and units.
 void fillProject(QSqlDatabase& db)
 {
     check(db.transaction(), QStringLiteral("begin"), db.lastError());
-    for (int w = 1; w <= Wells; ++w)
-        exec(db, QStringLiteral("insert into AQX_MSStamm (ID, KennNr, KennNr2, Bezeichnung) values (%1, 'B%1', 'K%1', '%2')")
-                     .arg(w)
-                     .arg(wellName(w)));
-    for (int p = 1; p <= Parameters; ++p)
-        exec(db, QStringLiteral("insert into AQX_Paramet (ID, ParameterKuerzel, ParameterName, StandardEinheit, "
-                                "StdMethod_ID) values (%1, '%2', 'Parameter %1', 'mg/l', %3)")
-                     .arg(p)
-                     .arg(paramName(p))
-                     .arg(p % 2 ? QStringLiteral("1") : QStringLiteral("NULL")));
-    exec(db, QStringLiteral("insert into AQX_AnalyMethods (ID, MethodName) values (1, 'DIN EN ISO 10304-1')"));
-    exec(db, QStringLiteral("insert into AQX_Einheit (Einheit, KeyNr, UNIT_TYPE) values ('mg/l', '1', 1)"));
-    exec(db, QStringLiteral("insert into AQX_Einheit (Einheit, KeyNr, UNIT_TYPE) values ('-', '0', 0)"));
+    fillLufaProject(db, Parameters);
     check(db.commit(), QStringLiteral("commit"), db.lastError());
-}
-
-// One line per sample: ten value groups, every fifth value below the
-// detection limit, pH-like values without unit.
-void writeLufaFile(const QString& path)
-{
-    QStringList lines{QStringLiteral("Nr;Probenahme;Auftrag;Labor;Messstelle;Matrix;Bemerkung;Parameter;Wert;Einheit;BG")};
-    int n = 0;
-    for (int s = 0; s < SamplesPerWell; ++s) {
-        for (int w = 1; w <= Wells; ++w) {
-            QString line = QStringLiteral("%1;%2.%3.2023 %4:%5;A-%1;LUFA;%6;Wasser;")
-                               .arg(++n)
-                               .arg(1 + s * 2, 2, 10, QLatin1Char('0'))
-                               .arg(1 + s % 12, 2, 10, QLatin1Char('0'))
-                               .arg(8 + w % 9, 2, 10, QLatin1Char('0'))
-                               .arg(w % 60, 2, 10, QLatin1Char('0'))
-                               .arg(wellName(w));
-            for (int p = 1; p <= Parameters; ++p) {
-                const QString value = p % 5 == 0 ? QStringLiteral("<0,05") : QStringLiteral("%1,%2").arg(w + p).arg(s);
-                line += QStringLiteral(";%1;%2;%3;").arg(paramName(p), value, p == Parameters ? QString() : QStringLiteral("mg/l"));
-            }
-            lines << line;
-        }
-    }
-    ansitext::writeLines(path, lines);
-}
-
-int scalar(QSqlDatabase& db, const QString& sql)
-{
-    QSqlQuery q(db);
-    check(q.exec(sql) && q.next(), sql, q.lastError());
-    return q.value(0).toInt();
 }
 
 // The floor: the same number of rows with one prepared statement in one
@@ -185,7 +102,7 @@ RunFigures importOnce(const QString& file)
 void bench(const char* label, const QString& dataSource, const QString& format, QSqlDatabase& setup,
            const QString& file)
 {
-    runScript(setup, format == QLatin1String("SQLITE") ? QStringLiteral("sqlite.sql") : QStringLiteral("postgresql.sql"));
+    runScript(setup, schemaScript(format));
     fillProject(setup);
     if (!DM->SetDatabaseName(dataSource, format, QString(), QString(), QString(), false))
         throw std::runtime_error("the program could not connect the project");
@@ -214,63 +131,22 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toLocal8Bit());
-    SetExecutablePath(dir.filePath(QStringLiteral("orvilex")));
-    ResetDirectoryCaches();
-    CreateProcessObjects();
-    DM_MemTbl_RelationFiles = new TDM_MemTbl_RelationFiles;
-    DM = new TDM;
+    const TBenchProgram program(dir);
     const QString file = dir.filePath(QStringLiteral("lufa.txt"));
     writeLufaFile(file);
     std::printf("Lufa import: %d wells x %d samples x %d parameters = %d analyses\n", Wells, SamplesPerWell, Parameters,
                 Analyses);
     int rc = 0;
     try {
-        {
-            const QString path = dir.filePath(QStringLiteral("bench.sqlite"));
-            QSqlDatabase setup = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup_sqlite"));
-            setup.setDatabaseName(path);
-            check(setup.open(), QStringLiteral("open"), setup.lastError());
-            bench("SQLite", path, QStringLiteral("SQLITE"), setup, file);
-            setup.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("setup_sqlite"));
-
-        const QString dsn = qEnvironmentVariable("ORVILEX_PG_DSN");
-        if (!dsn.isEmpty()) {
-            const QString name = QStringLiteral("bench_lufa_%1").arg(QCoreApplication::applicationPid());
-            {
-                QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("pg_admin"));
-                admin.setHostName(qEnvironmentVariable("ORVILEX_PG_HOST"));
-                admin.setPort(qEnvironmentVariableIntValue("ORVILEX_PG_PORT"));
-                admin.setUserName(qEnvironmentVariable("ORVILEX_PG_USER"));
-                admin.setDatabaseName(QStringLiteral("postgres"));
-                check(admin.open(), QStringLiteral("open postgres"), admin.lastError());
-                exec(admin, QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(name));
-                {
-                    QSqlDatabase setup = QSqlDatabase::cloneDatabase(admin, QStringLiteral("setup_pg"));
-                    setup.setDatabaseName(name);
-                    check(setup.open(), QStringLiteral("open bench database"), setup.lastError());
-                    bench("PostgreSQL (ODBC)", dsn + QStringLiteral(";Initial Catalog=") + name,
-                          QStringLiteral("POSTGRESQL"), setup, file);
-                    setup.close();
-                }
-                QSqlDatabase::removeDatabase(QStringLiteral("setup_pg"));
-                exec(admin, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
-                admin.close();
-            }
-            QSqlDatabase::removeDatabase(QStringLiteral("pg_admin"));
-        } else {
-            std::printf("PostgreSQL: skipped (ORVILEX_PG_DSN not set)\n");
-        }
+        onSqlite(dir, {QStringLiteral("bench.sqlite")}, [&](std::vector<TBenchDatabase>& dbs) {
+            bench("SQLite", dbs[0].DataSource, QStringLiteral("SQLITE"), dbs[0].Setup, file);
+        });
+        onPostgres(QStringLiteral("bench_lufa"), 1, [&](std::vector<TBenchDatabase>& dbs) {
+            bench("PostgreSQL (ODBC)", dbs[0].DataSource, QStringLiteral("POSTGRESQL"), dbs[0].Setup, file);
+        });
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench failed: %s\n", e.what());
         rc = 1;
     }
-    delete DM;
-    DM = nullptr;
-    delete DM_MemTbl_RelationFiles;
-    DM_MemTbl_RelationFiles = nullptr;
-    FreeProcessObjects();
     return rc;
 }

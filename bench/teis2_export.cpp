@@ -22,6 +22,8 @@
 #include "relation/dm_memtbl_relationfiles.h"
 #include "relation/sampleimportexport.h"
 
+#include "benchsupport.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -36,65 +38,10 @@
 
 namespace {
 
+using namespace benchsupport;
+
 const int Years = 10;
 const int Parameters = 20;
-
-void check(bool ok, const QString& what, const QSqlError& error)
-{
-    if (!ok)
-        throw std::runtime_error((what + QStringLiteral(": ") + error.text()).toStdString());
-}
-
-void exec(QSqlDatabase& db, const QString& sql)
-{
-    QSqlQuery q(db);
-    check(q.exec(sql), sql.left(200), q.lastError());
-}
-
-// A script's statements: split at ";" at line ends, comment lines skipped.
-void runScript(QSqlDatabase& db, const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error("script missing: " + path.toStdString());
-    QString current;
-    for (QString line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        const QString t = line.trimmed();
-        if (t.startsWith(QLatin1String("--")) || (t.isEmpty() && current.isEmpty()))
-            continue;
-        current += line + QLatin1Char('\n');
-        if (t.endsWith(QLatin1Char(';'))) {
-            exec(db, current);
-            current.clear();
-        }
-    }
-}
-
-// Inserts rows in blocks of many value tuples.
-class TBlockInserter {
-public:
-    TBlockInserter(QSqlDatabase& db, QString head) : FDb(db), FHead(std::move(head)) {}
-    ~TBlockInserter() { Flush(); }
-    void Add(const QString& tuple)
-    {
-        FRows << tuple;
-        if (FRows.size() >= 500)
-            Flush();
-    }
-    void Flush()
-    {
-        if (!FRows.isEmpty())
-            exec(FDb, FHead + FRows.join(QLatin1Char(',')));
-        FRows.clear();
-    }
-
-private:
-    QSqlDatabase& FDb;
-    QString FHead;
-    QStringList FRows;
-};
 
 QString code(int p)
 {
@@ -226,8 +173,7 @@ void bench(const char* name, const QString& dataSource, const QString& format, Q
 {
     QElapsedTimer t;
     t.start();
-    runScript(setup, QStringLiteral(ORVILEX_SCHEMA_DIR "/")
-                         + (format == QLatin1String("SQLITE") ? QStringLiteral("sqlite.sql") : QStringLiteral("postgresql.sql")));
+    runScript(setup, schemaScript(format));
     fill(setup, wells);
     // The planner's statistics, as the server's autovacuum would gather them.
     if (format == QLatin1String("POSTGRESQL"))
@@ -286,12 +232,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int wells = argc > 1 ? std::atoi(argv[1]) : 200;
     QTemporaryDir dir;
-    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toLocal8Bit());
-    SetExecutablePath(dir.filePath(QStringLiteral("orvilex")));
-    ResetDirectoryCaches();
-    CreateProcessObjects();
-    DM_MemTbl_RelationFiles = new TDM_MemTbl_RelationFiles;
-    DM = new TDM;
+    const TBenchProgram program(dir);
     int rc = 0;
     try {
         const QString paramFile = dir.filePath(QStringLiteral("teisparams.sqlite"));
@@ -300,51 +241,16 @@ int main(int argc, char** argv)
         QString error;
         if (!params.LoadFrom(paramFile, error))
             throw std::runtime_error(error.toStdString());
-        {
-            const QString path = dir.filePath(QStringLiteral("bench.sqlite"));
-            QSqlDatabase setup = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup_sqlite"));
-            setup.setDatabaseName(path);
-            check(setup.open(), QStringLiteral("open"), setup.lastError());
-            bench("SQLite", path, QStringLiteral("SQLITE"), setup, dir.path(), params, wells);
-            setup.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("setup_sqlite"));
-
-        const QString dsn = qEnvironmentVariable("ORVILEX_PG_DSN");
-        if (dsn.isEmpty()) {
-            std::printf("PostgreSQL skipped (ORVILEX_PG_DSN not set)\n");
-        } else {
-            const QString name = QStringLiteral("bench_teis2_%1").arg(QCoreApplication::applicationPid());
-            {
-                QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("pg_admin"));
-                admin.setHostName(qEnvironmentVariable("ORVILEX_PG_HOST"));
-                admin.setPort(qEnvironmentVariableIntValue("ORVILEX_PG_PORT"));
-                admin.setUserName(qEnvironmentVariable("ORVILEX_PG_USER"));
-                admin.setDatabaseName(QStringLiteral("postgres"));
-                check(admin.open(), QStringLiteral("open postgres"), admin.lastError());
-                exec(admin, QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(name));
-                {
-                    QSqlDatabase setup = QSqlDatabase::cloneDatabase(admin, QStringLiteral("setup_pg"));
-                    setup.setDatabaseName(name);
-                    check(setup.open(), QStringLiteral("open bench database"), setup.lastError());
-                    bench("PostgreSQL", dsn + QStringLiteral(";Initial Catalog=") + name, QStringLiteral("POSTGRESQL"),
-                          setup, dir.path(), params, wells);
-                    setup.close();
-                }
-                QSqlDatabase::removeDatabase(QStringLiteral("setup_pg"));
-                exec(admin, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
-                admin.close();
-            }
-            QSqlDatabase::removeDatabase(QStringLiteral("pg_admin"));
-        }
+        onSqlite(dir, {QStringLiteral("bench.sqlite")}, [&](std::vector<TBenchDatabase>& dbs) {
+            bench("SQLite", dbs[0].DataSource, QStringLiteral("SQLITE"), dbs[0].Setup, dir.path(), params, wells);
+        });
+        onPostgres(QStringLiteral("bench_teis2"), 1, [&](std::vector<TBenchDatabase>& dbs) {
+            bench("PostgreSQL", dbs[0].DataSource, QStringLiteral("POSTGRESQL"), dbs[0].Setup, dir.path(), params,
+                  wells);
+        });
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench failed: %s\n", e.what());
         rc = 1;
     }
-    delete DM;
-    DM = nullptr;
-    delete DM_MemTbl_RelationFiles;
-    DM_MemTbl_RelationFiles = nullptr;
-    FreeProcessObjects();
     return rc;
 }

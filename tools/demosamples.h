@@ -16,6 +16,8 @@
 #include "platform/text/ansitext.h"
 #include "platform/workbook/xlsworkbook.h"
 
+#include "../tests/support/workbookrows.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QString>
@@ -27,7 +29,7 @@
 namespace demosamples {
 
 using Sheet = std::pair<QString, std::vector<QStringList>>;
-using Workbook = std::vector<Sheet>;
+using Workbook = testsupport::WorkbookSheets;
 
 // One import format's sample: the format id of the format table, the file
 // (or folder of files) chosen in its dialog and its relation workbook (empty:
@@ -322,19 +324,6 @@ inline std::vector<WorkbookFile> Workbooks()
     };
 }
 
-inline void WriteWorkbook(const QString& path, const Workbook& sheets)
-{
-    TXlsWorkbook book;
-    for (size_t i = 0; i < sheets.size(); ++i) {
-        TXlsSheet& sheet = i == 0 ? book.Sheet(0) : book.Add(sheets[i].first);
-        sheet.SetName(sheets[i].first);
-        for (size_t r = 0; r < sheets[i].second.size(); ++r)
-            for (int c = 0; c < sheets[i].second[r].size(); ++c)
-                sheet.SetAsString(c, int(r), sheets[i].second[r].at(c));
-    }
-    book.SaveToFile(path);
-}
-
 } // namespace detail
 
 // The settings of the export dialogs that keep them in the administration
@@ -385,7 +374,7 @@ inline bool WriteSamples(const QString& adminDir, QString& error)
             ansitext::writeLines(path, f.Lines);
         }
         for (const detail::WorkbookFile& w : detail::Workbooks())
-            detail::WriteWorkbook(folder.filePath(w.Name), w.Sheets);
+            testsupport::writeWorkbook(folder.filePath(w.Name), w.Sheets);
         WriteExportSettings(adminDir);
     } catch (const Exception& e) {
         error = e.Message();

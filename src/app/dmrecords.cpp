@@ -9,6 +9,7 @@
 #include "app/aqxsettings.h"
 #include "app/datamodule.h"
 #include "db/betteradodataset.h"
+#include "db/datasethelpers.h"
 #include "db/sqldialect.h"
 #include "platform/rtl/sysutils.h"
 #include "lib/textutils.h"
@@ -152,32 +153,6 @@ struct TRecordStatement {
 
 namespace {
 
-// The LIKE pattern that matches every text beginning with prefix: "%" and
-// "_" (and "[" where it is a wildcard) in the prefix match only themselves.
-// escapeClause receives the ESCAPE clause the pattern needs (often none).
-QString likePrefixPattern(const QString& format, const QString& prefix, QString& escapeClause)
-{
-    escapeClause.clear();
-    QString p = prefix;
-    if (format == QLatin1String("MSACCESS")) {
-        p.replace(u'[', QStringLiteral("[[]"));
-        p.replace(u'%', QStringLiteral("[%]"));
-        p.replace(u'_', QStringLiteral("[_]"));
-        return QuotedStr(p + u'%');
-    }
-    const bool bracketWildcard = format == QLatin1String("MSSQL") || format == QLatin1String("MSSQLCE");
-    const bool special = p.contains(u'%') || p.contains(u'_') || (bracketWildcard && p.contains(u'['));
-    if (!special)
-        return QuotedStr(p + u'%');
-    p.replace(u'!', QStringLiteral("!!"));
-    p.replace(u'%', QStringLiteral("!%"));
-    p.replace(u'_', QStringLiteral("!_"));
-    if (bracketWildcard)
-        p.replace(u'[', QStringLiteral("!["));
-    escapeClause = QStringLiteral(" escape '!'");
-    return QuotedStr(p + u'%');
-}
-
 // Table and column names come from the program's code; anything else is refused.
 void checkIdentifiers(std::initializer_list<QString> names)
 {
@@ -210,53 +185,11 @@ void postKeepingTransaction(TADOConnection* con, TDataSet* ds)
     con->ReleaseSavepoint(name);
 }
 
-// Closes the dataset when the operation ends, also on an error.
-class TCloseOnExit {
-public:
-    explicit TCloseOnExit(TDataSet* ds) : FDataSet(ds) {}
-    ~TCloseOnExit()
-    {
-        try {
-            FDataSet->Close();
-        } catch (...) {
-        }
-    }
-    TCloseOnExit(const TCloseOnExit&) = delete;
-    TCloseOnExit& operator=(const TCloseOnExit&) = delete;
-
-private:
-    TDataSet* FDataSet;
-};
-
 // The message of a failed database operation.
 QString exceptionText(const std::exception& e)
 {
     const auto* own = dynamic_cast<const Exception*>(&e);
     return (own ? own->Message() : QString::fromUtf8(e.what())).trimmed();
-}
-
-// Drops a row that could not be posted.
-void cancelPending(TDataSet* ds)
-{
-    try {
-        if (ds->State() == dsInsert || ds->State() == dsEdit)
-            ds->Cancel();
-    } catch (...) {
-    }
-}
-
-// Writes a date-time into a field. Date columns take the value as it is; a
-// text column (dates on SQLite) takes the stored form "yyyy-mm-dd hh:nn:ss",
-// which compares correctly with the dialect's literals.
-void setDateField(TField* field, TDateTime value)
-{
-    if (field->IsText()) {
-        int y, m, d, h, n, s, ms;
-        DecodeDateTime(value, y, m, d, h, n, s, ms);
-        field->SetAsString(QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", y, m, d, h, n, s));
-    } else {
-        field->SetAsDateTime(value);
-    }
 }
 
 // Appends one row with a new key from the key manager and posts it; fill sets
@@ -284,7 +217,7 @@ int appendWithNewKey(TADOConnection* con, TBetterADODataSet* ds, const QString& 
             // No read-back from the driver: the newest key is the one just made.
             return con->ExecuteScalar(QStringLiteral("select Max(%1) from %2").arg(keyField, table)).toInt();
         } catch (...) {
-            cancelPending(ds);
+            CancelPending(ds);
             if (attempt > 0 || id == -1)
                 throw;
             int fresh = id;
@@ -327,16 +260,16 @@ void updateLastDate(TBetterADODataSet* q, const QString& field, int mid, TDateTi
                 f->Clear();
             } else if (ms(dt) != ms(f->AsDateTime())) {
                 q->Edit();
-                setDateField(f, dt);
+                SetDateField(f, dt);
             }
         } else if (dt > 1.0) {
             q->Edit();
-            setDateField(f, dt);
+            SetDateField(f, dt);
         }
         if (q->State() == dsEdit)
             postKeepingTransaction(q->Connection(), q);
     } catch (const std::exception&) {
-        cancelPending(q);
+        CancelPending(q);
     }
 }
 
@@ -463,14 +396,7 @@ int firstID(TBetterADODataSet* q, const TRecordStatement& statement)
     TADOConnection* con = q->Connection();
     if (con && con->IsSQLite() && statement.Bindable())
         return con->ExecutePreparedScalar(statement.Fill(true), statement.Bound()).toInt();
-    TCloseOnExit closer(q);
-    q->Close();
-    q->SetCommandText(statement.Fill(false));
-    q->Open();
-    if (q->IsEmpty())
-        return 0;
-    q->First();
-    return q->FieldByName(QStringLiteral("ID"))->AsInteger();
+    return FirstID(q, statement.Fill(false));
 }
 
 // The look-up of a well's event within 10 seconds of DT; further conditions
@@ -526,7 +452,7 @@ int TDM::InsertMeasDate(int MsId, TDateTime DT, const QString& log, int ProgID, 
             q->Open();
         const int id = appendWithNewKey(conAQX, q, QStringLiteral("AQX_MeasDate"), QStringLiteral("ID"), [&] {
             q->FieldByName(QStringLiteral("MesstellenID"))->SetAsInteger(MsId);
-            setDateField(q->FieldByName(QStringLiteral("MessDatum")), DT);
+            SetDateField(q->FieldByName(QStringLiteral("MessDatum")), DT);
             q->FieldByName(QStringLiteral("Logger"))->SetAsString(mediumCode(log));
             q->FieldByName(QStringLiteral("ProgID"))->SetAsInteger(ProgID);
             q->FieldByName(QStringLiteral("Depth"))->SetAsFloat(Depth == -1 ? 0.0 : Depth);
@@ -545,7 +471,7 @@ int TDM::InsertMeasDate(int MsId, TDateTime DT, const QString& log, int ProgID, 
         return id;
     } catch (const std::exception& e) {
         FLastRecordError = exceptionText(e);
-        cancelPending(q);
+        CancelPending(q);
         NoteBatchWrite(false);
         return 0;
     }
@@ -597,15 +523,7 @@ bool TDM::InsertProbeEmpty(int PID, bool fUProgDone, double z1, double z2)
 
 bool TDM::CheckAnalysis(int DID, int ParaID)
 {
-    TBetterADODataSet* q = _qryAnalysenCheck;
-    TCloseOnExit closer(q);
-    q->Close();
-    if (!q->Prepared)
-        q->Prepared = true;
-    q->Parameters().ParamByName(QStringLiteral("ID"))->SetAsInteger(DID);
-    q->Parameters().ParamByName(QStringLiteral("PID"))->SetAsInteger(ParaID);
-    q->Open();
-    return !q->IsEmpty();
+    return FindsAnalysis(_qryAnalysenCheck, DID, ParaID);
 }
 
 namespace {
@@ -671,7 +589,7 @@ int TDM::GetImportID(const QString& Filename, const QString& FileContent, const 
         if (!q->Active())
             q->Open();
         return appendWithNewKey(conAQX, q, QStringLiteral("AQX_Imports"), QStringLiteral("ID"), [&] {
-            setDateField(q->FieldByName(QStringLiteral("ImportDate")), Now());
+            SetDateField(q->FieldByName(QStringLiteral("ImportDate")), Now());
             q->FieldByName(QStringLiteral("ImportedBy"))->SetAsString(ImportType.left(ImportedByWidth));
             q->FieldByName(QStringLiteral("FileOrDir"))->SetAsString(Filename.left(FileOrDirWidth));
             q->FieldByName(QStringLiteral("NoOfFiles"))->SetAsInteger(NoOfFiles);
@@ -679,7 +597,7 @@ int TDM::GetImportID(const QString& Filename, const QString& FileContent, const 
         });
     } catch (const std::exception& e) {
         FLastRecordError = exceptionText(e);
-        cancelPending(q);
+        CancelPending(q);
         return 0;
     }
 }
@@ -712,7 +630,7 @@ int TDM::CheckCatalog(const QString& tbl_name, const QString& id_fld, const QStr
     if (tbl_name.toLower() == QLatin1String("aqx_analymethods")) {
         // A method matches by its beginning.
         QString escape;
-        const QString pattern = likePrefixPattern(currentFormat(), txt_val, escape);
+        const QString pattern = LikePrefixPattern(currentFormat(), txt_val, escape);
         ds->SetCommandText(QStringLiteral("select * from %1 where %2 like %3").arg(tbl_name, txt_fld, pattern) + escape);
     } else {
         ds->SetCommandText(QStringLiteral("select * from %1 where %2=%3").arg(tbl_name, txt_fld, QuotedStr(txt_val)));
@@ -736,7 +654,7 @@ int TDM::CheckCatalog(const QString& tbl_name, const QString& id_fld, const QStr
             fill();
             postKeepingTransaction(conAQX, ds.get());
         } catch (...) {
-            cancelPending(ds.get());
+            CancelPending(ds.get());
             throw;
         }
         return 0;

@@ -8,6 +8,7 @@
 #include "export/leveltesting.h"
 #include "platform/ui/progress.h"
 #include "platform/workbook/xlsworkbook.h"
+#include "support/workbookrows.h"
 
 #include <QFile>
 
@@ -29,13 +30,7 @@ void writeWorkbook(const QString& path, const QString& keyOfWell1 = "12345")
         {keyOfWell1, "4711", "2"},
         {"67", QString::fromUtf8("Brunnen Süd; alt"), "3"},
     };
-    TXlsWorkbook book;
-    TXlsSheet& sheet = book.Sheet(0);
-    sheet.SetName("GWMS");
-    for (size_t r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < rows[r].size(); ++c)
-            sheet.SetAsString(c, int(r), rows[r].at(c));
-    book.SaveToFile(path);
+    testsupport::writeWorkbook(path, {{QStringLiteral("GWMS"), rows}});
 }
 
 class HygrisExportTest : public LevelExportTest {

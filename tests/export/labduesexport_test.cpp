@@ -20,6 +20,7 @@
 #include "relation/dm_memtbl_relationfiles.h"
 #include "relation/sampleimportexport.h"
 #include "support/scriptedinteraction.h"
+#include "support/workbookrows.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -79,15 +80,7 @@ void writeWorkbook(const QString& path)
          {{"extern", "intern"}, {"mg/L", "mg/l"}, {"ug/L", QString::fromUtf8("µg/l")}, {"mmol/L", "mmol/l"}}},
         {QStringLiteral("VERFAHREN"), {{"Nr", "extern", "intern", "Typ"}, {"1", "D19", "DIN 38405", "A"}}},
     };
-    TXlsWorkbook book;
-    for (size_t i = 0; i < sheets.size(); ++i) {
-        TXlsSheet& sheet = i == 0 ? book.Sheet(0) : book.Add(sheets[i].first);
-        sheet.SetName(sheets[i].first);
-        for (size_t r = 0; r < sheets[i].second.size(); ++r)
-            for (int c = 0; c < sheets[i].second[r].size(); ++c)
-                sheet.SetAsString(c, int(r), sheets[i].second[r].at(c));
-    }
-    book.SaveToFile(path);
+    testsupport::writeWorkbook(path, sheets);
 }
 
 class LabduesExportTest : public testsupport::DbTest {

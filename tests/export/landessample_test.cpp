@@ -10,6 +10,7 @@
 #include "platform/ado/memtableeh.h"
 #include "platform/ui/progress.h"
 #include "relation/sampleimportexport.h"
+#include "support/workbookrows.h"
 
 #include <QDir>
 
@@ -18,22 +19,9 @@ using namespace landestest;
 namespace {
 
 // A relation workbook: sheets of rows; a cell "n:<number>" is a number cell.
-QString WriteRelationWorkbook(const QString& fileName, const std::vector<std::pair<QString, std::vector<QStringList>>>& sheets)
+QString WriteRelationWorkbook(const QString& fileName, const testsupport::WorkbookSheets& sheets)
 {
-    TXlsWorkbook book;
-    for (size_t i = 0; i < sheets.size(); ++i) {
-        TXlsSheet& sheet = i == 0 ? book.Sheet(0) : book.Add(sheets[i].first);
-        sheet.SetName(sheets[i].first);
-        for (size_t r = 0; r < sheets[i].second.size(); ++r)
-            for (int c = 0; c < sheets[i].second[r].size(); ++c) {
-                const QString cell = sheets[i].second[r].at(c);
-                if (cell.startsWith(QLatin1String("n:")))
-                    sheet.SetAsFloat(c, int(r), cell.mid(2).toDouble());
-                else if (!cell.isEmpty())
-                    sheet.SetAsString(c, int(r), cell);
-            }
-    }
-    return book.SaveToFile(fileName);
+    return testsupport::writeTypedWorkbook(fileName, sheets);
 }
 
 QStringList Rows(TMemTableEh* table, const QStringList& fields)

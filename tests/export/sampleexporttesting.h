@@ -14,6 +14,7 @@
 #include "platform/ado/memtableeh.h"
 #include "platform/workbook/xlsworkbook.h"
 #include "relation/dm_memtbl_relationfiles.h"
+#include "support/workbookrows.h"
 
 #include <QTemporaryDir>
 #include <utility>
@@ -21,20 +22,8 @@
 
 namespace exporttest {
 
-using Sheets = std::vector<std::pair<QString, std::vector<QStringList>>>;
-
-inline void writeWorkbook(const QString& path, const Sheets& sheets)
-{
-    TXlsWorkbook book;
-    for (size_t i = 0; i < sheets.size(); ++i) {
-        TXlsSheet& sheet = i == 0 ? book.Sheet(0) : book.Add(sheets[i].first);
-        sheet.SetName(sheets[i].first);
-        for (size_t r = 0; r < sheets[i].second.size(); ++r)
-            for (int c = 0; c < sheets[i].second[r].size(); ++c)
-                sheet.SetAsString(c, int(r), sheets[i].second[r].at(c));
-    }
-    book.SaveToFile(path);
-}
+using Sheets = testsupport::WorkbookSheets;
+using testsupport::writeWorkbook;
 
 inline void runFixtureScript(testsupport::TestDatabase& db, const QString& relative)
 {

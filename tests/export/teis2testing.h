@@ -11,6 +11,7 @@
 #include "platform/workbook/xlsworkbook.h"
 #include "relation/dm_memtbl_relationfiles.h"
 #include "relation/sampleimportexport.h"
+#include "support/workbookrows.h"
 
 #include <QDir>
 #include <QSqlDatabase>
@@ -70,15 +71,7 @@ inline void writeTeisWorkbook(const QString& path, const std::vector<QStringList
     };
     for (const QStringList& row : moreParams)
         sheets[1].second.push_back(row);
-    TXlsWorkbook book;
-    for (size_t i = 0; i < sheets.size(); ++i) {
-        TXlsSheet& sheet = i == 0 ? book.Sheet(0) : book.Add(sheets[i].first);
-        sheet.SetName(sheets[i].first);
-        for (size_t r = 0; r < sheets[i].second.size(); ++r)
-            for (int c = 0; c < sheets[i].second[r].size(); ++c)
-                sheet.SetAsString(c, int(r), sheets[i].second[r].at(c));
-    }
-    book.SaveToFile(path);
+    testsupport::writeWorkbook(path, sheets);
 }
 
 // Fills the data module's well table as the selection dialog does.

@@ -13,6 +13,7 @@
 #include "platform/ui/progress.h"
 #include "platform/workbook/workbookdump.h"
 #include "platform/workbook/xlsworkbook.h"
+#include "support/workbookrows.h"
 
 #include <QDir>
 #include <QFile>
@@ -284,15 +285,7 @@ TEST_P(WafisExportTest, RelationWorkbookGivesKeysAndTargetUnits)
             {"PARAMETER", {{"Gruppe", "extern", "intern", "Einheit"}, {"A", "FE", "Fe", "mg/l"}}},
             {"EINHEITEN", {{"extern", "intern"}, {"mg/l", "mg/l"}}},
         };
-        TXlsWorkbook book;
-        for (size_t i = 0; i < sheets.size(); ++i) {
-            TXlsSheet& sheet = i == 0 ? book.Sheet(0) : book.Add(sheets[i].first);
-            sheet.SetName(sheets[i].first);
-            for (size_t r = 0; r < sheets[i].second.size(); ++r)
-                for (int c = 0; c < sheets[i].second[r].size(); ++c)
-                    sheet.SetAsString(c, int(r), sheets[i].second[r].at(c));
-        }
-        book.SaveToFile(workbook);
+        testsupport::writeWorkbook(workbook, sheets);
     }
     struct Case {
         const char* name;

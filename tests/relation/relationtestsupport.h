@@ -7,6 +7,7 @@
 #include "platform/workbook/xlsworkbook.h"
 #include "relation/dm_memtbl_relationfiles.h"
 #include "relation/sampleimportexport.h"
+#include "support/workbookrows.h"
 
 #include <QDir>
 #include <QString>
@@ -57,20 +58,10 @@ struct SheetSpec {
 
 inline QString WriteWorkbook(const QString& fileName, const std::vector<SheetSpec>& sheets)
 {
-    TXlsWorkbook book;
-    for (size_t i = 0; i < sheets.size(); ++i) {
-        TXlsSheet& sheet = i == 0 ? book.Sheet(0) : book.Add(sheets[i].name);
-        sheet.SetName(sheets[i].name);
-        for (size_t r = 0; r < sheets[i].rows.size(); ++r)
-            for (int c = 0; c < sheets[i].rows[r].size(); ++c) {
-                const QString cell = sheets[i].rows[r].at(c);
-                if (cell.startsWith(QLatin1String("n:")))
-                    sheet.SetAsFloat(c, int(r), cell.mid(2).toDouble());
-                else if (!cell.isEmpty())
-                    sheet.SetAsString(c, int(r), cell);
-            }
-    }
-    return book.SaveToFile(fileName);
+    testsupport::WorkbookSheets rows;
+    for (const SheetSpec& sheet : sheets)
+        rows.emplace_back(sheet.name, sheet.rows);
+    return testsupport::writeTypedWorkbook(fileName, rows);
 }
 
 // The rows of a table, fields joined by "|" (Null as empty, floats with ".").

@@ -74,6 +74,13 @@ void TWellEventRows::Close()
     FDataSet->Close();
 }
 
+QString WellSamplingEventsCommandText(const TExportDateRange& range, const QString& dbFormat)
+{
+    return QStringLiteral("select * from AQX_MeasDate where Logger=%1 and MesstellenID=:MID and %2 order by MessDatum")
+        .arg(QuotedStr(QStringLiteral("0")),
+             range.SqlCondition(QStringLiteral("MessDatum"), TDateRangeBound::WholeEndDay, dbFormat));
+}
+
 QString WellSamplingRowsCommandText(const QString& table, const TExportDateRange& range, const QString& dbFormat,
                                     const QString& order, const QString& condition)
 {
@@ -87,6 +94,15 @@ QString WellSamplingRowsCommandText(const QString& table, const TExportDateRange
     if (!order.isEmpty())
         sql += QStringLiteral(", ") + order;
     return sql;
+}
+
+void SetWellSamplingCommands(TBetterADODataSet* events, TWellEventRows& samples, TWellEventRows& analyses,
+                             const TExportDateRange& range, const QString& dbFormat)
+{
+    SetExportCommand(events, WellSamplingEventsCommandText(range, dbFormat), "MID");
+    samples.SetCommand(WellSamplingRowsCommandText(QStringLiteral("AQX_Proben"), range, dbFormat));
+    analyses.SetCommand(WellSamplingRowsCommandText(QStringLiteral("AQX_Analysen"), range, dbFormat,
+                                                    QStringLiteral("X.ParameterID")));
 }
 
 QString WellLevelAttributesCommandText(const TExportDateRange& range, const QString& dbFormat)

@@ -54,6 +54,10 @@ private:
     QHash<int, QVector<int>> FRows; // event ID -> record numbers
 };
 
+// The command text of the well's sampling events (not logger events) in the
+// range, by date: parameter "MID" the well.
+QString WellSamplingEventsCommandText(const TExportDateRange& range, const QString& dbFormat);
+
 // The command text of the rows of a table (alias X, event ID in X.DatumID)
 // that belong to the well's sampling events (not logger events) in the range:
 // parameter "ID" the well; X's columns; the rows by event, then by `order`
@@ -61,6 +65,13 @@ private:
 // empty) narrows the rows.
 QString WellSamplingRowsCommandText(const QString& table, const TExportDateRange& range, const QString& dbFormat,
                                     const QString& order = QString(), const QString& condition = QString());
+
+// Gives the well's queries of a sample export their commands for the range:
+// events its sampling events (parameter "MID": the well), samples and
+// analyses the rows of those events (parameter "ID"), analyses by parameter
+// within an event.
+void SetWellSamplingCommands(TBetterADODataSet* events, TWellEventRows& samples, TWellEventRows& analyses,
+                             const TExportDateRange& range, const QString& dbFormat);
 
 // The command text of the attribute keys (column KeyNr) of all the well's
 // levels in the range (parameter "ID": the well), by level (column

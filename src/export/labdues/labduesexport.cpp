@@ -235,11 +235,7 @@ void TLabduesExport::ExportAnalyses(const TLabduesExportSettings& settings, cons
                                     TDataSet* wells, TTextExportWriter& writer, TExportMessages* messages,
                                     IProgress& progress)
 {
-    SetExportCommand(FMeasDate.get(),
-               QStringLiteral("select * from AQX_MeasDate where Logger=%1 and MesstellenID=:MID and %2 order by MessDatum")
-                   .arg(QuotedStr(QStringLiteral("0")),
-                        settings.Range.SqlCondition(QStringLiteral("MessDatum"), TDateRangeBound::WholeEndDay, FDBFormat)),
-               "MID");
+    SetExportCommand(FMeasDate.get(), WellSamplingEventsCommandText(settings.Range, FDBFormat), "MID");
     // The samples and analyses of all the well's events, one query each.
     const QString wellEvents =
         QStringLiteral("AQX_MeasDate M where M.Logger=%1 and M.MesstellenID=:ID and %2")

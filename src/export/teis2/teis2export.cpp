@@ -184,18 +184,10 @@ void TTeis2Export::BuildLines(const TTeis2ExportSettings& settings, const TInteg
 {
     FSamples = 0;
     FValues = 0;
-    SetExportCommand(
-        FMeasDate.get(),
-        QStringLiteral("select * from AQX_MeasDate where Logger=%1 and MesstellenID=:MID and %2 order by MessDatum")
-            .arg(QuotedStr(QStringLiteral("0")),
-                 settings.Range.SqlCondition(QStringLiteral("MessDatum"), TDateRangeBound::WholeEndDay, FDBFormat)),
-        "MID");
-    // The samples and analyses of all the well's events, one query each.
+    // The well's events, and the samples and analyses of all its events, one query each.
     TWellEventRows sampleRows(FProben.get(), QStringLiteral("DatumID"));
     TWellEventRows analysisRows(FAnalysen.get(), QStringLiteral("DatumID"));
-    sampleRows.SetCommand(WellSamplingRowsCommandText(QStringLiteral("AQX_Proben"), settings.Range, FDBFormat));
-    analysisRows.SetCommand(WellSamplingRowsCommandText(QStringLiteral("AQX_Analysen"), settings.Range, FDBFormat,
-                                                        QStringLiteral("X.ParameterID")));
+    SetWellSamplingCommands(FMeasDate.get(), sampleRows, analysisRows, settings.Range, FDBFormat);
     for (TDataSet* ds : {static_cast<TDataSet*>(FDM->_qryParams), static_cast<TDataSet*>(FDM->_qryEinheiten),
                          static_cast<TDataSet*>(FDM->_qryUmrech)})
         if (!ds->Active())

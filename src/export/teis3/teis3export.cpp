@@ -118,19 +118,10 @@ void TTeis3Export::WriteResult(TTextExportWriter& writer, const QString& key, co
 void TTeis3Export::BuildLines(const TTeis3ExportSettings& settings, const TIntegerList& wellIDs, TDataSet* wells,
                               TTextExportWriter& writer, TExportMessages* messages, IProgress& progress)
 {
-    SetExportCommand(FMeasDate.get(),
-                     QStringLiteral("select * from AQX_MeasDate where Logger=%1 and MesstellenID=:MID and %2 order by "
-                                    "MessDatum")
-                         .arg(QuotedStr(QStringLiteral("0")),
-                              settings.Range.SqlCondition(QStringLiteral("MessDatum"), TDateRangeBound::WholeEndDay,
-                                                          FDBFormat)),
-                     "MID");
-    // The samples and analyses of all the well's events, one query each.
+    // The well's events, and the samples and analyses of all its events, one query each.
     TWellEventRows sampleRows(FProben.get(), QStringLiteral("DatumID"));
     TWellEventRows analysisRows(FAnalysen.get(), QStringLiteral("DatumID"));
-    sampleRows.SetCommand(WellSamplingRowsCommandText(QStringLiteral("AQX_Proben"), settings.Range, FDBFormat));
-    analysisRows.SetCommand(WellSamplingRowsCommandText(QStringLiteral("AQX_Analysen"), settings.Range, FDBFormat,
-                                                        QStringLiteral("X.ParameterID")));
+    SetWellSamplingCommands(FMeasDate.get(), sampleRows, analysisRows, settings.Range, FDBFormat);
     if (!FDM->_qryParams->Active())
         FDM->_qryParams->Open();
     if (!FDM->_qryEinheiten->Active())

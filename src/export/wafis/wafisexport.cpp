@@ -599,13 +599,7 @@ void TWafisExport::ExportAnalyses(const TWafisExportSettings& settings, const TI
                                   TDataSet* wells, TXlsSheet& sheet, TExportMessages* messages, IProgress& progress,
                                   int& count)
 {
-    SetExportCommand(FMeasDate.get(),
-                     QStringLiteral("select * from AQX_MeasDate where Logger=%1 and MesstellenID=:MID and %2 order by "
-                                    "MessDatum")
-                         .arg(QuotedStr(QStringLiteral("0")),
-                              rangeOf(settings.Start, settings.End)
-                                  .SqlCondition(QStringLiteral("MessDatum"), TDateRangeBound::WholeEndDay, FDBFormat)),
-                     "MID");
+    SetExportCommand(FMeasDate.get(), WellSamplingEventsCommandText(rangeOf(settings.Start, settings.End), FDBFormat), "MID");
     // The samples and analyses of all the well's events, one query each.
     const TExportDateRange range = rangeOf(settings.Start, settings.End);
     TWellEventRows sampleRows(FProben.get(), QStringLiteral("DatumID"));

@@ -1,6 +1,7 @@
 #include "import/teis3/importhelper.h"
 
 #include "db/betteradodataset.h"
+#include "db/datasethelpers.h"
 #include "db/sqldialect.h"
 #include "db/transactionhandler.h"
 #include "import/common/importrun.h"
@@ -35,89 +36,11 @@ QString sqlFloat(double value)
     return ReplaceDecimalSeparator(FloatToStr(value), u'.');
 }
 
-// Closes the dataset when the operation ends, also on an error.
-class TCloseOnExit {
-public:
-    explicit TCloseOnExit(TDataSet* ds) : FDataSet(ds) {}
-    ~TCloseOnExit()
-    {
-        try {
-            FDataSet->Close();
-        } catch (...) {
-        }
-    }
-    TCloseOnExit(const TCloseOnExit&) = delete;
-    TCloseOnExit& operator=(const TCloseOnExit&) = delete;
-
-private:
-    TDataSet* FDataSet;
-};
-
-void cancelPending(TDataSet* ds)
-{
-    try {
-        if (ds->State() == dsInsert || ds->State() == dsEdit)
-            ds->Cancel();
-    } catch (...) {
-    }
-}
-
-// Date columns take the value; a text column (dates on SQLite) takes the
-// stored form "yyyy-mm-dd hh:nn:ss", which compares with the date literals.
-void setDateField(TField* field, TDateTime value)
-{
-    if (field->IsText()) {
-        int y, m, d, h, n, s, ms;
-        DecodeDateTime(value, y, m, d, h, n, s, ms);
-        field->SetAsString(QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", y, m, d, h, n, s));
-    } else {
-        field->SetAsDateTime(value);
-    }
-}
-
 // Table and column names come from the program's code; anything else is refused.
 void checkIdentifier(const QString& name)
 {
     if (!IsSqlIdentifier(name))
         throw EDatabaseError(QStringLiteral("Ungültiger Tabellen- oder Spaltenname \"%1\"").arg(name));
-}
-
-// The LIKE pattern for texts beginning with prefix: "%" and "_" (and "[" where
-// it is a wildcard) in the prefix stand for themselves. escapeClause gets the
-// ESCAPE clause the pattern needs, if any.
-QString likePrefixPattern(const QString& format, const QString& prefix, QString& escapeClause)
-{
-    escapeClause.clear();
-    QString p = prefix;
-    if (format == QLatin1String("MSACCESS")) {
-        p.replace(u'[', QStringLiteral("[[]"));
-        p.replace(u'%', QStringLiteral("[%]"));
-        p.replace(u'_', QStringLiteral("[_]"));
-        return QuotedStr(p + u'%');
-    }
-    const bool bracketWildcard = format == QLatin1String("MSSQL") || format == QLatin1String("MSSQLCE");
-    if (!p.contains(u'%') && !p.contains(u'_') && !(bracketWildcard && p.contains(u'[')))
-        return QuotedStr(p + u'%');
-    p.replace(u'!', QStringLiteral("!!"));
-    p.replace(u'%', QStringLiteral("!%"));
-    p.replace(u'_', QStringLiteral("!_"));
-    if (bracketWildcard)
-        p.replace(u'[', QStringLiteral("!["));
-    escapeClause = QStringLiteral(" escape '!'");
-    return QuotedStr(p + u'%');
-}
-
-// The first row's ID of the query, 0 when there is none.
-int firstID(TBetterADODataSet* q, const QString& sql)
-{
-    TCloseOnExit closer(q);
-    q->Close();
-    q->SetCommandText(sql);
-    q->Open();
-    if (q->IsEmpty())
-        return 0;
-    q->First();
-    return q->FieldByName(QStringLiteral("ID"))->AsInteger();
 }
 
 bool execute(const QString& sql)
@@ -196,7 +119,7 @@ int TImportHelper::GetWellID(int fWell, const QString& ms)
 
 int TImportHelper::GetMeasDateID(int MsID, TDateTime DT, double z, const QString& Logger)
 {
-    return firstID(FqryGetMeasDateID,
+    return FirstID(FqryGetMeasDateID,
                    QStringLiteral("select ID from AQX_MeasDate where MesstellenID=%1 and Logger=%2 and Messdatum between "
                                   "%3 and %4 and Depth between %5 and %6")
                        .arg(MsID)
@@ -206,7 +129,7 @@ int TImportHelper::GetMeasDateID(int MsID, TDateTime DT, double z, const QString
 
 int TImportHelper::GetMeasDateSampleID(int MsID, TDateTime /*DT*/, const QString& Logger, const QString& SampleNo)
 {
-    return firstID(FqryGetMeasDateID,
+    return FirstID(FqryGetMeasDateID,
                    QStringLiteral("select ID from AQX_MeasDate M, AQX_Proben P where M.MesstellenID=%1 and M.Logger=%2 "
                                   "and P.DatumID=M.ID and P.ProbenNr=%3")
                        .arg(MsID)
@@ -226,7 +149,7 @@ int TImportHelper::InsertMeasDate(int MsId, TDateTime DT, const QString& log, in
         if (id != -1)
             q->FieldByName(QStringLiteral("ID"))->SetAsInteger(id);
         q->FieldByName(QStringLiteral("MesstellenID"))->SetAsInteger(MsId);
-        setDateField(q->FieldByName(QStringLiteral("MessDatum")), DT);
+        SetDateField(q->FieldByName(QStringLiteral("MessDatum")), DT);
         q->FieldByName(QStringLiteral("Logger"))->SetAsString(log);
         q->FieldByName(QStringLiteral("ProgID"))->SetAsInteger(ProgID);
         q->FieldByName(QStringLiteral("Depth"))->SetAsFloat(Depth == -1 ? 0.0 : Depth);
@@ -247,7 +170,7 @@ int TImportHelper::InsertMeasDate(int MsId, TDateTime DT, const QString& log, in
         return result;
     } catch (const std::exception& e) {
         FLastEventError = StopReason(e);
-        cancelPending(q);
+        CancelPending(q);
         try {
             q->Close();
         } catch (...) {
@@ -294,7 +217,7 @@ int TImportHelper::CheckCatalog(const QString& tbl_name, const QString& id_fld, 
     if (tbl_name.toLower() == QLatin1String(AnalysisMethodTable)) {
         // Methods match by their beginning.
         QString escape;
-        const QString pattern = likePrefixPattern(FDBFormat, txt_val, escape);
+        const QString pattern = LikePrefixPattern(FDBFormat, txt_val, escape);
         q->SetCommandText(QStringLiteral("select * from %1 where %2 like %3").arg(tbl_name, txt_fld, pattern) + escape);
     } else {
         q->SetCommandText(QStringLiteral("select * from %1 where %2=%3").arg(tbl_name, txt_fld, QuotedStr(txt_val)));
@@ -322,22 +245,14 @@ int TImportHelper::CheckCatalog(const QString& tbl_name, const QString& id_fld, 
             id = q->FieldByName(id_fld)->AsInteger();
         return id;
     } catch (...) {
-        cancelPending(q);
+        CancelPending(q);
         throw;
     }
 }
 
 bool TImportHelper::CheckAnalysis(int DID, int ParaID)
 {
-    TBetterADODataSet* q = FqryAnalysenCheck;
-    TCloseOnExit closer(q);
-    q->Close();
-    if (!q->Prepared)
-        q->Prepared = true;
-    q->Parameters().ParamByName(QStringLiteral("ID"))->SetAsInteger(DID);
-    q->Parameters().ParamByName(QStringLiteral("PID"))->SetAsInteger(ParaID);
-    q->Open();
-    return !q->IsEmpty();
+    return FindsAnalysis(FqryAnalysenCheck, DID, ParaID);
 }
 
 bool TImportHelper::InsertAnalysis(int PID, int ParaID, double value, const QString& u, const QString& sx, int meth_id)
@@ -361,7 +276,7 @@ int TImportHelper::GetImportID(const QString& Filename, const QString& FileConte
         q->Append();
         if (id != -1)
             q->FieldByName(QStringLiteral("ID"))->SetAsInteger(id);
-        setDateField(q->FieldByName(QStringLiteral("ImportDate")), Now());
+        SetDateField(q->FieldByName(QStringLiteral("ImportDate")), Now());
         // Longer texts would make the server refuse the whole record.
         q->FieldByName(QStringLiteral("ImportedBy"))->SetAsString(ImportType.left(ImportedByWidth));
         q->FieldByName(QStringLiteral("FileOrDir"))->SetAsString(Filename.left(FileOrDirWidth));
@@ -372,7 +287,7 @@ int TImportHelper::GetImportID(const QString& Filename, const QString& FileConte
         q->Close();
         return result;
     } catch (const std::exception&) {
-        cancelPending(q);
+        CancelPending(q);
         try {
             q->Close();
         } catch (...) {
