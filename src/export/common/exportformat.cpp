@@ -1,10 +1,13 @@
 #include "export/common/exportformat.h"
 
 #include "app/aqxsettings.h"
+#include "app/datamodule.h"
+#include "db/betteradodataset.h"
 #include "db/sqldialect.h"
 #include "platform/ado/dataset.h"
 #include "lib/directories.h"
 #include "lib/textutils.h"
+#include "relation/sampleimportexport.h"
 
 #include <cmath>
 
@@ -141,4 +144,17 @@ const TFormatSettings& DotDecimalFormat()
 {
     static const TFormatSettings fs = decimalFormat(u'.', u',');
     return fs;
+}
+
+bool ExportAnalysisParameter(TDM& dm, TSampleImportExport& relations, TDataSet* analysis, bool skipLocked,
+                             TExportParameter& parameter)
+{
+    TDataSet* params = dm._qryParams;
+    if (!params->Locate(QStringLiteral("ID"), analysis->FieldByName(QStringLiteral("ParameterID"))->AsInteger(), {}))
+        return false;
+    if (skipLocked && dm.IsVersion7() && IsLockedRow(analysis))
+        return false;
+    parameter.ShortName = ExportFieldText(params, "ParameterKuerzel");
+    relations.ExternalParamDataFromInternalName(parameter.ShortName, parameter.Key, parameter.Unit, parameter.Method);
+    return true;
 }

@@ -8,6 +8,8 @@
 #include <QString>
 
 class TDataSet;
+class TDM;
+class TSampleImportExport;
 
 // A value in fixed notation with the given decimals, rounded to at most
 // `precision` significant digits first, with the settings' decimal separator
@@ -41,6 +43,19 @@ QString ExportDBFormat();
 QString ExportFieldText(TDataSet* ds, const char* field);
 // The current row is marked locked ("Y" in Locked, any case).
 bool IsLockedRow(TDataSet* ds);
+
+// The parameter of an analysis row with the names the relation tables give
+// it. ExportAnalysisParameter leaves the data module's parameter query on the
+// parameter's row; false when the catalog has no such parameter, or when
+// skipLocked is set and the row is locked (projects of version 7 and later).
+struct TExportParameter {
+    QString ShortName; // ParameterKuerzel
+    QString Key;       // the agency's key
+    QString Unit;      // the agency's unit
+    QString Method;    // the agency's method
+};
+bool ExportAnalysisParameter(TDM& dm, TSampleImportExport& relations, TDataSet* analysis, bool skipLocked,
+                             TExportParameter& parameter);
 // Number text with "," or "." as decimal separator (the other one groups
 // thousands), whatever the program's own settings.
 const TFormatSettings& CommaDecimalFormat();

@@ -192,16 +192,13 @@ void TLfwBayernExport::WriteSampleFields(TTextExportWriter& writer, TExportMessa
 void TLfwBayernExport::WriteAnalysis(TTextExportWriter& writer, TExportMessages* messages)
 {
     TBetterADODataSet* analysis = FAnalysen.get();
+    TExportParameter parameter;
+    if (!ExportAnalysisParameter(*FDM, *FRelations, analysis, true, parameter))
+        return;
+    const QString& shortName = parameter.ShortName;
+    const QString key = parameter.Key.trimmed();
+    const QString& unitEx = parameter.Unit;
     TDataSet* params = FDM->_qryParams;
-    if (!params->Locate(QStringLiteral("ID"), analysis->FieldByName(QStringLiteral("ParameterID"))->AsInteger(), {}))
-        return;
-    if (FDM->IsVersion7() && IsLockedRow(analysis))
-        return;
-
-    const QString shortName = ExportFieldText(params, "ParameterKuerzel");
-    QString key, unitEx, method;
-    FRelations->ExternalParamDataFromInternalName(shortName, key, unitEx, method);
-    key = key.trimmed();
     if (key.isEmpty()) {
         messages->Error(
             QStringLiteral("Für den Parameter \"%1\" wurde in der Zuordnungsdatei kein LfW-Schlüssel gefunden").arg(shortName));

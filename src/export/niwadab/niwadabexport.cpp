@@ -154,15 +154,14 @@ bool TNiWaDaBExport::WriteAnalysis(const TNiWaDaBExportSettings& settings, const
 {
     TBetterADODataSet* analysis = FAnalysen.get();
     TDataSet* params = FDM->_qryParams;
-    if (!params->Locate(QStringLiteral("ID"), analysis->FieldByName(QStringLiteral("ParameterID"))->AsInteger(), {}))
-        return false;
-    if (FDM->IsVersion7() && settings.ExcludeLocked && IsLockedRow(analysis))
+    TExportParameter parameter;
+    if (!ExportAnalysisParameter(*FDM, *FRelations, analysis, settings.ExcludeLocked, parameter))
         return false;
 
     const QString standardUnit = ExportFieldText(params, "StandardEinheit");
-    const QString shortName = ExportFieldText(params, "ParameterKuerzel");
-    QString key, unitKey, method;
-    FRelations->ExternalParamDataFromInternalName(shortName, key, unitKey, method);
+    const QString& shortName = parameter.ShortName;
+    const QString& key = parameter.Key;
+    QString& unitKey = parameter.Unit;
     if (key.isEmpty()) {
         Message(QStringLiteral("Fehler: Für den Parameter \"%1\" wurde in der Zuordnungsdatei kein NiWaDaB-Schlüssel "
                                "gefunden")

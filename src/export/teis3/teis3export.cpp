@@ -226,14 +226,14 @@ void TTeis3Export::ExportSample(const TTeis3ExportSettings&, const TExportWell& 
 void TTeis3Export::ExportAnalysis(TTextExportWriter& writer, TExportMessages* messages)
 {
     TDataSet* analysis = FAnalysen.get();
+    TExportParameter parameter;
+    if (!ExportAnalysisParameter(*FDM, *FRelations, analysis, true, parameter))
+        return;
+    const QString& shortName = parameter.ShortName;
+    const QString& key = parameter.Key;
+    const QString& unitEx = parameter.Unit;
+    const QString& paramMethod = parameter.Method;
     TDataSet* params = FDM->_qryParams;
-    if (!params->Locate(QStringLiteral("ID"), analysis->FieldByName(QStringLiteral("ParameterID"))->AsInteger(), {}))
-        return;
-    if (FDM->IsVersion7() && IsLockedRow(analysis))
-        return;
-    const QString shortName = ExportFieldText(params, "ParameterKuerzel");
-    QString key, unitEx, paramMethod;
-    FRelations->ExternalParamDataFromInternalName(shortName, key, unitEx, paramMethod);
     if (key.isEmpty()) {
         messages->Error(noParamKeyText(shortName));
         return;
