@@ -451,21 +451,16 @@ int TDM::InsertMeasDate(int MsId, TDateTime DT, const QString& log, int ProgID, 
         if (!q->Active())
             q->Open();
         const int id = appendWithNewKey(conAQX, q, QStringLiteral("AQX_MeasDate"), QStringLiteral("ID"), [&] {
-            q->FieldByName(QStringLiteral("MesstellenID"))->SetAsInteger(MsId);
-            SetDateField(q->FieldByName(QStringLiteral("MessDatum")), DT);
-            q->FieldByName(QStringLiteral("Logger"))->SetAsString(mediumCode(log));
-            q->FieldByName(QStringLiteral("ProgID"))->SetAsInteger(ProgID);
-            q->FieldByName(QStringLiteral("Depth"))->SetAsFloat(Depth == -1 ? 0.0 : Depth);
-            if (FVersion8) {
-                // Each only where the project has the column (an upgrade may have stopped half-way).
-                if (TField* f = q->FindField(QStringLiteral("Marker")))
-                    f->SetAsString(marker.isEmpty() ? QStringLiteral("+") : marker);
-                if (TField* f = q->FindField(QStringLiteral("DepthRange")))
-                    f->SetAsInteger(0);
-                if (ImportID != 0)
-                    if (TField* f = q->FindField(QStringLiteral("Import_ID")))
-                        f->SetAsInteger(ImportID);
-            }
+            TMeasDateRow row;
+            row.WellID = MsId;
+            row.Date = DT;
+            row.Medium = mediumCode(log);
+            row.ProgID = ProgID;
+            row.Depth = Depth;
+            row.ImportID = ImportID;
+            row.Marker = marker;
+            row.OptionalColumns = FVersion8;
+            FillMeasDateRow(q, row);
         });
         NoteBatchWrite(true);
         return id;

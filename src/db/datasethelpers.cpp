@@ -32,6 +32,27 @@ void SetDateField(TField* field, TDateTime value)
     }
 }
 
+void FillMeasDateRow(TBetterADODataSet* q, const TMeasDateRow& row)
+{
+    q->FieldByName(QStringLiteral("MesstellenID"))->SetAsInteger(row.WellID);
+    SetDateField(q->FieldByName(QStringLiteral("MessDatum")), row.Date);
+    q->FieldByName(QStringLiteral("Logger"))->SetAsString(row.Medium);
+    q->FieldByName(QStringLiteral("ProgID"))->SetAsInteger(row.ProgID);
+    q->FieldByName(QStringLiteral("Depth"))->SetAsFloat(row.Depth == -1 ? 0.0 : row.Depth);
+    if (!row.OptionalColumns)
+        return;
+    if (TField* f = q->FindField(QStringLiteral("Marker")))
+        f->SetAsString(row.Marker.isEmpty() ? QStringLiteral("+") : row.Marker);
+    if (TField* f = q->FindField(QStringLiteral("DepthRange")))
+        f->SetAsInteger(0);
+    if (row.ImportID != 0)
+        if (TField* f = q->FindField(QStringLiteral("Import_ID")))
+            f->SetAsInteger(row.ImportID);
+    if (row.SampleState != -1)
+        if (TField* f = q->FindField(QStringLiteral("SampleState")))
+            f->SetAsInteger(row.SampleState);
+}
+
 int FirstID(TBetterADODataSet* q, const QString& sql)
 {
     TCloseOnExit closer(q);

@@ -30,6 +30,24 @@ void CancelPending(TDataSet* ds);
 // which compares correctly with the dialect's literals.
 void SetDateField(TField* field, TDateTime value);
 
+// The fields of a new sampling event (AQX_MeasDate) in the row being
+// appended to q. The marker ("+" when empty), depth range 0, import ID (when
+// not 0) and sample state (when not -1) only with optionalColumns and only
+// where the project has the column (an upgrade may have stopped half-way). A
+// depth of -1 is stored as 0.
+struct TMeasDateRow {
+    int WellID = 0;
+    TDateTime Date = 0;
+    QString Medium;
+    int ProgID = 0;
+    double Depth = 0;
+    int ImportID = 0;
+    QString Marker;
+    int SampleState = -1;
+    bool OptionalColumns = true;
+};
+void FillMeasDateRow(TBetterADODataSet* q, const TMeasDateRow& row);
+
 // The ID of the first row the query returns, 0 when none; the dataset is
 // closed afterwards.
 int FirstID(TBetterADODataSet* q, const QString& sql);

@@ -148,22 +148,16 @@ int TImportHelper::InsertMeasDate(int MsId, TDateTime DT, const QString& log, in
         q->Append();
         if (id != -1)
             q->FieldByName(QStringLiteral("ID"))->SetAsInteger(id);
-        q->FieldByName(QStringLiteral("MesstellenID"))->SetAsInteger(MsId);
-        SetDateField(q->FieldByName(QStringLiteral("MessDatum")), DT);
-        q->FieldByName(QStringLiteral("Logger"))->SetAsString(log);
-        q->FieldByName(QStringLiteral("ProgID"))->SetAsInteger(ProgID);
-        q->FieldByName(QStringLiteral("Depth"))->SetAsFloat(Depth == -1 ? 0.0 : Depth);
-        // Older project databases lack some columns: their events are written without them.
-        if (TField* f = q->FindField(QStringLiteral("Marker")))
-            f->SetAsString(marker.isEmpty() ? QStringLiteral("+") : marker);
-        if (TField* f = q->FindField(QStringLiteral("DepthRange")))
-            f->SetAsInteger(0);
-        if (ImportID != 0)
-            if (TField* f = q->FindField(QStringLiteral("Import_ID")))
-                f->SetAsInteger(ImportID);
-        if (sample_state != -1)
-            if (TField* f = q->FindField(QStringLiteral("SampleState")))
-                f->SetAsInteger(sample_state);
+        TMeasDateRow row;
+        row.WellID = MsId;
+        row.Date = DT;
+        row.Medium = log;
+        row.ProgID = ProgID;
+        row.Depth = Depth;
+        row.ImportID = ImportID;
+        row.Marker = marker;
+        row.SampleState = sample_state;
+        FillMeasDateRow(q, row);
         q->Post();
         const int result = id != -1 ? id : q->FieldByName(QStringLiteral("ID"))->AsInteger();
         q->Close();
