@@ -10,6 +10,7 @@
 #include "export/teis2/teisparams.h"
 #include "lib/gui/progressbarprogress.h"
 #include "lib/integerlist.h"
+#include "lib/gui/radiogroup.h"
 #include "platform/ado/memtableeh.h"
 #include "platform/ui/interaction.h"
 #include "relation/sampleimportexport.h"
@@ -25,25 +26,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QGroupBox* makeRadioGroup(const char* name, const QString& caption, const QStringList& items, QWidget* parent,
-                          QButtonGroup*& group, QRadioButton* (&buttons)[4])
-{
-    auto* box = new QGroupBox(caption, parent);
-    box->setObjectName(QString::fromLatin1(name));
-    group = new QButtonGroup(box);
-    auto* layout = new QVBoxLayout(box);
-    for (int i = 0; i < 4; ++i) {
-        buttons[i] = new QRadioButton(items.at(i), box);
-        group->addButton(buttons[i], i);
-        layout->addWidget(buttons[i]);
-    }
-    return box;
-}
-
-} // namespace
-
 TFrm_TeisExport::TFrm_TeisExport(QWidget* owner)
     : QDialog(owner)
 {
@@ -51,12 +33,12 @@ TFrm_TeisExport::TFrm_TeisExport(QWidget* owner)
     setWindowTitle(QStringLiteral("Datenexport im TEIS2-Format"));
     auto* main = new QVBoxLayout(this);
 
-    rgrpGWMS = makeRadioGroup("rgrpGWMS", QStringLiteral("TEIS-Messstellenbezeichnung ist in Aquenta"),
+    rgrpGWMS = MakeRadioGroup("rgrpGWMS", QStringLiteral("TEIS-Messstellenbezeichnung ist in Aquenta"),
                               {QStringLiteral("1. Messstellen-Nr"), QStringLiteral("2. Messstellen-Nr."),
                                QStringLiteral("Messstellen-Bezeichnung"), QStringLiteral("Zuordnungsdatei verwenden")},
                               this, rgrpGWMSGroup, rbtnGWMS);
     main->addWidget(rgrpGWMS);
-    rgrpParam = makeRadioGroup("rgrpParam", QStringLiteral("TEIS-Parameterbezeichnung ist in Aquenta"),
+    rgrpParam = MakeRadioGroup("rgrpParam", QStringLiteral("TEIS-Parameterbezeichnung ist in Aquenta"),
                                {QStringLiteral("Parameter-Kürzel"), QStringLiteral("1. Externer Schlüssel"),
                                 QStringLiteral("2. Externer Schlüssel"), QStringLiteral("Zuordnungsdatei verwenden")},
                                this, rgrpParamGroup, rbtnParam);

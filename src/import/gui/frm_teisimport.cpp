@@ -3,6 +3,7 @@
 #include "app/datamodule.h"
 #include "lib/gui/filenameedit.h"
 #include "lib/gui/progressbarprogress.h"
+#include "lib/gui/radiogroup.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/interaction.h"
 #include "relation/sampleimportexport.h"
@@ -17,21 +18,6 @@
 
 namespace {
 
-QGroupBox* makeRadioGroup(const char* name, const QString& caption, const QStringList& items, QWidget* parent,
-                          QButtonGroup*& group, QRadioButton* (&buttons)[4])
-{
-    auto* box = new QGroupBox(caption, parent);
-    box->setObjectName(QString::fromLatin1(name));
-    group = new QButtonGroup(box);
-    auto* layout = new QVBoxLayout(box);
-    for (int i = 0; i < 4; ++i) {
-        buttons[i] = new QRadioButton(items.at(i), box);
-        group->addButton(buttons[i], i);
-        layout->addWidget(buttons[i]);
-    }
-    buttons[3]->setChecked(true);
-    return box;
-}
 
 QGroupBox* makeFileGroup(const char* name, const QString& caption, const QString& filter, QWidget* parent,
                          TFilenameEdit*& edit)
@@ -55,16 +41,19 @@ TFrm_TeisImport::TFrm_TeisImport(QWidget* owner)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* main = new QVBoxLayout(this);
 
-    rgrpGWMS = makeRadioGroup("rgrpGWMS", QStringLiteral("TEIS-Messstellenbezeichnung ist in Aquenta"),
+    rgrpGWMS = MakeRadioGroup("rgrpGWMS", QStringLiteral("TEIS-Messstellenbezeichnung ist in Aquenta"),
                               {QStringLiteral("1. Messstellen-Nr"), QStringLiteral("2. Messstellen-Nr."),
                                QStringLiteral("Messstellen-Bezeichnung"), QStringLiteral("Zuordnungsdatei verwenden")},
                               this, rgrpGWMSGroup, rbtnGWMS);
     main->addWidget(rgrpGWMS);
-    rgrpParam = makeRadioGroup("rgrpParam", QStringLiteral("TEIS-Parameterbezeichnung ist in Aquenta"),
+    rgrpParam = MakeRadioGroup("rgrpParam", QStringLiteral("TEIS-Parameterbezeichnung ist in Aquenta"),
                                {QStringLiteral("Parameter-Kürzel"), QStringLiteral("1. Externer Schlüssel"),
                                 QStringLiteral("2. Externer Schlüssel"), QStringLiteral("Zuordnungsdatei verwenden")},
                                this, rgrpParamGroup, rbtnParam);
     main->addWidget(rgrpParam);
+    // Both start on the relation workbook.
+    rbtnGWMS[t2wRelationFile]->setChecked(true);
+    rbtnParam[t2pRelationFile]->setChecked(true);
     grbxImportFile = makeFileGroup("grbxImportFile", QStringLiteral("Import-Datei"),
                                    QStringLiteral("TEIS2-Dateien|*.dat|Alle Dateien|*.*"), this, edImportFile);
     main->addWidget(grbxImportFile);
