@@ -31,6 +31,33 @@ TEST_P(DialectDb, DateLiteralsSelectTheStoredDates)
               2);
 }
 
+// Quoted text reaches the database whole: quotes, control characters and
+// a NUL (which no text literal can hold, and which cut a statement short)
+// leave the rest of the statement and the other values as they are.
+TEST_P(DialectDb, QuotedTextKeepsTheStatementWhole)
+{
+    exec("create table T (ID integer, Name " + MapColumnType(format(), "CHAR(40)") + ", Nr integer)");
+    const struct {
+        int id;
+        QString text;
+        QString stored;
+    } cases[] = {
+        {1, QStringLiteral("O'Brien"), QStringLiteral("O'Brien")},
+        {2, QStringLiteral("Labor\tNord"), QStringLiteral("Labor\tNord")},
+        {3, QString::fromUtf8("Gr\u00f6\u00dfe"), QString::fromUtf8("Gr\u00f6\u00dfe")},
+        {4, QStringLiteral("P-") + QChar(u'\0') + QStringLiteral("17'"), QStringLiteral("P-17'")},
+        {5, QString(QChar(u'\0')), QString()},
+    };
+    for (const auto& c : cases)
+        exec(QString("insert into T (ID, Name, Nr) values (%1, %2, 7)").arg(c.id).arg(QuotedStr(c.text)));
+    for (const auto& c : cases) {
+        EXPECT_EQ(con()->ExecuteScalar(QString("select Name from T where ID = %1").arg(c.id)).toString().trimmed(),
+                  c.stored)
+            << c.id;
+        EXPECT_EQ(count(QString("select Nr from T where ID = %1").arg(c.id)), 7) << c.id;
+    }
+}
+
 TEST_P(DialectDb, AddColumnsOfTheSchemaUpgrade)
 {
     exec("create table AQX_Imports ( ID INTEGER NOT NULL, NoOfFiles INTEGER )");

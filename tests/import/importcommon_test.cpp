@@ -1,8 +1,12 @@
 // The shared import pieces that need no database: the message collector's
-// once/always rule and the number and date conversions of file texts.
+// once/always rule, the number and date conversions of file texts, and what
+// reading an import file removes and reports.
+#include "import/common/importfile.h"
 #include "import/common/importmessages.h"
 #include "import/common/importparse.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -78,6 +82,58 @@ TEST(ImportParseTest, Dates)
             EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss", d), c.expected) << c.text;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// Control characters below the blank leave every line of an import file
+// (tab stays, some formats separate by it); each line that held one is named
+// once with its codes, and a file full of them ends in one summing line.
+TEST(ImportFileTest, ControlCharactersAreRemovedAndNamed)
+{
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath(QStringLiteral("probe.csv"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const char raw[] = "Kopf\r\nP-\x00" "17;Labor\tNord\r\n\x1A\x01" "a\x00" "b\r\n\r\n<\x00" "0,1\r\n";
+        f.write(raw, sizeof(raw) - 1);
+    }
+    TImportMessages messages;
+    const TImportFile file(path, messages);
+    EXPECT_EQ(file.Lines(), QStringList({"Kopf", "P-17;Labor\tNord", "ab", "", "<0,1"}));
+    EXPECT_EQ(file.CleanedLines(), QList<int>({1, 2, 4}));
+    EXPECT_EQ(messages.Lines(),
+              QStringList({"Hinweis: Datei \"probe.csv\", Zeile 2: Steuerzeichen entfernt (0x00)",
+                           "Hinweis: Datei \"probe.csv\", Zeile 3: Steuerzeichen entfernt (0x1A, 0x01, 0x00)",
+                           "Hinweis: Datei \"probe.csv\", Zeile 5: Steuerzeichen entfernt (0x00)"}));
+
+    // Lines handed in are cleaned alike; the hints stop after a bound.
+    QStringList many;
+    for (int i = 0; i < TImportFile::MaxCleanedHints + 5; ++i)
+        many << QStringLiteral("x") + QChar(u'\x02');
+    const TImportFile generated = TImportFile::FromLines(many, QStringLiteral("/daten/bin.dat"));
+    EXPECT_EQ(generated.Line(0), "x");
+    TImportMessages bounded;
+    generated.ReportCleanedLines(bounded);
+    EXPECT_EQ(bounded.Count(), TImportFile::MaxCleanedHints + 1);
+    EXPECT_EQ(bounded.Lines().last(), "Hinweis: Datei \"bin.dat\": Steuerzeichen in 5 weiteren Zeilen entfernt");
+
+    // Lines of fixed columns keep their width: each control becomes a blank.
+    const TImportFile fixed =
+        TImportFile::FromLines({QStringLiteral("U1   far") + QChar(u'\0') + QStringLiteral("blos  7")},
+                               QStringLiteral("TUBRCHTB.txt"), TImportFile::BlankControls);
+    EXPECT_EQ(fixed.Line(0), "U1   far blos  7");
+    TImportMessages blanked;
+    fixed.ReportCleanedLines(blanked);
+    EXPECT_EQ(blanked.Lines(),
+              QStringList({"Hinweis: Datei \"TUBRCHTB.txt\", Zeile 1: Steuerzeichen durch Leerzeichen ersetzt (0x00)"}));
+
+    TImportMessages none;
+    generated.ReportNoRecords(none);
+    EXPECT_EQ(none.Lines(), QStringList({QString::fromUtf8("Fehler: Die Datei \"bin.dat\" enthält keine lesbaren Datensätze")}));
 }
 
 } // namespace

@@ -336,6 +336,7 @@ TEST_F(SysUtilsTest, TextHelpers)
 {
     EXPECT_EQ(QuotedStr("O'Brien"), "'O''Brien'");
     EXPECT_EQ(QuotedStr(""), "''");
+    EXPECT_EQ(QuotedStr(QStringLiteral("a") + QChar(u'\0') + QStringLiteral("'b\tc")), "'a''b\tc'");
     EXPECT_EQ(DequotedStr("'O''Brien'"), "O'Brien");
     EXPECT_EQ(DequotedStr("plain"), "plain");
     EXPECT_EQ(DequotedStr("\"a\"\"b\"", u'"'), "a\"b");

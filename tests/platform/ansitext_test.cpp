@@ -144,3 +144,49 @@ TEST(AnsiTextTest, Utf8IsReadAsUtf8AndBadBytesAreReported)
     putBytes(path, "\x7F\xC2\x80\xE0\xA0\x80\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF");
     EXPECT_EQ(ansitext::readLines(path, "UTF-8").value(0).size(), 1 + 1 + 1 + 1 + 2 + 2);
 }
+
+// A UTF-16 byte-order mark is honoured in either byte order, so such a file
+// reads like its Windows-1252 twin; a UTF-32 mark and broken UTF-16 are
+// refused by name, never read as text with zero characters.
+TEST(AnsiTextTest, Utf16IsReadByItsMarkAndUtf32IsRefused)
+{
+    QTemporaryDir tmp;
+    const QString text = QString::fromUtf8("Messstelle;Einheit\r\nGW 1;\u00b5S/cm\r\n\r\nLast");
+    const QStringList expected = {"Messstelle;Einheit", QString::fromUtf8("GW 1;\u00b5S/cm"), "", "Last"};
+    QByteArray le("\xFF\xFE");
+    QByteArray be("\xFE\xFF");
+    for (QChar c : text) {
+        le += char(c.unicode() & 0xFF);
+        le += char(c.unicode() >> 8);
+        be += char(c.unicode() >> 8);
+        be += char(c.unicode() & 0xFF);
+    }
+    for (const auto& [name, bytes] : {std::pair{"le.txt", le}, std::pair{"be.txt", be}}) {
+        const QString path = tmp.filePath(QString::fromLatin1(name));
+        putBytes(path, bytes);
+        EXPECT_EQ(ansitext::readLines(path), expected) << name;
+        EXPECT_EQ(ansitext::readLines(path, "UTF-8"), expected) << name; // the mark wins
+    }
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* encoding;
+    } refused[] = {
+        {"utf32le.txt", QByteArray("\xFF\xFE\x00\x00" "a\x00\x00\x00", 8), "UTF-32"},
+        {"utf32be.txt", QByteArray("\x00\x00\xFE\xFF\x00\x00\x00" "a", 8), "UTF-32"},
+        {"odd.txt", QByteArray("\xFF\xFE" "a\x00" "b", 5), "UTF-16 (Little Endian)"},
+        {"surrogate.txt", QByteArray("\xFE\xFF\xD8\x00\x00" "a", 6), "UTF-16 (Big Endian)"},
+    };
+    for (const auto& c : refused) {
+        const QString path = tmp.filePath(QString::fromLatin1(c.name));
+        putBytes(path, c.bytes);
+        try {
+            ansitext::readLines(path);
+            ADD_FAILURE() << "keine Ausnahme für " << c.name;
+        } catch (const EInOutError& e) {
+            EXPECT_TRUE(e.Message().contains(path)) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QString::fromLatin1(c.encoding))) << e.Message().toStdString();
+        }
+    }
+}

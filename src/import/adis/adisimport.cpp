@@ -173,11 +173,14 @@ TADISImportResult TADISImport::Run(const TADISImportSettings& settings, TDM& dm,
         return result;
     TImportResolver resolver(dm, relations);
     resolver.Prepare();
-    const TADISFile file = TADISReader::Read(TImportFile(settings.FileName));
+    const TImportFile text(settings.FileName, messages);
+    const TADISFile file = TADISReader::Read(text);
     if (!file.Valid) {
         result.State = TADISImportResult::InvalidFile;
         return result;
     }
+    if (file.Samplings.isEmpty())
+        text.ReportNoRecords(messages);
     result.ImportID = run.WriteImportRecord({settings.FileName, Caption(), ImportedBy(), 1});
     result.State = TADISImportResult::Done;
 

@@ -151,15 +151,18 @@ public:
     void Walk(const TImportFile& file)
     {
         FResolver.Prepare();
+        bool recordSeen = false;
         for (int i = 0; i < file.Count(); ++i) {
             FRun.Progress().step();
             const TLabduesLine line = TLabduesReader::SplitLine(file.Line(i), TImportFile::LineNumber(i));
             try {
                 switch (TLabduesReader::Kind(FFormat, line)) {
                 case TLabduesRecordKind::Sample:
+                    recordSeen = true;
                     SampleRecord(line);
                     break;
                 case TLabduesRecordKind::Value:
+                    recordSeen = true;
                     ValueRecord(line);
                     break;
                 case TLabduesRecordKind::Other:
@@ -171,6 +174,8 @@ public:
                 FMsg.Add(lineError(line.LineNumber, StopReason(e)));
             }
         }
+        if (!recordSeen)
+            file.ReportNoRecords(FMsg);
         SaveRemark();
         FResolver.Finish();
         if (FResult.ExistingAnalyses > 0)
@@ -723,7 +728,7 @@ TLabduesImportResult TLabduesImport::Run(const TLabduesImportSettings& settings,
     }
     // Read before the import record is written: a file that cannot be read
     // (EInOutError, shown by the dialog's guard) leaves no empty record.
-    const TImportFile file(settings.FileName);
+    const TImportFile file(settings.FileName, messages);
     if (LoggerSettings)
         LoggerSettings->ClearLists();
     result.ImportID = run.WriteImportRecord({settings.FileName, Caption(), ImportedBy(), 1});
@@ -732,6 +737,8 @@ TLabduesImportResult TLabduesImport::Run(const TLabduesImportSettings& settings,
     progress.setPosition(0);
     if (settings.DataType == lidtLevels) {
         const QList<TLabduesLevel> levels = TLabduesReader::ReadLevels(file);
+        if (levels.isEmpty())
+            file.ReportNoRecords(messages);
         progress.setMaximum(int(levels.size()));
         importLevels(levels, settings, run, resolver, result);
         progress.setPosition(0);

@@ -351,11 +351,14 @@ TLfwBayernImportResult TLfwBayernImport::Run(const TLfwBayernImportSettings& set
     messages.Clear();
     TImportResolver resolver(dm, relations);
     resolver.Prepare();
-    const TLfwBayernFile file = TLfwBayernReader::Read(TImportFile(settings.FileName));
+    const TImportFile text(settings.FileName, messages);
+    const TLfwBayernFile file = TLfwBayernReader::Read(text);
     if (!file.Valid) {
         result.State = TLfwBayernImportResult::InvalidFile;
         return result;
     }
+    if (file.Samples.isEmpty())
+        text.ReportNoRecords(messages);
     progress.setMaximum(int(file.Samples.size()));
     progress.setPosition(0);
     result.ImportID = run.WriteImportRecord({settings.FileName, Caption(), ImportedBy(), 1});

@@ -172,7 +172,10 @@ TLufaImportResult TLufaImport::Run(const TLufaImportSettings& settings, TDM& dm,
     resolver.Prepare();
     // Read before the import record is written: a file that cannot be read
     // (EInOutError, shown by the dialog's guard) leaves no empty record.
-    const QList<TLufaRecord> records = TLufaReader::Read(TImportFile(settings.FileName));
+    const TImportFile file(settings.FileName, messages);
+    const QList<TLufaRecord> records = TLufaReader::Read(file);
+    if (records.isEmpty())
+        file.ReportNoRecords(messages);
     result.ImportID = run.WriteImportRecord({settings.FileName, Caption(), ImportedBy(), 1});
     progress.setMaximum(int(records.size()));
     progress.setPosition(0);

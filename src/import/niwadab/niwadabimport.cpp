@@ -368,7 +368,7 @@ TNiWaDaBImportResult TNiWaDaBImport::Run(const TNiWaDaBImportSettings& settings,
         result.State = TNiWaDaBImportResult::RelationsFailed;
         return result;
     }
-    const TImportFile file(settings.FileName);
+    const TImportFile file(settings.FileName, messages);
     if (!TNiWaDaBReader::IsNiWaDaBFile(file)) {
         result.State = TNiWaDaBImportResult::NotNiWaDaB;
         return result;

@@ -244,7 +244,7 @@ TOctowareImportResult TOctowareImport::Run(const TOctowareImportSettings& settin
     TImportResolver resolver(dm, relations);
     resolver.Prepare();
     messages.Clear();
-    const TImportFile file(settings.FileName);
+    const TImportFile file(settings.FileName, messages);
     if (!TOctowareReader::IsOctowareFile(file.Lines())) {
         result.State = TOctowareImportResult::NotOctoware;
         return result;

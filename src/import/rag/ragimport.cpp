@@ -287,7 +287,7 @@ void TFileWriter::ImportSample(const TRAGSample& sample, int& current)
 
 bool TFileWriter::ImportFile(const QString& fileName)
 {
-    const TImportFile file(fileName);
+    const TImportFile file(fileName, Msg);
     const int importID = Run.WriteImportRecord({fileName, TRAGImport::Caption(), TRAGImport::ImportedBy(), 1});
     const int samplesBefore = R.Samples;
     const int analysesBefore = R.Analyses;
@@ -295,6 +295,8 @@ bool TFileWriter::ImportFile(const QString& fileName)
     const TRAGFile read = TRAGReader::Read(file);
     for (const QString& problem : read.Problems)
         Msg.Error(problem);
+    if (read.Samples.isEmpty() && read.Problems.isEmpty())
+        file.ReportNoRecords(Msg);
 
     IProgress& progress = Run.Progress();
     progress.setMaximum(int(read.Samples.size()));

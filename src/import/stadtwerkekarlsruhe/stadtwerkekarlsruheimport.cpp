@@ -242,8 +242,10 @@ TKarlsruheImportResult TKarlsruheImport::Run(const TKarlsruheImportSettings& set
     resolver.Prepare();
     // Read before the import record is written: a file that cannot be read
     // leaves no empty record.
-    const TImportFile file(settings.FileName);
+    const TImportFile file(settings.FileName, messages);
     const QList<TKarlsruheSample> samples = TKarlsruheReader::Read(file);
+    if (samples.isEmpty())
+        file.ReportNoRecords(messages);
     progress.setMaximum(file.Count());
     progress.setPosition(0);
     result.ImportID = run.WriteImportRecord({settings.FileName, Caption(), ImportedBy(), 1});

@@ -247,7 +247,10 @@ TTeis2ImportResult TTeis2Import::Run(const TTeis2ImportSettings& settings, TDM& 
     resolver.Prepare();
     // Read before the import record is written: a file that cannot be read
     // (EInOutError, shown by the dialog's guard) leaves no empty record.
-    const QList<TTeis2Record> records = TTeis2Reader::Read(TImportFile(settings.FileName));
+    const TImportFile file(settings.FileName, messages, TImportFile::BlankControls); // fixed columns
+    const QList<TTeis2Record> records = TTeis2Reader::Read(file);
+    if (records.isEmpty())
+        file.ReportNoRecords(messages);
     result.ImportID = run.WriteImportRecord({settings.FileName, Caption(), ImportedBy(), 1});
     progress.setMaximum(int(records.size()));
     progress.setPosition(0);

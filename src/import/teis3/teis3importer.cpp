@@ -5,6 +5,7 @@
 #include "db/betteradodataset.h"
 #include "db/sqldialect.h"
 #include "db/transactionhandler.h"
+#include "import/common/importfile.h"
 #include "import/common/importparse.h"
 #include "import/common/importresolver.h"
 #include "import/common/importrun.h"
@@ -178,6 +179,8 @@ bool TTeis3Importer::StartImport()
     setText(Progress, Format(QStringLiteral("Lese Daten aus \"%s\""), {ImportFile}));
     const QStringList items = teis3::ReadItemsFromFile(ImportFile);
     const QList<int> starts = teis3::SampleStarts(items);
+    if (starts.size() <= 1)
+        FLog.Error(NoRecordsMessage(ImportFile));
 
     FResult.ImportID = FHelper.GetImportID(ImportFile, FileContent(), ImportedBy(), 1);
     FResult.State = TTeis3ImportResult::Done;

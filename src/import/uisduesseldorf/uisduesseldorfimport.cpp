@@ -320,8 +320,17 @@ TUISImportResult TUISDuesseldorfImport::Run(const TUISImportSettings& settings, 
     resolver.Prepare();
     // Both files are read before anything is written: one that cannot be
     // read leaves no half import.
-    const QList<TUISSampleLine> samples = TUISDuesseldorfReader::ReadSamples(TImportFile(sampleFile).Lines());
-    const QList<TUISValueLine> values = TUISDuesseldorfReader::ReadValues(TImportFile(valueFile).Lines());
+    // Both files have fixed columns.
+    const TImportFile sampleText(sampleFile, messages, TImportFile::BlankControls);
+    const TImportFile valueText(valueFile, messages, TImportFile::BlankControls);
+    const QList<TUISSampleLine> samples = TUISDuesseldorfReader::ReadSamples(sampleText.Lines());
+    const QList<TUISValueLine> values = TUISDuesseldorfReader::ReadValues(valueText.Lines());
+    // Either file may be empty beside the other (values without sample
+    // details, details without values); a folder that yields nothing says so.
+    if (samples.isEmpty() && values.isEmpty()) {
+        sampleText.ReportNoRecords(messages);
+        valueText.ReportNoRecords(messages);
+    }
     result.ImportID = run.WriteImportRecord({folder, Caption(), ImportedBy(), 1});
     result.State = TUISImportResult::Done;
 

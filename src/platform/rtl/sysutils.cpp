@@ -1417,6 +1417,10 @@ bool SameValue(double a, double b, double epsilon)
 QString QuotedStr(const QString& text)
 {
     QString r = text;
+    // A NUL ends an SQL statement early on some databases (the rest of the
+    // statement is lost or becomes a syntax error) and is refused in text by
+    // others: it never goes into the literal.
+    r.remove(QChar(u'\0'));
     r.replace(u'\'', QStringLiteral("''"));
     return u'\'' + r + u'\'';
 }

@@ -219,6 +219,7 @@ bool SameValue(double a, double b, double epsilon = 0.0);
 // Text
 
 // The text in single quotes with inner quotes doubled: O'Brien -> 'O''Brien'.
+// A NUL character, which no SQL text literal can hold, is left out.
 QString QuotedStr(const QString& text);
 // Removes one pair of surrounding quote characters and undoubles inner ones.
 QString DequotedStr(const QString& text, QChar quote = u'\'');

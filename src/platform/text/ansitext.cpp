@@ -154,11 +154,35 @@ QString decodeUtf8(const QByteArray& bytes, const QString& path)
     return dec.decode(bytes);
 }
 
+// UTF-16 text after its byte-order mark; an odd byte count or a broken
+// surrogate pair is reported instead of turning into replacement characters.
+QString decodeUtf16(const QByteArray& bytes, QStringConverter::Encoding encoding, const QString& path)
+{
+    const QString name = encoding == QStringConverter::Utf16LE ? QStringLiteral("UTF-16 (Little Endian)")
+                                                               : QStringLiteral("UTF-16 (Big Endian)");
+    QStringDecoder dec(encoding, QStringConverter::Flag::Stateless);
+    const QString text = dec.decode(bytes);
+    if (dec.hasError() || bytes.size() % 2 != 0 || !text.isValidUtf16())
+        throw EInOutError(QStringLiteral("Die Datei \"%1\" ist als %2 gespeichert, enthält aber ungültige Zeichen")
+                              .arg(path, name));
+    return text;
+}
+
 QString decodeWith(const QByteArray& bytes, const char* encoding, const QString& path = QString())
 {
-    // A UTF-8 byte-order mark wins over the named encoding.
+    // A byte-order mark wins over the named encoding: UTF-8 and UTF-16 are
+    // read by it; UTF-32 (whose little-endian mark begins like UTF-16's)
+    // is refused by name rather than read as UTF-16 with zero characters.
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return decodeUtf8(bytes.mid(3), path);
+    if (bytes.startsWith(QByteArray("\xFF\xFE\x00\x00", 4)) || bytes.startsWith(QByteArray("\x00\x00\xFE\xFF", 4)))
+        throw EInOutError(QStringLiteral("Die Datei \"%1\" ist als UTF-32 gespeichert und kann nicht gelesen werden; "
+                                         "bitte als ANSI (Windows-1252), UTF-8 oder UTF-16 speichern")
+                              .arg(path));
+    if (bytes.startsWith("\xFF\xFE"))
+        return decodeUtf16(bytes.mid(2), QStringConverter::Utf16LE, path);
+    if (bytes.startsWith("\xFE\xFF"))
+        return decodeUtf16(bytes.mid(2), QStringConverter::Utf16BE, path);
     if (isUtf8(encoding))
         return decodeUtf8(bytes, path);
     if (isWindows1252(encoding))

@@ -15,10 +15,11 @@ QByteArray encode(const QString& text);
 
 // Reads a whole file into lines: CR LF, LF and a lone CR end a line; empty
 // lines are kept; a last line without line end is kept; a final line end adds
-// no empty line. A UTF-8 byte-order mark is honoured (the file is then read as
-// UTF-8). Throws EInOutError with a German message naming the file when it
-// cannot be read, or when text read as UTF-8 holds bytes that are no UTF-8
-// (with the line; nothing is replaced in silence).
+// no empty line. A UTF-8 or UTF-16 byte-order mark is honoured (the file is
+// then read in that encoding). Throws EInOutError with a German message naming
+// the file when it cannot be read, when it begins with a UTF-32 mark, or when
+// text read as UTF-8 or UTF-16 holds bytes that are no such text (nothing is
+// replaced in silence).
 QStringList readLines(const QString& path);
 QString readText(const QString& path);
 

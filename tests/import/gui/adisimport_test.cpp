@@ -334,6 +334,47 @@ TEST_P(ADISImportDialog, RefusedStarts)
     EXPECT_EQ(count(QStringLiteral("AQX_MeasDate")), 1);
 }
 
+// Files without a record: one that is no ADIS file (empty, binary) is
+// refused as before; a version line alone, in ANSI or UTF-16, says that the
+// file held nothing to import.
+TEST_P(ADISImportDialog, FilesWithoutRecordsSaySo)
+{
+    const int events = count(QStringLiteral("AQX_MeasDate"));
+    const QString name = QStringLiteral("leer.dat");
+    for (const auto& f : labimporttest::noRecordFiles(QStringLiteral("VER\tADIS\t3.1"))) {
+        SCOPED_TRACE(f.kind);
+        const QString file = labimporttest::writeNoRecordFile(FExeDir, name, f);
+        TFrm_ADISImport dlg;
+        ScriptedInteraction ui;
+        const bool noAdisFile = f.is("empty") || f.is("binary");
+        const RunOutcome out =
+            run(dlg, ui, file, workbook, false,
+                noAdisFile ? QStringLiteral("Die Datei \"%1\"ist keine gültige Importdatei für das ADIS-Format").arg(file)
+                           : QString());
+        EXPECT_EQ(out.messages, noAdisFile ? QStringList() : f.messages(name));
+    }
+    EXPECT_EQ(count(QStringLiteral("AQX_MeasDate")), events);
+}
+
+// A NUL in the laboratory name is removed when the file is read: the rows are
+// those of the clean file, and one hint names the line.
+TEST_P(ADISImportDialog, ControlCharactersLeaveTheRowsOfTheCleanFile)
+{
+    QTemporaryDir dir;
+    const QString file = labimporttest::writeVariant(dir, fixture(QStringLiteral("sampling.dat")),
+                                                     QByteArray(" Nord\tweitere"), QByteArray("\0", 1));
+    ASSERT_FALSE(file.isEmpty());
+    TFrm_ADISImport dlg;
+    ScriptedInteraction ui;
+    const RunOutcome out = run(dlg, ui, file, workbook, false);
+    EXPECT_EQ(out.result.Analyses, 4);
+    expectFixtureGolden(QStringLiteral("sampling.rows.txt"), rows());
+    ASSERT_FALSE(out.messages.isEmpty());
+    EXPECT_EQ(out.messages.front(), "Hinweis: Datei \"sampling.dat\", Zeile 5: Steuerzeichen entfernt (0x00)");
+    expectFixtureGolden(QStringLiteral("sampling.messages.txt"),
+                        out.messages.mid(1).join(QLatin1Char('\n')) + QLatin1Char('\n'));
+}
+
 // The workbook name comes back from the registry in a later dialog.
 TEST_P(ADISImportDialog, WorkbookNameKeptBetweenDialogs)
 {

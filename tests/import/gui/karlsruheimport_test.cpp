@@ -155,6 +155,47 @@ TEST_P(KarlsruheImportDialog, SampleFileThenAgainFindingEverything)
     EXPECT_EQ(second.result.ImportID, 2);
 }
 
+// A NUL in the sampler and one before a "<" value are removed when the file
+// is read: the value stays below the detection limit, the rows are those of
+// the clean file, and one hint names each line.
+TEST_P(KarlsruheImportDialog, ControlCharactersLeaveTheRowsOfTheCleanFile)
+{
+    QTemporaryDir dir;
+    QString file = labimporttest::writeVariant(dir, fixture(QStringLiteral("sample.csv")), QByteArray("<0,1"),
+                                               QByteArray("\0", 1));
+    file = labimporttest::writeVariant(dir, file, QByteArray("ller\""), QByteArray("\0", 1));
+    ASSERT_FALSE(file.isEmpty());
+    const RunOutcome out =
+        run(file,
+            QStringLiteral("Fertig...Es wurden 3 Probe(n) und 8 Parameter importiert, 3 Parameter konnten nicht "
+                           "importiert werden"),
+            QStringLiteral("Labor Nord"), QStringLiteral("Routine"), QStringLiteral("?"));
+    labimporttest::expectGolden(fixture(QStringLiteral("sample.rows.txt")), rows(), GetParam());
+    ASSERT_GE(out.messages.size(), 2);
+    EXPECT_EQ(out.messages.mid(0, 2),
+              QStringList({"Hinweis: Datei \"sample.csv\", Zeile 2: Steuerzeichen entfernt (0x00)",
+                           "Hinweis: Datei \"sample.csv\", Zeile 4: Steuerzeichen entfernt (0x00)"}));
+    labimporttest::expectGolden(fixture(QStringLiteral("sample.messages.txt")),
+                                out.messages.mid(2).join(QLatin1Char('\n')) + QLatin1Char('\n'), GetParam());
+}
+
+// An empty file and one of blank lines in UTF-16 each say that they held
+// nothing to import beside the zero counters. (This format has no header
+// line, and a line of bytes is read as a sample line with a wrong date.)
+TEST_P(KarlsruheImportDialog, FilesWithoutRecordsSaySo)
+{
+    const int events = count(QStringLiteral("AQX_MeasDate"));
+    const QString name = QStringLiteral("leer.csv");
+    for (const auto& f : labimporttest::noRecordFiles(QString())) {
+        if (f.is("binary"))
+            continue;
+        const RunOutcome out = run(labimporttest::writeNoRecordFile(FExeDir, name, f),
+                                   QStringLiteral("Fertig...Es wurden 0 Probe(n) und 0 Parameter importiert"));
+        EXPECT_EQ(out.messages, f.messages(name)) << f.kind;
+    }
+    EXPECT_EQ(count(QStringLiteral("AQX_MeasDate")), events);
+}
+
 TEST_P(KarlsruheImportDialog, CleanFileShowsOnlyTheCountersAndLastDatesOnlyMoveForward)
 {
     // Well 1 was sampled later than anything in the file; the older sample of

@@ -355,6 +355,44 @@ TEST_P(LabduesImportDialog, GroundwaterAnalysesByKeys)
     EXPECT_EQ(imports().size(), 2);
 }
 
+// A NUL in a sample number is removed when the file is read: the rows are
+// those of the clean file, and one hint names the line before the messages
+// of the clean run.
+TEST_P(LabduesImportDialog, ControlCharactersLeaveTheRowsOfTheCleanFile)
+{
+    QTemporaryDir dir;
+    const QString file = labimporttest::writeVariant(dir, fixture(QStringLiteral("GW_keynr.txt")),
+                                                     QByteArray("24-01|"), QByteArray("\0", 1));
+    ASSERT_FALSE(file.isEmpty());
+    const RunOutcome out = run(file, 0, 1, QStringLiteral("Es wurden 2 Proben und 6 Analysen importiert"));
+    expectFixtureGolden(QStringLiteral("GW_keynr.rows.txt"), analysisRows());
+    ASSERT_FALSE(out.messages.isEmpty());
+    EXPECT_EQ(out.messages.front(), "Hinweis: Datei \"GW_keynr.txt\", Zeile 4: Steuerzeichen entfernt (0x00)");
+    expectFixtureGolden(QStringLiteral("GW_keynr.messages.txt"), out.messages.mid(1).join(u'\n'));
+}
+
+// An empty, a binary and a UTF-16 file of analyses or of levels each say
+// that they held nothing to import.
+TEST_P(LabduesImportDialog, FilesWithoutRecordsSaySo)
+{
+    const struct {
+        const char* name;
+        QString closingText;
+    } kinds[] = {
+        {"GW_leer.txt", QStringLiteral("Es wurden 0 Proben und 0 Analysen importiert")},
+        {"ST_leer.txt", QString()},
+    };
+    for (const auto& k : kinds)
+        for (const auto& f : labimporttest::noRecordFiles(QString())) {
+            SCOPED_TRACE(std::string(k.name) + " " + f.kind);
+            const QString name = QString::fromLatin1(k.name);
+            const RunOutcome out = run(labimporttest::writeNoRecordFile(FExeDir, name, f), 0, 1, k.closingText);
+            EXPECT_EQ(out.result.State, TLabduesImportResult::Done);
+            EXPECT_EQ(out.messages, f.messages(name));
+        }
+    EXPECT_EQ(count(QStringLiteral("AQX_Analysen")), 0);
+}
+
 // With "Auch Parameter mit abweichender Beitemperatur importieren" a code
 // whose temperature matches no key takes the first key beginning with the
 // code; so does a code without temperature whose keys all carry one.

@@ -9,12 +9,14 @@
 #include "app/datamodule.h"
 #include "app/processobjects.h"
 #include "lib/directories.h"
+#include "platform/text/ansitext.h"
 #include "platform/workbook/xlsworkbook.h"
 #include "relation/dm_memtbl_relationfiles.h"
 #include "support/testdb.h"
 #include "support/workbookrows.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 
@@ -44,6 +46,95 @@ inline void expectGolden(const QString& path, const QString& actual, testsupport
         const QString g = i < got.size() ? got[i] : QStringLiteral("<end>");
         ASSERT_EQ(g.toStdString(), e.toStdString()) << path.toStdString() << ", line " << i + 1;
     }
+}
+
+// Files that yield no record, alike for every import, each written as
+// `name` into a folder of the test: an empty file, one with only the
+// format's first line (its version or header line; left out when the format
+// has none), a binary file (one line of bytes with control characters) and
+// the first line again in UTF-16 with its byte-order mark (read as UTF-16, so
+// no zero byte shows up).
+struct NoRecordFile {
+    const char* kind;
+    QByteArray bytes;
+    bool is(const char* k) const { return qstrcmp(kind, k) == 0; }
+    // The messages of a format that reads the file and finds nothing in it.
+    QStringList messages(const QString& name) const
+    {
+        QStringList lines;
+        if (is("binary"))
+            lines << QStringLiteral("Hinweis: Datei \"%1\", Zeile 1: Steuerzeichen entfernt (0x1A, 0x00, 0x01, 0x02)")
+                         .arg(name);
+        lines << QStringLiteral("Fehler: Die Datei \"%1\" enthält keine lesbaren Datensätze").arg(name);
+        return lines;
+    }
+};
+
+inline std::vector<NoRecordFile> noRecordFiles(const QString& firstLine)
+{
+    std::vector<NoRecordFile> files;
+    files.push_back({"empty", QByteArray()});
+    if (!firstLine.isEmpty())
+        files.push_back({"first line only", firstLine.toLatin1() + "\r\n"});
+    static const char binary[] = "\x89PNG\x1A\x00\x01\x02JFIF\xFF\xD8 IHDR";
+    files.push_back({"binary", QByteArray(binary, sizeof(binary) - 1)});
+    QByteArray utf16("\xFF\xFE");
+    for (QChar c : firstLine + QStringLiteral("\r\n")) {
+        utf16 += char(c.unicode() & 0xFF);
+        utf16 += char(c.unicode() >> 8);
+    }
+    files.push_back({"UTF-16", utf16});
+    return files;
+}
+
+// The file of that case written into the folder under the name.
+inline QString writeNoRecordFile(const QTemporaryDir& dir, const QString& name, const NoRecordFile& file)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(file.bytes);
+    return path;
+}
+
+// A fixture with `insert` put before the first occurrence of `before` (a
+// control character inside a text field, say), in place of its first
+// `replaced` bytes, written into the folder under the fixture's name.
+inline QString writeVariant(const QTemporaryDir& dir, const QString& fixture, const QByteArray& before,
+                            const QByteArray& insert, int replaced = 0)
+{
+    QFile in(fixture);
+    if (!in.open(QIODevice::ReadOnly))
+        return QString();
+    QByteArray bytes = in.readAll();
+    const qsizetype at = bytes.indexOf(before);
+    if (at < 0)
+        return QString();
+    bytes.replace(at, replaced, insert);
+    const QString path = dir.filePath(QFileInfo(fixture).fileName());
+    QFile out(path);
+    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        out.write(bytes);
+    return path;
+}
+
+// A Windows-1252 fixture saved again in UTF-16 (little endian, with its
+// byte-order mark) into the folder under the fixture's name.
+inline QString writeUtf16Copy(const QTemporaryDir& dir, const QString& fixture)
+{
+    QFile in(fixture);
+    if (!in.open(QIODevice::ReadOnly))
+        return QString();
+    QByteArray bytes("\xFF\xFE");
+    for (QChar c : ansitext::decode(in.readAll())) {
+        bytes += char(c.unicode() & 0xFF);
+        bytes += char(c.unicode() >> 8);
+    }
+    const QString path = dir.filePath(QFileInfo(fixture).fileName());
+    QFile out(path);
+    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        out.write(bytes);
+    return path;
 }
 
 class LabImportTest : public testsupport::DbTest {

@@ -105,6 +105,68 @@ TEST_P(LfwBayernImportDialog, StartWithMissingOrInvalidInputWritesNothing)
     EXPECT_EQ(count(QStringLiteral("AQX_MeasDate")), 0);
 }
 
+// A NUL in the laboratory name is removed when the file is read: the rows
+// are those of the clean file, the messages those of the clean file after one
+// hint naming the line.
+TEST_P(LfwBayernImportDialog, ControlCharactersLeaveTheRowsOfTheCleanFile)
+{
+    const auto runFile = [this](const QString& file) {
+        ScriptedInteraction ui;
+        TFrm_BayernImport dlg;
+        dlg.edImportFile->SetFileName(file);
+        dlg.edRelationFile->SetFileName(workbook);
+        dlg.btnStart->click();
+        EXPECT_EQ(dlg.LastResult().State, TLfwBayernImportResult::Done);
+        EXPECT_FALSE(dlg.LastResult().Aborted);
+        return ui.messageLists().empty() ? QStringList() : ui.messageLists().front().lines;
+    };
+    const QStringList cleanMessages = runFile(fixture(QStringLiteral("sample.mng")));
+    const QString cleanRows = rows();
+    ASSERT_EQ(count(QStringLiteral("AQX_MeasDate")), 2);
+    TearDown();
+    SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+
+    QTemporaryDir dir;
+    const QString file =
+        labimporttest::writeVariant(dir, fixture(QStringLiteral("sample.mng")), QByteArray(" S\xFC" "d"), QByteArray("\0", 1));
+    ASSERT_FALSE(file.isEmpty());
+    const QStringList messages = runFile(file);
+    EXPECT_EQ(rows(), cleanRows);
+    EXPECT_EQ(messages, QStringList{"Hinweis: Datei \"sample.mng\", Zeile 12: Steuerzeichen entfernt (0x00)"} + cleanMessages);
+}
+
+// Files without a record: one without the exchange header (empty, binary)
+// is refused as before; the header line alone, in ANSI or UTF-16, says that
+// the file held nothing to import.
+TEST_P(LfwBayernImportDialog, FilesWithoutRecordsSaySo)
+{
+    const QString name = QStringLiteral("leer.mng");
+    for (const auto& f : labimporttest::noRecordFiles(QStringLiteral("#/DATENAUSTAUSCH LfW"))) {
+        SCOPED_TRACE(f.kind);
+        const QString file = labimporttest::writeNoRecordFile(FExeDir, name, f);
+        const bool noLfwFile = f.is("empty") || f.is("binary");
+        ScriptedInteraction ui;
+        if (noLfwFile)
+            ui.expectMessage(TLfwBayernImport::InvalidFileText(file), mrOk, mtError, ScriptedInteraction::Match::Exact);
+        TFrm_BayernImport dlg;
+        dlg.edImportFile->SetFileName(file);
+        dlg.edRelationFile->SetFileName(workbook);
+        dlg.btnStart->click();
+        EXPECT_EQ(ui.pending(), 0);
+        if (noLfwFile) {
+            EXPECT_TRUE(ui.messageLists().empty());
+        } else {
+            ASSERT_EQ(ui.messageLists().size(), 1u);
+            EXPECT_EQ(ui.messageLists().front().lines,
+                      f.messages(name)
+                          << QStringLiteral("Hinweis: Die Datei hat keine Zeile 12 mit dem Labor, die Proben werden "
+                                            "ohne Labor importiert"));
+        }
+    }
+    EXPECT_EQ(count(QStringLiteral("AQX_MeasDate")), 0);
+}
+
 TEST_P(LfwBayernImportDialog, NamesAndOptionAreRemembered)
 {
     {

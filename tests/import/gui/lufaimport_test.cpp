@@ -230,12 +230,43 @@ TEST_P(LufaImportDialog, HeaderOnlyFileAndMissingChoices)
         EXPECT_EQ(ui.prompts().at(0).file.filter,
                   "Alle Dateien (*.*)|*.*|ASCII-Dateien (*.asc)|*.asc|Text-Dateien (*.txt)|*.txt");
     }
-    // Only the header: the import record and the closing message with zeros.
-    const RunOutcome out = run(fixture(QStringLiteral("header_only.txt")), QString(), 0,
-                               QStringLiteral("Es wurden 0 Proben und 0 Analysen importiert"));
-    EXPECT_FALSE(out.listShown);
+    // Only the header: the import record, and the list says the file held
+    // nothing to import.
+    const RunOutcome out = run(fixture(QStringLiteral("header_only.txt")), QString(), 0);
+    EXPECT_EQ(out.messages, labimporttest::noRecordFiles(QString()).front().messages("header_only.txt"));
     EXPECT_EQ(count(QStringLiteral("AQX_Imports")), 1);
     EXPECT_EQ(count(QStringLiteral("AQX_MeasDate")), 1);
+}
+
+// An empty, a header-only, a binary and a UTF-16 file each say that they
+// held nothing to import, instead of a count of zero.
+TEST_P(LufaImportDialog, FilesWithoutRecordsSaySo)
+{
+    const int events = count(QStringLiteral("AQX_MeasDate"));
+    const QString name = QStringLiteral("leer.txt");
+    for (const auto& f : labimporttest::noRecordFiles(QStringLiteral("Nr;Probenahme;Auftrag;Labor;Messstelle"))) {
+        const RunOutcome out = run(labimporttest::writeNoRecordFile(FExeDir, name, f), QString(), 0);
+        EXPECT_EQ(out.result.State, TLufaImportResult::Done) << f.kind;
+        EXPECT_EQ(out.messages, f.messages(name)) << f.kind;
+    }
+    EXPECT_EQ(count(QStringLiteral("AQX_MeasDate")), events);
+}
+
+// A NUL in a text field and before a "<" value is removed when the file is
+// read: the rows are those of the clean file, and one hint names the line.
+TEST_P(LufaImportDialog, ControlCharactersLeaveTheRowsOfTheCleanFile)
+{
+    QTemporaryDir dir;
+    const QString file = labimporttest::writeVariant(dir, fixture(QStringLiteral("water.txt")),
+                                                     QByteArray("UFA;LU-101"), QByteArray("\0", 1));
+    ASSERT_FALSE(file.isEmpty());
+    const RunOutcome out = run(file, workbook, 0);
+    EXPECT_EQ(out.result.Samples, 6);
+    EXPECT_EQ(out.result.Analyses, 10);
+    expectFixtureGolden(QStringLiteral("water.rows.txt"), rows());
+    ASSERT_FALSE(out.messages.isEmpty());
+    EXPECT_EQ(out.messages.front(), "Hinweis: Datei \"water.txt\", Zeile 2: Steuerzeichen entfernt (0x00)");
+    expectFixtureGolden(QStringLiteral("water.messages.txt"), out.messages.mid(1).join(QLatin1Char('\n')) + QLatin1Char('\n'));
 }
 
 TEST_P(LufaImportDialog, CleanRunShowsTheCountersAndAKeptListShowsOldMessages)

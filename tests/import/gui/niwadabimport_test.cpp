@@ -226,6 +226,63 @@ TEST_P(NiWaDaBImportDialog, RefusedInputsWriteNothing)
     }
 }
 
+// The sample file with a NUL in the sampler's name, and saved in UTF-16:
+// both import the rows of the clean file; the removed NUL is named by one
+// hint before the messages of the clean file.
+TEST_P(NiWaDaBImportDialog, ControlCharactersAndUtf16LeaveTheRowsOfTheCleanFile)
+{
+    const struct {
+        const char* name;
+        bool utf16;
+        QStringList hints;
+    } cases[] = {
+        {"NUL", false, {"Hinweis: Datei \"samples.dat\", Zeile 3: Steuerzeichen entfernt (0x00)"}},
+        {"UTF-16", true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (&c != cases) {
+            TearDown();
+            SetUp();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        QTemporaryDir dir;
+        const QString file = c.utf16 ? labimporttest::writeUtf16Copy(dir, fixture(QStringLiteral("samples.dat")))
+                                     : labimporttest::writeVariant(dir, fixture(QStringLiteral("samples.dat")),
+                                                                   QByteArray("ier|nach"), QByteArray("\0", 1));
+        ASSERT_FALSE(file.isEmpty());
+        TFrm_NiWaDABImport dlg;
+        const RunOutcome out = run(dlg, file, QStringLiteral("Fertig...Es wurden 4 Probe(n) und 11 Parameter importiert"));
+        EXPECT_FALSE(out.result.Aborted);
+        expectFixtureGolden(QStringLiteral("samples.rows.txt"), rows());
+        ASSERT_GE(out.messages.size(), c.hints.size());
+        EXPECT_EQ(out.messages.mid(0, c.hints.size()), c.hints);
+        expectFixtureGolden(QStringLiteral("samples.messages.txt"),
+                            out.messages.mid(c.hints.size()).join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    }
+}
+
+// Files without a record have no NiWaDaB header first: an empty, a binary
+// and a UTF-16 file are refused as no NiWaDaB file.
+TEST_P(NiWaDaBImportDialog, FilesWithoutRecordsAreRefused)
+{
+    for (const auto& f : labimporttest::noRecordFiles(QString())) {
+        SCOPED_TRACE(f.kind);
+        const QString file = labimporttest::writeNoRecordFile(FExeDir, QStringLiteral("leer.dat"), f);
+        ScriptedInteraction ui;
+        ui.expectMessage(QStringLiteral("Die Datei \"") + file
+                             + QStringLiteral("\"ist keine gültige Importdatei für das NiWaDaB-Format"),
+                         mrOk, mtError, ScriptedInteraction::Match::Exact);
+        TFrm_NiWaDABImport dlg;
+        dlg.edImportFile->SetFileName(file);
+        dlg.edRelationFile->SetFileName(workbook);
+        dlg.btnStart->click();
+        EXPECT_EQ(ui.pending(), 0);
+        EXPECT_TRUE(ui.messageLists().empty());
+    }
+    EXPECT_EQ(count(QStringLiteral("AQX_Imports")), 0);
+}
+
 TEST_P(NiWaDaBImportDialog, ShowingWidensNarrowSampleColumnsAndRestoresChoices)
 {
     if (GetParam() == DbKind::Postgres) {

@@ -156,10 +156,12 @@ TEST_P(OctowareImportDialog, LastSamplingDatesOnlyMoveForward)
 
 TEST_P(OctowareImportDialog, FilesThatAreNoOctowareFilesWriteNothing)
 {
-    const char* const names[] = {"not_octoware.txt", "empty.txt"};
-    for (const char* name : names) {
-        SCOPED_TRACE(name);
-        const QString file = fixture(QString::fromUtf8(name));
+    QStringList files = {fixture(QStringLiteral("not_octoware.txt")), fixture(QStringLiteral("empty.txt"))};
+    // Files without a record have no sample header first either.
+    for (const auto& f : labimporttest::noRecordFiles(QString()))
+        files << labimporttest::writeNoRecordFile(FExeDir, QStringLiteral("%1.txt").arg(f.kind), f);
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
         const RunOutcome out = run(
             file, QStringLiteral("Die Datei \"%1\"ist keine gültige Importdatei für das Format \"Octoware\"").arg(file));
         EXPECT_EQ(out.result.State, TOctowareImportResult::NotOctoware);
@@ -167,6 +169,43 @@ TEST_P(OctowareImportDialog, FilesThatAreNoOctowareFilesWriteNothing)
     }
     EXPECT_EQ(count(QStringLiteral("AQX_Imports")), 0);
     EXPECT_EQ(count(QStringLiteral("AQX_MeasDate")), 1);
+}
+
+// The sample file with a NUL inside the colour text and the file saved in
+// UTF-16: both import the rows of the clean file; the removed NUL is named
+// by one hint before the messages of the clean file.
+TEST_P(OctowareImportDialog, ControlCharactersAndUtf16LeaveTheRowsOfTheCleanFile)
+{
+    const struct {
+        const char* name;
+        bool utf16;
+        QStringList hints;
+    } cases[] = {
+        {"NUL", false, {"Hinweis: Datei \"sample.txt\", Zeile 6: Steuerzeichen entfernt (0x00)"}},
+        {"UTF-16", true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (&c != cases) {
+            TearDown();
+            SetUp();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        QTemporaryDir dir;
+        const QString file = c.utf16 ? labimporttest::writeUtf16Copy(dir, fixture(QStringLiteral("sample.txt")))
+                                     : labimporttest::writeVariant(dir, fixture(QStringLiteral("sample.txt")),
+                                                                   QByteArray("lich, leicht"), QByteArray("\0", 1));
+        ASSERT_FALSE(file.isEmpty());
+        const RunOutcome out = run(file);
+        EXPECT_EQ(out.result.Samples, 2);
+        EXPECT_EQ(out.result.Values, 7);
+        labimporttest::expectGolden(fixture(QStringLiteral("sample.rows.txt")), rows(), GetParam());
+        ASSERT_GE(out.messages.size(), c.hints.size());
+        EXPECT_EQ(out.messages.mid(0, c.hints.size()), c.hints);
+        labimporttest::expectGolden(fixture(QStringLiteral("sample.messages.txt")),
+                                    out.messages.mid(c.hints.size()).join(QLatin1Char('\n')) + QLatin1Char('\n'),
+                                    GetParam());
+    }
 }
 
 // Closing keeps the workbook for the next dialog; the file prompt offers

@@ -156,6 +156,44 @@ TEST_P(RAGImportDialog, LabFileThenAgainWithoutAndWithOverwriting)
     EXPECT_EQ(rows().toStdString(), afterFirst.toStdString());
 }
 
+// A NUL in a sample number is removed when the file is read: the rows are
+// those of the clean files, and one hint names the line before the messages
+// of the clean run.
+TEST_P(RAGImportDialog, ControlCharactersLeaveTheRowsOfTheCleanFile)
+{
+    QTemporaryDir dir;
+    const QString file =
+        labimporttest::writeVariant(dir, fixture(QStringLiteral("lab1.csv")), QByteArray("1;;;05.03.2024 10:30"), QByteArray("\0", 1));
+    ASSERT_FALSE(file.isEmpty());
+    TFrm_RAGImport dlg;
+    dlg.FormShow();
+    dlg.ledSamplingReason->setCurrentIndex(2);
+    const RunOutcome out = run(dlg, {file, fixture(QStringLiteral("nothing.csv"))});
+    EXPECT_FALSE(out.result.Aborted);
+    EXPECT_EQ(out.result.Samples, 2);
+    EXPECT_EQ(out.result.Analyses, 9);
+    expectFixtureGolden(QStringLiteral("lab1.rows.txt"), rows());
+    ASSERT_FALSE(out.messages.isEmpty());
+    EXPECT_EQ(out.messages.front(), "Hinweis: Datei \"lab1.csv\", Zeile 2: Steuerzeichen entfernt (0x00)");
+    expectFixtureGolden(QStringLiteral("lab1.messages.txt"),
+                        out.messages.mid(1).join(QLatin1Char('\n')) + QLatin1Char('\n'));
+}
+
+// An empty, a header-only, a binary and a UTF-16 file each say that they
+// held nothing to import; none keeps an import record.
+TEST_P(RAGImportDialog, FilesWithoutRecordsSaySo)
+{
+    const int events = count(QStringLiteral("AQX_MeasDate"));
+    const QString name = QStringLiteral("leer.csv");
+    for (const auto& f : labimporttest::noRecordFiles(QStringLiteral("Kopf;Probe;..."))) {
+        TFrm_RAGImport dlg;
+        const RunOutcome out = run(dlg, {labimporttest::writeNoRecordFile(FExeDir, name, f)});
+        EXPECT_EQ(out.messages, f.messages(name)) << f.kind;
+    }
+    EXPECT_EQ(count(QStringLiteral("AQX_Imports")), 0);
+    EXPECT_EQ(count(QStringLiteral("AQX_MeasDate")), events);
+}
+
 TEST_P(RAGImportDialog, WellsThroughTheWorkbookAndStoredSettings)
 {
     const QString workbook = FExeDir.filePath(QStringLiteral("rag.xlsx"));

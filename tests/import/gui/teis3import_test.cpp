@@ -330,6 +330,35 @@ TEST_P(Teis3ImportDialog, RunsThatCannotStartLeaveNoImportRecord)
     EXPECT_FALSE(TImportRun::Running());
 }
 
+// Files without a sample: an empty and a binary file are no XML and are
+// refused with the XML error; a document without samples, in ANSI or in
+// UTF-16, says that it held nothing to import and keeps no import record.
+TEST_P(Teis3ImportDialog, FilesWithoutRecordsSaySo)
+{
+    const QString name = QStringLiteral("leer.xml");
+    for (const auto& f : labimporttest::noRecordFiles(QStringLiteral("<TEIS version=\"3.0\"></TEIS>"))) {
+        SCOPED_TRACE(f.kind);
+        const QString file = labimporttest::writeNoRecordFile(FExeDir, name, f);
+        const bool noXml = f.is("empty") || f.is("binary");
+        ScriptedInteraction ui;
+        if (noXml)
+            ui.expectMessage(QStringLiteral("Die Datei \"%1\" ist keine gültige XML-Datei").arg(file), mrOk, mtError);
+        TFrm_Teis3Import dlg;
+        dlg.edImportFile->SetFileName(file);
+        dlg.edRelationFile->SetFileName(workbook);
+        dlg.btnStart->click();
+        EXPECT_EQ(ui.pending(), 0);
+        if (noXml) {
+            EXPECT_TRUE(ui.messageLists().empty());
+        } else {
+            ASSERT_EQ(ui.messageLists().size(), 1u);
+            EXPECT_EQ(ui.messageLists().front().lines, f.messages(name));
+        }
+    }
+    EXPECT_EQ(count(QStringLiteral("AQX_Imports")), 0);
+    EXPECT_EQ(count(QStringLiteral("AQX_MeasDate")), 0);
+}
+
 TEST_P(Teis3ImportDialog, StartAndCloseStayDisabledWhileTheRunProcessesEventsAndTheRememberedChoices)
 {
     WatchingInteraction ui;

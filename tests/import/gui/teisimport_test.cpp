@@ -8,6 +8,7 @@
 #include "lib/gui/filenameedit.h"
 #include "import/gui/frm_teisimport.h"
 #include "import/gui/importentry.h"
+#include "labimporttestsupport.h"
 #include "support/scriptedinteraction.h"
 
 #include <QApplication>
@@ -111,6 +112,50 @@ TEST_P(TeisImportDialogTest, CleanRunEndsInFertig)
     EXPECT_TRUE(ui.messageLists().empty());
     EXPECT_EQ(dlg.LastResult().Analyses, 2);
     EXPECT_EQ(FDb->scalar("select count(*) from AQX_Analysen"), "2");
+}
+
+// A NUL in a blank of the fixed columns turns into a blank when the file is
+// read: the key and the value are found, and one hint names the line.
+TEST_P(TeisImportDialogTest, ControlCharactersKeepTheColumns)
+{
+    const QString file = FExeDir.filePath("nul.dat");
+    const char bytes[] = "PROBrunnen 0101.03.12\r\nPPANO3 \0 3,5\r\nPPAPH    7\r\n";
+    writeBytes(file, QByteArray(bytes, sizeof(bytes) - 1));
+    TFrm_TeisImport dlg;
+    dlg.rbtnGWMS[t2wDesignation]->setChecked(true);
+    dlg.rbtnParam[t2pShortName]->setChecked(true);
+    dlg.edImportFile->SetFileName(file);
+    ScriptedInteraction ui;
+    dlg.btnStart->click();
+    ASSERT_EQ(ui.messageLists().size(), 1u);
+    EXPECT_EQ(ui.messageLists().front().lines,
+              QStringList({"Hinweis: Datei \"nul.dat\", Zeile 2: Steuerzeichen durch Leerzeichen ersetzt (0x00)"}));
+    EXPECT_EQ(dlg.LastResult().Analyses, 2);
+    EXPECT_EQ(FDb->query("select Messwert from AQX_Analysen order by Messwert"), QList<QStringList>({{"3.5"}, {"7"}}));
+}
+
+// An empty, a binary and a UTF-16 file each say that they held nothing to
+// import, instead of "Fertig".
+TEST_P(TeisImportDialogTest, FilesWithoutRecordsSaySo)
+{
+    const QString name = QStringLiteral("leer.dat");
+    for (const auto& f : labimporttest::noRecordFiles(QString())) {
+        SCOPED_TRACE(f.kind);
+        TFrm_TeisImport dlg;
+        dlg.rbtnGWMS[t2wDesignation]->setChecked(true);
+        dlg.rbtnParam[t2pShortName]->setChecked(true);
+        dlg.edImportFile->SetFileName(labimporttest::writeNoRecordFile(FExeDir, name, f));
+        ScriptedInteraction ui;
+        dlg.btnStart->click();
+        ASSERT_EQ(ui.messageLists().size(), 1u);
+        EXPECT_EQ(ui.messageLists().front().lines,
+                  f.is("binary")
+                      ? QStringList({"Hinweis: Datei \"leer.dat\", Zeile 1: Steuerzeichen durch Leerzeichen ersetzt "
+                                     "(0x1A, 0x00, 0x01, 0x02)",
+                                     f.messages(name).last()})
+                      : f.messages(name));
+    }
+    EXPECT_EQ(FDb->scalar("select count(*) from AQX_Analysen"), "0");
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, TeisImportDialogTest,

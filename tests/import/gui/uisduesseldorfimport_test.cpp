@@ -131,6 +131,52 @@ TEST_P(UISImportDialog, FolderThenAgain)
     EXPECT_EQ(count(QStringLiteral("AQX_Imports")), 2);
 }
 
+// A NUL in the colour column of the sample file turns into a blank when the
+// file is read (its columns are fixed): the rows are those of the clean
+// folder, and one hint names the line before the messages of the clean run.
+TEST_P(UISImportDialog, ControlCharactersLeaveTheRowsOfTheCleanFolder)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(QFile::copy(fixture(QStringLiteral("folder/tubrwert.TXT")), folder.filePath(QStringLiteral("tubrwert.TXT"))));
+    ASSERT_FALSE(labimporttest::writeVariant(folder, fixture(QStringLiteral("folder/TUBRCHTB.txt")), QByteArray(" 00012"),
+                                             QByteArray("\0", 1), 1)
+                     .isEmpty());
+    TFrm_UISDdorfImport dlg;
+    dlg.edRelationFile->SetFileName(workbook);
+    TFrm_UISDdorfImport::SetLookupValue(dlg.edWT, 20);
+    TFrm_UISDdorfImport::SetLookupValue(dlg.edLF, 22);
+    TFrm_UISDdorfImport::SetLookupValue(dlg.edRedox, 21);
+    TFrm_UISDdorfImport::SetLookupValue(dlg.edLT, 23);
+    const QStringList messages = run(dlg, folder.path());
+    EXPECT_FALSE(dlg.LastResult().Aborted);
+    EXPECT_EQ(dlg.LastResult().Samples, 2);
+    expectFixtureGolden(QStringLiteral("folder.rows.txt"), rows());
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.front(), "Hinweis: Datei \"TUBRCHTB.txt\", Zeile 1: Steuerzeichen durch Leerzeichen ersetzt (0x00)");
+    expectFixtureGolden(QStringLiteral("folder.messages.txt"), messages.mid(1).join(QLatin1Char('\n')) + QLatin1Char('\n'));
+}
+
+// A folder whose two files yield no record (empty, or blank lines in UTF-16)
+// says so for each file. (One of them may be empty beside the other.) (A line of bytes is a line of fixed columns to this
+// format and is read as one.)
+TEST_P(UISImportDialog, FilesWithoutRecordsSaySo)
+{
+    const QString sampleName = QStringLiteral("TUBRCHTB.txt");
+    const QString valueName = QStringLiteral("TUBRWERT.txt");
+    for (const auto& f : labimporttest::noRecordFiles(QString())) {
+        if (f.is("binary"))
+            continue;
+        SCOPED_TRACE(f.kind);
+        QTemporaryDir folder;
+        labimporttest::writeNoRecordFile(folder, sampleName, f);
+        labimporttest::writeNoRecordFile(folder, valueName, f);
+        TFrm_UISDdorfImport dlg;
+        dlg.edRelationFile->SetFileName(workbook);
+        EXPECT_EQ(run(dlg, folder.path()), f.messages(sampleName) + f.messages(valueName));
+    }
+    EXPECT_EQ(count(QStringLiteral("AQX_MeasDate")), 0);
+}
+
 // The start button refuses what cannot be imported and writes nothing.
 TEST_P(UISImportDialog, RefusedStarts)
 {
