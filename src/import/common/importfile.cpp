@@ -76,7 +76,7 @@ void TImportFile::CleanControlCharacters(TControls controls)
     }
 }
 
-void TImportFile::ReportCleanedLines(TImportMessages& messages) const
+void TImportFile::ReportCleanedLines(TImportMessages& messages, int firstLine) const
 {
     const QString name = ShownName(FFileName);
     const int shown = std::min(int(FCleanedLines.size()), MaxCleanedHints);
@@ -85,7 +85,7 @@ void TImportFile::ReportCleanedLines(TImportMessages& messages) const
     for (int k = 0; k < shown; ++k)
         messages.Hint(QStringLiteral("Datei \"%1\", Zeile %2: Steuerzeichen %3 (%4)")
                           .arg(name)
-                          .arg(LineNumber(FCleanedLines.at(k)))
+                          .arg(FCleanedLines.at(k) + firstLine)
                           .arg(done, FRemovedCodes.at(k)));
     if (FCleanedLines.size() > shown)
         messages.Hint(QStringLiteral("Datei \"%1\": Steuerzeichen in %2 weiteren Zeilen %3")

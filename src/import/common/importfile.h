@@ -42,8 +42,10 @@ public:
     // The indexes of the lines control characters were taken from.
     const QList<int>& CleanedLines() const { return FCleanedLines; }
     // One "Hinweis: " line per cleaned line, naming the file and the line
-    // (the first MaxCleanedHints; the rest summed up in one more line).
-    void ReportCleanedLines(TImportMessages& messages) const;
+    // (the first MaxCleanedHints; the rest summed up in one more line). The
+    // first line of the file is named firstLine: 1 as an editor counts, 0
+    // for a format whose messages count lines from 0.
+    void ReportCleanedLines(TImportMessages& messages, int firstLine = 1) const;
     static constexpr int MaxCleanedHints = 20;
 
     // "Fehler: " and NoRecordsMessage of this file.

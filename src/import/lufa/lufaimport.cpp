@@ -172,7 +172,8 @@ TLufaImportResult TLufaImport::Run(const TLufaImportSettings& settings, TDM& dm,
     resolver.Prepare();
     // Read before the import record is written: a file that cannot be read
     // (EInOutError, shown by the dialog's guard) leaves no empty record.
-    const TImportFile file(settings.FileName, messages);
+    const TImportFile file(settings.FileName);
+    file.ReportCleanedLines(messages, 0); // lines named by their index, as every Lufa message does
     const QList<TLufaRecord> records = TLufaReader::Read(file);
     if (records.isEmpty())
         file.ReportNoRecords(messages);

@@ -421,9 +421,10 @@ TEST_P(LabduesImportDialog, FilesWithoutRecordsSaySo)
     const struct {
         const char* name;
         QString closingText;
+        QStringList lastLines; // the list's own lines after the messages
     } kinds[] = {
-        {"GW_leer.txt", QStringLiteral("Es wurden 0 Proben und 0 Analysen importiert")},
-        {"ST_leer.txt", QString()},
+        {"GW_leer.txt", QStringLiteral("Es wurden 0 Proben und 0 Analysen importiert"), {}},
+        {"ST_leer.txt", QString(), {TLabduesImport::LevelsDoneText(0)}},
     };
     for (const auto& k : kinds)
         for (const auto& f : labimporttest::noRecordFiles(QString())) {
@@ -431,7 +432,7 @@ TEST_P(LabduesImportDialog, FilesWithoutRecordsSaySo)
             const QString name = QString::fromLatin1(k.name);
             const RunOutcome out = run(labimporttest::writeNoRecordFile(FExeDir, name, f), 0, 1, k.closingText);
             EXPECT_EQ(out.result.State, TLabduesImportResult::Done);
-            EXPECT_EQ(out.messages, f.messages(name));
+            EXPECT_EQ(out.messages, f.messages(name) + k.lastLines);
         }
     EXPECT_EQ(count(QStringLiteral("AQX_Analysen")), 0);
 }

@@ -58,13 +58,15 @@ struct NoRecordFile {
     const char* kind;
     QByteArray bytes;
     bool is(const char* k) const { return qstrcmp(kind, k) == 0; }
-    // The messages of a format that reads the file and finds nothing in it.
-    QStringList messages(const QString& name) const
+    // The messages of a format that reads the file and finds nothing in it
+    // (naming the first line of the file firstLine).
+    QStringList messages(const QString& name, int firstLine = 1) const
     {
         QStringList lines;
         if (is("binary"))
-            lines << QStringLiteral("Hinweis: Datei \"%1\", Zeile 1: Steuerzeichen entfernt (0x1A, 0x00, 0x01, 0x02)")
-                         .arg(name);
+            lines << QStringLiteral("Hinweis: Datei \"%1\", Zeile %2: Steuerzeichen entfernt (0x1A, 0x00, 0x01, 0x02)")
+                         .arg(name)
+                         .arg(firstLine);
         lines << QStringLiteral("Fehler: Die Datei \"%1\" enthält keine lesbaren Datensätze").arg(name);
         return lines;
     }

@@ -253,7 +253,7 @@ TEST_P(LufaImportDialog, FilesWithoutRecordsSaySo)
     for (const auto& f : labimporttest::noRecordFiles(QStringLiteral("Nr;Probenahme;Auftrag;Labor;Messstelle"))) {
         const RunOutcome out = run(labimporttest::writeNoRecordFile(FExeDir, name, f), QString(), 0);
         EXPECT_EQ(out.result.State, TLufaImportResult::Done) << f.kind;
-        EXPECT_EQ(out.messages, f.messages(name)) << f.kind;
+        EXPECT_EQ(out.messages, f.messages(name, 0)) << f.kind;
     }
     EXPECT_EQ(count(QStringLiteral("AQX_MeasDate")), events);
 }
@@ -271,7 +271,8 @@ TEST_P(LufaImportDialog, ControlCharactersLeaveTheRowsOfTheCleanFile)
     EXPECT_EQ(out.result.Analyses, 10);
     expectFixtureGolden(QStringLiteral("water.rows.txt"), rows());
     ASSERT_FALSE(out.messages.isEmpty());
-    EXPECT_EQ(out.messages.front(), "Hinweis: Datei \"water.txt\", Zeile 2: Steuerzeichen entfernt (0x00)");
+    // named by its index, the header line being 0, as every Lufa message
+    EXPECT_EQ(out.messages.front(), "Hinweis: Datei \"water.txt\", Zeile 1: Steuerzeichen entfernt (0x00)");
     expectFixtureGolden(QStringLiteral("water.messages.txt"), out.messages.mid(1).join(QLatin1Char('\n')) + QLatin1Char('\n'));
 }
 
