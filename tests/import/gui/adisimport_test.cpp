@@ -368,7 +368,7 @@ TEST_P(ADISImportDialog, FilesWithoutRecordsSaySo)
     const QString name = QStringLiteral("leer.dat");
     for (const auto& f : labimporttest::noRecordFiles(QStringLiteral("VER\tADIS\t3.1"))) {
         SCOPED_TRACE(f.kind);
-        const QString file = labimporttest::writeNoRecordFile(FExeDir, name, f);
+        const QString file = labimporttest::writeNoRecordFile(FExeDir.path(), name, f);
         TFrm_ADISImport dlg;
         ScriptedInteraction ui;
         const bool noAdisFile = f.is("empty") || f.is("binary");
@@ -386,7 +386,7 @@ TEST_P(ADISImportDialog, FilesWithoutRecordsSaySo)
 TEST_P(ADISImportDialog, ControlCharactersLeaveTheRowsOfTheCleanFile)
 {
     QTemporaryDir dir;
-    const QString file = labimporttest::writeVariant(dir, fixture(QStringLiteral("sampling.dat")),
+    const QString file = labimporttest::writeVariant(dir.path(), fixture(QStringLiteral("sampling.dat")),
                                                      QByteArray(" Nord\tweitere"), QByteArray("\0", 1));
     ASSERT_FALSE(file.isEmpty());
     TFrm_ADISImport dlg;
@@ -394,10 +394,9 @@ TEST_P(ADISImportDialog, ControlCharactersLeaveTheRowsOfTheCleanFile)
     const RunOutcome out = run(dlg, ui, file, workbook, false);
     EXPECT_EQ(out.result.Analyses, 4);
     expectFixtureGolden(QStringLiteral("sampling.rows.txt"), rows());
-    ASSERT_FALSE(out.messages.isEmpty());
-    EXPECT_EQ(out.messages.front(), "Hinweis: Datei \"sampling.dat\", Zeile 5: Steuerzeichen entfernt (0x00)");
-    expectFixtureGolden(QStringLiteral("sampling.messages.txt"),
-                        out.messages.mid(1).join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    labimporttest::expectHintsThenGolden(out.messages,
+                                         {"Hinweis: Datei \"sampling.dat\", Zeile 5: Steuerzeichen entfernt (0x00)"},
+                                         fixture(QStringLiteral("sampling.messages.txt")), GetParam());
 }
 
 // The workbook name comes back from the registry in a later dialog.

@@ -161,9 +161,9 @@ TEST_P(KarlsruheImportDialog, SampleFileThenAgainFindingEverything)
 TEST_P(KarlsruheImportDialog, ControlCharactersLeaveTheRowsOfTheCleanFile)
 {
     QTemporaryDir dir;
-    QString file = labimporttest::writeVariant(dir, fixture(QStringLiteral("sample.csv")), QByteArray("<0,1"),
+    QString file = labimporttest::writeVariant(dir.path(), fixture(QStringLiteral("sample.csv")), QByteArray("<0,1"),
                                                QByteArray("\0", 1));
-    file = labimporttest::writeVariant(dir, file, QByteArray("ller\""), QByteArray("\0", 1));
+    file = labimporttest::writeVariant(dir.path(), file, QByteArray("ller\""), QByteArray("\0", 1));
     ASSERT_FALSE(file.isEmpty());
     const RunOutcome out =
         run(file,
@@ -171,12 +171,10 @@ TEST_P(KarlsruheImportDialog, ControlCharactersLeaveTheRowsOfTheCleanFile)
                            "importiert werden"),
             QStringLiteral("Labor Nord"), QStringLiteral("Routine"), QStringLiteral("?"));
     labimporttest::expectGolden(fixture(QStringLiteral("sample.rows.txt")), rows(), GetParam());
-    ASSERT_GE(out.messages.size(), 2);
-    EXPECT_EQ(out.messages.mid(0, 2),
-              QStringList({"Hinweis: Datei \"sample.csv\", Zeile 2: Steuerzeichen entfernt (0x00)",
-                           "Hinweis: Datei \"sample.csv\", Zeile 4: Steuerzeichen entfernt (0x00)"}));
-    labimporttest::expectGolden(fixture(QStringLiteral("sample.messages.txt")),
-                                out.messages.mid(2).join(QLatin1Char('\n')) + QLatin1Char('\n'), GetParam());
+    labimporttest::expectHintsThenGolden(out.messages,
+                                         {"Hinweis: Datei \"sample.csv\", Zeile 2: Steuerzeichen entfernt (0x00)",
+                                          "Hinweis: Datei \"sample.csv\", Zeile 4: Steuerzeichen entfernt (0x00)"},
+                                         fixture(QStringLiteral("sample.messages.txt")), GetParam());
 }
 
 // An empty file and one of blank lines in UTF-16 each say that they held
@@ -189,7 +187,7 @@ TEST_P(KarlsruheImportDialog, FilesWithoutRecordsSaySo)
     for (const auto& f : labimporttest::noRecordFiles(QString())) {
         if (f.is("binary"))
             continue;
-        const RunOutcome out = run(labimporttest::writeNoRecordFile(FExeDir, name, f),
+        const RunOutcome out = run(labimporttest::writeNoRecordFile(FExeDir.path(), name, f),
                                    QStringLiteral("Fertig...Es wurden 0 Probe(n) und 0 Parameter importiert"));
         EXPECT_EQ(out.messages, f.messages(name)) << f.kind;
     }

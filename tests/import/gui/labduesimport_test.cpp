@@ -404,14 +404,14 @@ TEST_P(LabduesImportDialog, GroundwaterAnalysesByKeys)
 TEST_P(LabduesImportDialog, ControlCharactersLeaveTheRowsOfTheCleanFile)
 {
     QTemporaryDir dir;
-    const QString file = labimporttest::writeVariant(dir, fixture(QStringLiteral("GW_keynr.txt")),
+    const QString file = labimporttest::writeVariant(dir.path(), fixture(QStringLiteral("GW_keynr.txt")),
                                                      QByteArray("24-01|"), QByteArray("\0", 1));
     ASSERT_FALSE(file.isEmpty());
     const RunOutcome out = run(file, 0, 1, QStringLiteral("Es wurden 2 Proben und 6 Analysen importiert"));
     expectFixtureGolden(QStringLiteral("GW_keynr.rows.txt"), analysisRows());
-    ASSERT_FALSE(out.messages.isEmpty());
-    EXPECT_EQ(out.messages.front(), "Hinweis: Datei \"GW_keynr.txt\", Zeile 4: Steuerzeichen entfernt (0x00)");
-    expectFixtureGolden(QStringLiteral("GW_keynr.messages.txt"), out.messages.mid(1).join(u'\n'));
+    labimporttest::expectHintsThenGolden(out.messages,
+                                         {"Hinweis: Datei \"GW_keynr.txt\", Zeile 4: Steuerzeichen entfernt (0x00)"},
+                                         fixture(QStringLiteral("GW_keynr.messages.txt")), GetParam(), false);
 }
 
 // An empty, a binary and a UTF-16 file of analyses or of levels each say
@@ -430,7 +430,7 @@ TEST_P(LabduesImportDialog, FilesWithoutRecordsSaySo)
         for (const auto& f : labimporttest::noRecordFiles(QString())) {
             SCOPED_TRACE(std::string(k.name) + " " + f.kind);
             const QString name = QString::fromLatin1(k.name);
-            const RunOutcome out = run(labimporttest::writeNoRecordFile(FExeDir, name, f), 0, 1, k.closingText);
+            const RunOutcome out = run(labimporttest::writeNoRecordFile(FExeDir.path(), name, f), 0, 1, k.closingText);
             EXPECT_EQ(out.result.State, TLabduesImportResult::Done);
             EXPECT_EQ(out.messages, f.messages(name) + k.lastLines);
         }

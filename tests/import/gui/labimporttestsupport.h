@@ -15,6 +15,7 @@
 #include "support/testdb.h"
 #include "support/workbookrows.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -90,9 +91,9 @@ inline std::vector<NoRecordFile> noRecordFiles(const QString& firstLine)
 }
 
 // The file of that case written into the folder under the name.
-inline QString writeNoRecordFile(const QTemporaryDir& dir, const QString& name, const NoRecordFile& file)
+inline QString writeNoRecordFile(const QString& folder, const QString& name, const NoRecordFile& file)
 {
-    const QString path = dir.filePath(name);
+    const QString path = QDir(folder).filePath(name);
     QFile f(path);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(file.bytes);
@@ -102,7 +103,7 @@ inline QString writeNoRecordFile(const QTemporaryDir& dir, const QString& name, 
 // A fixture with `insert` put before the first occurrence of `before` (a
 // control character inside a text field, say), in place of its first
 // `replaced` bytes, written into the folder under the fixture's name.
-inline QString writeVariant(const QTemporaryDir& dir, const QString& fixture, const QByteArray& before,
+inline QString writeVariant(const QString& folder, const QString& fixture, const QByteArray& before,
                             const QByteArray& insert, int replaced = 0)
 {
     QFile in(fixture);
@@ -113,7 +114,7 @@ inline QString writeVariant(const QTemporaryDir& dir, const QString& fixture, co
     if (at < 0)
         return QString();
     bytes.replace(at, replaced, insert);
-    const QString path = dir.filePath(QFileInfo(fixture).fileName());
+    const QString path = QDir(folder).filePath(QFileInfo(fixture).fileName());
     QFile out(path);
     if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         out.write(bytes);
@@ -122,7 +123,7 @@ inline QString writeVariant(const QTemporaryDir& dir, const QString& fixture, co
 
 // A Windows-1252 fixture saved again in UTF-16 (little endian, with its
 // byte-order mark) into the folder under the fixture's name.
-inline QString writeUtf16Copy(const QTemporaryDir& dir, const QString& fixture)
+inline QString writeUtf16Copy(const QString& folder, const QString& fixture)
 {
     QFile in(fixture);
     if (!in.open(QIODevice::ReadOnly))
@@ -132,11 +133,49 @@ inline QString writeUtf16Copy(const QTemporaryDir& dir, const QString& fixture)
         bytes += char(c.unicode() & 0xFF);
         bytes += char(c.unicode() >> 8);
     }
-    const QString path = dir.filePath(QFileInfo(fixture).fileName());
+    const QString path = QDir(folder).filePath(QFileInfo(fixture).fileName());
     QFile out(path);
     if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         out.write(bytes);
     return path;
+}
+
+// Variants of a fixture that must import as the fixture itself, each in a
+// folder of its own under `folder`: the file and the hints its run adds
+// before the messages of the clean fixture. With a NUL put before `before`
+// (one hint naming the line), and the fixture saved in UTF-16 (none).
+struct CleanVariant {
+    const char* name;
+    QString file;
+    QStringList hints;
+};
+
+inline std::vector<CleanVariant> cleanVariants(const QString& folder, const QString& fixture, const QByteArray& before,
+                                               int line)
+{
+    QDir(folder).mkpath(QStringLiteral("nul"));
+    QDir(folder).mkpath(QStringLiteral("utf16"));
+    return {
+        {"NUL", writeVariant(folder + QStringLiteral("/nul"), fixture, before, QByteArray("\0", 1)),
+         {QStringLiteral("Hinweis: Datei \"%1\", Zeile %2: Steuerzeichen entfernt (0x00)")
+              .arg(QFileInfo(fixture).fileName())
+              .arg(line)}},
+        {"UTF-16", writeUtf16Copy(folder + QStringLiteral("/utf16"), fixture), {}},
+    };
+}
+
+// The messages of a run on a fixture variant: the hints first, then those of
+// the clean fixture's golden list (joined with line ends, after the last
+// line too unless lastLineEnd is false).
+inline void expectHintsThenGolden(const QStringList& messages, const QStringList& hints, const QString& golden,
+                                  testsupport::DbKind kind, bool lastLineEnd = true)
+{
+    ASSERT_GE(messages.size(), hints.size());
+    EXPECT_EQ(messages.mid(0, hints.size()), hints);
+    QString rest = messages.mid(hints.size()).join(QLatin1Char('\n'));
+    if (lastLineEnd)
+        rest += QLatin1Char('\n');
+    expectGolden(golden, rest, kind);
 }
 
 class LabImportTest : public testsupport::DbTest {

@@ -129,7 +129,7 @@ TEST_P(LfwBayernImportDialog, ControlCharactersLeaveTheRowsOfTheCleanFile)
 
     QTemporaryDir dir;
     const QString file =
-        labimporttest::writeVariant(dir, fixture(QStringLiteral("sample.mng")), QByteArray(" S\xFC" "d"), QByteArray("\0", 1));
+        labimporttest::writeVariant(dir.path(), fixture(QStringLiteral("sample.mng")), QByteArray(" S\xFC" "d"), QByteArray("\0", 1));
     ASSERT_FALSE(file.isEmpty());
     const QStringList messages = runFile(file);
     EXPECT_EQ(rows(), cleanRows);
@@ -144,7 +144,7 @@ TEST_P(LfwBayernImportDialog, FilesWithoutRecordsSaySo)
     const QString name = QStringLiteral("leer.mng");
     for (const auto& f : labimporttest::noRecordFiles(QStringLiteral("#/DATENAUSTAUSCH LfW"))) {
         SCOPED_TRACE(f.kind);
-        const QString file = labimporttest::writeNoRecordFile(FExeDir, name, f);
+        const QString file = labimporttest::writeNoRecordFile(FExeDir.path(), name, f);
         const bool noLfwFile = f.is("empty") || f.is("binary");
         ScriptedInteraction ui;
         if (noLfwFile)

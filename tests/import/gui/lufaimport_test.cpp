@@ -251,7 +251,7 @@ TEST_P(LufaImportDialog, FilesWithoutRecordsSaySo)
     const int events = count(QStringLiteral("AQX_MeasDate"));
     const QString name = QStringLiteral("leer.txt");
     for (const auto& f : labimporttest::noRecordFiles(QStringLiteral("Nr;Probenahme;Auftrag;Labor;Messstelle"))) {
-        const RunOutcome out = run(labimporttest::writeNoRecordFile(FExeDir, name, f), QString(), 0);
+        const RunOutcome out = run(labimporttest::writeNoRecordFile(FExeDir.path(), name, f), QString(), 0);
         EXPECT_EQ(out.result.State, TLufaImportResult::Done) << f.kind;
         EXPECT_EQ(out.messages, f.messages(name, 0)) << f.kind;
     }
@@ -263,17 +263,16 @@ TEST_P(LufaImportDialog, FilesWithoutRecordsSaySo)
 TEST_P(LufaImportDialog, ControlCharactersLeaveTheRowsOfTheCleanFile)
 {
     QTemporaryDir dir;
-    const QString file = labimporttest::writeVariant(dir, fixture(QStringLiteral("water.txt")),
+    const QString file = labimporttest::writeVariant(dir.path(), fixture(QStringLiteral("water.txt")),
                                                      QByteArray("UFA;LU-101"), QByteArray("\0", 1));
     ASSERT_FALSE(file.isEmpty());
     const RunOutcome out = run(file, workbook, 0);
     EXPECT_EQ(out.result.Samples, 6);
     EXPECT_EQ(out.result.Analyses, 10);
     expectFixtureGolden(QStringLiteral("water.rows.txt"), rows());
-    ASSERT_FALSE(out.messages.isEmpty());
-    // named by its index, the header line being 0, as every Lufa message
-    EXPECT_EQ(out.messages.front(), "Hinweis: Datei \"water.txt\", Zeile 1: Steuerzeichen entfernt (0x00)");
-    expectFixtureGolden(QStringLiteral("water.messages.txt"), out.messages.mid(1).join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    // the line named by its index, the header line being 0, as every Lufa message
+    labimporttest::expectHintsThenGolden(out.messages, {"Hinweis: Datei \"water.txt\", Zeile 1: Steuerzeichen entfernt (0x00)"},
+                                         fixture(QStringLiteral("water.messages.txt")), GetParam());
 }
 
 TEST_P(LufaImportDialog, CleanRunShowsTheCountersAndAKeptListShowsOldMessages)

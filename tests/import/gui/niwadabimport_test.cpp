@@ -231,34 +231,21 @@ TEST_P(NiWaDaBImportDialog, RefusedInputsWriteNothing)
 // hint before the messages of the clean file.
 TEST_P(NiWaDaBImportDialog, ControlCharactersAndUtf16LeaveTheRowsOfTheCleanFile)
 {
-    const struct {
-        const char* name;
-        bool utf16;
-        QStringList hints;
-    } cases[] = {
-        {"NUL", false, {"Hinweis: Datei \"samples.dat\", Zeile 3: Steuerzeichen entfernt (0x00)"}},
-        {"UTF-16", true, {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (&c != cases) {
+    QTemporaryDir dir;
+    for (const auto& v : labimporttest::cleanVariants(dir.path(), fixture(QStringLiteral("samples.dat")),
+                                                      QByteArray("ier|nach"), 3)) {
+        SCOPED_TRACE(v.name);
+        if (v.hints.isEmpty()) { // a fresh project for the second variant
             TearDown();
             SetUp();
             ASSERT_FALSE(HasFatalFailure());
         }
-        QTemporaryDir dir;
-        const QString file = c.utf16 ? labimporttest::writeUtf16Copy(dir, fixture(QStringLiteral("samples.dat")))
-                                     : labimporttest::writeVariant(dir, fixture(QStringLiteral("samples.dat")),
-                                                                   QByteArray("ier|nach"), QByteArray("\0", 1));
-        ASSERT_FALSE(file.isEmpty());
         TFrm_NiWaDABImport dlg;
-        const RunOutcome out = run(dlg, file, QStringLiteral("Fertig...Es wurden 4 Probe(n) und 11 Parameter importiert"));
+        const RunOutcome out = run(dlg, v.file, QStringLiteral("Fertig...Es wurden 4 Probe(n) und 11 Parameter importiert"));
         EXPECT_FALSE(out.result.Aborted);
         expectFixtureGolden(QStringLiteral("samples.rows.txt"), rows());
-        ASSERT_GE(out.messages.size(), c.hints.size());
-        EXPECT_EQ(out.messages.mid(0, c.hints.size()), c.hints);
-        expectFixtureGolden(QStringLiteral("samples.messages.txt"),
-                            out.messages.mid(c.hints.size()).join(QLatin1Char('\n')) + QLatin1Char('\n'));
+        labimporttest::expectHintsThenGolden(out.messages, v.hints, fixture(QStringLiteral("samples.messages.txt")),
+                                             GetParam());
     }
 }
 
@@ -268,7 +255,7 @@ TEST_P(NiWaDaBImportDialog, FilesWithoutRecordsAreRefused)
 {
     for (const auto& f : labimporttest::noRecordFiles(QString())) {
         SCOPED_TRACE(f.kind);
-        const QString file = labimporttest::writeNoRecordFile(FExeDir, QStringLiteral("leer.dat"), f);
+        const QString file = labimporttest::writeNoRecordFile(FExeDir.path(), QStringLiteral("leer.dat"), f);
         ScriptedInteraction ui;
         ui.expectMessage(QStringLiteral("Die Datei \"") + file
                              + QStringLiteral("\"ist keine gültige Importdatei für das NiWaDaB-Format"),

@@ -159,7 +159,7 @@ TEST_P(OctowareImportDialog, FilesThatAreNoOctowareFilesWriteNothing)
     QStringList files = {fixture(QStringLiteral("not_octoware.txt")), fixture(QStringLiteral("empty.txt"))};
     // Files without a record have no sample header first either.
     for (const auto& f : labimporttest::noRecordFiles(QString()))
-        files << labimporttest::writeNoRecordFile(FExeDir, QStringLiteral("%1.txt").arg(f.kind), f);
+        files << labimporttest::writeNoRecordFile(FExeDir.path(), QStringLiteral("%1.txt").arg(f.kind), f);
     for (const QString& file : files) {
         SCOPED_TRACE(file.toStdString());
         const RunOutcome out = run(
@@ -176,35 +176,21 @@ TEST_P(OctowareImportDialog, FilesThatAreNoOctowareFilesWriteNothing)
 // by one hint before the messages of the clean file.
 TEST_P(OctowareImportDialog, ControlCharactersAndUtf16LeaveTheRowsOfTheCleanFile)
 {
-    const struct {
-        const char* name;
-        bool utf16;
-        QStringList hints;
-    } cases[] = {
-        {"NUL", false, {"Hinweis: Datei \"sample.txt\", Zeile 6: Steuerzeichen entfernt (0x00)"}},
-        {"UTF-16", true, {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (&c != cases) {
+    QTemporaryDir dir;
+    for (const auto& v : labimporttest::cleanVariants(dir.path(), fixture(QStringLiteral("sample.txt")),
+                                                      QByteArray("lich, leicht"), 6)) {
+        SCOPED_TRACE(v.name);
+        if (v.hints.isEmpty()) { // a fresh project for the second variant
             TearDown();
             SetUp();
             ASSERT_FALSE(HasFatalFailure());
         }
-        QTemporaryDir dir;
-        const QString file = c.utf16 ? labimporttest::writeUtf16Copy(dir, fixture(QStringLiteral("sample.txt")))
-                                     : labimporttest::writeVariant(dir, fixture(QStringLiteral("sample.txt")),
-                                                                   QByteArray("lich, leicht"), QByteArray("\0", 1));
-        ASSERT_FALSE(file.isEmpty());
-        const RunOutcome out = run(file);
+        const RunOutcome out = run(v.file);
         EXPECT_EQ(out.result.Samples, 2);
         EXPECT_EQ(out.result.Values, 7);
         labimporttest::expectGolden(fixture(QStringLiteral("sample.rows.txt")), rows(), GetParam());
-        ASSERT_GE(out.messages.size(), c.hints.size());
-        EXPECT_EQ(out.messages.mid(0, c.hints.size()), c.hints);
-        labimporttest::expectGolden(fixture(QStringLiteral("sample.messages.txt")),
-                                    out.messages.mid(c.hints.size()).join(QLatin1Char('\n')) + QLatin1Char('\n'),
-                                    GetParam());
+        labimporttest::expectHintsThenGolden(out.messages, v.hints, fixture(QStringLiteral("sample.messages.txt")),
+                                             GetParam());
     }
 }
 

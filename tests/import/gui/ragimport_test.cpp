@@ -163,7 +163,7 @@ TEST_P(RAGImportDialog, ControlCharactersLeaveTheRowsOfTheCleanFile)
 {
     QTemporaryDir dir;
     const QString file =
-        labimporttest::writeVariant(dir, fixture(QStringLiteral("lab1.csv")), QByteArray("1;;;05.03.2024 10:30"), QByteArray("\0", 1));
+        labimporttest::writeVariant(dir.path(), fixture(QStringLiteral("lab1.csv")), QByteArray("1;;;05.03.2024 10:30"), QByteArray("\0", 1));
     ASSERT_FALSE(file.isEmpty());
     TFrm_RAGImport dlg;
     dlg.FormShow();
@@ -173,10 +173,9 @@ TEST_P(RAGImportDialog, ControlCharactersLeaveTheRowsOfTheCleanFile)
     EXPECT_EQ(out.result.Samples, 2);
     EXPECT_EQ(out.result.Analyses, 9);
     expectFixtureGolden(QStringLiteral("lab1.rows.txt"), rows());
-    ASSERT_FALSE(out.messages.isEmpty());
-    EXPECT_EQ(out.messages.front(), "Hinweis: Datei \"lab1.csv\", Zeile 2: Steuerzeichen entfernt (0x00)");
-    expectFixtureGolden(QStringLiteral("lab1.messages.txt"),
-                        out.messages.mid(1).join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    labimporttest::expectHintsThenGolden(out.messages,
+                                         {"Hinweis: Datei \"lab1.csv\", Zeile 2: Steuerzeichen entfernt (0x00)"},
+                                         fixture(QStringLiteral("lab1.messages.txt")), GetParam());
 }
 
 // An empty, a header-only, a binary and a UTF-16 file each say that they
@@ -187,7 +186,7 @@ TEST_P(RAGImportDialog, FilesWithoutRecordsSaySo)
     const QString name = QStringLiteral("leer.csv");
     for (const auto& f : labimporttest::noRecordFiles(QStringLiteral("Kopf;Probe;..."))) {
         TFrm_RAGImport dlg;
-        const RunOutcome out = run(dlg, {labimporttest::writeNoRecordFile(FExeDir, name, f)});
+        const RunOutcome out = run(dlg, {labimporttest::writeNoRecordFile(FExeDir.path(), name, f)});
         EXPECT_EQ(out.messages, f.messages(name)) << f.kind;
     }
     EXPECT_EQ(count(QStringLiteral("AQX_Imports")), 0);

@@ -338,7 +338,7 @@ TEST_P(Teis3ImportDialog, FilesWithoutRecordsSaySo)
     const QString name = QStringLiteral("leer.xml");
     for (const auto& f : labimporttest::noRecordFiles(QStringLiteral("<TEIS version=\"3.0\"></TEIS>"))) {
         SCOPED_TRACE(f.kind);
-        const QString file = labimporttest::writeNoRecordFile(FExeDir, name, f);
+        const QString file = labimporttest::writeNoRecordFile(FExeDir.path(), name, f);
         const bool noXml = f.is("empty") || f.is("binary");
         ScriptedInteraction ui;
         if (noXml)

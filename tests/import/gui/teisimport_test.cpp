@@ -144,7 +144,7 @@ TEST_P(TeisImportDialogTest, FilesWithoutRecordsSaySo)
         TFrm_TeisImport dlg;
         dlg.rbtnGWMS[t2wDesignation]->setChecked(true);
         dlg.rbtnParam[t2pShortName]->setChecked(true);
-        dlg.edImportFile->SetFileName(labimporttest::writeNoRecordFile(FExeDir, name, f));
+        dlg.edImportFile->SetFileName(labimporttest::writeNoRecordFile(FExeDir.path(), name, f));
         ScriptedInteraction ui;
         dlg.btnStart->click();
         ASSERT_EQ(ui.messageLists().size(), 1u);

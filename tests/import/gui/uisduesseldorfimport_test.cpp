@@ -56,6 +56,16 @@ protected:
         QFile::remove(AdminDirectory() + QStringLiteral("/UIS_D.ini"));
     }
 
+    // The on-site parameters of the fixture folder: water temperature,
+    // conductivity, redox potential and air temperature.
+    static void chooseOnSiteParameters(TFrm_UISDdorfImport& dlg)
+    {
+        TFrm_UISDdorfImport::SetLookupValue(dlg.edWT, 20);
+        TFrm_UISDdorfImport::SetLookupValue(dlg.edLF, 22);
+        TFrm_UISDdorfImport::SetLookupValue(dlg.edRedox, 21);
+        TFrm_UISDdorfImport::SetLookupValue(dlg.edLT, 23);
+    }
+
     // Chooses the folder through its button, presses "Start" and returns
     // the message list shown (empty when none).
     QStringList run(TFrm_UISDdorfImport& dlg, const QString& folder)
@@ -103,10 +113,7 @@ TEST_P(UISImportDialog, FolderThenAgain)
     const QString folder = fixture(QStringLiteral("folder"));
     TFrm_UISDdorfImport dlg;
     dlg.edRelationFile->SetFileName(workbook);
-    TFrm_UISDdorfImport::SetLookupValue(dlg.edWT, 20);
-    TFrm_UISDdorfImport::SetLookupValue(dlg.edLF, 22);
-    TFrm_UISDdorfImport::SetLookupValue(dlg.edRedox, 21);
-    TFrm_UISDdorfImport::SetLookupValue(dlg.edLT, 23);
+    chooseOnSiteParameters(dlg);
     const QStringList first = run(dlg, folder + QStringLiteral("/"));
     const TUISImportResult r = dlg.LastResult();
     EXPECT_EQ(r.State, TUISImportResult::Done);
@@ -138,22 +145,19 @@ TEST_P(UISImportDialog, ControlCharactersLeaveTheRowsOfTheCleanFolder)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(QFile::copy(fixture(QStringLiteral("folder/tubrwert.TXT")), folder.filePath(QStringLiteral("tubrwert.TXT"))));
-    ASSERT_FALSE(labimporttest::writeVariant(folder, fixture(QStringLiteral("folder/TUBRCHTB.txt")), QByteArray(" 00012"),
+    ASSERT_FALSE(labimporttest::writeVariant(folder.path(), fixture(QStringLiteral("folder/TUBRCHTB.txt")), QByteArray(" 00012"),
                                              QByteArray("\0", 1), 1)
                      .isEmpty());
     TFrm_UISDdorfImport dlg;
     dlg.edRelationFile->SetFileName(workbook);
-    TFrm_UISDdorfImport::SetLookupValue(dlg.edWT, 20);
-    TFrm_UISDdorfImport::SetLookupValue(dlg.edLF, 22);
-    TFrm_UISDdorfImport::SetLookupValue(dlg.edRedox, 21);
-    TFrm_UISDdorfImport::SetLookupValue(dlg.edLT, 23);
+    chooseOnSiteParameters(dlg);
     const QStringList messages = run(dlg, folder.path());
     EXPECT_FALSE(dlg.LastResult().Aborted);
     EXPECT_EQ(dlg.LastResult().Samples, 2);
     expectFixtureGolden(QStringLiteral("folder.rows.txt"), rows());
-    ASSERT_FALSE(messages.isEmpty());
-    EXPECT_EQ(messages.front(), "Hinweis: Datei \"TUBRCHTB.txt\", Zeile 1: Steuerzeichen durch Leerzeichen ersetzt (0x00)");
-    expectFixtureGolden(QStringLiteral("folder.messages.txt"), messages.mid(1).join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    labimporttest::expectHintsThenGolden(
+        messages, {"Hinweis: Datei \"TUBRCHTB.txt\", Zeile 1: Steuerzeichen durch Leerzeichen ersetzt (0x00)"},
+        fixture(QStringLiteral("folder.messages.txt")), GetParam());
 }
 
 // A folder whose two files yield no record (empty, or blank lines in UTF-16)
@@ -168,8 +172,8 @@ TEST_P(UISImportDialog, FilesWithoutRecordsSaySo)
             continue;
         SCOPED_TRACE(f.kind);
         QTemporaryDir folder;
-        labimporttest::writeNoRecordFile(folder, sampleName, f);
-        labimporttest::writeNoRecordFile(folder, valueName, f);
+        labimporttest::writeNoRecordFile(folder.path(), sampleName, f);
+        labimporttest::writeNoRecordFile(folder.path(), valueName, f);
         TFrm_UISDdorfImport dlg;
         dlg.edRelationFile->SetFileName(workbook);
         EXPECT_EQ(run(dlg, folder.path()), f.messages(sampleName) + f.messages(valueName));
