@@ -95,9 +95,7 @@ struct TADISWriter {
             return;
         }
         if (timeUnreadable)
-            Msg.Hint(Format(QStringLiteral("Zeile %d: Die Uhrzeit in \"%s\" ist nicht lesbar, die Probenahme wird "
-                                           "um 00:00 Uhr gespeichert"),
-                            {s.LineNumber, s.DateField}));
+            Msg.Hint(UnreadableTimeHint(s.LineNumber, s.DateField));
         TEventRequest request;
         request.WellID = well;
         request.Date = date;

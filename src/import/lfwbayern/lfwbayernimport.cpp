@@ -123,6 +123,8 @@ int TLfwBayernWriter::Sample(const TLfwBayernSample& s)
         FMsg.Add(Format(QStringLiteral("Fehler: Falsches Datum (%s)"), {s.DateText}));
         return 0;
     }
+    if (s.TimeUnreadable)
+        FMsg.Hint(UnreadableTimeHint(TImportFile::LineNumber(s.LineIndex), s.TimeText));
 
     TEventRequest request;
     request.WellID = well.WellID;

@@ -65,7 +65,7 @@ TEST_P(LfwBayernImportDialog, RunShowsTheMessagesAndNoSummary)
     EXPECT_EQ(dlg.LastResult().State, TLfwBayernImportResult::Done);
     ASSERT_EQ(ui.messageLists().size(), 1u);
     EXPECT_EQ(ui.messageLists().front().caption, "Import-Meldungen");
-    EXPECT_EQ(ui.messageLists().front().lines.size(), 3);
+    EXPECT_EQ(ui.messageLists().front().lines.size(), 4);
     EXPECT_EQ(ui.pending(), 0);
     EXPECT_EQ(dlg.ProgressBar->value(), 0);
     EXPECT_TRUE(dlg.lblMsg->text().isEmpty());

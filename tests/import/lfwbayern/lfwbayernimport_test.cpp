@@ -91,29 +91,42 @@ TEST(LfwBayernReader, MalformedLinesAreNamed)
                            QString::fromUtf8("Zeile 19: Der Wert gehört zu keiner Probe, er wurde nicht importiert")}));
 }
 
+// The sampling time is written minutes first; a time that is none leaves
+// midnight and says so. A date whose year lost digits is no date.
 TEST(LfwBayernReader, SamplingTimeAndKinds)
 {
     const struct {
         const char* date;
         const char* time;
         const char* expected; // empty: no date
+        bool timeUnreadable;
     } dates[] = {
-        {"02.03.2024", "30:14", "02.03.2024 14:30:00"},
-        {"02.03.2024", "05:14", "02.03.2024 14:05:00"},
-        {"02.03.2024", "", "02.03.2024 00:00:00"},
-        {"02.03.2024", "x:14", "02.03.2024 00:00:00"},
-        {"02.03.2024", "30:", "02.03.2024 00:00:00"},
-        {"31.02.2024", "30:14", ""},
-        {"", "30:14", ""},
-        {"14:30", "", ""},
+        {"02.03.2024", "30:14", "02.03.2024 14:30:00", false},
+        {"02.03.2024", "05:14", "02.03.2024 14:05:00", false},
+        {"02.03.2024", "", "02.03.2024 00:00:00", false},
+        {"02.03.2024", "x:14", "02.03.2024 00:00:00", true},
+        {"02.03.2024", "30:", "02.03.2024 00:00:00", true},
+        {"02.03.2024", "30", "02.03.2024 00:00:00", true},
+        {"02.03.2024", "30:24", "02.03.2024 00:00:00", true},
+        {"02.03.2024", "60:14", "02.03.2024 00:00:00", true},
+        {"02.03.2024", "-5:14", "02.03.2024 00:00:00", true},
+        {"31.02.2024", "30:14", "", false},
+        {"", "30:14", "", false},
+        {"14:30", "", "", false},
+        {"02.03.202", "30:14", "", false},
+        {"02.03.24", "30:14", "", false},
+        {"02.03", "30:14", "", false},
     };
     for (const auto& d : dates) {
         SCOPED_TRACE(std::string(d.date) + " " + d.time);
-        const TDateTime v = TLfwBayernReader::ParseDate(QString::fromUtf8(d.date), QString::fromUtf8(d.time));
+        bool timeUnreadable = !d.timeUnreadable;
+        const TDateTime v =
+            TLfwBayernReader::ParseDate(QString::fromUtf8(d.date), QString::fromUtf8(d.time), &timeUnreadable);
         if (*d.expected == 0)
             EXPECT_EQ(v, 0);
         else
             EXPECT_EQ(FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss"), v), d.expected);
+        EXPECT_EQ(timeUnreadable, d.timeUnreadable);
     }
     EXPECT_EQ(TLfwBayernReader::SampleKind(QStringLiteral("OW")), QString::fromUtf8("Oberflächenwasser"));
     EXPECT_EQ(TLfwBayernReader::SampleKind(QStringLiteral("SW")), "Sickerwasserprobe");
@@ -159,7 +172,9 @@ TEST_P(LfwBayernImportDb, SampleFileThenAgainWritesNothingNew)
     EXPECT_FALSE(first.Aborted);
     EXPECT_EQ(first.Samples, 2);
     EXPECT_EQ(messages,
-              (QStringList{QStringLiteral("Fehler: Falscher Messwert (abc)"),
+              (QStringList{QStringLiteral("Hinweis: Zeile 25: Die Uhrzeit in \"5:x\" ist nicht lesbar, die Probenahme "
+                                          "wird um 00:00 Uhr gespeichert"),
+                           QStringLiteral("Fehler: Falscher Messwert (abc)"),
                            QString::fromUtf8("Fehler: Für die Messstelle mit der LfW-Objektkennzahl \"LFW9\" "
                                              "(Unbekannt) wurde in der Zuordnungsdatei keine Bezeichnung aus Aquenta "
                                              "gefunden"),
