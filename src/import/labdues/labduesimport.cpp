@@ -162,6 +162,10 @@ public:
                 case TLabduesRecordKind::Value:
                     ValueRecord(line);
                     break;
+                case TLabduesRecordKind::Cut:
+                    FMsg.Add(lineError(line.LineNumber,
+                                       TLabduesReader::CutLineProblem(line, TLabduesReader::SampleRecordFields)));
+                    break;
                 case TLabduesRecordKind::Other:
                     break;
                 }

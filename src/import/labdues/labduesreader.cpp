@@ -3,6 +3,9 @@
 #include "import/common/importfile.h"
 #include "import/common/importparse.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 // The digits of text from (0-based) count long, as a number; the conversion
@@ -42,7 +45,56 @@ bool readDate(const QString& text, bool withTime, TDateTime& date, QString& prob
     return encode(y, m, d, h, n, date, problem);
 }
 
+// A record kind: the texts its fields hold (field number, text) and the
+// number of fields of a whole record.
+struct TRecordLayout {
+    std::vector<std::pair<int, const char*>> Texts;
+    int Fields;
+};
+
+const TRecordLayout LevelLayout{{{1, "53"}, {2, "3"}, {3, "4"}, {6, "330"}}, TLabduesReader::LevelRecordFields};
+const TRecordLayout GroundwaterSampleLayout{{{1, "51"}}, TLabduesReader::SampleRecordFields};
+const TRecordLayout GroundwaterValueLayout{{{1, "53"}, {2, "4"}, {3, "4"}}, 0};
+const TRecordLayout DrinkingWaterSampleLayout{{{1, "101"}}, TLabduesReader::SampleRecordFields};
+const TRecordLayout DrinkingWaterValueLayout{{{1, "102"}}, 0};
+
+// The line is a whole record of the layout.
+bool isRecord(const TLabduesLine& line, const TRecordLayout& layout)
+{
+    if (line.Fields.size() < layout.Fields)
+        return false;
+    for (const auto& [n, text] : layout.Texts)
+        if (line.Field(n) != QLatin1String(text))
+            return false;
+    return true;
+}
+
+// The line is a record of the layout that ends before its last field: its
+// kind stands whole in field 1, and every further field it still has agrees
+// with the layout, its own last field perhaps only in its beginning (the
+// line ends inside it).
+bool isCutRecord(const TLabduesLine& line, const TRecordLayout& layout)
+{
+    const int count = int(line.Fields.size());
+    if (count >= layout.Fields)
+        return false;
+    for (const auto& [n, text] : layout.Texts) {
+        const QString field = line.Field(n);
+        if (n == 1 ? field != QLatin1String(text)
+                   : n < count ? field != QLatin1String(text)
+                               : n == count && !QLatin1String(text).startsWith(field))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+QString TLabduesReader::CutLineProblem(const TLabduesLine& line, int fields)
+{
+    return Format(QStringLiteral("Die Zeile ist unvollständig (%d von %d Feldern), sie wurde nicht importiert"),
+                  {int(line.Fields.size()), fields});
+}
 
 TLabduesLine TLabduesReader::SplitLine(const QString& text, int lineNumber)
 {
@@ -56,8 +108,7 @@ TLabduesLine TLabduesReader::SplitLine(const QString& text, int lineNumber)
 
 bool TLabduesReader::IsLevelRecord(const TLabduesLine& line)
 {
-    return line.Field(1) == QLatin1String("53") && line.Field(2) == QLatin1String("3")
-        && line.Field(3) == QLatin1String("4") && line.Field(6) == QLatin1String("330");
+    return isRecord(line, LevelLayout);
 }
 
 bool TLabduesReader::LevelDate(const QString& text, TDateTime& date, QString& problem)
@@ -84,10 +135,15 @@ QList<TLabduesLevel> TLabduesReader::ReadLevels(const QStringList& lines)
     QList<TLabduesLevel> levels;
     for (int i = 0; i < lines.size(); ++i) {
         const TLabduesLine line = SplitLine(lines.at(i), TImportFile::LineNumber(i));
-        if (!IsLevelRecord(line))
-            continue;
         TLabduesLevel level;
         level.LineNumber = line.LineNumber;
+        if (isCutRecord(line, LevelLayout)) {
+            level.Problem = CutLineProblem(line, LevelLayout.Fields);
+            levels.append(level);
+            continue;
+        }
+        if (!IsLevelRecord(line))
+            continue;
         level.WellKey = line.Field(4);
         level.CommentKey = line.Field(9);
         level.Quality = LevelQuality(line.Field(10));
@@ -100,20 +156,18 @@ QList<TLabduesLevel> TLabduesReader::ReadLevels(const QStringList& lines)
 
 TLabduesRecordKind TLabduesReader::Kind(TLabduesAnalysisFile format, const TLabduesLine& line)
 {
-    const QString type = line.Field(1);
-    if (format == TLabduesAnalysisFile::Groundwater) {
-        if (type == QLatin1String("51"))
-            return TLabduesRecordKind::Sample;
-        if (type == QLatin1String("53") && line.Field(2) == QLatin1String("4") && line.Field(3) == QLatin1String("4"))
-            return TLabduesRecordKind::Value;
-        return TLabduesRecordKind::Other;
-    }
-    if (type == QLatin1String("101"))
+    const bool groundwater = format == TLabduesAnalysisFile::Groundwater;
+    const TRecordLayout& sample = groundwater ? GroundwaterSampleLayout : DrinkingWaterSampleLayout;
+    const TRecordLayout& value = groundwater ? GroundwaterValueLayout : DrinkingWaterValueLayout;
+    if (isRecord(line, sample))
         return TLabduesRecordKind::Sample;
-    if (type == QLatin1String("102"))
+    if (isRecord(line, value))
         return TLabduesRecordKind::Value;
+    if (isCutRecord(line, sample))
+        return TLabduesRecordKind::Cut;
     return TLabduesRecordKind::Other;
 }
+
 
 bool TLabduesReader::SampleDate(const QString& text, TDateTime& date, QString& problem)
 {
