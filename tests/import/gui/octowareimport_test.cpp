@@ -267,40 +267,38 @@ TEST_P(OctowareImportDialog, CutLinesAreNamedAndNotImported)
         const char* name;
         QStringList lines;
         int samples;
-        const char* analyses; // DatumID|ParameterID|Messwert, ";"-joined
+        const char* analyses; // well|date|parameter|value, ";"-joined
         QStringList messages;
     } cases[] = {
         {"value cut inside its value",
          {QStringLiteral("OCT>OW-2\\16.03.2024"), QStringLiteral("PPA>NO3\\\\\\1"),
           QStringLiteral("PPA>Cl\\\\\\8\\x\\x\\x\\")},
-         1, "2|2|8",
+         1, "2|2024-03-16 00:00:00|2|8",
          {QString::fromUtf8("Fehler: Zeile 2: Die Wertzeile \"PPA>NO3\\\\\\1\" ist unvollständig (4 von 8 "
                             "Feldern), der Wert wurde nicht importiert")}},
         {"value cut before its method field",
          {QStringLiteral("OCT>OW-2\\16.03.2024"), QStringLiteral("PPA>NO3\\\\\\12,5\\x\\x"),
           QStringLiteral("PPA>Cl\\\\\\8\\x\\x\\x\\")},
-         1, "2|2|8",
+         1, "2|2024-03-16 00:00:00|2|8",
          {QString::fromUtf8("Fehler: Zeile 2: Die Wertzeile \"PPA>NO3\\\\\\12,5\\x\\x\" ist unvollständig (6 von 8 "
                             "Feldern), der Wert wurde nicht importiert")}},
         {"header cut inside its year",
          {QStringLiteral("OCT>OW-2\\16.03.2"), QStringLiteral("PPA>NO3\\\\\\12,5\\x\\x\\x\\"),
           QStringLiteral("OCT>OW-1\\17.03.2024"), QStringLiteral("PPA>NO3\\\\\\7\\x\\x\\x\\")},
-         1, "2|1|7", {QStringLiteral("Fehler: Falsches Datum (16.03.2)")}},
+         1, "1|2024-03-17 00:00:00|1|7", {QStringLiteral("Fehler: Falsches Datum (16.03.2)")}},
         {"header cut before its year",
          {QStringLiteral("OCT>OW-2\\16.03"), QStringLiteral("PPA>NO3\\\\\\12,5\\x\\x\\x\\"),
           QStringLiteral("OCT>OW-1\\17.03.2024"), QStringLiteral("PPA>NO3\\\\\\7\\x\\x\\x\\")},
-         1, "2|1|7", {QStringLiteral("Fehler: Falsches Datum (16.03)")}},
+         1, "1|2024-03-17 00:00:00|1|7", {QStringLiteral("Fehler: Falsches Datum (16.03)")}},
         {"two-digit year",
          {QStringLiteral("OCT>OW-2\\16.03.24 10:30"), QStringLiteral("PPA>NO3\\\\\\12,5\\x\\x\\x\\")}, 0, "",
          {QStringLiteral("Fehler: Falsches Datum (16.03.24 10:30)")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (&c != cases) { // a fresh project for each case
-            TearDown();
-            SetUp();
-            ASSERT_FALSE(HasFatalFailure());
-        }
+        db->exec(QStringLiteral("delete from AQX_Analysen"));
+        db->exec(QStringLiteral("delete from AQX_Proben"));
+        db->exec(QStringLiteral("delete from AQX_MeasDate where ID > 1"));
         const QString file = FExeDir.filePath(QStringLiteral("cut.txt"));
         ansitext::writeLines(file, c.lines);
         const RunOutcome out = run(file);
@@ -308,8 +306,9 @@ TEST_P(OctowareImportDialog, CutLinesAreNamedAndNotImported)
         EXPECT_EQ(out.result.Samples, c.samples);
         EXPECT_EQ(out.messages, c.messages);
         QStringList analyses;
-        for (const QStringList& r : db->query(QStringLiteral("select DatumID, ParameterID, Messwert from AQX_Analysen "
-                                                              "order by DatumID, ParameterID")))
+        for (const QStringList& r : db->query(QStringLiteral("select M.MesstellenID, M.MessDatum, A.ParameterID, "
+                                                              "A.Messwert from AQX_Analysen A, AQX_MeasDate M where "
+                                                              "M.ID = A.DatumID order by M.MessDatum, A.ParameterID")))
             analyses << r.join(QLatin1Char('|'));
         EXPECT_EQ(analyses.join(QLatin1Char(';')), QString::fromUtf8(c.analyses));
     }
