@@ -79,10 +79,11 @@ bool isCutRecord(const TLabduesLine& line, const TRecordLayout& layout)
     if (count >= layout.Fields)
         return false;
     for (const auto& [n, text] : layout.Texts) {
+        if (n > count)
+            continue; // the line ends before this field
         const QString field = line.Field(n);
-        if (n == 1 ? field != QLatin1String(text)
-                   : n < count ? field != QLatin1String(text)
-                               : n == count && !QLatin1String(text).startsWith(field))
+        const bool whole = n == 1 || n < count;
+        if (whole ? field != QLatin1String(text) : !QLatin1String(text).startsWith(field))
             return false;
     }
     return true;
@@ -167,7 +168,6 @@ TLabduesRecordKind TLabduesReader::Kind(TLabduesAnalysisFile format, const TLabd
         return TLabduesRecordKind::Cut;
     return TLabduesRecordKind::Other;
 }
-
 
 bool TLabduesReader::SampleDate(const QString& text, TDateTime& date, QString& problem)
 {

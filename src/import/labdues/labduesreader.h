@@ -73,7 +73,6 @@ public:
 
     // --- analyses ---------------------------------------------------------------
     static TLabduesRecordKind Kind(TLabduesAnalysisFile format, const TLabduesLine& line);
-
     // Date of a sample record: "yyyymmddhhnn"; a text without the time does
     // not convert. False with the conversion's message.
     static bool SampleDate(const QString& text, TDateTime& date, QString& problem);
