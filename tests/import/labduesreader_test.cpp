@@ -121,12 +121,14 @@ TEST(LabduesReaderTest, AnalysisRecordKinds)
         {"51|||GW-1|2024031", K::Cut, K::Other},
         {"51", K::Cut, K::Other},
         {"101|08150|001|TW-1|202403150000|105||", K::Other, K::Cut},
-        {"53|4|4|GW-1|202403150000|1234|10|1.5", K::Value, K::Other},
+        {"53|4|4|GW-1|202403150000|1234|10|1.5|", K::Value, K::Other},
+        {"53|4|4|GW-1|202403150000|1234|10|1.5", K::Cut, K::Other}, // the value may be cut
+        {"53|4", K::Cut, K::Other},
         {"53|3|4|GW-1|20240315|330|28|1.5", K::Other, K::Other},
         {"53|4|3|GW-1|202403150000|1234|10|1.5", K::Other, K::Other},
         {"101|08150|001|TW-1|202403150000|105|||P1", K::Other, K::Sample},
         {"102|||TW-1|202403150000|1234|10|1.5", K::Other, K::Value},
-        {" 102 |x", K::Other, K::Value},
+        {" 102 |x", K::Other, K::Cut},
         {"", K::Other, K::Other},
     };
     for (const auto& c : cases) {

@@ -163,8 +163,7 @@ public:
                     ValueRecord(line);
                     break;
                 case TLabduesRecordKind::Cut:
-                    FMsg.Add(lineError(line.LineNumber,
-                                       TLabduesReader::CutLineProblem(line, TLabduesReader::SampleRecordFields)));
+                    FMsg.Add(lineError(line.LineNumber, TLabduesReader::CutRecordProblem(FFormat, line)));
                     break;
                 case TLabduesRecordKind::Other:
                     break;

@@ -52,11 +52,16 @@ struct TRecordLayout {
     int Fields;
 };
 
-const TRecordLayout LevelLayout{{{1, "53"}, {2, "3"}, {3, "4"}, {6, "330"}}, TLabduesReader::LevelRecordFields};
-const TRecordLayout GroundwaterSampleLayout{{{1, "51"}}, TLabduesReader::SampleRecordFields};
-const TRecordLayout GroundwaterValueLayout{{{1, "53"}, {2, "4"}, {3, "4"}}, 0};
-const TRecordLayout DrinkingWaterSampleLayout{{{1, "101"}}, TLabduesReader::SampleRecordFields};
-const TRecordLayout DrinkingWaterValueLayout{{{1, "102"}}, 0};
+// Level records end with their quality code (field 10). Sample records
+// hold their value in field 8 with an empty field after it (groundwater) or
+// in field 9 (drinking water). A groundwater value record has its value
+// flag (field 9) after its value; a drinking-water value record may end with
+// its value (field 8).
+const TRecordLayout LevelLayout{{{1, "53"}, {2, "3"}, {3, "4"}, {6, "330"}}, 10};
+const TRecordLayout GroundwaterSampleLayout{{{1, "51"}}, 9};
+const TRecordLayout GroundwaterValueLayout{{{1, "53"}, {2, "4"}, {3, "4"}}, 9};
+const TRecordLayout DrinkingWaterSampleLayout{{{1, "101"}}, 9};
+const TRecordLayout DrinkingWaterValueLayout{{{1, "102"}}, 8};
 
 // The line is a whole record of the layout.
 bool isRecord(const TLabduesLine& line, const TRecordLayout& layout)
@@ -89,13 +94,24 @@ bool isCutRecord(const TLabduesLine& line, const TRecordLayout& layout)
     return true;
 }
 
-} // namespace
-
-QString TLabduesReader::CutLineProblem(const TLabduesLine& line, int fields)
+// Why a record that ends before its last field is not imported.
+QString cutProblem(const TLabduesLine& line, const TRecordLayout& layout)
 {
     return Format(QStringLiteral("Die Zeile ist unvollständig (%d von %d Feldern), sie wurde nicht importiert"),
-                  {int(line.Fields.size()), fields});
+                  {int(line.Fields.size()), layout.Fields});
 }
+
+const TRecordLayout& sampleLayout(TLabduesAnalysisFile format)
+{
+    return format == TLabduesAnalysisFile::Groundwater ? GroundwaterSampleLayout : DrinkingWaterSampleLayout;
+}
+
+const TRecordLayout& valueLayout(TLabduesAnalysisFile format)
+{
+    return format == TLabduesAnalysisFile::Groundwater ? GroundwaterValueLayout : DrinkingWaterValueLayout;
+}
+
+} // namespace
 
 TLabduesLine TLabduesReader::SplitLine(const QString& text, int lineNumber)
 {
@@ -139,7 +155,7 @@ QList<TLabduesLevel> TLabduesReader::ReadLevels(const QStringList& lines)
         TLabduesLevel level;
         level.LineNumber = line.LineNumber;
         if (isCutRecord(line, LevelLayout)) {
-            level.Problem = CutLineProblem(line, LevelLayout.Fields);
+            level.Problem = cutProblem(line, LevelLayout);
             levels.append(level);
             continue;
         }
@@ -157,16 +173,18 @@ QList<TLabduesLevel> TLabduesReader::ReadLevels(const QStringList& lines)
 
 TLabduesRecordKind TLabduesReader::Kind(TLabduesAnalysisFile format, const TLabduesLine& line)
 {
-    const bool groundwater = format == TLabduesAnalysisFile::Groundwater;
-    const TRecordLayout& sample = groundwater ? GroundwaterSampleLayout : DrinkingWaterSampleLayout;
-    const TRecordLayout& value = groundwater ? GroundwaterValueLayout : DrinkingWaterValueLayout;
-    if (isRecord(line, sample))
+    if (isRecord(line, sampleLayout(format)))
         return TLabduesRecordKind::Sample;
-    if (isRecord(line, value))
+    if (isRecord(line, valueLayout(format)))
         return TLabduesRecordKind::Value;
-    if (isCutRecord(line, sample))
+    if (isCutRecord(line, sampleLayout(format)) || isCutRecord(line, valueLayout(format)))
         return TLabduesRecordKind::Cut;
     return TLabduesRecordKind::Other;
+}
+
+QString TLabduesReader::CutRecordProblem(TLabduesAnalysisFile format, const TLabduesLine& line)
+{
+    return cutProblem(line, isCutRecord(line, sampleLayout(format)) ? sampleLayout(format) : valueLayout(format));
 }
 
 bool TLabduesReader::SampleDate(const QString& text, TDateTime& date, QString& problem)

@@ -35,9 +35,10 @@ struct TLabduesLevel {
     QString Problem;
 };
 
-// The kind of a line of an analysis file. A sample record that ends
-// before its last field is Cut: its value field may have lost characters
-// ("1,5" cut to "1"), so nothing of it is taken.
+// The kind of a line of an analysis file. A sample or value record that
+// ends before the field after its value (or, in a drinking-water file,
+// before its value) is Cut: its value may have lost characters ("1,5" cut
+// to "1"), so nothing of it is taken.
 enum class TLabduesRecordKind { Other, Sample, Value, Cut };
 
 // The two analysis formats.
@@ -46,15 +47,8 @@ enum class TLabduesAnalysisFile { Groundwater, DrinkingWater };
 class TLabduesReader {
 public:
     static constexpr QChar Separator = u'|';
-    // The fields of a whole level record, and of a whole sample record of
-    // either analysis file (in the groundwater file its value field and the
-    // empty one after it).
-    static constexpr int LevelRecordFields = 10;
-    static constexpr int SampleRecordFields = 9;
 
     static TLabduesLine SplitLine(const QString& text, int lineNumber);
-    // Why a record that ends before its last field is not imported.
-    static QString CutLineProblem(const TLabduesLine& line, int fields);
 
     // --- water levels ---------------------------------------------------------
     // A whole level record: "53|3|4|...|330|..." with its ten fields.
@@ -73,6 +67,8 @@ public:
 
     // --- analyses ---------------------------------------------------------------
     static TLabduesRecordKind Kind(TLabduesAnalysisFile format, const TLabduesLine& line);
+    // Why a Cut line is not imported.
+    static QString CutRecordProblem(TLabduesAnalysisFile format, const TLabduesLine& line);
     // Date of a sample record: "yyyymmddhhnn"; a text without the time does
     // not convert. False with the conversion's message.
     static bool SampleDate(const QString& text, TDateTime& date, QString& problem);

@@ -160,9 +160,10 @@ TEST_P(LabduesImportDialog, WaterLevels)
     expectFixtureGolden(QStringLiteral("ST_levels.rows.txt"), levelRows());
 }
 
-// A level or sample record that ends before its last field is named with
-// its line and nothing of it is written (a cut level or pumping rate would
-// be stored as another number); the whole lines around it are imported.
+// A level, sample or value record that ends before its last field is named
+// with its line and nothing of it is written (a cut level, pumping rate or
+// value would be stored as another number); the whole lines around it are
+// imported.
 TEST_P(LabduesImportDialog, CutRecordsAreNamedAndNotImported)
 {
     const struct {
@@ -186,9 +187,12 @@ TEST_P(LabduesImportDialog, CutRecordsAreNamedAndNotImported)
         {"GW_cut.txt",
          {QStringLiteral("51|||GW-101|202403150800|16||P-1|"), QStringLiteral("51|||GW-101|202403150800|28||1"),
           QStringLiteral("51|||GW-101|202403150800|27||120min|"),
-          QStringLiteral("53|4|4|GW-101|202403150800|3000|10|1.0|||||||||")},
+          QStringLiteral("53|4|4|GW-101|202403150800|3000|10|1.0|||||||||"),
+          QStringLiteral("53|4|4|GW-101|202403150800|2000|10|7")},
          "Es wurden 1 Proben und 1 Analysen importiert",
          {QString::fromUtf8("Fehler in Zeile 2: Die Zeile ist unvollständig (8 von 9 Feldern), sie wurde nicht "
+                            "importiert"),
+          QString::fromUtf8("Fehler in Zeile 5: Die Zeile ist unvollständig (8 von 9 Feldern), sie wurde nicht "
                             "importiert")},
          "select P.ProbenNr, P.FoerderRate, P.FoerderDauer, A.Messwert from AQX_Proben P, AQX_Analysen A where "
          "A.DatumID=P.DatumID",
