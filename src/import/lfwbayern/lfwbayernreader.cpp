@@ -36,9 +36,11 @@ TDateTime TLfwBayernReader::ParseDate(const QString& dateText, const QString& ti
     bool okH = false;
     const int minutes = minutesText.trimmed().toInt(&okM);
     const int hours = hoursText.trimmed().toInt(&okH);
-    // No time of the day (parts that are no integers, or beyond 23:59):
-    // the sample stays at midnight, and the caller says so.
-    if (!okM || !okH || hours < 0 || hours > 23 || minutes < 0 || minutes > 59) {
+    // No time of the day (parts that are no integers, or beyond 24:00): the
+    // sample stays at midnight, and the caller says so. 24:00 is the end of
+    // the day, midnight of the next.
+    const bool endOfDay = hours == 24 && minutes == 0;
+    if (!okM || !okH || hours < 0 || (hours > 23 && !endOfDay) || minutes < 0 || minutes > 59) {
         if (timeUnreadable)
             *timeUnreadable = true;
         return date;
