@@ -136,10 +136,11 @@ class LfwBayernImportDb : public labimporttest::LabImportTest {
 protected:
     QString dataDir() const override { return QStringLiteral(ORVILEX_TEST_DATA "/lfwbayern"); }
 
-    TLfwBayernImportResult run(const QString& file, QStringList& messages)
+    TLfwBayernImportResult run(const QString& file, QStringList& messages,
+                               const labimporttest::Sheets& sheets = WorkbookRows)
     {
         const QString workbook = FExeDir.filePath(QStringLiteral("lfw_relations.xlsx"));
-        labimporttest::writeWorkbook(workbook, WorkbookRows);
+        labimporttest::writeWorkbook(workbook, sheets);
         TImportMessages msg;
         NullProgress progress;
         const TLfwBayernImportResult r =
@@ -291,6 +292,53 @@ TEST_P(LfwBayernImportDb, RefusedWritesAreReportedAndTheRunGoesOn)
         EXPECT_TRUE(messages[1].startsWith(QString::fromUtf8(c.second)) && messages[1].contains("refused"))
             << qPrintable(messages[1]);
     }
+}
+
+// Values that a parameter row maps to a sample field go into the field by
+// its column's kind: a depth, a level or a catalog ID as a number read by
+// the import number rules, a text quoted. A text that is no number leaves
+// the field empty and a line naming it.
+TEST_P(LfwBayernImportDb, SampleFieldsByCaptionTakeNumbersAsNumbers)
+{
+    labimporttest::Sheets sheets = WorkbookRows;
+    sheets[1].second.push_back({"P", "0830", "Entnahmebereich"});
+    sheets[1].second.push_back({"P", "0831", "Probennehmer"});
+    sheets[1].second.push_back({"P", "0832", "Ruhe-Wasserstand"});
+    sheets[1].second.push_back({"P", "0833", "Probenmaterial"});
+    const QString file = FExeDir.filePath(QStringLiteral("fields.mng"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("/DATENAUSTAUSCH\r\n<DATEI:DATEN:ASC:1>\r\n"
+            "P\tA-1\tGW\t02.03.2024\t\t\tLFW1\tIsarauen\r\n"
+            "W\t0830\t\tX\t7,25\r\n"
+            "W\t0831\t\t\tK. Maier, 2,5 h\r\n"
+            "W\t0832\t\t\t12.5\r\n"
+            "W\t0833\t\t\t3\r\n"
+            "P\tA-2\tGW\t03.03.2024\t\t\tLFW1\tIsarauen\r\n"
+            "W\t0830\t\t\t1.234,5\r\n"
+            "W\t0833\t\t\t 4,0 \r\n"
+            "P\tA-3\tGW\t04.03.2024\t\t\tLFW1\tIsarauen\r\n"
+            "W\t0830\t\t\t7,2 m\r\n"
+            "W\t0832\t\t\tabc\r\n"
+            "W\t0833\t\t\t2,5\r\n");
+    f.close();
+    QStringList messages;
+    const TLfwBayernImportResult r = run(file, messages, sheets);
+    ASSERT_EQ(r.State, TLfwBayernImportResult::Done);
+    EXPECT_EQ(r.Samples, 3);
+    EXPECT_EQ(db->query(QStringLiteral("select ProbenNr, EntnahmeTiefe, ProbenNehmer, LevelBefore, Material_ID from "
+                                       "AQX_Proben order by DatumID")),
+              (QList<QStringList>{{"A-1", "7.25", "K. Maier, 2,5 h", "12.5", "3"},
+                                  {"A-2", "1234.5", "NULL", "NULL", "4"},
+                                  {"A-3", "NULL", "NULL", "NULL", "NULL"}}));
+    EXPECT_EQ(messages.mid(1),
+              (QStringList{
+                  QString::fromUtf8("Fehler: Zeile 12: Falscher Zahlenwert (7,2 m) für das Probenfeld \"Entnahmetiefe\", "
+                                    "das Feld wurde nicht geschrieben"),
+                  QString::fromUtf8("Fehler: Zeile 13: Falscher Zahlenwert (abc) für das Probenfeld \"LevelBefore\", "
+                                    "das Feld wurde nicht geschrieben"),
+                  QString::fromUtf8("Fehler: Zeile 14: Falscher Zahlenwert (2,5) für das Probenfeld \"Material_ID\", "
+                                    "das Feld wurde nicht geschrieben")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, LfwBayernImportDb, ::testing::Values(DbKind::SQLite, DbKind::Postgres),
