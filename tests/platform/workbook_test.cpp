@@ -669,6 +669,7 @@ TEST(XlsWorkbook, XlsHelperFailuresBecomeGermanErrors)
         {dir.filePath(QStringLiteral("gibtsnicht")), "das Leseprogramm"},
         {script(QStringLiteral("kurz.sh"), "printf 'OXG1xx'"), "unvollständige Antwort"},
         {script(QStringLiteral("stirbt.sh"), "kill -SEGV $$"), "abgestürzt"},
+        {script(QStringLiteral("code.sh"), "exit 3"), "das Leseprogramm endete mit Fehler 3: es konnte das Gelesene nicht übergeben"},
     };
     for (const auto& c : cases) {
         qputenv("ORVILEX_XLSREAD", c.helper.toLocal8Bit());
