@@ -169,8 +169,9 @@ public:
     // the new ID, 0 when posting failed.
     int InsertMeasDate(int MsId, TDateTime DT, const QString& log, int ProgID, double Depth, int ImportID,
                        const QString& marker);
-    // The well's date of the last sampling / last level: 1.0 clears it, any
-    // other date that differs replaces it; a posting error is ignored.
+    // The well's date of the last sampling / last level moves forward to dt:
+    // an empty or earlier stored date takes it, a later one stays, 1.0 or
+    // less changes nothing (welllastdate.h); a refused statement is ignored.
     void UpdateLastProbe(int mid, TDateTime dt);
     void UpdateLastLevel(int mid, TDateTime dt);
     // A sample row exists for the sampling event.

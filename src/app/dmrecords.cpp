@@ -8,6 +8,7 @@
 
 #include "app/aqxsettings.h"
 #include "app/datamodule.h"
+#include "app/welllastdate.h"
 #include "db/betteradodataset.h"
 #include "db/datasethelpers.h"
 #include "db/sqldialect.h"
@@ -240,39 +241,6 @@ QString firstValue(TBetterADODataSet* ds, const QString& field)
     return ds->FieldByName(field)->AsString();
 }
 
-// The well's last sampling or level date (field) is brought up to dt: 1.0
-// clears it, another date that differs replaces it, an empty field takes a
-// date after 1.0. The key is read along, so exactly this well's row changes.
-void updateLastDate(TBetterADODataSet* q, const QString& field, int mid, TDateTime dt)
-{
-    TCloseOnExit closer(q);
-    q->Close();
-    q->SetCommandText(QStringLiteral("SELECT ID, %1 FROM AQX_MSStamm WHERE ID=%2").arg(field).arg(mid));
-    q->Open();
-    if (q->IsEmpty())
-        return;
-    TField* f = q->FieldByName(field);
-    const auto ms = [](TDateTime v) { return std::llround(v * 86400000.0); };
-    try {
-        if (!f->IsNull()) {
-            if (dt == 1.0) {
-                q->Edit();
-                f->Clear();
-            } else if (ms(dt) != ms(f->AsDateTime())) {
-                q->Edit();
-                SetDateField(f, dt);
-            }
-        } else if (dt > 1.0) {
-            q->Edit();
-            SetDateField(f, dt);
-        }
-        if (q->State() == dsEdit)
-            postKeepingTransaction(q->Connection(), q);
-    } catch (const std::exception&) {
-        CancelPending(q);
-    }
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -472,14 +440,31 @@ int TDM::InsertMeasDate(int MsId, TDateTime DT, const QString& log, int ProgID, 
     }
 }
 
+namespace {
+
+// The well's date moves forward only (see welllastdate.h); a refused
+// statement leaves the stored date.
+void updateLastDate(TADOConnection* con, TWellLastDate field, int mid, TDateTime dt)
+{
+    const QString sql = WellLastDateSql(currentFormat(), field, mid, dt);
+    if (sql.isEmpty())
+        return;
+    try {
+        con->ExecuteInSavepoint(sql);
+    } catch (const std::exception&) {
+    }
+}
+
+} // namespace
+
 void TDM::UpdateLastProbe(int mid, TDateTime dt)
 {
-    updateLastDate(_qryMisc, QStringLiteral("LetzteBeprobung"), mid, dt);
+    updateLastDate(conAQX, TWellLastDate::Sampling, mid, dt);
 }
 
 void TDM::UpdateLastLevel(int mid, TDateTime dt)
 {
-    updateLastDate(_qryMisc, QStringLiteral("LetzteMessung"), mid, dt);
+    updateLastDate(conAQX, TWellLastDate::Level, mid, dt);
 }
 
 // ---------------------------------------------------------------------------

@@ -311,10 +311,12 @@ TEST_P(DmRecords, KeepsLastSampleAndLevelDates)
         TDateTime dt;
         QString expected;
     } cases[] = {
-        {false, EncodeDateTime(2019, 1, 2, 3, 4, 5), "2019-01-02 03:04:05"}, // an earlier date replaces it too
+        {false, EncodeDateTime(2019, 1, 2, 3, 4, 5), storedText}, // an earlier date never sets it back
+        {false, EncodeDateTime(2020, 6, 1, 11, 59, 59), storedText},
         {false, EncodeDateTime(2021, 1, 2, 3, 4, 5), "2021-01-02 03:04:05"},
+        {false, EncodeDateTime(2020, 6, 1, 12, 0, 1), "2020-06-01 12:00:01"},
         {false, stored, storedText},
-        {false, 1.0, "NULL"},  // 1.0 clears the date
+        {false, 1.0, storedText}, // no date clears nothing
         {true, 1.0, "NULL"},
         {true, 0.5, "NULL"},
         {true, EncodeDateTime(2021, 1, 2, 3, 4, 5), "2021-01-02 03:04:05"},

@@ -114,6 +114,9 @@ void importLevels(const QList<TLabduesLevel>& levels, const TLabduesImportSettin
                 break;
             case TWriteOutcome::Exists:
                 ++result.ExistingLevels;
+                // a level found counts for the well's last level date too
+                if (LoggerSettings)
+                    LoggerSettings->AddUpdateDataType(udtLevel);
                 break;
             case TWriteOutcome::Failed:
                 msg.Add(lineError(level.LineNumber,
