@@ -326,7 +326,8 @@ QString TDM::GetKeyValue(const QString& tn, const QString& cf, const QString& kf
     checkIdentifiers({tn, cf, kf});
     TCloseOnExit closer(_qryKeyNr);
     _qryKeyNr->Close();
-    _qryKeyNr->SetCommandText(QStringLiteral("SELECT %1 FROM %2 WHERE %3=%4").arg(cf, tn, kf, QuotedStr(kv)));
+    _qryKeyNr->SetCommandText(QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(cf, tn)
+                              + SqlKeyCondition(currentFormat(), kf, kv));
     _qryKeyNr->Open();
     return firstValue(_qryKeyNr, cf);
 }
@@ -342,7 +343,8 @@ int TDM::GetWellID(int fWell, const QString& ms)
     }
     TCloseOnExit closer(_qryGetWellID);
     _qryGetWellID->Close();
-    _qryGetWellID->SetCommandText(QStringLiteral("SELECT ID FROM AQX_MSSTAMM WHERE %1=%2").arg(column, QuotedStr(ms)));
+    _qryGetWellID->SetCommandText(QStringLiteral("SELECT ID FROM AQX_MSSTAMM WHERE ")
+                                  + SqlKeyCondition(currentFormat(), column, ms));
     _qryGetWellID->Open();
     if (_qryGetWellID->IsEmpty())
         return 0;
@@ -609,11 +611,11 @@ int TDM::CheckCatalog(const QString& tbl_name, const QString& id_fld, const QStr
     std::unique_ptr<TBetterADODataSet> ds(CreateEditableDataSet(conAQX, !IsAccessDatabase()));
     if (tbl_name.toLower() == QLatin1String("aqx_analymethods")) {
         // A method matches by its beginning.
-        QString escape;
-        const QString pattern = LikePrefixPattern(currentFormat(), txt_val, escape);
-        ds->SetCommandText(QStringLiteral("select * from %1 where %2 like %3").arg(tbl_name, txt_fld, pattern) + escape);
+        ds->SetCommandText(QStringLiteral("select * from %1 where ").arg(tbl_name)
+                           + SqlKeyPrefixCondition(currentFormat(), txt_fld, txt_val));
     } else {
-        ds->SetCommandText(QStringLiteral("select * from %1 where %2=%3").arg(tbl_name, txt_fld, QuotedStr(txt_val)));
+        ds->SetCommandText(QStringLiteral("select * from %1 where ").arg(tbl_name)
+                           + SqlKeyCondition(currentFormat(), txt_fld, txt_val));
     }
     ds->Open();
     if (!ds->IsEmpty()) {
