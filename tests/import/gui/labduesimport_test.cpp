@@ -156,9 +156,45 @@ TEST_P(LabduesImportDialog, WaterLevels)
     const RunOutcome second = run(file, 0, 1, QString());
     EXPECT_EQ(second.result.Levels, 0);
     EXPECT_EQ(second.result.ExistingLevels, 5);
-    EXPECT_TRUE(second.messages.contains(
-        QStringLiteral("Hinweis: 5 Wasserstände waren bereits vorhanden und wurden nicht noch einmal importiert")));
+    // The levels left out are named by their lines; the count comes last.
+    ASSERT_GE(second.messages.size(), 2);
+    EXPECT_EQ(second.messages[second.messages.size() - 2],
+              QStringLiteral("Hinweis: 5 Wasserstände waren bereits vorhanden und wurden nicht noch einmal importiert "
+                             "(Zeilen 1-3, 11-12)"));
+    EXPECT_EQ(second.messages.last(), QStringLiteral("Es wurden 0 Wasserstände importiert"));
     expectFixtureGolden(QStringLiteral("ST_levels.rows.txt"), levelRows());
+}
+
+// A run whose list holds only hints still tells how many levels it wrote:
+// the count is the list's last line. A second run names the lines it left
+// out, one line or many.
+TEST_P(LabduesImportDialog, WaterLevelsWithHintsOnlyTellTheCount)
+{
+    const QString file = writeFile(QStringLiteral("ST_hints.txt"), {QStringLiteral("53|3|4|GW-102|20240102|330|28|1.25|99|0"),
+                                                                    QStringLiteral("53|3|4|GW-102|20240103|330|28|1.5||0"),
+                                                                    QStringLiteral("53|3|4|GW-103|20240103|330|28|2||0")});
+    const QString hint = QStringLiteral("Hinweis: Für den Bemerkungsschlüssel \"99\" wurde keine Bemerkung in Aquenta "
+                                        "gefunden; die Wasserstände wurden ohne Bemerkung importiert");
+    const RunOutcome first = run(file, 0, 1, QString());
+    EXPECT_EQ(first.messages, (QStringList{hint, QStringLiteral("Es wurden 3 Wasserstände importiert")}));
+    EXPECT_EQ(count(QStringLiteral("AQX_WStand")), 3);
+
+    const RunOutcome second = run(file, 0, 1, QString());
+    EXPECT_EQ(second.messages,
+              (QStringList{hint,
+                           QStringLiteral("Hinweis: 3 Wasserstände waren bereits vorhanden und wurden nicht noch einmal "
+                                          "importiert (Zeilen 1-3)"),
+                           QStringLiteral("Es wurden 0 Wasserstände importiert")}));
+
+    // One level left out, beside one new: the singular and its line.
+    const QString more = writeFile(QStringLiteral("ST_more.txt"), {QStringLiteral("53|3|4|GW-102|20240104|330|28|1.75||0"),
+                                                                   QStringLiteral("53|3|4|GW-103|20240103|330|28|2||0")});
+    const RunOutcome third = run(more, 0, 1, QString());
+    EXPECT_EQ(third.messages,
+              (QStringList{QStringLiteral("Hinweis: 1 Wasserstand war bereits vorhanden und wurde nicht noch einmal "
+                                          "importiert (Zeile 2)"),
+                           QStringLiteral("Es wurden 1 Wasserstände importiert")}));
+    EXPECT_EQ(count(QStringLiteral("AQX_WStand")), 4);
 }
 
 // A file whose lines all import shows the count, not a list; the touched
@@ -219,7 +255,7 @@ TEST_P(LabduesImportDialog, WellKeyKinds)
         if (c.well) {
             EXPECT_EQ(db->scalar(QStringLiteral("select MesstellenID from AQX_WStand")), QString::number(c.well));
         } else {
-            EXPECT_EQ(out.messages, QStringList{c.message});
+            EXPECT_EQ(out.messages, (QStringList{c.message, QStringLiteral("Es wurden 0 Wasserstände importiert")}));
             EXPECT_EQ(count(QStringLiteral("AQX_WStand")), 0);
         }
     }
@@ -350,8 +386,15 @@ TEST_P(LabduesImportDialog, GroundwaterAnalysesByKeys)
     const RunOutcome second = run(file, 0, 1, QStringLiteral("Es wurden 0 Proben und 0 Analysen importiert"));
     EXPECT_EQ(second.result.ExistingAnalyses, 6);
     EXPECT_EQ(second.result.ExistingLevels, 1);
-    EXPECT_TRUE(second.messages.contains(
-        QStringLiteral("Hinweis: 6 Analysen waren bereits vorhanden und wurden nicht noch einmal importiert")));
+    // What was left out is named by its lines: the analyses and the level
+    // the sample record carries.
+    EXPECT_TRUE(second.messages.contains(QStringLiteral(
+        "Hinweis: 6 Analysen waren bereits vorhanden und wurden nicht noch einmal importiert (Zeilen 16-18, 20-21, "
+        "31)")))
+        << second.messages.join(u'\n').toStdString();
+    EXPECT_TRUE(second.messages.contains(QStringLiteral(
+        "Hinweis: 1 Wasserstand war bereits vorhanden und wurde nicht noch einmal importiert (Zeile 7)")))
+        << second.messages.join(u'\n').toStdString();
     expectFixtureGolden(QStringLiteral("GW_keynr.rows.txt"), analysisRows());
     EXPECT_EQ(imports().size(), 2);
 }
