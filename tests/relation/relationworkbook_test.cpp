@@ -138,11 +138,14 @@ TEST(RelationWorkbook, AForeignSheetRejectsTheWorkbookWithNothingRead)
 }
 
 // Damaged relation workbooks (a relationship target above the package root
-// crashed the program; an .xls the library crashes on) end in the reader's
-// German error for the file, with nothing read, and the engine stays usable.
+// crashed the program; an .xls the library crashes on; a wells sheet whose
+// part is missing or whose rows nest, once read as an empty sheet) end in
+// the reader's German error for the file, with nothing read, and the engine
+// stays usable.
 TEST(RelationWorkbook, DamagedWorkbooksRaiseTheReadersErrorWithNothingRead)
 {
-    for (const char* name : {"dotdot_root.xlsx", "xls_freexl_segv.xls"}) {
+    for (const char* name :
+         {"dotdot_root.xlsx", "xls_freexl_segv.xls", "wb_sheet_part_missing.xlsx", "wb_rows_nested_200000.xlsx"}) {
         const QString file = QStringLiteral(ORVILEX_TEST_DATA "/workbook/malformed/") + QString::fromLatin1(name);
         SCOPED_TRACE(name);
         ScriptedInteraction ui;

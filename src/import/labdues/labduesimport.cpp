@@ -179,6 +179,9 @@ public:
                 case TLabduesRecordKind::Value:
                     ValueRecord(line);
                     break;
+                case TLabduesRecordKind::Cut:
+                    FMsg.Add(lineError(line.LineNumber, TLabduesReader::CutRecordProblem(FFormat, line)));
+                    break;
                 case TLabduesRecordKind::Other:
                     break;
                 }

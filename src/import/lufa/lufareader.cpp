@@ -30,7 +30,7 @@ TLufaRecord TLufaReader::ReadLine(const QString& line, int lineIndex)
     r.LineIndex = lineIndex;
     r.DateText = field(DateField);
     r.WellKey = field(WellField);
-    r.DateValid = ImportStrToDateTime(r.DateText, r.Date);
+    r.DateValid = ImportStrToFullDateTime(r.DateText, r.Date);
     if (!r.DateValid) {
         r.Problem = Format(QStringLiteral("Zeile %d: \"%s\" ist kein gültiges Datum, die Zeile wurde nicht importiert"),
                            {r.LineIndex, r.DateText});

@@ -165,6 +165,54 @@ TEST_P(LabduesImportDialog, WaterLevels)
     expectFixtureGolden(QStringLiteral("ST_levels.rows.txt"), levelRows());
 }
 
+// A level, sample or value record that ends before its last field is named
+// with its line and nothing of it is written (a cut level, pumping rate or
+// value would be stored as another number); the whole lines around it are
+// imported.
+TEST_P(LabduesImportDialog, CutRecordsAreNamedAndNotImported)
+{
+    const struct {
+        const char* name;
+        QStringList lines;
+        const char* closing;
+        QStringList messages;
+        const char* query;
+        QList<QStringList> rows;
+    } cases[] = {
+        {"ST_cut.txt",
+         {QStringLiteral("53|3|4|GW-101|20240315|330|28|1"), QStringLiteral("53|3|4|GW-101|2024031"),
+          QStringLiteral("53|3|4|GW-102|20240316|330|28|2,5||21")},
+         "",
+         {QString::fromUtf8("Fehler in Zeile 1: Die Zeile ist unvollständig (8 von 10 Feldern), sie wurde nicht "
+                            "importiert"),
+          QString::fromUtf8("Fehler in Zeile 2: Die Zeile ist unvollständig (5 von 10 Feldern), sie wurde nicht "
+                            "importiert"),
+          QString::fromUtf8("Es wurden 1 Wasserstände importiert")},
+         "select MesstellenID, DatumZeit, Wasserstand, Quality from AQX_WStand",
+         {{"2", "2024-03-16 00:00:00", "2.5", "?"}}},
+        {"GW_cut.txt",
+         {QStringLiteral("51|||GW-101|202403150800|16||P-1|"), QStringLiteral("51|||GW-101|202403150800|28||1"),
+          QStringLiteral("51|||GW-101|202403150800|27||120min|"),
+          QStringLiteral("53|4|4|GW-101|202403150800|3000|10|1.0|||||||||"),
+          QStringLiteral("53|4|4|GW-101|202403150800|2000|10|7")},
+         "Es wurden 1 Proben und 1 Analysen importiert",
+         {QString::fromUtf8("Fehler in Zeile 2: Die Zeile ist unvollständig (8 von 9 Feldern), sie wurde nicht "
+                            "importiert"),
+          QString::fromUtf8("Fehler in Zeile 5: Die Zeile ist unvollständig (8 von 9 Feldern), sie wurde nicht "
+                            "importiert")},
+         "select P.ProbenNr, P.FoerderRate, P.FoerderDauer, A.Messwert from AQX_Proben P, AQX_Analysen A where "
+         "A.DatumID=P.DatumID",
+         {{"P-1", "NULL", "120m", "1"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = writeFile(QString::fromUtf8(c.name), c.lines);
+        const RunOutcome out = run(file, 0, 1, QString::fromUtf8(c.closing));
+        EXPECT_EQ(out.messages, c.messages);
+        EXPECT_EQ(db->query(QString::fromUtf8(c.query)), c.rows);
+    }
+}
+
 // A run whose list holds only hints still tells how many levels it wrote:
 // the count is the list's last line. A second run names the lines it left
 // out, one line or many.
