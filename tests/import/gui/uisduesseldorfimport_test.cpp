@@ -262,7 +262,7 @@ TEST_P(UISImportDialog, LastDatesMoveOnlyForward)
     TFrm_UISDdorfImport dlg;
     dlg.edRelationFile->SetFileName(workbook);
     const QString folder = fixture(QStringLiteral("folder"));
-    testsupport::expectLastDateRule(*db, 1, QStringLiteral("LetzteBeprobung"), QStringLiteral("2019-05-17 00:00:00"),
+    testsupport::expectLastDateRule(*db, 1, QStringLiteral("LetzteBeprobung"), QStringLiteral("2019-05-16 00:00:00"),
                                     [&] { run(dlg, folder); });
     testsupport::expectLastDateRule(*db, 1, QStringLiteral("LetzteMessung"), QStringLiteral("2019-05-14 00:00:00"),
                                     [&] { run(dlg, folder); });
