@@ -76,8 +76,7 @@ QString TLanuExport::AnalysenCommandText(bool excludeLocked)
                                  "A.DatumID=:ID and A.Zusatz in (%1,%2) and P.ID=A.ParameterID")
                       .arg(QuotedStr(QStringLiteral("0")), QuotedStr(QStringLiteral("1")));
     if (excludeLocked && FConnection && FConnection->TableInfo(QStringLiteral("AQX_Analysen")).IndexOf(QStringLiteral("Locked")) >= 0)
-        sql += QStringLiteral(" and (A.Locked is null or %1)")
-                   .arg(SqlFlagCondition(FDBFormat, QStringLiteral("A.Locked"), QStringLiteral("<>"), {QStringLiteral("Y")}));
+        sql += QStringLiteral(" and ") + UnlockedCondition(FDBFormat, QStringLiteral("A.Locked"));
     sql += QStringLiteral(" order by P.ParameterName");
     return sql;
 }
@@ -101,8 +100,7 @@ QString TLanuExport::WellAnalysenCommandText(const TExportDateRange& range, bool
                                  "P.ID=A.ParameterID")
                       .arg(WellEventsCondition(range), QuotedStr(QStringLiteral("0")), QuotedStr(QStringLiteral("1")));
     if (excludeLocked && FConnection && FConnection->TableInfo(QStringLiteral("AQX_Analysen")).IndexOf(QStringLiteral("Locked")) >= 0)
-        sql += QStringLiteral(" and (A.Locked is null or %1)")
-                   .arg(SqlFlagCondition(FDBFormat, QStringLiteral("A.Locked"), QStringLiteral("<>"), {QStringLiteral("Y")}));
+        sql += QStringLiteral(" and ") + UnlockedCondition(FDBFormat, QStringLiteral("A.Locked"));
     sql += QStringLiteral(" order by A.DatumID, P.ParameterName");
     return sql;
 }
