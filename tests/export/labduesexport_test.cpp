@@ -286,6 +286,8 @@ TEST_P(LabduesExportTest, NothingInTheRangeWritesNoFile)
         EXPECT_EQ(readBytes(file), "old\r\n");
     }
     EXPECT_TRUE(TLabduesExport::NoSamplesText().startsWith("Es wurden keine Proben exportiert."));
+    // The note says that no file was written, so an older GW file is not taken for this run's.
+    EXPECT_TRUE(TLabduesExport::NoSamplesText().endsWith(" Es wurde keine Datei geschrieben."));
 }
 
 // Incomplete settings start nothing; a database error writes nothing and

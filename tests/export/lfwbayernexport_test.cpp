@@ -199,7 +199,8 @@ TEST_P(LfwBayernExportTest, RunsWithoutFile)
     s.Range.End = EncodeDate(2023, 12, 31);
     TLfwBayernExportResult r = run(s);
     EXPECT_EQ(r.State, TLfwBayernExportResult::NoSamples);
-    EXPECT_EQ(r.ErrorText, "Es wurden keine Proben gefunden, die die Auswahlbedingungen erfüllen.");
+    EXPECT_EQ(r.ErrorText, "Es wurden keine Proben gefunden, die die Auswahlbedingungen erfüllen. Es wurde keine "
+                           "Datei geschrieben.");
     EXPECT_EQ(readBytes(file), QByteArray("old\r\n"));
 
     const QString bad = adminPath("bad.xlsx");

@@ -250,7 +250,8 @@ TEST_P(NiWaDaBExportTest, RunsWithoutFileAndTheWorkbookReadOnce)
     s.Range.End = EncodeDate(2023, 12, 31);
     TNiWaDaBExportResult r = run(s);
     EXPECT_EQ(r.State, TNiWaDaBExportResult::NoSamples);
-    EXPECT_EQ(r.ErrorText, "Es wurden keine Proben gefunden, die die Auswahlbedingungen erfüllen.");
+    EXPECT_EQ(r.ErrorText, "Es wurden keine Proben gefunden, die die Auswahlbedingungen erfüllen. Es wurde keine "
+                           "Datei geschrieben.");
     EXPECT_TRUE(QDir(outDir()).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(FRelationsLoaded);
 

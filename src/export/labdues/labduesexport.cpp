@@ -60,9 +60,10 @@ QString TLabduesExport::LevelsDoneText(const QString& file)
 
 QString TLabduesExport::NoSamplesText()
 {
-    return QStringLiteral("Es wurden keine Proben exportiert. Möglicherweise lagen im gewählten Zeitraum keine Proben "
-                          "vor oder es sind keine Probennummern eingetragen (die Probennummer ist in Labdüs ein "
-                          "Pflichtfeld).");
+    return NothingWrittenText(
+        QStringLiteral("Es wurden keine Proben exportiert. Möglicherweise lagen im gewählten Zeitraum keine Proben "
+                       "vor oder es sind keine Probennummern eingetragen (die Probennummer ist in Labdüs ein "
+                       "Pflichtfeld)."));
 }
 
 QString TLabduesExport::AnalysesDoneText(int samples, int analyses, const QString& file)

@@ -109,7 +109,7 @@ QString TLfwBayernExport::CheckSettings(const TLfwBayernExportSettings& s)
 
 QString TLfwBayernExport::NoSamplesText()
 {
-    return QStringLiteral("Es wurden keine Proben gefunden, die die Auswahlbedingungen erfüllen.");
+    return NothingWrittenText(QStringLiteral("Es wurden keine Proben gefunden, die die Auswahlbedingungen erfüllen."));
 }
 
 QString TLfwBayernExport::DatabaseErrorText(const QString& file, const QString& message)

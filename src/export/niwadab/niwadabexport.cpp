@@ -70,7 +70,7 @@ TNiWaDaBExport::~TNiWaDaBExport() = default;
 
 QString TNiWaDaBExport::NoSamplesText()
 {
-    return QStringLiteral("Es wurden keine Proben gefunden, die die Auswahlbedingungen erfüllen.");
+    return NothingWrittenText(QStringLiteral("Es wurden keine Proben gefunden, die die Auswahlbedingungen erfüllen."));
 }
 
 QString TNiWaDaBExport::DoneText(const QString& file)

@@ -132,8 +132,8 @@ QString TWafisExport::WholeYearsText()
 
 QString TWafisExport::NoLevelsText()
 {
-    return QStringLiteral("Im Zeitbereich wurden für die ausgewählten Messstellen keine Wasserstände gefunden. Es "
-                          "wurde keine Datei geschrieben.");
+    return NothingWrittenText(
+        QStringLiteral("Im Zeitbereich wurden für die ausgewählten Messstellen keine Wasserstände gefunden."));
 }
 
 QString TWafisExport::SavedText(const QString& file)

@@ -469,6 +469,7 @@ TEST_P(LevelDialogTest, DeponieNRWRefusals)
         {"no parameter", out, QDate(2021, 6, 1), QDate(2021, 6, 30), true, "Keine Parameter-Zuordnung"},
         {"nothing found", out, QDate(2019, 6, 1), QDate(2019, 6, 30), false, "Keine Daten gefunden"},
     };
+    // A run that writes nothing answers with the warning box every export uses for it.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TFrm_DeponieNRW dlg;
@@ -480,7 +481,8 @@ TEST_P(LevelDialogTest, DeponieNRWRefusals)
         TFrm_LANU_SH_Exp::SetDateOfEdit(dlg.edEndRange, c.end);
         {
             ScriptedInteraction ui;
-            ui.expectMessage(c.message, mrOk, mtError, ScriptedInteraction::Match::Exact);
+            ui.expectMessage(c.message, mrOk, c.message == TDeponieNRWExport::NoDataText() ? mtWarning : mtError,
+                             ScriptedInteraction::Match::Exact);
             dlg.btnStart->click();
         }
         EXPECT_TRUE(dlg.isVisible());
@@ -618,7 +620,7 @@ TEST_P(LevelDialogTest, WafisRefusals)
         {"no parameter database", 1, 0, out, QDate(2010, 5, 1), QDate(2010, 6, 30),
          TWafisExport::MissingFileText(QDir::toNativeSeparators(FAdmin.filePath("ImportExport/ImportExport.sqlite"))),
          mtError},
-        {"no levels", 0, 0, out, QDate(2019, 6, 1), QDate(2019, 6, 30), TWafisExport::NoLevelsText(), mtError},
+        {"no levels", 0, 0, out, QDate(2019, 6, 1), QDate(2019, 6, 30), TWafisExport::NoLevelsText(), mtWarning},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
