@@ -290,6 +290,22 @@ TEST_P(LabduesExportTest, NothingInTheRangeWritesNoFile)
     EXPECT_TRUE(TLabduesExport::NoSamplesText().endsWith(" Es wurde keine Datei geschrieben."));
 }
 
+// An analysis without value has no record in this format: it is left out
+// with a line naming well, date and parameter, never written as 0.
+TEST_P(LabduesExportTest, AnalysisWithoutValueIsLeftOutWithAnError)
+{
+    FDb->exec("UPDATE AQX_Analysen SET Messwert=NULL WHERE DatumID=12 AND ParameterID=2");
+    const TLabduesExportResult r = run(settings(ldtAnalyses), idList({1, 2}));
+    ASSERT_TRUE(r.Written) << r.ErrorText.toStdString();
+    EXPECT_EQ(r.Analyses, 4);
+    const QStringList lines = fileLines(r.FileName);
+    EXPECT_TRUE(lines.filter("|201006010815|2345|").isEmpty()) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(FMessages.Lines().contains(QStringLiteral(
+        "Fehler: Die Analyse \"Chlorid\" der Messstelle \"GW-101\" vom 01.06.2010 08:15 hat keinen Messwert und wurde "
+        "nicht exportiert")))
+        << FMessages.Lines().join(u'\n').toStdString();
+}
+
 // Incomplete settings start nothing; a database error writes nothing and
 // leaves an existing file as it was.
 TEST_P(LabduesExportTest, FailuresWriteNothing)

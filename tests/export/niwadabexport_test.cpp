@@ -135,6 +135,22 @@ TEST_P(NiWaDaBExportTest, CompleteSamplesOnly)
                   .toStdString());
 }
 
+// An analysis without value: the format has no mark for it, so it is left
+// out with a line naming well, date and parameter, never written as 0.
+TEST_P(NiWaDaBExportTest, AnalysisWithoutValueIsLeftOutWithAnError)
+{
+    FDb->exec("UPDATE AQX_Analysen SET Messwert=NULL WHERE DatumID=10 AND ParameterID=1");
+    const TNiWaDaBExportResult r = run(settings(false));
+    ASSERT_EQ(r.State, TNiWaDaBExportResult::Written) << r.ErrorText.toStdString();
+    const QStringList lines = fileLines(outFile());
+    EXPECT_TRUE(lines.filter("2|1001|Nitrat|||12.5|").isEmpty()) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.filter("2|1001|Nitrat|||0|").isEmpty());
+    EXPECT_TRUE(lines.contains("2|1002|Chlorid|||<0.05|.|mg/l||L7||"));
+    EXPECT_EQ(FMessages.Lines().filter("keinen Messwert"),
+              QStringList({"Fehler: Die Analyse \"NO3\" der Messstelle \"Brunnen 1\" vom 02.03.2024 14:05 hat keinen "
+                           "Messwert und wurde nicht exportiert"}));
+}
+
 // With the box: the incomplete samples go out with hints, the operator's
 // defaults where given and empty items where not; the event without sample
 // row too. Messages that differ only in letter case are kept once.

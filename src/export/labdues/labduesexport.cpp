@@ -267,7 +267,7 @@ void TLabduesExport::ExportAnalyses(const TLabduesExportSettings& settings, cons
             sampleRows.ForEachRow(event, [&] {
                 if (settings.ExcludeLocked && IsLockedRow(samples))
                     return;
-                ExportSample(settings, key, wellName, FormatDateTimeField(when->AsDateTime()), writer, messages,
+                ExportSample(settings, key, wellName, when->AsDateTime(), writer, messages,
                              [&](const std::function<void()>& visit) { analysisRows.ForEachRow(event, visit); });
             });
             progress.processMessages();
@@ -279,10 +279,11 @@ void TLabduesExport::ExportAnalyses(const TLabduesExportSettings& settings, cons
 }
 
 void TLabduesExport::ExportSample(const TLabduesExportSettings& settings, const QString& wellKey,
-                                  const QString& wellName, const QString& date, TTextExportWriter& writer,
+                                  const QString& wellName, TDateTime when, TTextExportWriter& writer,
                                   TExportMessages* messages, const TAnalysisWalk& walkAnalyses)
 {
     TBetterADODataSet* sample = FProben.get();
+    const QString date = FormatDateTimeField(when);
     const QString sampleNo = ExportFieldText(sample, "ProbenNr");
     if (sampleNo.isEmpty())
         return;
@@ -335,7 +336,7 @@ void TLabduesExport::ExportSample(const TLabduesExportSettings& settings, const 
         if (!ds->Active())
             ds->Open();
 
-    walkAnalyses([&] { ExportAnalysis(settings, wellKey + u'|' + date, writer, messages); });
+    walkAnalyses([&] { ExportAnalysis(settings, wellKey, when, writer, messages); });
 }
 
 bool TLabduesExport::ParameterKey(const TLabduesExportSettings& settings, TParamKey& key, TExportMessages* messages)
@@ -402,8 +403,8 @@ bool TLabduesExport::ParameterKey(const TLabduesExportSettings& settings, TParam
     return true;
 }
 
-void TLabduesExport::ExportAnalysis(const TLabduesExportSettings& settings, const QString& head, TTextExportWriter& writer,
-                                    TExportMessages* messages)
+void TLabduesExport::ExportAnalysis(const TLabduesExportSettings& settings, const QString& wellKey, TDateTime when,
+                                    TTextExportWriter& writer, TExportMessages* messages)
 {
     TDataSet* analyses = FAnalysen.get();
     TDataSet* params = FDM->_qryParams;
@@ -418,7 +419,8 @@ void TLabduesExport::ExportAnalysis(const TLabduesExportSettings& settings, cons
 
     const QString zusatz = ExportFieldText(analyses, "Zusatz").trimmed();
     const QString allowNegative = ExportFieldText(params, "AllowNegative");
-    double value = analyses->FieldByName(QStringLiteral("Messwert"))->AsFloat();
+    TField* valueField = analyses->FieldByName(QStringLiteral("Messwert"));
+    double value = valueField->AsFloat();
     QString flag;
     if (zusatz == QLatin1String("4"))
         return;
@@ -429,13 +431,19 @@ void TLabduesExport::ExportAnalysis(const TLabduesExportSettings& settings, cons
     else if (value < 0 && allowNegative == QLatin1String("N"))
         flag = QStringLiteral("3");
 
-    const QStringList head5 = QStringList{QStringLiteral("53"), QStringLiteral("4"), QStringLiteral("4")}
-        + head.split(u'|');
+    const QStringList head5 = {QStringLiteral("53"), QStringLiteral("4"), QStringLiteral("4"), wellKey,
+                               FormatDateTimeField(when)};
     if (!flag.isEmpty() && flag != QLatin1String("3")) {
         QStringList fields = head5;
         fields << key.Key << key.FormatUnit << QString() << flag;
         fields += blanks(8);
         writer.AddFields(fields, Delimiter);
+        return;
+    }
+    // The format has no mark for a value that is missing: such an analysis is
+    // left out, never written as 0.
+    if (valueField->IsNull()) {
+        messages->Add(AnalysisWithoutValueSkippedText(wellKey, when, ExportFieldText(params, "ParameterName")));
         return;
     }
 

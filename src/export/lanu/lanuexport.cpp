@@ -155,6 +155,13 @@ void TLanuExport::BuildLines(const TLanuExportSettings& settings, const TInteger
             const QString time = FormatExportTime(when, true);
 
             analysisRows.ForEachRow(id, [&] {
+                // The format has no mark for a value that is missing: such an
+                // analysis is left out, never written as 0.
+                if (value->IsNull() && Trim(zusatz->AsString()) != QLatin1String("1")) {
+                    if (messages)
+                        messages->Add(AnalysisWithoutValueSkippedText(key, when, name->AsString()));
+                    return;
+                }
                 writer.AddFields({key, name->AsString(), date, time,
                                   ValueText(value->AsFloat(), zusatz->AsString(), allowNegative->AsString()),
                                   unit->AsString()},

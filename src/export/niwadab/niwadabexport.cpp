@@ -198,6 +198,14 @@ bool TNiWaDaBExport::WriteAnalysis(const TNiWaDaBExportSettings& settings, const
     const QString zusatz = ExportFieldText(analysis, "Zusatz").trimmed();
     QString value;
     QString qualifier;
+    if (zusatz == QLatin1String("0") && analysis->FieldByName(QStringLiteral("Messwert"))->IsNull()) {
+        // The format has no mark for a value that is missing: the analysis is
+        // left out, never written as 0.
+        Message(AnalysisWithoutValueSkippedText(FWellNameInt,
+                                                FMeasDate->FieldByName(QStringLiteral("MessDatum"))->AsDateTime(),
+                                                shortName));
+        return false;
+    }
     if (zusatz == QLatin1String("0")) {
         double v = analysis->FieldByName(QStringLiteral("Messwert"))->AsFloat();
         const QString unit = ExportFieldText(analysis, "Einheit").trimmed();

@@ -241,11 +241,11 @@ void TTeis2Export::WriteSample(const TTeis2ExportSettings& settings, const QStri
         }
     }
 
-    walkAnalyses([&] { WriteAnalysis(settings, writer, messages); });
+    walkAnalyses([&] { WriteAnalysis(settings, wellShown, date, writer, messages); });
 }
 
-void TTeis2Export::WriteAnalysis(const TTeis2ExportSettings& settings, TTextExportWriter& writer,
-                                 TExportMessages* messages)
+void TTeis2Export::WriteAnalysis(const TTeis2ExportSettings& settings, const QString& wellShown, TDateTime date,
+                                 TTextExportWriter& writer, TExportMessages* messages)
 {
     TDataSet* analyses = FAnalysen.get();
     TDataSet* params = FDM->_qryParams;
@@ -296,6 +296,12 @@ void TTeis2Export::WriteAnalysis(const TTeis2ExportSettings& settings, TTextExpo
     }
     if (zusatz != QLatin1String("0"))
         return; // other special values have no record in this format
+    // Nor has a value that is missing: the analysis is left out, never
+    // written as 0.
+    if (analyses->FieldByName(QStringLiteral("Messwert"))->IsNull()) {
+        messages->Add(AnalysisWithoutValueSkippedText(wellShown, date, shortName));
+        return;
+    }
 
     const QString ownUnit = unitText(ExportFieldText(analyses, "Einheit"));
     const QString teisUnit = unitText(FParams->Unit(code));

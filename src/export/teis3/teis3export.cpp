@@ -220,10 +220,11 @@ void TTeis3Export::ExportSample(const TTeis3ExportSettings&, const TExportWell& 
     if (depth && !depth->IsNull() && depth->AsFloat() != 0)
         fieldResult(QStringLiteral("Entnahmetiefe"), ValueText(depth->AsFloat()));
 
-    walkAnalyses([&] { ExportAnalysis(writer, messages); });
+    walkAnalyses([&] { ExportAnalysis(wellKey, when, writer, messages); });
 }
 
-void TTeis3Export::ExportAnalysis(TTextExportWriter& writer, TExportMessages* messages)
+void TTeis3Export::ExportAnalysis(const QString& wellKey, TDateTime when, TTextExportWriter& writer,
+                                  TExportMessages* messages)
 {
     TDataSet* analysis = FAnalysen.get();
     TExportParameter parameter;
@@ -271,7 +272,12 @@ void TTeis3Export::ExportAnalysis(TTextExportWriter& writer, TExportMessages* me
 
     const QString zusatz = ExportFieldText(analysis, "Zusatz").trimmed();
     QString status, valueText;
-    if (zusatz == QLatin1String("0")) {
+    TField* valueField = analysis->FieldByName(QStringLiteral("Messwert"));
+    if (zusatz == QLatin1String("0") && valueField->IsNull()) {
+        // A value that is missing goes out as a result without value, as the
+        // other special values do; never as 0.
+        messages->Add(AnalysisWithoutValueWrittenText(wellKey, when, shortName));
+    } else if (zusatz == QLatin1String("0")) {
         double value = analysis->FieldByName(QStringLiteral("Messwert"))->AsFloat();
         if (value < 0 && ExportFieldText(params, "AllowNegative").trimmed().toUpper() != QLatin1String("Y")) {
             status = BelowLimitStatus();

@@ -538,6 +538,12 @@ void TWafisExport::WriteSampleRow(const TWafisExportSettings& settings, const TE
             sheet.SetAsString(col + 1, FRow, QStringLiteral("n.n."));
             return;
         }
+        if (value->IsNull()) {
+            // A value that is missing leaves its cell empty, never 0.
+            if (messages)
+                messages->Add(AnalysisWithoutValueWrittenText(key, date, p.Kuerzel));
+            return;
+        }
         double v = value->AsFloat();
         QString sign;
         if (v < 0) {
