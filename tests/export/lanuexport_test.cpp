@@ -81,7 +81,10 @@ TEST_P(LanuExportTest, WritesGoldenFile)
     ASSERT_TRUE(r.Written) << r.ErrorText.toStdString();
     EXPECT_TRUE(sameAsGolden(out(), "lanu/kennnr_2010-05_2010-06.txt"));
     EXPECT_EQ(r.LineCount, fileLines(out()).size());
-    EXPECT_TRUE(FMessages.IsEmpty()) << FMessages.Lines().join('\n').toStdString();
+    // The sample property holding the delimiter went out with a blank, and said so.
+    EXPECT_EQ(FMessages.Lines(),
+              QStringList({"Hinweis: Der Text \"klar  leicht\" der Messstelle \"GW-101\" enthielt Zeilenumbrüche, "
+                           "Tabulatoren oder Feldtrenner; sie wurden durch Leerzeichen ersetzt"}));
 }
 
 TEST_P(LanuExportTest, LockBoxLeavesOutOnlyAnalysesLockedWithY)

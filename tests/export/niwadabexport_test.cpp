@@ -115,6 +115,10 @@ TEST_P(NiWaDaBExportTest, CompleteSamplesOnly)
     EXPECT_TRUE(lines.contains("2|1007|pH-Wert|||7.2|.|||L7||"));
     EXPECT_EQ(FMessages.Lines().join(u'\n').toStdString(),
               QStringList({
+                  "Hinweis: Der Text \"Wasserverband Harz Nord\" der Messstelle \"Brunnen 1\" enthielt "
+                  "Zeilenumbrüche, Tabulatoren oder Feldtrenner; sie wurden durch Leerzeichen ersetzt",
+                  "Hinweis: Der Text \"Meier Schulz\" der Messstelle \"Brunnen 1\" enthielt Zeilenumbrüche, "
+                  "Tabulatoren oder Feldtrenner; sie wurden durch Leerzeichen ersetzt",
                   "Hinweis: Für das Analyseverfahren \"Hausverfahren\" wurde kein NiWaDaB-Schlüssel in der "
                   "Zuordnungsdatei gefunden",
                   "Hinweis: Für das Analyseverfahren \"\" wurde kein NiWaDaB-Schlüssel in der Zuordnungsdatei gefunden",

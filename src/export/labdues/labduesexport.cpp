@@ -155,6 +155,7 @@ void TLabduesExport::BuildLines(const TLabduesExportSettings& settings, const TI
     FProbCnt = 0;
     FAnalyCnt = 0;
     FLevelCnt = 0;
+    writer.SetNotes(messages);
     progress.setMaximum(wellIDs.Count() > 0 ? wellIDs.Count() - 1 : 0);
     progress.setPosition(0);
     if (settings.DataType == ldtAnalyses)
@@ -190,6 +191,7 @@ void TLabduesExport::ExportLevels(const TLabduesExportSettings& settings, const 
         const QString key = WellKey(settings, well, messages);
         if (key.isEmpty())
             return;
+        writer.SetWell(key);
         OpenExportFor(heights, "MID", well.ID);
         OpenExportFor(level, "MID", well.ID);
         wellAttributes.Open(well.ID);
@@ -256,6 +258,7 @@ void TLabduesExport::ExportAnalyses(const TLabduesExportSettings& settings, cons
         const QString key = WellKey(settings, well, messages);
         if (key.isEmpty())
             return;
+        writer.SetWell(key);
         const QString wellName = well.Text(QStringLiteral("Bezeichnung"));
         OpenExportFor(dates, "MID", well.ID);
         sampleRows.Open(well.ID);

@@ -121,6 +121,7 @@ void TLanuExport::PrepareDataSets(const TLanuExportSettings& settings)
 void TLanuExport::BuildLines(const TLanuExportSettings& settings, const TIntegerList& wellIDs, TDataSet* wells,
                              TTextExportWriter& writer, TExportMessages* messages, IProgress& progress)
 {
+    writer.SetNotes(messages);
     writer.Add(HeaderLine());
     PrepareDataSets(settings);
     progress.setMaximum(wellIDs.Count() > 0 ? wellIDs.Count() - 1 : 0);
@@ -133,6 +134,7 @@ void TLanuExport::BuildLines(const TLanuExportSettings& settings, const TInteger
     WalkSelectedWells(wellIDs, wells, messages, [&](const TExportWell& well) {
         progress.setPosition(well.Index);
         const QString key = well.Text(settings.WellExportField);
+        writer.SetWell(key);
         OpenExportFor(events, "ID", well.ID);
         analysisRows.Open(well.ID);
         sampleRows.Open(well.ID);

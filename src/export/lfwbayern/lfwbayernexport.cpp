@@ -287,6 +287,7 @@ void TLfwBayernExport::BuildLines(const TLfwBayernExportSettings& settings, cons
     SetWellSamplingCommands(FMeasDate.get(), sampleRows, analysisRows, settings.Range, FDBFormat);
 
     TTextExportWriter body;
+    body.SetNotes(messages);
     TBetterADODataSet* dates = FMeasDate.get();
     progress.setMaximum(wellIDs.Count() > 0 ? wellIDs.Count() - 1 : 0);
     progress.setPosition(0);
@@ -299,6 +300,7 @@ void TLfwBayernExport::BuildLines(const TLfwBayernExportSettings& settings, cons
             messages->AddOnce(QStringLiteral("Für die Messstelle \"%1\" wurde kein LfW-Schlüssel gefunden").arg(kennNr));
             return;
         }
+        body.SetWell(kennNr);
         OpenExportFor(dates, "MID", well.ID);
         sampleRows.Open(well.ID);
         analysisRows.Open(well.ID);

@@ -360,12 +360,14 @@ void TNiWaDaBExport::BuildLines(const TNiWaDaBExportSettings& settings, const TI
     TBetterADODataSet* dates = FMeasDate.get();
     progress.setMaximum(wellIDs.Count() > 0 ? wellIDs.Count() - 1 : 0);
     progress.setPosition(0);
+    writer.SetNotes(FMessages);
     WalkSelectedWells(wellIDs, wells, FMessages, [&](const TExportWell& well) {
         progress.setPosition(well.Index);
         const QString kennNr = well.Text(QStringLiteral("KennNr"));
         FWellNameInt = well.Text(QStringLiteral("Bezeichnung"));
         if (FWellNameInt.isEmpty())
             FWellNameInt = kennNr;
+        writer.SetWell(FWellNameInt);
         FWellName = FRelations->GetExternalWellName(kennNr, well.Text(QStringLiteral("KennNr2")),
                                                     well.Text(QStringLiteral("Bezeichnung")));
         if (FWellName.isEmpty()) {

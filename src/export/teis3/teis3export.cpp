@@ -128,6 +128,7 @@ void TTeis3Export::BuildLines(const TTeis3ExportSettings& settings, const TInteg
         FDM->_qryEinheiten->Open();
 
     writer.Clear();
+    writer.SetNotes(messages);
     writer.Add(QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>"));
     writer.Add(QStringLiteral("<TEIS version=\"3.0\">"));
     progress.setMaximum(wellIDs.Count());
@@ -143,6 +144,7 @@ void TTeis3Export::BuildLines(const TTeis3ExportSettings& settings, const TInteg
                                      {well.Text(QStringLiteral("KennNr"))}));
             return;
         }
+        writer.SetWell(key);
         OpenExportFor(dates, "MID", well.ID);
         sampleRows.Open(well.ID);
         analysisRows.Open(well.ID);

@@ -317,6 +317,10 @@ void TWafisExport::ExportLevels(const TWafisExportSettings& settings, const TInt
         QString key;
         if (!WellKey(settings, well, key, messages))
             return;
+        if (text) {
+            text->SetNotes(messages);
+            text->SetWell(key);
+        }
         const QString name = well.Text(QStringLiteral("Bezeichnung"));
         OpenExportFor(heights, "MID", well.ID);
         OpenExportFor(level, "MID", well.ID);
@@ -712,6 +716,10 @@ void TWafisExport::ExportRates(const TWafisExportSettings& settings, const TInte
         QString key;
         if (!WellKey(settings, well, key, messages))
             return;
+        if (text) {
+            text->SetNotes(messages);
+            text->SetWell(key);
+        }
         if (well.Text(QStringLiteral("QArt")).trimmed().isEmpty())
             return;
         const QString name = well.Text(QStringLiteral("Bezeichnung"));

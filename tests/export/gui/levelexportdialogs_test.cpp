@@ -588,10 +588,15 @@ TEST_P(LevelDialogTest, WafisFromTheSelectionAllDataKinds)
     EXPECT_EQ(book.Sheet(0).AsString(14, 1), "no3");
     book.LoadFromFile(rates);
     EXPECT_EQ(book.Sheet(0).AsString(1, 16), "31536");
-    // Analyses: the problems of the run; withdrawals: the well with a wrong unit.
-    ASSERT_EQ(ui.messageLists().size(), 2u);
-    EXPECT_EQ(ui.messageLists().at(0).caption, "Export-Fehler");
-    EXPECT_EQ(ui.messageLists().at(1).lines, QStringList({TWafisExport::WrongRateKindText("GW-103", "Pegel Ost")}));
+    // Levels as text: the well name holding the delimiter, made a blank and
+    // said so; analyses: the problems of the run; withdrawals: the well with a
+    // wrong unit.
+    ASSERT_EQ(ui.messageLists().size(), 3u);
+    EXPECT_EQ(ui.messageLists().at(0).lines,
+              QStringList({"Hinweis: Der Text \"Brunnen Süd  alt\" der Messstelle \"GW-102\" enthielt Zeilenumbrüche, "
+                           "Tabulatoren oder Feldtrenner; sie wurden durch Leerzeichen ersetzt"}));
+    EXPECT_EQ(ui.messageLists().at(1).caption, "Export-Fehler");
+    EXPECT_EQ(ui.messageLists().at(2).lines, QStringList({TWafisExport::WrongRateKindText("GW-103", "Pegel Ost")}));
     EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, RegKey, "InitialDir"), FAdmin.path());
 }
 
