@@ -4,12 +4,14 @@
 #include "db/dbformat.h"
 #include "db/sqldialect.h"
 #include "lib/msgdlg.h"
+#include "lib/runmessages.h"
 #include "lib/textutils.h"
 #include "platform/ado/adoconnection.h"
 #include "platform/ado/memtableeh.h"
 #include "platform/workbook/xlsworkbook.h"
 #include "relation/dm_memtbl_relationfiles.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <memory>
 
@@ -472,12 +474,16 @@ void TSampleImportExport::AddIdentityRows(bool sampleFieldsAlways)
     }
 }
 
-bool TSampleImportExport::LoadRelationFile(const QString& filename)
+bool TSampleImportExport::LoadRelationFile(const QString& name)
 {
-    if (filename.isEmpty()) {
+    if (name.isEmpty()) {
         LoadRelation();
         return false;
     }
+    // An .xls whose changed methods were saved as .xlsx: the saved file holds
+    // them, as long as it is there.
+    const QString saved = FSavedAs.value(name);
+    const QString filename = !saved.isEmpty() && QFileInfo(saved).isFile() ? saved : name;
     const QFileInfo info(filename);
     if (!FRelationFile.isEmpty() && filename == FRelationFile && info.isFile()
         && info.lastModified() == FRelationFileTime && info.size() == FRelationFileSize)
@@ -1010,10 +1016,10 @@ void TSampleImportExport::UpdateMethod(const QString& extparam, const QString& e
     FParameterTable->Post();
 }
 
-void TSampleImportExport::SaveModifiedMethods()
+QString TSampleImportExport::SaveModifiedMethods(TRunMessages* messages)
 {
     if (FRelationFile.isEmpty() || !FParameterTable || !FParameterTable->Active())
-        return;
+        return QString();
     TXlsWorkbook book;
     book.LoadFromFile(FRelationFile);
     // The methods belong into the parameters sheet, wherever it stands in the workbook.
@@ -1022,7 +1028,7 @@ void TSampleImportExport::SaveModifiedMethods()
         if (SheetKindOf(book.Sheet(i).Name()) == skParameters)
             sheet = &book.Sheet(i);
     if (!sheet)
-        return;
+        return QString();
     int written = 0;
     for (FParameterTable->First(); !FParameterTable->Eof(); FParameterTable->Next()) {
         if (Str(FParameterTable, "Modified") != QLatin1String("+"))
@@ -1034,8 +1040,32 @@ void TSampleImportExport::SaveModifiedMethods()
         sheet->ClearCell(5, row->AsInteger());
         ++written;
     }
-    if (written > 0)
-        book.SaveToFile(FRelationFile);
+    if (written == 0)
+        return QString();
+    const QString read = FRelationFile;
+    const QString saved = book.SaveToFile(read);
+    if (saved != read) {
+        // The tables hold what the saved file holds: it counts as read.
+        FSavedAs.insert(read, saved);
+        const QFileInfo info(saved);
+        FRelationFile = saved;
+        FRelationFileTime = info.lastModified();
+        FRelationFileSize = info.size();
+    }
+    if (messages) {
+        if (saved == read)
+            messages->Add(TRunMessages::HintPrefix()
+                          + Format(QStringLiteral("Die geänderten Analyseverfahren wurden in der Zuordnungsdatei \"%s\" "
+                                                  "gespeichert"),
+                                   {QDir::toNativeSeparators(saved)}));
+        else
+            messages->Add(TRunMessages::HintPrefix()
+                          + Format(QStringLiteral("Die geänderten Analyseverfahren wurden nicht in \"%s\", sondern in "
+                                                  "der neuen Zuordnungsdatei \"%s\" gespeichert; bitte künftig diese "
+                                                  "Datei als Zuordnungsdatei wählen"),
+                                   {QDir::toNativeSeparators(read), QDir::toNativeSeparators(saved)}));
+    }
+    return saved;
 }
 
 void TSampleImportExport::SetFieldCaption(int field_id, const QString& cap)

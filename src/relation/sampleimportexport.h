@@ -33,6 +33,7 @@
 #include "relation/dm_memtbl_relationfiles.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -41,6 +42,7 @@
 class TADOConnection;
 class TBetterADODataSet;
 class TMemTableEh;
+class TRunMessages;
 class TXlsSheet;
 class TXlsWorkbook;
 
@@ -249,8 +251,13 @@ public:
     void UpdateMethod(const QString& extparam, const QString& extmethod);
     // Writes the methods of the rows marked "+" back into the parameters
     // sheet of the workbook RelationFile (column 4, column 5 emptied) and saves
-    // it when a row was written.
-    void SaveModifiedMethods();
+    // it when a row was written. Workbooks are written as .xlsx only: one read
+    // as .xls is saved beside it under the name with ".xlsx", which from then
+    // on is RelationFile, and loading the .xls name again in this program run
+    // reads the saved file. messages, when given, receives a hint naming the
+    // file the changes went to. Returns that file; empty when nothing was
+    // written.
+    QString SaveModifiedMethods(TRunMessages* messages = nullptr);
     // Replaces the caption of entry field_id (0 to 31; others are ignored).
     void SetFieldCaption(int field_id, const QString& cap);
     void AbortExport() { FAborted = true; }
@@ -325,6 +332,9 @@ private:
     quint8 FMedium = 0;
     QString FParamIdentField = QStringLiteral("ParameterKuerzel");
     QString FRelationFile;
+    // Workbooks read as .xls whose changed methods were saved as .xlsx: the
+    // name read, the name saved.
+    QHash<QString, QString> FSavedAs;
     QDateTime FRelationFileTime; // modification time of the workbook read last
     qint64 FRelationFileSize = -1;
     std::array<TFieldAndCaption, FieldCaptionCount> FFieldsAndCaptions;

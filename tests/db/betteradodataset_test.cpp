@@ -172,6 +172,49 @@ TEST_P(DataSetDb, FieldTypesFollowTheTypeTable)
     EXPECT_EQ(ds->FieldByName("F")->DataType(), ftFloat);
 }
 
+// Number columns of every kind read as numbers under the German settings
+// (decimal comma), whatever form the driver hands them over in: from a
+// table, from an expression the catalog does not know, and as a search key.
+TEST_P(DataSetDb, NumberColumnsReadTheSameUnderGermanSettings)
+{
+    const TFormatSettings saved = FormatSettings();
+    FormatSettings() = TFormatSettings::German();
+    con.Execute("create table t (ID integer primary key, R real, F double precision, N numeric, "
+                "N92 numeric(9,2), D decimal(12,4), N0 numeric(12,0))");
+    con.Execute("insert into t values (1, 200.5, -1234.25, 3.125, 1234567.89, -0.0625, 1234567890)");
+    con.Execute("insert into t values (2, null, null, null, null, null, null)");
+    const struct {
+        const char* column;
+        double value;
+        const char* text; // the field's text under German settings
+    } cases[] = {
+        {"R", 200.5, "200,5"},       {"F", -1234.25, "-1234,25"}, {"N", 3.125, "3,125"},
+        {"N92", 1234567.89, "1234567,89"}, {"D", -0.0625, "-0,0625"}, {"N0", 1234567890.0, "1234567890"},
+    };
+    for (const char* sql : {"select * from t order by ID", "select ID, R*1 as R, F*1 as F, N*1 as N, N92*1 as N92, "
+                                                            "D*1 as D, N0*1 as N0 from t order by ID"}) {
+        SCOPED_TRACE(sql);
+        auto ds = Query(QString::fromLatin1(sql));
+        ASSERT_NO_THROW(ds->Open());
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.column);
+            const QString name = QString::fromLatin1(c.column);
+            ds->First();
+            EXPECT_DOUBLE_EQ(ds->GetFieldValueF(name), c.value);
+            EXPECT_EQ(ds->FieldByName(name)->AsString(), QString::fromLatin1(c.text));
+            EXPECT_EQ(ds->FieldByName(name)->AsVariant().typeId() == QMetaType::QString, false);
+            EXPECT_TRUE(ds->Locate(name, c.value, {})) << "search by the number";
+            ds->Next();
+            EXPECT_TRUE(ds->GetIsNull(name));
+            EXPECT_EQ(ds->GetFieldValueFd(name, -999), -999);
+        }
+    }
+    // A single value straight from the connection.
+    EXPECT_DOUBLE_EQ(TField::VariantToFloat(con.ExecuteScalar("select R from t where ID = 1")), 200.5);
+    EXPECT_DOUBLE_EQ(TField::VariantToFloat(con.ExecuteScalar("select N92 from t where ID = 1")), 1234567.89);
+    FormatSettings() = saved;
+}
+
 TEST_P(DataSetDb, DuplicateColumnNamesAndCaseInsensitiveNames)
 {
     con.Execute("create table Mixed (WellID integer primary key, KennNr varchar(10))");

@@ -10,9 +10,11 @@
 #include "platform/ado/memtableeh.h"
 #include "platform/ui/progress.h"
 #include "relation/sampleimportexport.h"
+#include "lib/runmessages.h"
 #include "support/workbookrows.h"
 
 #include <QDir>
+#include <QFile>
 
 using namespace landestest;
 
@@ -131,6 +133,29 @@ TEST_P(LandesRelationTest, LoadsWorkbookWithItsOwnLayout)
     L->SetVersion8(false);
     EXPECT_EQ(L->ExternalSamplingReasonName("Routinemessung"), "");
     EXPECT_EQ(L->InternalSamplingReasonNameFromID(0), "");
+}
+
+// Changed methods of a workbook read as .xls are saved as .xlsx beside it;
+// the next load, which reads the workbook anew, reads the saved file.
+TEST_P(LandesRelationTest, ChangedMethodsOfAnXlsWorkbookAreReadBackFromTheSavedXlsx)
+{
+    const QString xls = out("relations.xls");
+    QFile::remove(xls);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVILEX_TEST_DATA "/relation/relations.xls"), xls));
+    L->SetRelationFile(xls);
+    L->SetLoadDefaults(false);
+    ASSERT_TRUE(L->LoadRelation());
+    L->UpdateMethod("Chlorid", "DIN 38405-D1");
+    TRunMessages messages;
+    const QString xlsx = out("relations.xlsx");
+    EXPECT_EQ(L->SaveModifiedMethods(&messages), xlsx);
+    EXPECT_EQ(messages.Count(), 1);
+    EXPECT_EQ(L->RelationFile(), xlsx);
+    L->SetLoadDefaults(false);
+    ASSERT_TRUE(L->LoadRelation());
+    QString param, unit, method;
+    L->ExternalParamDataFromInternalName("Cl", param, unit, method);
+    EXPECT_EQ(method, "DIN 38405-D1");
 }
 
 TEST_P(LandesRelationTest, RejectedWorkbookStopsTheWriter)

@@ -8,10 +8,14 @@
 #include "platform/workbook/xlsworkbook.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <minizip/zip.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -461,8 +465,11 @@ TEST(XlsWorkbook, MalformedWorkbooksAreRefusedWithAGermanMessage)
         {"row_overflow_cells.xlsx", "Zeile 2147483647 außerhalb der Tabelle"},
         {"huge_date.xlsx", "Datum außerhalb des Kalenders in Zelle A1"},
         {"dense_3000.xlsx", "Werte in Spalte XFD, gelesen werden höchstens 1024 Spalten"},
+        {"wb_sheet_part_missing.xlsx", "der Teil xl/worksheets/sheet1.xml des Blatts \"GWMS\" fehlt"},
+        {"wb_rows_nested_200000.xlsx", "xl/worksheets/sheet1.xml: Zeile in einer Zeile (Zeile 1)"},
         {"xls_freexl_segv.xls", "Die Excel-Datei"},
-        {"xls_iconv.xls", "Die Excel-Datei"},
+        // The reading library's code with a sentence beside it.
+        {"xls_iconv.xls", "(Fehler -20 beim Lesen: ein Text enthält Zeichen, die nicht zum Zeichensatz der Datei passen)"},
     };
     for (const Case& c : cases) {
         const QString path = DataDir + QStringLiteral("/workbook/malformed/") + QString::fromLatin1(c.file);
@@ -476,6 +483,163 @@ TEST(XlsWorkbook, MalformedWorkbooksAreRefusedWithAGermanMessage)
             EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.message))) << e.Message().toStdString();
         }
         EXPECT_EQ(wb.Sheet(0).AsString(0, 0), QStringLiteral("vorher")) << c.file;
+    }
+}
+
+namespace {
+
+// A workbook of one sheet "S" whose sheet part holds `count` copies of `unit`
+// inside <sheetData>: the generator of small files that declare huge blank
+// ranges (the part is packed as it is written, never held whole).
+QString WriteRepeatedSheet(const QString& path, const QByteArray& unit, qint64 count)
+{
+    const QList<QPair<QString, QByteArray>> parts{
+        {"_rels/.rels",
+         R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>)"},
+        {"xl/_rels/workbook.xml.rels",
+         R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/></Relationships>)"},
+        {"xl/workbook.xml",
+         R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
+    };
+    zipFile zf = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    EXPECT_NE(zf, nullptr);
+    auto add = [&](const QString& name, const std::function<void(zipFile)>& write) {
+        zip_fileinfo info{};
+        EXPECT_EQ(zipOpenNewFileInZip64(zf, name.toUtf8().constData(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                        Z_DEFLATED, Z_BEST_SPEED, 1),
+                  ZIP_OK);
+        write(zf);
+        EXPECT_EQ(zipCloseFileInZip(zf), ZIP_OK);
+    };
+    for (const auto& [name, content] : parts)
+        add(name, [&](zipFile z) { zipWriteInFileInZip(z, content.constData(), unsigned(content.size())); });
+    add(QStringLiteral("xl/worksheets/sheet1.xml"), [&](zipFile z) {
+        const QByteArray head = "<worksheet><sheetData>";
+        const QByteArray tail = "</sheetData></worksheet>";
+        zipWriteInFileInZip(z, head.constData(), unsigned(head.size()));
+        const qint64 perChunk = qMax<qint64>(1, (1 << 20) / unit.size());
+        const QByteArray chunk = unit.repeated(perChunk);
+        for (qint64 done = 0; done < count; done += perChunk) {
+            const QByteArray& piece = count - done >= perChunk ? chunk : unit.repeated(count - done);
+            zipWriteInFileInZip(z, piece.constData(), unsigned(piece.size()));
+        }
+        zipWriteInFileInZip(z, tail.constData(), unsigned(tail.size()));
+    });
+    EXPECT_EQ(zipClose(zf, nullptr), ZIP_OK);
+    return path;
+}
+
+long PeakMemoryKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+} // namespace
+
+// A sheet that names its cells through a relationship that is not there,
+// or whose part the zip lacks, is refused naming the part: read as an empty
+// sheet it would look like a table without rows. A chart sheet holds no
+// cells and stays an empty sheet.
+TEST(XlsWorkbook, SheetsWithoutTheirPartAreRefused)
+{
+    QTemporaryDir dir;
+    const QByteArray rootRels = R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>)";
+    const QByteArray book = R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="Werte" sheetId="1" r:id="rId1"/><sheet name="Grafik" sheetId="2" r:id="rId2"/></sheets></workbook>)";
+    const QByteArray sheet = R"(<worksheet><sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>x</t></is></c></row></sheetData></worksheet>)";
+    auto rels = [](const QByteArray& sheetTarget) {
+        return QByteArray(R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target=")")
+            + sheetTarget
+            + R"("/><Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/chartsheet" Target="chartsheets/sheet1.xml"/></Relationships>)";
+    };
+    const struct {
+        const char* name;
+        QList<QPair<QString, QByteArray>> parts;
+        const char* message; // what is damaged; empty: read
+    } cases[] = {
+        {"gut.xlsx",
+         {{"_rels/.rels", rootRels}, {"xl/workbook.xml", book}, {"xl/_rels/workbook.xml.rels", rels("worksheets/a.xml")},
+          {"xl/worksheets/a.xml", sheet}},
+         ""},
+        {"teil_fehlt.xlsx",
+         {{"_rels/.rels", rootRels}, {"xl/workbook.xml", book}, {"xl/_rels/workbook.xml.rels", rels("worksheets/a.xml")}},
+         "der Teil xl/worksheets/a.xml des Blatts \"Werte\" fehlt"},
+        {"beziehungen_fehlen.xlsx",
+         {{"_rels/.rels", rootRels}, {"xl/workbook.xml", book}, {"xl/worksheets/a.xml", sheet}},
+         "das Blatt \"Werte\" verweist auf die Beziehung \"rId1\", die in xl/_rels/workbook.xml.rels fehlt"},
+        {"ziel_fehlt.xlsx",
+         {{"_rels/.rels", rootRels},
+          {"xl/workbook.xml", QByteArray(book).replace("r:id=\"rId1\"", "r:id=\"rId9\"")},
+          {"xl/_rels/workbook.xml.rels", rels("worksheets/a.xml")},
+          {"xl/worksheets/a.xml", sheet}},
+         "das Blatt \"Werte\" verweist auf die Beziehung \"rId9\", die in xl/_rels/workbook.xml.rels fehlt"},
+        {"ziel_ausserhalb.xlsx",
+         {{"_rels/.rels", rootRels}, {"xl/workbook.xml", book}, {"xl/_rels/workbook.xml.rels", rels("../../a.xml")},
+          {"xl/worksheets/a.xml", sheet}},
+         "das Ziel \"../../a.xml\" des Blatts \"Werte\" liegt außerhalb der Datei"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        WriteZip(path, c.parts);
+        TXlsWorkbook wb;
+        wb.Sheet(0).SetAsString(0, 0, QStringLiteral("vorher"));
+        if (*c.message == 0) {
+            wb.LoadFromFile(path);
+            ASSERT_EQ(wb.Count(), 2);
+            EXPECT_EQ(wb.Sheet(0).AsString(0, 0), QStringLiteral("x"));
+            EXPECT_EQ(wb.Sheet(1).Name(), QStringLiteral("Grafik"));
+            EXPECT_EQ(wb.Sheet(1).StoredCellCount(), 0);
+            continue;
+        }
+        try {
+            wb.LoadFromFile(path);
+            ADD_FAILURE() << "keine Ausnahme: " << DumpWorkbook(wb).join(u'|').toStdString();
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(e.Message(), workbookio::DamagedMessage(QDir::toNativeSeparators(path), QString::fromUtf8(c.message)));
+        }
+        EXPECT_EQ(wb.Sheet(0).AsString(0, 0), QStringLiteral("vorher"));
+    }
+}
+
+// Small files that declare huge blank ranges (a gigabyte of blank cells, or
+// of blank rows, packed into a few megabytes) are refused after a bounded
+// part of them, without reading the part into memory.
+TEST(XlsWorkbook, HugeBlankRangesAreRefusedInBoundedTimeAndMemory)
+{
+    QTemporaryDir dir;
+    const QByteArray blankRow = "<row>" + QByteArray("<c/>").repeated(16384) + "</row>";
+    const struct {
+        const char* name;
+        QByteArray unit;
+        qint64 count;
+        const char* message;
+    } cases[] = {
+        // Just under 1 GB (larger parts are refused by their stated size)
+        // of blank cells.
+        {"zellen.xlsx", blankRow, (qint64(1000) << 20) / blankRow.size(),
+         "ist zu groß zum Lesen (mehr als 5000000 Zellen)"},
+        // The same of one blank row repeated.
+        {"zeilen.xlsx", "<row r=\"7\"/>", (qint64(1000) << 20) / 12,
+         "ist zu groß zum Lesen (xl/worksheets/sheet1.xml: mehr als 1048576 Zeilen)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = WriteRepeatedSheet(dir.filePath(QString::fromLatin1(c.name)), c.unit, c.count);
+        EXPECT_LT(QFileInfo(path).size(), 8 << 20);
+        const long before = PeakMemoryKb();
+        QElapsedTimer timer;
+        timer.start();
+        TXlsWorkbook wb;
+        try {
+            wb.LoadFromFile(path);
+            ADD_FAILURE() << "keine Ausnahme";
+        } catch (const EInOutError& e) {
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.message))) << e.Message().toStdString();
+        }
+        EXPECT_LT(timer.elapsed(), 20000);
+        EXPECT_LT(PeakMemoryKb() - before, 256 * 1024) << "KB mehr Speicher";
     }
 }
 
@@ -505,6 +669,7 @@ TEST(XlsWorkbook, XlsHelperFailuresBecomeGermanErrors)
         {dir.filePath(QStringLiteral("gibtsnicht")), "das Leseprogramm"},
         {script(QStringLiteral("kurz.sh"), "printf 'OXG1xx'"), "unvollständige Antwort"},
         {script(QStringLiteral("stirbt.sh"), "kill -SEGV $$"), "abgestürzt"},
+        {script(QStringLiteral("code.sh"), "exit 3"), "das Leseprogramm endete mit Fehler 3: es konnte das Gelesene nicht übergeben"},
     };
     for (const auto& c : cases) {
         qputenv("ORVILEX_XLSREAD", c.helper.toLocal8Bit());

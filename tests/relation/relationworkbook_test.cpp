@@ -3,8 +3,10 @@
 // has no connection, so only the workbook's rows land in the tables.
 
 #include "relationtestsupport.h"
+#include "lib/runmessages.h"
 #include "support/scriptedinteraction.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
@@ -136,11 +138,14 @@ TEST(RelationWorkbook, AForeignSheetRejectsTheWorkbookWithNothingRead)
 }
 
 // Damaged relation workbooks (a relationship target above the package root
-// crashed the program; an .xls the library crashes on) end in the reader's
-// German error for the file, with nothing read, and the engine stays usable.
+// crashed the program; an .xls the library crashes on; a wells sheet whose
+// part is missing or whose rows nest, once read as an empty sheet) end in
+// the reader's German error for the file, with nothing read, and the engine
+// stays usable.
 TEST(RelationWorkbook, DamagedWorkbooksRaiseTheReadersErrorWithNothingRead)
 {
-    for (const char* name : {"dotdot_root.xlsx", "xls_freexl_segv.xls"}) {
+    for (const char* name :
+         {"dotdot_root.xlsx", "xls_freexl_segv.xls", "wb_sheet_part_missing.xlsx", "wb_rows_nested_200000.xlsx"}) {
         const QString file = QStringLiteral(ORVILEX_TEST_DATA "/workbook/malformed/") + QString::fromLatin1(name);
         SCOPED_TRACE(name);
         ScriptedInteraction ui;
@@ -341,7 +346,13 @@ TEST(RelationWorkbook, ChangedMethodsAreWrittenIntoTheParameterSheet)
     e->UpdateMethod("Sulfat", "neu");     // unknown: nothing
     EXPECT_EQ(Rows(e.tables.mdParameter, {"SrcParamName", "SrcMethodName", "Modified"}),
               QStringList({"Nitrat|neu|+", "Chlorid|gleich|"}));
-    e->SaveModifiedMethods();
+    TRunMessages messages;
+    EXPECT_EQ(e->SaveModifiedMethods(&messages), file);
+    EXPECT_EQ(messages.Lines(),
+              QStringList({QStringLiteral("Hinweis: Die geänderten Analyseverfahren wurden in der Zuordnungsdatei \"%1\" "
+                                          "gespeichert")
+                               .arg(QDir::toNativeSeparators(file))}));
+    EXPECT_EQ(e->RelationFile(), file);
 
     TXlsWorkbook book;
     book.LoadFromFile(file);
@@ -352,6 +363,63 @@ TEST(RelationWorkbook, ChangedMethodsAreWrittenIntoTheParameterSheet)
     EXPECT_TRUE(params.IsEmpty(5, 1));
     EXPECT_EQ(params.AsString(4, 2), "gleich");
     EXPECT_EQ(params.AsString(5, 2), "20");
+}
+
+// A workbook read as .xls is saved as .xlsx beside it (the old file stays
+// as it was). The list says where the changes went; the saved file is the
+// relation workbook from then on: RelationFile names it, and loading the
+// .xls name again reads it, also after the tables were emptied.
+TEST(RelationWorkbook, ChangedMethodsOfAnXlsWorkbookAreUsedFromTheXlsxSavedBesideIt)
+{
+    QTemporaryDir dir;
+    const QString xls = dir.filePath("relations.xls");
+    ASSERT_TRUE(QFile::copy(FixtureDir() + "/relations.xls", xls));
+    const QString xlsx = dir.filePath("relations.xlsx");
+    ScriptedInteraction ui;
+    TestEngine e;
+    e->SetLoadDefaults(false);
+    ASSERT_TRUE(e->LoadRelationFile(xls));
+    e->UpdateMethod("Chlorid", "DIN 38405-D1");
+    TRunMessages messages;
+    EXPECT_EQ(e->SaveModifiedMethods(&messages), xlsx);
+    EXPECT_EQ(messages.Lines(),
+              QStringList({QStringLiteral("Hinweis: Die geänderten Analyseverfahren wurden nicht in \"%1\", sondern in "
+                                          "der neuen Zuordnungsdatei \"%2\" gespeichert; bitte künftig diese Datei als "
+                                          "Zuordnungsdatei wählen")
+                               .arg(QDir::toNativeSeparators(xls), QDir::toNativeSeparators(xlsx))}));
+    EXPECT_EQ(e->RelationFile(), xlsx);
+    {
+        QFile original(FixtureDir() + "/relations.xls"), kept(xls);
+        ASSERT_TRUE(original.open(QIODevice::ReadOnly) && kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), original.readAll());
+    }
+    const auto chloride = [&e] {
+        QString param, unit, method;
+        e->ExternalParamDataFromInternalName("Cl", param, unit, method);
+        return method;
+    };
+    for (const char* step : {"same program, tables kept", "same program, tables emptied"}) {
+        SCOPED_TRACE(step);
+        if (QByteArray(step).endsWith("emptied"))
+            e->Clear();
+        e->SetLoadDefaults(false);
+        ASSERT_TRUE(e->LoadRelationFile(xls));
+        EXPECT_EQ(e->RelationFile(), xlsx);
+        EXPECT_EQ(chloride(), "DIN 38405-D1");
+    }
+    // A later program run, told to choose the saved file, finds the change.
+    TestEngine later;
+    later->SetLoadDefaults(false);
+    ASSERT_TRUE(later->LoadRelationFile(xlsx));
+    QString param, unit, method;
+    later->ExternalParamDataFromInternalName("Cl", param, unit, method);
+    EXPECT_EQ(method, "DIN 38405-D1");
+    // Without the saved file the .xls is read again.
+    ASSERT_TRUE(QFile::remove(xlsx));
+    e->SetLoadDefaults(false);
+    ASSERT_TRUE(e->LoadRelationFile(xls));
+    EXPECT_EQ(e->RelationFile(), xls);
+    EXPECT_EQ(chloride(), "");
 }
 
 } // namespace

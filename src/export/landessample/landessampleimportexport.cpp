@@ -251,10 +251,15 @@ void TLandesSampleImportExport::Clear(bool clearXLS)
 
 void TLandesSampleImportExport::SetFieldCaption(int field_id, const QString& cap) { FRel->SetFieldCaption(field_id, cap); }
 
-void TLandesSampleImportExport::SaveModifiedMethods()
+QString TLandesSampleImportExport::SaveModifiedMethods(TRunMessages* messages)
 {
-    if (!FRelationFile.isEmpty() && FRel->RelationFile() == FRelationFile)
-        FRel->SaveModifiedMethods();
+    if (FRelationFile.isEmpty() || FRel->RelationFile() != FRelationFile)
+        return QString();
+    // A workbook read as .xls is saved as .xlsx: the next load reads that.
+    const QString saved = FRel->SaveModifiedMethods(messages);
+    if (!saved.isEmpty())
+        FRelationFile = saved;
+    return saved;
 }
 
 void TLandesSampleImportExport::UpdateMethod(const QString& extparam, const QString& extmethod)

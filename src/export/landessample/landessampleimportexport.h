@@ -47,6 +47,7 @@ class TADODataSet;
 class TBetterADODataSet;
 class TDataSet;
 class TMemTableEh;
+class TRunMessages;
 class TSampleImportExport;
 class TXlsSheet;
 class TXlsWorkbook;
@@ -201,7 +202,9 @@ public:
     void AddWell(const QString& wnr1);
     void Clear(bool clearXLS);
     void SetFieldCaption(int field_id, const QString& cap);
-    void SaveModifiedMethods();
+    // The relation engine's, for the workbook of RelationFile, which then
+    // names the file saved (an .xls is saved as .xlsx). Returns that file.
+    QString SaveModifiedMethods(TRunMessages* messages = nullptr);
     void UpdateMethod(const QString& extparam, const QString& extmethod);
 
     // --- lookups (those of the relation engine) ------------------------------------

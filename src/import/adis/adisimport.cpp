@@ -95,9 +95,11 @@ struct TADISWriter {
             return;
         }
         if (timeUnreadable)
-            Msg.Hint(Format(QStringLiteral("Zeile %d: Die Uhrzeit in \"%s\" ist nicht lesbar, die Probenahme wird "
-                                           "um 00:00 Uhr gespeichert"),
-                            {s.LineNumber, s.DateField}));
+            Msg.Hint(UnreadableTimeHint(s.LineNumber, s.DateField));
+        if (TADISReader::TimeIsEndOfDay(s.DateField))
+            Msg.Hint(Format(QStringLiteral("Zeile %d: Die Uhrzeit in \"%s\" ist das Ende des Tages, die Probenahme wird "
+                                           "am %s um 00:00 Uhr gespeichert"),
+                            {s.LineNumber, s.DateField, FormatDateTime(QStringLiteral("dd.mm.yyyy"), date)}));
         TEventRequest request;
         request.WellID = well;
         request.Date = date;

@@ -129,3 +129,13 @@ bool TADISReader::ParseDate(const QString& text, TDateTime& value, bool* timeUnr
         *timeUnreadable = true;
     return true;
 }
+
+bool TADISReader::TimeIsEndOfDay(const QString& field)
+{
+    const QString f = field.trimmed();
+    if (f.size() <= 10 || f.at(10) != u' ')
+        return false;
+    const QString text = f.mid(11).trimmed();
+    TDateTime time = 0;
+    return parseTime(text, time) && DigitsAt(text, 0, 2) == 24;
+}

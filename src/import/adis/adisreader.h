@@ -60,4 +60,7 @@ public:
     // text that cannot be read leaves midnight and sets timeUnreadable.
     // False when the date is none.
     static bool ParseDate(const QString& field, TDateTime& value, bool* timeUnreadable = nullptr);
+    // The time of field 3 is 24:00 (with or without ":00" seconds), which
+    // ParseDate reads as 00:00 of the next day.
+    static bool TimeIsEndOfDay(const QString& field);
 };

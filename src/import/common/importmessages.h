@@ -8,6 +8,8 @@
 
 #include "lib/runmessages.h"
 
+#include <QList>
+
 class TImportMessages : public TRunMessages {
 public:
     enum TRepeat { Once, Always };
@@ -19,3 +21,7 @@ public:
     bool Error(const QString& text, TRepeat repeat = Always) { return Add(ErrorPrefix() + text, repeat); }
     bool Hint(const QString& text, TRepeat repeat = Always) { return Add(HintPrefix() + text, repeat); }
 };
+
+// File lines named in one message: "Zeile 7", or "Zeilen 3-5, 9" (runs of
+// consecutive lines joined), in the order given.
+QString LineNumbersText(const QList<int>& lines);

@@ -2,6 +2,40 @@
 
 #include "lib/textutils.h"
 
+namespace {
+
+// Item yearItem (from 0) of the date part (up to the first blank), split at
+// the separator into exactly three items, is a year of at least four digits.
+bool fourDigitYear(const QString& text, QChar separator, int yearItem)
+{
+    const QString datePart = Trim(text).section(u' ', 0, 0);
+    const QStringList items = datePart.split(separator);
+    if (items.size() != 3)
+        return false;
+    const QString year = items.at(yearItem).trimmed();
+    if (year.size() < 4)
+        return false;
+    for (const QChar c : year)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+// Where the settings' short date form puts the year among its three items.
+int yearItemOfShortDate()
+{
+    QString order;
+    for (const QChar c : FormatSettings().ShortDateFormat) {
+        const QChar u = c.toUpper();
+        if ((u == u'D' || u == u'M' || u == u'Y') && !order.contains(u))
+            order += u;
+    }
+    const int at = int(order.indexOf(u'Y'));
+    return order.size() == 3 && at >= 0 ? at : 2;
+}
+
+} // namespace
+
 bool ImportStrToDateTime(const QString& text, TDateTime& value)
 {
     TDateTime d = 0;
@@ -12,6 +46,25 @@ bool ImportStrToDateTime(const QString& text, TDateTime& value)
         return false;
     value = d;
     return true;
+}
+
+bool ImportStrToFullDateTime(const QString& text, TDateTime& value)
+{
+    if (!fourDigitYear(text, FormatSettings().DateSeparator, yearItemOfShortDate()))
+        return false;
+    return ImportStrToDateTime(text, value);
+}
+
+TDateTime ImportDottedDateTime(const QString& text)
+{
+    return fourDigitYear(text, u'.', 2) ? ParseDottedDateTime(text) : 0;
+}
+
+QString UnreadableTimeHint(int lineNumber, const QString& timeText)
+{
+    return Format(QStringLiteral("Zeile %d: Die Uhrzeit in \"%s\" ist nicht lesbar, die Probenahme wird um 00:00 Uhr "
+                                 "gespeichert"),
+                  {lineNumber, timeText});
 }
 
 bool ImportStrToFloat(const QString& text, double& value, QString* errorMessage)

@@ -12,6 +12,20 @@
 // lands on the zero day.
 bool ImportStrToDateTime(const QString& text, TDateTime& value);
 
+// Files whose layout writes the year with four digits ("dd.mm.yyyy"): a
+// year of fewer than four digits is a date cut short, not a short year
+// ("16.03.2" is not 2002, "16.03" not this year), and is refused. The
+// settings' short date form as above.
+bool ImportStrToFullDateTime(const QString& text, TDateTime& value);
+// The same rule for "dd.mm.yyyy[ hh:nn[:ss]]" read by ParseDottedDateTime:
+// 0 when the year has fewer than four digits or the text is no date.
+TDateTime ImportDottedDateTime(const QString& text);
+
+// The hint of a sampling whose time (the text as the file writes it) cannot
+// be read: it is stored at midnight of its day. Without a "Hinweis: " in
+// front.
+QString UnreadableTimeHint(int lineNumber, const QString& timeText);
+
 // A number text from a file: "," or "." as decimal separator, a thousands
 // separator before the decimal one removed (NormalizeDecimalText), then the
 // settings' strict conversion. On failure the conversion's message

@@ -16,3 +16,9 @@ QString SampleFieldStatement(const QString& column, const QString& valueText, in
 bool UpdateSampleField(TADOConnection* connection, const QString& column, const QString& valueText, int measDateID);
 // The quoted text, or NULL for an empty text.
 QString QuoteOrNull(const QString& text);
+// A file's text for a sample field as it goes into the statement: quoted
+// for a text column; for a number column (depths, levels, sums, catalog IDs)
+// the number read by the import number rules ("," or "."), written with
+// ".". False, and no text, when a number column's text is no number (or,
+// for an ID column, no whole number).
+bool SampleFieldValueText(const QString& column, const QString& text, QString& valueText);

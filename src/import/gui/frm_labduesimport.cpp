@@ -271,10 +271,12 @@ void TFrm_LabduesImport::RunImport()
 void TFrm_LabduesImport::ShowClosing()
 {
     if (cbxDataType->currentIndex() == lidtLevels) {
+        // The count is always told: with messages as the list's last line.
         if (FMsg.IsEmpty())
             MessageDlg(TLabduesImport::LevelsDoneText(FLastResult.Levels), mtInformation, {mbOK});
         else
-            Interaction().showMessageList(QStringLiteral("Fehlerprotokoll"), FMsg.Lines());
+            Interaction().showMessageList(QStringLiteral("Fehlerprotokoll"),
+                                          FMsg.Lines() + QStringList{TLabduesImport::LevelsDoneText(FLastResult.Levels)});
         return;
     }
     MessageDlg(TLabduesImport::AnalysesDoneText(FLastResult.Samples, FLastResult.Analyses), mtInformation, {mbOK});

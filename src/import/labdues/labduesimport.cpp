@@ -32,6 +32,20 @@ QString dateText(TDateTime date)
                           date);
 }
 
+// The closing hint on records left out because the database held them
+// already, naming their lines.
+void reportExisting(TImportMessages& msg, const QList<int>& lines, const QString& one, const QString& many)
+{
+    if (lines.isEmpty())
+        return;
+    if (lines.size() == 1)
+        msg.Hint(Format(QStringLiteral("1 %s war bereits vorhanden und wurde nicht noch einmal importiert (%s)"),
+                        {one, LineNumbersText(lines)}));
+    else
+        msg.Hint(Format(QStringLiteral("%d %s waren bereits vorhanden und wurden nicht noch einmal importiert (%s)"),
+                        {int(lines.size()), many, LineNumbersText(lines)}));
+}
+
 void noteWell(int wellID)
 {
     if (LoggerSettings)
@@ -75,6 +89,7 @@ void importLevels(const QList<TLabduesLevel>& levels, const TLabduesImportSettin
     TImportMessages& msg = run.Messages();
     if (dm._qryLevelComments && !dm._qryLevelComments->Active())
         dm._qryLevelComments->Open();
+    QList<int> existing; // the lines of levels the wells had already
     for (const TLabduesLevel& level : levels) {
         run.Progress().step();
         try {
@@ -114,6 +129,7 @@ void importLevels(const QList<TLabduesLevel>& levels, const TLabduesImportSettin
                 break;
             case TWriteOutcome::Exists:
                 ++result.ExistingLevels;
+                existing << level.LineNumber;
                 break;
             case TWriteOutcome::Failed:
                 msg.Add(lineError(level.LineNumber,
@@ -125,9 +141,7 @@ void importLevels(const QList<TLabduesLevel>& levels, const TLabduesImportSettin
         }
     }
     dm._qryLevelComments->Close();
-    if (result.ExistingLevels > 0)
-        msg.Hint(Format(QStringLiteral("%d Wasserstände waren bereits vorhanden und wurden nicht noch einmal importiert"),
-                        {result.ExistingLevels}));
+    reportExisting(msg, existing, QStringLiteral("Wasserstand"), QStringLiteral("Wasserstände"));
 }
 
 // --- analyses -------------------------------------------------------------------------
@@ -162,6 +176,9 @@ public:
                 case TLabduesRecordKind::Value:
                     ValueRecord(line);
                     break;
+                case TLabduesRecordKind::Cut:
+                    FMsg.Add(lineError(line.LineNumber, TLabduesReader::CutRecordProblem(FFormat, line)));
+                    break;
                 case TLabduesRecordKind::Other:
                     break;
                 }
@@ -173,10 +190,8 @@ public:
         }
         SaveRemark();
         FResolver.Finish();
-        if (FResult.ExistingAnalyses > 0)
-            FMsg.Hint(Format(QStringLiteral("%d Analysen waren bereits vorhanden und wurden nicht noch einmal "
-                                            "importiert"),
-                             {FResult.ExistingAnalyses}));
+        reportExisting(FMsg, FExistingAnalysisLines, QStringLiteral("Analyse"), QStringLiteral("Analysen"));
+        reportExisting(FMsg, FExistingLevelLines, QStringLiteral("Wasserstand"), QStringLiteral("Wasserstände"));
     }
 
 private:
@@ -434,6 +449,7 @@ private:
             break;
         case TWriteOutcome::Exists:
             ++FResult.ExistingLevels;
+            FExistingLevelLines << lineNumber;
             break;
         case TWriteOutcome::Failed:
             FMsg.Add(lineError(lineNumber,
@@ -621,6 +637,7 @@ private:
 
         if (FDM.CheckAnalysis(FEventID, param.ID)) {
             ++FResult.ExistingAnalyses;
+            FExistingAnalysisLines << line.LineNumber;
             return;
         }
         if (FDM.InsertAnalysis(FEventID, param.ID, value, unit, special, methodID))
@@ -648,6 +665,9 @@ private:
     bool FEventReported = false;
     bool FSampleSeen = false;
     QString FRemark;
+    // The lines of records left out because the database held them already.
+    QList<int> FExistingAnalysisLines;
+    QList<int> FExistingLevelLines;
 };
 
 } // namespace

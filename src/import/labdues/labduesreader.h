@@ -35,8 +35,11 @@ struct TLabduesLevel {
     QString Problem;
 };
 
-// The kind of a line of an analysis file.
-enum class TLabduesRecordKind { Other, Sample, Value };
+// The kind of a line of an analysis file. A sample or value record that
+// ends before the field after its value (or, in a drinking-water file,
+// before its value) is Cut: its value may have lost characters ("1,5" cut
+// to "1"), so nothing of it is taken.
+enum class TLabduesRecordKind { Other, Sample, Value, Cut };
 
 // The two analysis formats.
 enum class TLabduesAnalysisFile { Groundwater, DrinkingWater };
@@ -48,6 +51,7 @@ public:
     static TLabduesLine SplitLine(const QString& text, int lineNumber);
 
     // --- water levels ---------------------------------------------------------
+    // A whole level record: "53|3|4|...|330|..." with its ten fields.
     static bool IsLevelRecord(const TLabduesLine& line);
     // Date of a level record: "yyyymmdd" is the day at 0:00, "yyyymmddhhnn"
     // with hours and minutes; a text of any other length is read by its
@@ -55,12 +59,16 @@ public:
     static bool LevelDate(const QString& text, TDateTime& date, QString& problem);
     // "21" gives "?", "22" gives "-", anything else "+".
     static QString LevelQuality(const QString& code);
-    // The levels of the file, in order; other lines give no record.
+    // The levels of the file, in order; other lines give no record. A level
+    // record that ends before its tenth field (its kind and the fields it
+    // still has agree with a level record) gives one with its Problem.
     static QList<TLabduesLevel> ReadLevels(const TImportFile& file);
     static QList<TLabduesLevel> ReadLevels(const QStringList& lines);
 
     // --- analyses ---------------------------------------------------------------
     static TLabduesRecordKind Kind(TLabduesAnalysisFile format, const TLabduesLine& line);
+    // Why a Cut line is not imported.
+    static QString CutRecordProblem(TLabduesAnalysisFile format, const TLabduesLine& line);
     // Date of a sample record: "yyyymmddhhnn"; a text without the time does
     // not convert. False with the conversion's message.
     static bool SampleDate(const QString& text, TDateTime& date, QString& problem);

@@ -123,6 +123,8 @@ int TLfwBayernWriter::Sample(const TLfwBayernSample& s)
         FMsg.Add(Format(QStringLiteral("Fehler: Falsches Datum (%s)"), {s.DateText}));
         return 0;
     }
+    if (s.TimeUnreadable)
+        FMsg.Hint(UnreadableTimeHint(TImportFile::LineNumber(s.LineIndex), s.TimeText));
 
     TEventRequest request;
     request.WellID = well.WellID;
@@ -202,7 +204,16 @@ void TLfwBayernWriter::value(const TLfwBayernValue& v, int eventID, QHash<QStrin
                 return;
             }
         }
-        UpdateSampleField(FDM.conAQX, field, QuotedStr(text), eventID);
+        // A number column takes the file's number, never its text: a text
+        // such as "7,25" is no number to the database.
+        QString valueText;
+        if (!SampleFieldValueText(field, text, valueText)) {
+            FMsg.Add(Format(QStringLiteral("Fehler: Zeile %d: Falscher Zahlenwert (%s) für das Probenfeld \"%s\", das "
+                                           "Feld wurde nicht geschrieben"),
+                            {TImportFile::LineNumber(v.LineIndex), text, field}));
+            return;
+        }
+        UpdateSampleField(FDM.conAQX, field, valueText, eventID);
         return;
     }
 

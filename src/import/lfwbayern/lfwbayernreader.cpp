@@ -18,11 +18,13 @@ QString TLfwBayernReader::Field(const QString& line, int n)
     return GetDelimitedItem(line, QChar(u'\t'), n).trimmed();
 }
 
-TDateTime TLfwBayernReader::ParseDate(const QString& dateText, const QString& timeText)
+TDateTime TLfwBayernReader::ParseDate(const QString& dateText, const QString& timeText, bool* timeUnreadable)
 {
+    if (timeUnreadable)
+        *timeUnreadable = false;
     TDateTime date = 0;
     // The date alone: a time in the date field is not part of this format.
-    if (dateText.trimmed().isEmpty() || dateText.contains(u':') || !ImportStrToDateTime(dateText, date))
+    if (dateText.trimmed().isEmpty() || dateText.contains(u':') || !ImportStrToFullDateTime(dateText, date))
         return 0;
     const QString t = timeText.trimmed();
     if (t.isEmpty())
@@ -34,8 +36,15 @@ TDateTime TLfwBayernReader::ParseDate(const QString& dateText, const QString& ti
     bool okH = false;
     const int minutes = minutesText.trimmed().toInt(&okM);
     const int hours = hoursText.trimmed().toInt(&okH);
-    if (!okM || !okH)
+    // No time of the day (parts that are no integers, or beyond 24:00): the
+    // sample stays at midnight, and the caller says so. 24:00 is the end of
+    // the day, midnight of the next.
+    const bool endOfDay = hours == 24 && minutes == 0;
+    if (!okM || !okH || hours < 0 || (hours > 23 && !endOfDay) || minutes < 0 || minutes > 59) {
+        if (timeUnreadable)
+            *timeUnreadable = true;
         return date;
+    }
     return date + hours / 24.0 + minutes / 1440.0;
 }
 
@@ -107,7 +116,7 @@ TLfwBayernFile TLfwBayernReader::Read(const QStringList& lines)
         s.KindCode = Field(line, 3);
         s.DateText = Field(line, 4);
         s.TimeText = Field(line, 5);
-        s.Date = ParseDate(s.DateText, s.TimeText);
+        s.Date = ParseDate(s.DateText, s.TimeText, &s.TimeUnreadable);
         s.WellKey = Field(line, 7);
         s.WellName = Field(line, 8);
         // Its values: the walk is not bound to the data block.

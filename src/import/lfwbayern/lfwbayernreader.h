@@ -34,6 +34,7 @@ struct TLfwBayernSample {
     QString DateText;   // field 4
     QString TimeText;   // field 5
     TDateTime Date = 0; // 0 when field 4 is no date; with the time of field 5
+    bool TimeUnreadable = false; // field 5 holds no time of the day: midnight
     QString WellKey;    // field 7
     QString WellName;   // field 8
     QList<TLfwBayernValue> Values;
@@ -58,9 +59,10 @@ public:
     static TLfwBayernFile Read(const QStringList& lines);
     // Field n (from 1) of a tab-separated line, trimmed.
     static QString Field(const QString& line, int n);
-    // The date of field 4 with the time of field 5 ("minutes:hours"); a time
-    // whose parts are no integers leaves midnight; 0 when the date is no date.
-    static TDateTime ParseDate(const QString& dateText, const QString& timeText);
+    // The date of field 4 ("dd.mm.yyyy") with the time of field 5
+    // ("minutes:hours"); a time whose parts are no integers or no time of the
+    // day leaves midnight and sets timeUnreadable; 0 when the date is no date.
+    static TDateTime ParseDate(const QString& dateText, const QString& timeText, bool* timeUnreadable = nullptr);
     // "Probenart" of a sample kind code; an unknown code stays as it is.
     static QString SampleKind(const QString& code);
 };

@@ -61,7 +61,7 @@ void applyGroup(const TLufaRecord& record, const TLufaValueGroup& group, int eve
         ++run.Analyses;
     else
         msg.Error(Format(QStringLiteral("Zeile %d: Der Wert von %s konnte nicht geschrieben werden"),
-                         {record.LineNumber, param.Name})
+                         {record.LineIndex, param.Name})
                   + TImportResolver::Reason(resolver.LastWriteError()));
 }
 
@@ -92,12 +92,12 @@ void applyRecord(const TLufaRecord& record, const QString& medium, TImportRun& r
 
     const TEventResolution event = resolver.SamplingEvent(well.WellID, record.Date, medium, run.ImportID());
     if (event.EventID == 0) {
-        msg.Error(TImportResolver::EventRefused(record.LineNumber, well.Name, record.Date, event.Error,
+        msg.Error(TImportResolver::EventRefused(record.LineIndex, well.Name, record.Date, event.Error,
                                                 QStringLiteral("die Zeile wurde nicht importiert")));
         return;
     }
     if (event.SampleFailed)
-        msg.Error(TImportResolver::SampleRefused(record.LineNumber, well.Name, record.Date, event.Error));
+        msg.Error(TImportResolver::SampleRefused(record.LineIndex, well.Name, record.Date, event.Error));
     ++run.Samples;
 
     for (const TLufaValueGroup& group : record.Groups)
@@ -113,7 +113,7 @@ bool TLufaImport::Apply(const QList<TLufaRecord>& records, const QString& medium
     // committed at a line boundary. A commit that fails loses the values
     // written after the line last committed; the list names that line.
     TDM& dm = run.DataModule();
-    int committedLine = records.isEmpty() ? 0 : records.first().LineNumber - 1;
+    int committedLine = records.isEmpty() ? 0 : records.first().LineIndex - 1;
     int appliedLine = committedLine;
     const auto commit = [&](bool last) {
         try {
@@ -137,9 +137,9 @@ bool TLufaImport::Apply(const QList<TLufaRecord>& records, const QString& medium
                 current = committedLine;
                 commit(false);
             }
-            current = record.LineNumber;
+            current = record.LineIndex;
             applyRecord(record, medium, run, resolver);
-            appliedLine = record.LineNumber;
+            appliedLine = record.LineIndex;
         },
         [&] { resolver.Finish(); });
     try {

@@ -28,13 +28,12 @@ TLufaRecord TLufaReader::ReadLine(const QString& line, int lineIndex)
     const auto field = [&fields](int n) { return n >= 1 && n <= fields.size() ? fields.at(n - 1) : QString(); };
     TLufaRecord r;
     r.LineIndex = lineIndex;
-    r.LineNumber = TImportFile::LineNumber(lineIndex);
     r.DateText = field(DateField);
     r.WellKey = field(WellField);
-    r.DateValid = ImportStrToDateTime(r.DateText, r.Date);
+    r.DateValid = ImportStrToFullDateTime(r.DateText, r.Date);
     if (!r.DateValid) {
         r.Problem = Format(QStringLiteral("Zeile %d: \"%s\" ist kein gültiges Datum, die Zeile wurde nicht importiert"),
-                           {r.LineNumber, r.DateText});
+                           {r.LineIndex, r.DateText});
     }
     const int n = line.isEmpty() ? 0 : int(fields.size());
     int k = FirstGroupField;
@@ -54,7 +53,7 @@ TLufaRecord TLufaReader::ReadLine(const QString& line, int lineIndex)
     if (text)
         r.GroupProblem = Format(QStringLiteral("Zeile %d: Die Wertegruppe ab Feld %d ist unvollständig (\"%s\"), sie "
                                                "wurde nicht importiert"),
-                                {r.LineNumber, k, rest.join(Separator)});
+                                {r.LineIndex, k, rest.join(Separator)});
     return r;
 }
 

@@ -24,8 +24,9 @@ struct TLufaValueGroup {
 };
 
 struct TLufaRecord {
-    int LineIndex = 0;    // index in the file, the header line being 0
-    int LineNumber = 0;   // line number in the file (LineIndex + 1)
+    // The line as every message of the Lufa import names it: its index in
+    // the file, the header line being 0 (the count of "Error in line").
+    int LineIndex = 0;
     QString DateText;     // field 2
     bool DateValid = false;
     TDateTime Date = 0;

@@ -1,5 +1,6 @@
 #include "import/octoware/octowarereader.h"
 
+#include "import/common/importparse.h"
 #include "lib/textutils.h"
 
 bool TOctowareReader::HasTag(const QString& line, const QString& tag)
@@ -50,7 +51,17 @@ TOctoFile TOctowareReader::Read(const QStringList& lines)
                 item.Remark = true;
                 item.Text = AfterTag(line, RemarkTag());
             } else if (HasTag(line, ValueTag())) {
-                item.Value = ReadValue(AfterTag(line, ValueTag()));
+                const QString text = AfterTag(line, ValueTag());
+                const int fields = int(text.count(Separator)) + 1;
+                if (fields < ValueFields) {
+                    // Ends before its method field: cut short, perhaps inside
+                    // its value ("12,5" cut to "1"), so nothing of it is taken.
+                    file.Problems << Format(QStringLiteral("Zeile %d: Die Wertzeile \"%s\" ist unvollständig (%d von "
+                                                           "%d Feldern), der Wert wurde nicht importiert"),
+                                            {i + 1, line.trimmed().left(40), fields, int(ValueFields)});
+                    continue;
+                }
+                item.Value = ReadValue(text);
             } else {
                 if (!line.trimmed().isEmpty())
                     file.Problems << Format(QStringLiteral("Zeile %d: \"%s\" ist keine Bemerkung und kein Wert, die "
@@ -75,7 +86,7 @@ TOctoHeader TOctowareReader::ReadHeader(const QString& text)
     TOctoHeader h;
     h.WellNo = Field(text, 1);
     h.DateText = Field(text, 2);
-    h.Date = ParseDottedDateTime(h.DateText);
+    h.Date = ImportDottedDateTime(h.DateText);
     h.ReasonKey = Field(text, 4);
     h.SampleNo = Field(text, 7).left(20);
     h.Sampler = Field(text, 8).left(20);

@@ -10,6 +10,8 @@
 //         4 sampling reason key, 7 sample number, 8 sampler, 10 laboratory.
 // Value:  1 parameter key, 2 "<" (below detection limit code), 3 "<" (the
 //         value is stored negated), 4 value text, 8 analysis method key.
+//         A value line of fewer than eight fields is cut short: it is named
+//         and not imported, as its value may have lost digits.
 
 #include "platform/rtl/sysutils.h"
 
@@ -61,8 +63,9 @@ struct TOctoBlock {
 
 struct TOctoFile {
     QList<TOctoBlock> Blocks;
-    // Lines of a block with no known tag (a cut "RE", a stray text):
-    // "Zeile %d: ..." each; they carry nothing that is imported.
+    // Lines of a block with no known tag (a cut "RE", a stray text) and
+    // value lines cut short: "Zeile %d: ..." each; nothing of them is
+    // imported.
     QStringList Problems;
 };
 
@@ -72,6 +75,8 @@ public:
     static QString RemarkTag() { return QStringLiteral("REM>"); }
     static QString ValueTag() { return QStringLiteral("PPA>"); }
     static constexpr QChar Separator = u'\\';
+    // The fields of a whole value line: up to its method key.
+    static constexpr int ValueFields = 8;
 
     // The line starts with the tag (letter case ignored).
     static bool HasTag(const QString& line, const QString& tag);

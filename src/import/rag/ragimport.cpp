@@ -94,7 +94,7 @@ bool TFileWriter::SetUpEvent(const TRAGLine& line, int& wellID, int& dateID, TDa
         break;
     }
     wellID = well.WellID;
-    if (!ImportStrToDateTime(line.Field(5), date)) {
+    if (!ImportStrToFullDateTime(line.Field(5), date)) {
         Msg.AddOnce(Format(QStringLiteral("Falsches Probennahme-Datum: %s"), {line.Field(5)}));
         return false;
     }

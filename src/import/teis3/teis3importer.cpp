@@ -258,11 +258,25 @@ void TTeis3Importer::ImportSample(const QStringList& items, int first, int last,
             }
     }
 
-    // Header: the elements between PROBE and the first value.
+    // Header: the elements between PROBE and the first value, each read by
+    // its name. An element is its start item followed by its end item, or by
+    // its text and then its end item; anything else (a stray text between
+    // the elements, an end item) is one item that is stepped over alone, so
+    // it cannot shift the elements after it.
     const int headerEnd = s.Values.isEmpty() ? last + 1 : s.Values.first();
     for (int p = first + 1; p < headerEnd;) {
         const QString& item = items[p];
-        const QString text = p + 1 <= last ? teis3::ElementText(items, p) : QString();
+        const QString endItem = QLatin1Char('/') + item;
+        if (p + 1 < headerEnd && items[p + 1] == endItem) {
+            p += 2; // an empty element
+            continue;
+        }
+        if (p + 2 >= headerEnd || items[p + 2] != endItem) {
+            ++p;
+            continue;
+        }
+        const QString& text = items[p + 1];
+        p += 3;
         if (item == QLatin1String("PROBENAHMESTELLE"))
             s.WellKey = text;
         else if (item == QLatin1String("UNTERSUCHUNGSSTELLE"))
@@ -279,7 +293,6 @@ void TTeis3Importer::ImportSample(const QStringList& items, int first, int last,
                 d.remove(at, 10);
             s.Description = d.left(100).trimmed();
         }
-        p += (p + 1 < items.size() && items[p + 1].startsWith(QLatin1Char('/'))) ? 2 : 3;
     }
 
     // Samples that cannot be placed are reported, never dropped in silence.

@@ -26,6 +26,17 @@ bool wholeNumberField(const QString& field, int length)
     return !inner.contains(u' ');
 }
 
+// A value line ends with a digit at its last column: a line with a
+// character too many or too few before it has its fields moved, the value
+// field among them, and does not end there.
+bool fitsValueColumns(const QString& line)
+{
+    const int last = TUISDuesseldorfReader::ValueLineLength;
+    if (line.size() < last || DigitsAt(line, last - 1, 1) < 0)
+        return false;
+    return line.mid(last).trimmed().isEmpty();
+}
+
 } // namespace
 
 QString TUISDuesseldorfReader::WithSeparator(const QString& text, int digits)
@@ -94,6 +105,10 @@ TUISValueLine TUISDuesseldorfReader::ReadValueLine(const QString& line, int line
         v.Problem = Format(QStringLiteral("Zeile %d: Das Wertfeld \"%s\" ist unvollständig, die Zeile wurde nicht "
                                           "importiert"),
                            {lineNumber, value.trimmed()});
+    else if (!fitsValueColumns(line))
+        v.Problem = Format(QStringLiteral("Zeile %d: Die Zeile passt nicht in die festen Spalten (sie endet nicht mit "
+                                          "der Ziffer an Stelle %d), die Zeile wurde nicht importiert"),
+                           {lineNumber, int(ValueLineLength)});
     if (value.size() > 7)
         value.insert(7, FormatSettings().DecimalSeparator);
     v.ValueText = value.trimmed();

@@ -51,7 +51,9 @@ struct TUISValueLine {
     QString ValueText; // with the separator put in
     QString Qualifier;
     // Why nothing of the line may be stored ("Zeile %d: ..."): the line ends
-    // inside its value field, or a blank splits the field's digits.
+    // inside its value field, a blank splits the field's digits, or the line
+    // does not end with the digit at its last column (a character too many
+    // or too few has moved its fields).
     QString Problem;
 };
 
@@ -59,6 +61,8 @@ class TUISDuesseldorfReader {
 public:
     static QString SampleFileName() { return QStringLiteral("TUBRCHTB.txt"); }
     static QString ValueFileName() { return QStringLiteral("TUBRWERT.txt"); }
+    // The columns of a value line: its last one holds a digit.
+    static constexpr int ValueLineLength = 52;
 
     static QList<TUISSampleLine> ReadSamples(const QStringList& lines);
     static QList<TUISValueLine> ReadValues(const QStringList& lines);

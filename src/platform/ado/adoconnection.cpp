@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -421,6 +422,23 @@ QSqlDatabase TADOConnection::Database() const
     return QSqlDatabase::database(FQtName, false);
 }
 
+QVariant TADOConnection::NumberFromDriverText(const QVariant& value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return value;
+    bool ok = false;
+    const double number = QLocale::c().toDouble(value.toString().trimmed(), &ok);
+    return ok ? QVariant(number) : value;
+}
+
+QVariant TADOConnection::NormaliseValue(const QVariant& value, const QSqlField& field)
+{
+    const int type = field.metaType().id();
+    if (type == QMetaType::Double || type == QMetaType::Float)
+        return NumberFromDriverText(value);
+    return NormaliseDateTime(value);
+}
+
 QVariant TADOConnection::NormaliseDateTime(const QVariant& value)
 {
     if (value.typeId() == QMetaType::QDateTime) {
@@ -541,7 +559,7 @@ int TADOConnection::ExecutePrepared(const QString& sql, const QVariantList& para
 QVariant TADOConnection::ExecutePreparedScalar(const QString& sql, const QVariantList& params)
 {
     QSqlQuery& q = ExecutePreparedQuery(sql, params);
-    const QVariant value = q.next() ? NormaliseDateTime(q.value(0)) : QVariant();
+    const QVariant value = q.next() ? NormaliseValue(q.value(0), q.record().field(0)) : QVariant();
     q.finish();
     return value;
 }
@@ -561,7 +579,7 @@ QVariant TADOConnection::ExecuteScalar(const QString& sql, const QVariantList& p
     RunQuery(*this, q, sql, params);
     if (!q.next())
         return QVariant();
-    return NormaliseDateTime(q.value(0));
+    return NormaliseValue(q.value(0), q.record().field(0));
 }
 
 int TADOConnection::BeginTrans()

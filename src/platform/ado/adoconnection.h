@@ -34,6 +34,8 @@
 #include <unordered_map>
 #include <vector>
 
+class QSqlField;
+
 class QSqlQuery;
 class TADORecordset;
 struct TAdoColumn;
@@ -190,6 +192,14 @@ public:
     // Normalises a value read from the driver: date-times become naive
     // QDateTime values (UTC spec holding the stored wall-clock fields).
     static QVariant NormaliseDateTime(const QVariant& value);
+    // A number the driver hands over as text (the ODBC driver gives a float4
+    // column as "200.6", a numeric one so under high precision) becomes a
+    // double, read with "." whatever the format settings say; any other
+    // value, and a text that is no number, stays as it is.
+    static QVariant NumberFromDriverText(const QVariant& value);
+    // Both of the above for a value of a result column the driver describes
+    // as `field`.
+    static QVariant NormaliseValue(const QVariant& value, const QSqlField& field);
 
     // Raises EDatabaseError with the message and records it in Errors().
     [[noreturn]] void RaiseError(const QString& message);

@@ -173,6 +173,11 @@ bool IsDateType(TDataTypeEnum t)
     return t == adDate || t == adDBDate || t == adDBTimeStamp || t == adDBTime || t == adFileTime || t == adDBFileTime;
 }
 
+bool IsFloatType(TDataTypeEnum t)
+{
+    return t == adSingle || t == adDouble || t == adNumeric || t == adDecimal || t == adVarNumeric || t == adCurrency;
+}
+
 bool IsLongType(TDataTypeEnum t)
 {
     return t == adLongVarBinary || t == adLongVarChar || t == adLongVarWChar;
@@ -517,10 +522,11 @@ void TADORecordset::Open(TADOConnection* connection, const QString& sql, const Q
     }
     const int cols = ColumnCount();
     FStore->Cols = cols;
-    // Per-column conversion of the driver's values.
+    // Per-column conversion of the driver's values: dates, and numbers the
+    // driver hands over as text.
     std::vector<std::uint8_t> conv(cols, 0);
     for (int c = 0; c < cols; ++c)
-        if (IsDateType(Column(c).Type))
+        if (IsDateType(Column(c).Type) || IsFloatType(Column(c).Type))
             conv[c] = 1;
     while (q.next()) {
         for (int c = 0; c < cols; ++c) {
@@ -544,6 +550,8 @@ QVariant TADORecordset::ConvertIn(int column, const QVariant& value) const
     const int type = value.typeId();
     if (type == QMetaType::QDateTime || type == QMetaType::QDate)
         return TADOConnection::NormaliseDateTime(value);
+    if (IsFloatType(Column(column).Type))
+        return TADOConnection::NumberFromDriverText(value);
     if (IsDateType(Column(column).Type) && type == QMetaType::QString) {
         const QDateTime dt = ParseStoredDate(value.toString());
         if (dt.isValid())

@@ -115,8 +115,14 @@ TSheetList ReadBiff(const QString& path, const QString& displayName)
         const QString message = QString::fromUtf8(out).trimmed();
         throw EInOutError(message.isEmpty() ? DamagedMessage(displayName, QStringLiteral("Lesefehler")) : message);
     }
-    if (process.exitCode() != 0)
-        throw EInOutError(DamagedMessage(displayName, QStringLiteral("das Leseprogramm endete mit Fehler %1").arg(process.exitCode())));
+    if (process.exitCode() != 0) {
+        // The helper's own codes (see xlsread_main.cpp) with what they mean.
+        const int code = process.exitCode();
+        const QString meaning = code == 1   ? QStringLiteral("es wurde falsch aufgerufen")
+            : code == 3                     ? QStringLiteral("es konnte das Gelesene nicht übergeben")
+                                            : QStringLiteral("unbekannte Ursache");
+        throw EInOutError(DamagedMessage(displayName, QStringLiteral("das Leseprogramm endete mit Fehler %1: %2").arg(code).arg(meaning)));
+    }
     return DecodeSheetGrid(out, displayName);
 }
 

@@ -12,8 +12,11 @@ namespace workbookio {
 
 namespace {
 
+// The reading library's error code with a sentence a user can act on; the
+// code stays beside it for a support request.
 QString FreexlError(int code)
 {
+    QString sentence;
     switch (code) {
     case FREEXL_INSUFFICIENT_MEMORY:
         return QStringLiteral("zu wenig Speicher");
@@ -21,9 +24,52 @@ QString FreexlError(int code)
         return QStringLiteral("keine Arbeitsmappe enthalten oder verschlüsselt");
     case FREEXL_CRAFTED_FILE:
         return QStringLiteral("ungültiger Aufbau");
+    case FREEXL_FILE_NOT_FOUND:
+        sentence = QStringLiteral("die Datei lässt sich nicht öffnen");
+        break;
+    case FREEXL_INVALID_CFBF_HEADER:
+    case FREEXL_CFBF_INVALID_SIGNATURE:
+    case FREEXL_CFBF_INVALID_SECTOR_SIZE:
+        sentence = QStringLiteral("der Dateikopf ist beschädigt");
+        break;
+    case FREEXL_CFBF_READ_ERROR:
+    case FREEXL_CFBF_SEEK_ERROR:
+        sentence = QStringLiteral("die Datei ist abgeschnitten oder beschädigt");
+        break;
+    case FREEXL_CFBF_EMPTY_FAT_CHAIN:
+    case FREEXL_CFBF_ILLEGAL_FAT_ENTRY:
+    case FREEXL_INVALID_MINI_STREAM:
+    case FREEXL_CFBF_ILLEGAL_MINI_FAT_ENTRY:
+        sentence = QStringLiteral("das Inhaltsverzeichnis der Datei ist beschädigt");
+        break;
+    case FREEXL_BIFF_INVALID_BOF:
+        sentence = QStringLiteral("ein Tabellenblatt beginnt nicht richtig");
+        break;
+    case FREEXL_BIFF_INVALID_SST:
+    case FREEXL_BIFF_ILLEGAL_SST_INDEX:
+        sentence = QStringLiteral("die Texttabelle der Arbeitsmappe ist beschädigt");
+        break;
+    case FREEXL_BIFF_ILLEGAL_SHEET_INDEX:
+    case FREEXL_BIFF_UNSELECTED_SHEET:
+        sentence = QStringLiteral("ein Tabellenblatt fehlt");
+        break;
+    case FREEXL_INVALID_CHARACTER:
+        sentence = QStringLiteral("ein Text enthält Zeichen, die nicht zum Zeichensatz der Datei passen");
+        break;
+    case FREEXL_UNSUPPORTED_CHARSET:
+        sentence = QStringLiteral("der Zeichensatz der Datei wird nicht unterstützt");
+        break;
+    case FREEXL_ILLEGAL_CELL_ROW_COL:
+        sentence = QStringLiteral("eine Zelle liegt außerhalb des Tabellenblatts");
+        break;
+    case FREEXL_ILLEGAL_RK_VALUE:
+        sentence = QStringLiteral("eine Zahl ist ungültig gespeichert");
+        break;
     default:
-        return QStringLiteral("Fehler %1 beim Lesen").arg(code);
+        sentence = QStringLiteral("unbekannter Fehler");
+        break;
     }
+    return QStringLiteral("Fehler %1 beim Lesen: %2").arg(code).arg(sentence);
 }
 
 class TFreexlHandle {

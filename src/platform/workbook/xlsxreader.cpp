@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QIODevice>
 #include <QXmlStreamReader>
 #include <cmath>
 #include <minizip/unzip.h>
@@ -42,14 +43,68 @@ public:
 
     bool Has(const QString& name) { return unzLocateFile(FZip, name.toUtf8().constData(), 2) == UNZ_OK; }
 
-    // The part's bytes; missing parts give false.
-    bool Read(const QString& name, QByteArray& bytes)
+    // Parts are read as a stream: a sheet of millions of blank cells packed
+    // into a small file never lies in memory whole. Reads through the device
+    // end at the part's end, at a broken stream or past MaxPartSize; Close()
+    // then tells which.
+    class TPartStream : public QIODevice {
+    public:
+        explicit TPartStream(unzFile zip) : FZip(zip) { open(QIODevice::ReadOnly); }
+        ~TPartStream() override
+        {
+            if (!FClosed)
+                unzCloseCurrentFile(FZip);
+        }
+        bool isSequential() const override { return true; }
+        // False when the stream broke or grew past the limit.
+        bool Finish()
+        {
+            FClosed = true;
+            const bool closed = unzCloseCurrentFile(FZip) == UNZ_OK;
+            return closed && !FFailed && !FTooLarge;
+        }
+        bool TooLarge() const { return FTooLarge; }
+        bool Failed() const { return FFailed; }
+
+    protected:
+        qint64 readData(char* data, qint64 maxSize) override
+        {
+            if (FFailed || FTooLarge || FAtEnd)
+                return -1;
+            if (maxSize <= 0)
+                return 0;
+            const int n = unzReadCurrentFile(FZip, data, unsigned(qMin<qint64>(maxSize, 1 << 20)));
+            if (n < 0) {
+                FFailed = true;
+                return -1;
+            }
+            if (n == 0) {
+                FAtEnd = true;
+                return -1;
+            }
+            FTotal += quint64(n);
+            if (FTotal > MaxPartSize) {
+                FTooLarge = true;
+                return -1;
+            }
+            return n;
+        }
+        qint64 writeData(const char*, qint64) override { return -1; }
+
+    private:
+        unzFile FZip;
+        quint64 FTotal = 0;
+        bool FFailed = false;
+        bool FTooLarge = false;
+        bool FAtEnd = false;
+        bool FClosed = false;
+    };
+
+    // Opens a part as a stream; nullptr when the zip does not hold it.
+    std::unique_ptr<TPartStream> Open(const QString& name)
     {
-        bytes.clear();
-        if (name.isEmpty())
-            return false;
-        if (unzLocateFile(FZip, name.toUtf8().constData(), 2) != UNZ_OK)
-            return false;
+        if (name.isEmpty() || unzLocateFile(FZip, name.toUtf8().constData(), 2) != UNZ_OK)
+            return nullptr;
         unz_file_info64 info{};
         if (unzGetCurrentFileInfo64(FZip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
             throw EInOutError(DamagedMessage(FDisplayName, QStringLiteral("Teil %1 unlesbar").arg(name)));
@@ -57,18 +112,7 @@ public:
             throw EInOutError(DamagedMessage(FDisplayName, QStringLiteral("Teil %1 zu groß").arg(name)));
         if (unzOpenCurrentFile(FZip) != UNZ_OK)
             throw EInOutError(DamagedMessage(FDisplayName, QStringLiteral("Teil %1 unlesbar").arg(name)));
-        bytes.reserve(qsizetype(info.uncompressed_size));
-        char buf[65536];
-        int n = 0;
-        while ((n = unzReadCurrentFile(FZip, buf, sizeof buf)) > 0) {
-            bytes.append(buf, n);
-            if (quint64(bytes.size()) > MaxPartSize)
-                break;
-        }
-        const int closeRc = unzCloseCurrentFile(FZip);
-        if (n < 0 || closeRc != UNZ_OK || quint64(bytes.size()) > MaxPartSize)
-            throw EInOutError(DamagedMessage(FDisplayName, QStringLiteral("Teil %1 unlesbar").arg(name)));
-        return true;
+        return std::make_unique<TPartStream>(FZip);
     }
 
 private:
@@ -154,11 +198,11 @@ public:
         for (const TRel& r : ReadRels(QStringLiteral("_rels/.rels")))
             if (r.Type.endsWith(QStringLiteral("/officeDocument")))
                 workbookPart = ResolveTarget(QString(), r.Target);
-        QByteArray workbookXml;
-        if (workbookPart.isEmpty() || !FZip.Read(workbookPart, workbookXml))
+        if (workbookPart.isEmpty() || !FZip.Has(workbookPart))
             throw EInOutError(NoWorkbookMessage(FDisplayName));
 
-        const QHash<QString, TRel> rels = ReadRels(RelsOf(workbookPart));
+        const QString relsPart = RelsOf(workbookPart);
+        const QHash<QString, TRel> rels = ReadRels(relsPart);
         const QString baseDir = DirOf(workbookPart);
         QString sharedPart = ResolveTarget(baseDir, QStringLiteral("sharedStrings.xml"));
         QString stylesPart = ResolveTarget(baseDir, QStringLiteral("styles.xml"));
@@ -173,36 +217,52 @@ public:
 
         struct TSheetRef {
             QString Name;
-            QString Part;
+            QString Id;
+            const TRel* Rel = nullptr;
         };
         QList<TSheetRef> refs;
-        QXmlStreamReader xml(workbookXml);
-        while (!xml.atEnd()) {
-            if (xml.readNext() != QXmlStreamReader::StartElement)
-                continue;
-            const auto a = xml.attributes();
-            if (xml.name() == QStringLiteral("workbookPr")) {
-                const QString v = a.value(QStringLiteral("date1904")).toString();
-                FDate1904 = v == QStringLiteral("1") || v.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0;
-            } else if (xml.name() == QStringLiteral("sheet")) {
-                QString id;
-                for (const auto& attr : a)
-                    if (attr.name() == QStringLiteral("id"))
-                        id = attr.value().toString();
-                const auto rel = rels.find(id);
-                refs.append({DecodeEscapes(a.value(QStringLiteral("name")).toString()),
-                             rel == rels.end() ? QString() : ResolveTarget(baseDir, rel->Target)});
+        ReadPart(workbookPart, [&](QXmlStreamReader& xml) {
+            while (!xml.atEnd()) {
+                if (xml.readNext() != QXmlStreamReader::StartElement)
+                    continue;
+                const auto a = xml.attributes();
+                if (xml.name() == QStringLiteral("workbookPr")) {
+                    const QString v = a.value(QStringLiteral("date1904")).toString();
+                    FDate1904 = v == QStringLiteral("1") || v.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0;
+                } else if (xml.name() == QStringLiteral("sheet")) {
+                    QString id;
+                    for (const auto& attr : a)
+                        if (attr.name() == QStringLiteral("id"))
+                            id = attr.value().toString();
+                    const auto rel = rels.find(id);
+                    refs.append({DecodeEscapes(a.value(QStringLiteral("name")).toString()), id,
+                                 rel == rels.end() ? nullptr : &*rel});
+                }
             }
-        }
-        CheckXml(xml, workbookPart);
+        });
 
         TSheetList sheets;
         for (const TSheetRef& ref : refs) {
             auto sheet = std::make_unique<TXlsSheet>(ref.Name);
-            QByteArray bytes;
-            // A chart sheet or a missing part stays an empty sheet under its name.
-            if (!ref.Part.isEmpty() && ref.Part.contains(QStringLiteral("worksheets/")) && FZip.Read(ref.Part, bytes))
-                ReadSheet(bytes, ref.Part, *sheet);
+            // A sheet whose cells cannot be found is refused, never read as
+            // an empty sheet: a reader would take it for a table without rows.
+            if (!ref.Rel)
+                throw EInOutError(DamagedMessage(
+                    FDisplayName, QStringLiteral("das Blatt \"%1\" verweist auf die Beziehung \"%2\", die in %3 fehlt")
+                                      .arg(ref.Name, ref.Id, relsPart)));
+            const QString part = ResolveTarget(baseDir, ref.Rel->Target);
+            // Chart and dialog sheets hold no cells: an empty sheet under their name.
+            const bool worksheet = ref.Rel->Type.endsWith(QStringLiteral("/worksheet"))
+                || (!ref.Rel->Type.contains(u'/') && part.contains(QStringLiteral("worksheets/")));
+            if (worksheet) {
+                if (part.isEmpty())
+                    throw EInOutError(DamagedMessage(
+                        FDisplayName, QStringLiteral("das Ziel \"%1\" des Blatts \"%2\" liegt außerhalb der Datei")
+                                          .arg(ref.Rel->Target, ref.Name)));
+                if (!ReadPart(part, [&](QXmlStreamReader& xml) { ReadSheet(xml, part, *sheet); }))
+                    throw EInOutError(DamagedMessage(
+                        FDisplayName, QStringLiteral("der Teil %1 des Blatts \"%2\" fehlt").arg(part, ref.Name)));
+            }
             sheets.push_back(std::move(sheet));
         }
         return sheets;
@@ -215,20 +275,35 @@ private:
             throw EInOutError(DamagedMessage(FDisplayName, QStringLiteral("%1: %2").arg(part, xml.errorString())));
     }
 
+    // Runs read over the part's XML as it comes out of the zip; false when
+    // the zip does not hold the part.
+    template <typename F>
+    bool ReadPart(const QString& part, F&& read)
+    {
+        auto stream = FZip.Open(part);
+        if (!stream)
+            return false;
+        QXmlStreamReader xml(stream.get());
+        read(xml);
+        if (stream->TooLarge())
+            throw EInOutError(DamagedMessage(FDisplayName, QStringLiteral("Teil %1 zu groß").arg(part)));
+        if (stream->Failed() || (!xml.hasError() && !stream->Finish()))
+            throw EInOutError(DamagedMessage(FDisplayName, QStringLiteral("Teil %1 unlesbar").arg(part)));
+        CheckXml(xml, part);
+        return true;
+    }
+
     QHash<QString, TRel> ReadRels(const QString& part)
     {
         QHash<QString, TRel> rels;
-        QByteArray bytes;
-        if (!FZip.Read(part, bytes))
-            return rels;
-        QXmlStreamReader xml(bytes);
-        while (!xml.atEnd())
-            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QStringLiteral("Relationship")) {
-                const auto a = xml.attributes();
-                rels.insert(a.value(QStringLiteral("Id")).toString(),
-                            {a.value(QStringLiteral("Type")).toString(), a.value(QStringLiteral("Target")).toString()});
-            }
-        CheckXml(xml, part);
+        ReadPart(part, [&](QXmlStreamReader& xml) {
+            while (!xml.atEnd())
+                if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QStringLiteral("Relationship")) {
+                    const auto a = xml.attributes();
+                    rels.insert(a.value(QStringLiteral("Id")).toString(),
+                                {a.value(QStringLiteral("Type")).toString(), a.value(QStringLiteral("Target")).toString()});
+                }
+        });
         return rels;
     }
 
@@ -258,25 +333,27 @@ private:
 
     void ReadSharedStrings(const QString& part)
     {
-        QByteArray bytes;
-        if (!FZip.Read(part, bytes))
-            return;
-        QXmlStreamReader xml(bytes);
-        while (!xml.atEnd())
-            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QStringLiteral("si"))
-                FShared.append(ReadRichText(xml));
-        CheckXml(xml, part);
+        ReadPart(part, [&](QXmlStreamReader& xml) {
+            while (!xml.atEnd())
+                if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QStringLiteral("si")) {
+                    if (FShared.size() >= MaxReadCells)
+                        throw EInOutError(
+                            TooLargeMessage(FDisplayName, QStringLiteral("mehr als %1 Texte").arg(MaxReadCells)));
+                    FShared.append(ReadRichText(xml));
+                }
+        });
     }
 
     void ReadStyles(const QString& part)
     {
-        QByteArray bytes;
-        if (!FZip.Read(part, bytes))
-            return;
+        ReadPart(part, [&](QXmlStreamReader& xml) { ReadStyles(xml); });
+    }
+
+    void ReadStyles(QXmlStreamReader& xml)
+    {
         QHash<int, QString> customFormats;
         QList<bool> fontBold;
         enum { None, Fonts, CellXfs } section = None;
-        QXmlStreamReader xml(bytes);
         while (!xml.atEnd()) {
             const auto token = xml.readNext();
             if (token == QXmlStreamReader::EndElement) {
@@ -314,7 +391,6 @@ private:
                 FStyles.append(s);
             }
         }
-        CheckXml(xml, part);
     }
 
     // The file stores a column width with the cell padding of the standard
@@ -349,13 +425,20 @@ private:
         return true;
     }
 
-    void ReadSheet(const QByteArray& bytes, const QString& part, TXlsSheet& sheet)
+    void ReadSheet(QXmlStreamReader& xml, const QString& part, TXlsSheet& sheet)
     {
-        QXmlStreamReader xml(bytes);
         int row = -1;
         int col = -1;
+        bool inRow = false;
+        int rowElements = 0;
         while (!xml.atEnd()) {
-            if (xml.readNext() != QXmlStreamReader::StartElement)
+            const auto token = xml.readNext();
+            if (token == QXmlStreamReader::EndElement) {
+                if (xml.name() == QStringLiteral("row"))
+                    inRow = false;
+                continue;
+            }
+            if (token != QXmlStreamReader::StartElement)
                 continue;
             const auto a = xml.attributes();
             if (xml.name() == QStringLiteral("col")) {
@@ -368,6 +451,17 @@ private:
                     for (int c = first; c <= last; ++c)
                         sheet.SetColumnWidth(c - 1, width);
             } else if (xml.name() == QStringLiteral("row")) {
+                // A row inside a row is no table the format knows; its cells
+                // would land in rows nobody wrote.
+                if (inRow)
+                    throw EInOutError(DamagedMessage(
+                        FDisplayName, QStringLiteral("%1: Zeile in einer Zeile (Zeile %2)").arg(part).arg(row + 1)));
+                inRow = true;
+                // A sheet has no more rows than the grid: more row elements
+                // (blank ones repeated) are damage, not data.
+                if (++rowElements > TXlsSheet::MaxRows)
+                    throw EInOutError(TooLargeMessage(
+                        FDisplayName, QStringLiteral("%1: mehr als %2 Zeilen").arg(part).arg(TXlsSheet::MaxRows)));
                 // Rows without a number follow the one before.
                 const auto ref = a.value(QStringLiteral("r"));
                 qint64 r = qint64(row) + 2;
@@ -395,7 +489,6 @@ private:
                          a.value(QStringLiteral("s")).toInt());
             }
         }
-        CheckXml(xml, part);
     }
 
     void ReadCell(QXmlStreamReader& xml, TXlsSheet& sheet, int col, int row, const QString& type, int styleIndex)
@@ -422,6 +515,10 @@ private:
             }
         }
         const bool holdsValue = hasValue || hasInline || !formula.isEmpty();
+        // Blank cells count as well: a range of millions of them, packed
+        // small, must not take the time and memory of real ones.
+        if (++FCellCount > MaxReadCells)
+            throw EInOutError(TooLargeMessage(FDisplayName, QStringLiteral("mehr als %1 Zellen").arg(MaxReadCells)));
         if (col >= MaxReadCols) {
             if (!holdsValue)
                 return;
@@ -429,10 +526,12 @@ private:
                                                                 .arg(ColumnName(col))
                                                                 .arg(MaxReadCols)));
         }
-        if (++FCellCount > MaxReadCells)
-            throw EInOutError(TooLargeMessage(FDisplayName, QStringLiteral("mehr als %1 Zellen").arg(MaxReadCells)));
         const TStyle style = styleIndex >= 0 && styleIndex < FStyles.size() ? FStyles.at(styleIndex) : TStyle();
-        sheet.SetBold(col, row, style.Bold);
+        // A blank cell without formatting carries nothing to keep.
+        if (!holdsValue && !style.Bold && style.Format.isEmpty())
+            return;
+        if (style.Bold || sheet.Cell(col, row))
+            sheet.SetBold(col, row, style.Bold);
         if (!style.Format.isEmpty())
             sheet.SetNumberFormat(col, row, style.Format);
 

@@ -40,6 +40,10 @@ TEST(ADISReader, SamplingDate)
         {"2024-05-21 7:05:00", true, EncodeDateTime(2024, 5, 21, 7, 5, 0), false},
         {"2024-05-21 7:05", true, EncodeDateTime(2024, 5, 21, 7, 5, 0), false},
         {"2024-05-21  23:59:59", true, EncodeDateTime(2024, 5, 21, 23, 59, 59), false},
+        // the end of the day is midnight of the next one (the import says so)
+        {"2019-05-14 24:00:00", true, EncodeDateTime(2019, 5, 15, 0, 0, 0), false},
+        {"2019-12-31 24:00", true, EncodeDateTime(2020, 1, 1, 0, 0, 0), false},
+        {"2019-05-14 24:00:01", true, EncodeDateTime(2019, 5, 14, 0, 0, 0), true},
         // a time that is none: midnight, and the caller is told
         {"2019-05-14 25:00:00", true, EncodeDateTime(2019, 5, 14, 0, 0, 0), true},
         {"2019-05-14 10:3", true, EncodeDateTime(2019, 5, 14, 0, 0, 0), true},
@@ -61,6 +65,21 @@ TEST(ADISReader, SamplingDate)
             EXPECT_EQ(timeUnreadable, c.timeUnreadable);
         }
     }
+}
+
+TEST(ADISReader, TimeAtTheEndOfTheDay)
+{
+    const struct {
+        const char* field;
+        bool endOfDay;
+    } cases[] = {
+        {"2019-05-14 24:00:00", true}, {" 2019-05-14 24:00 ", true}, {"2019-05-14  24:00:00", true},
+        {"2019-05-14 00:00:00", false}, {"2019-05-14 23:59:59", false}, {"2019-05-14 24:00:01", false},
+        {"2019-05-14 24:30", false},   {"2019-05-14 2:40", false},     {"2019-05-14", false},
+        {"2019-05-1424:00", false},    {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TADISReader::TimeIsEndOfDay(QString::fromUtf8(c.field)), c.endOfDay) << c.field;
 }
 
 TEST(ADISReader, RecordsOfTheFile)

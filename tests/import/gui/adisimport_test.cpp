@@ -256,6 +256,31 @@ TEST_P(ADISImportDialog, SecondRunWithWellCreationAndTimeForms)
     EXPECT_EQ(count(QStringLiteral("AQX_Proben")), 4); // the fixture's event has one
 }
 
+// A sampling at 24:00 is stored at midnight of the next day, and the list
+// names its line; the same sampling written as the next day's 00:00 finds
+// that event.
+TEST_P(ADISImportDialog, EndOfTheDayIsTheNextDayWithAHint)
+{
+    const QString file = FExeDir.filePath(QStringLiteral("mitternacht.dat"));
+    ansitext::writeLines(file, {QStringLiteral("VER\tADIS\t3.1"), QStringLiteral("PRO\tA-1\t2024-06-30 24:00:00\t"),
+                                QStringLiteral("PPA\tNO3\t\t3"), QStringLiteral("PRO\tA-1\t2024-12-31 24:00\t"),
+                                QStringLiteral("PPA\tNO3\t\t4"), QStringLiteral("PRO\tA-1\t2025-01-01 00:00:00\t"),
+                                QStringLiteral("PPA\tCL\t\t5")});
+    TFrm_ADISImport dlg;
+    ScriptedInteraction ui;
+    const RunOutcome out = run(dlg, ui, file, workbook, false);
+    EXPECT_EQ(out.result.State, TADISImportResult::Done);
+    EXPECT_EQ(out.result.Analyses, 3);
+    EXPECT_EQ(out.messages,
+              (QStringList{QStringLiteral("Hinweis: Zeile 2: Die Uhrzeit in \"2024-06-30 24:00:00\" ist das Ende des "
+                                          "Tages, die Probenahme wird am 01.07.2024 um 00:00 Uhr gespeichert"),
+                           QStringLiteral("Hinweis: Zeile 4: Die Uhrzeit in \"2024-12-31 24:00\" ist das Ende des Tages, "
+                                          "die Probenahme wird am 01.01.2025 um 00:00 Uhr gespeichert")}));
+    EXPECT_EQ(db->query(QStringLiteral("select M.MessDatum, count(*) from AQX_MeasDate M join AQX_Analysen A on "
+                                       "A.DatumID=M.ID where M.MesstellenID=1 group by M.MessDatum order by M.MessDatum")),
+              (QList<QStringList>{{"2024-07-01 00:00:00", "1"}, {"2025-01-01 00:00:00", "2"}}));
+}
+
 // A refused event, sample row or value: each says so with its line, the
 // well and date or the parameter, and the database's reason; the run goes
 // on to the next sampling.

@@ -155,9 +155,93 @@ TEST_P(LabduesImportDialog, WaterLevels)
     const RunOutcome second = run(file, 0, 1, QString());
     EXPECT_EQ(second.result.Levels, 0);
     EXPECT_EQ(second.result.ExistingLevels, 5);
-    EXPECT_TRUE(second.messages.contains(
-        QStringLiteral("Hinweis: 5 Wasserstände waren bereits vorhanden und wurden nicht noch einmal importiert")));
+    // The levels left out are named by their lines; the count comes last.
+    ASSERT_GE(second.messages.size(), 2);
+    EXPECT_EQ(second.messages[second.messages.size() - 2],
+              QStringLiteral("Hinweis: 5 Wasserstände waren bereits vorhanden und wurden nicht noch einmal importiert "
+                             "(Zeilen 1-3, 11-12)"));
+    EXPECT_EQ(second.messages.last(), QStringLiteral("Es wurden 0 Wasserstände importiert"));
     expectFixtureGolden(QStringLiteral("ST_levels.rows.txt"), levelRows());
+}
+
+// A level, sample or value record that ends before its last field is named
+// with its line and nothing of it is written (a cut level, pumping rate or
+// value would be stored as another number); the whole lines around it are
+// imported.
+TEST_P(LabduesImportDialog, CutRecordsAreNamedAndNotImported)
+{
+    const struct {
+        const char* name;
+        QStringList lines;
+        const char* closing;
+        QStringList messages;
+        const char* query;
+        QList<QStringList> rows;
+    } cases[] = {
+        {"ST_cut.txt",
+         {QStringLiteral("53|3|4|GW-101|20240315|330|28|1"), QStringLiteral("53|3|4|GW-101|2024031"),
+          QStringLiteral("53|3|4|GW-102|20240316|330|28|2,5||21")},
+         "",
+         {QString::fromUtf8("Fehler in Zeile 1: Die Zeile ist unvollständig (8 von 10 Feldern), sie wurde nicht "
+                            "importiert"),
+          QString::fromUtf8("Fehler in Zeile 2: Die Zeile ist unvollständig (5 von 10 Feldern), sie wurde nicht "
+                            "importiert"),
+          QString::fromUtf8("Es wurden 1 Wasserstände importiert")},
+         "select MesstellenID, DatumZeit, Wasserstand, Quality from AQX_WStand",
+         {{"2", "2024-03-16 00:00:00", "2.5", "?"}}},
+        {"GW_cut.txt",
+         {QStringLiteral("51|||GW-101|202403150800|16||P-1|"), QStringLiteral("51|||GW-101|202403150800|28||1"),
+          QStringLiteral("51|||GW-101|202403150800|27||120min|"),
+          QStringLiteral("53|4|4|GW-101|202403150800|3000|10|1.0|||||||||"),
+          QStringLiteral("53|4|4|GW-101|202403150800|2000|10|7")},
+         "Es wurden 1 Proben und 1 Analysen importiert",
+         {QString::fromUtf8("Fehler in Zeile 2: Die Zeile ist unvollständig (8 von 9 Feldern), sie wurde nicht "
+                            "importiert"),
+          QString::fromUtf8("Fehler in Zeile 5: Die Zeile ist unvollständig (8 von 9 Feldern), sie wurde nicht "
+                            "importiert")},
+         "select P.ProbenNr, P.FoerderRate, P.FoerderDauer, A.Messwert from AQX_Proben P, AQX_Analysen A where "
+         "A.DatumID=P.DatumID",
+         {{"P-1", "NULL", "120m", "1"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = writeFile(QString::fromUtf8(c.name), c.lines);
+        const RunOutcome out = run(file, 0, 1, QString::fromUtf8(c.closing));
+        EXPECT_EQ(out.messages, c.messages);
+        EXPECT_EQ(db->query(QString::fromUtf8(c.query)), c.rows);
+    }
+}
+
+// A run whose list holds only hints still tells how many levels it wrote:
+// the count is the list's last line. A second run names the lines it left
+// out, one line or many.
+TEST_P(LabduesImportDialog, WaterLevelsWithHintsOnlyTellTheCount)
+{
+    const QString file = writeFile(QStringLiteral("ST_hints.txt"), {QStringLiteral("53|3|4|GW-102|20240102|330|28|1.25|99|0"),
+                                                                    QStringLiteral("53|3|4|GW-102|20240103|330|28|1.5||0"),
+                                                                    QStringLiteral("53|3|4|GW-103|20240103|330|28|2||0")});
+    const QString hint = QStringLiteral("Hinweis: Für den Bemerkungsschlüssel \"99\" wurde keine Bemerkung in Aquenta "
+                                        "gefunden; die Wasserstände wurden ohne Bemerkung importiert");
+    const RunOutcome first = run(file, 0, 1, QString());
+    EXPECT_EQ(first.messages, (QStringList{hint, QStringLiteral("Es wurden 3 Wasserstände importiert")}));
+    EXPECT_EQ(count(QStringLiteral("AQX_WStand")), 3);
+
+    const RunOutcome second = run(file, 0, 1, QString());
+    EXPECT_EQ(second.messages,
+              (QStringList{hint,
+                           QStringLiteral("Hinweis: 3 Wasserstände waren bereits vorhanden und wurden nicht noch einmal "
+                                          "importiert (Zeilen 1-3)"),
+                           QStringLiteral("Es wurden 0 Wasserstände importiert")}));
+
+    // One level left out, beside one new: the singular and its line.
+    const QString more = writeFile(QStringLiteral("ST_more.txt"), {QStringLiteral("53|3|4|GW-102|20240104|330|28|1.75||0"),
+                                                                   QStringLiteral("53|3|4|GW-103|20240103|330|28|2||0")});
+    const RunOutcome third = run(more, 0, 1, QString());
+    EXPECT_EQ(third.messages,
+              (QStringList{QStringLiteral("Hinweis: 1 Wasserstand war bereits vorhanden und wurde nicht noch einmal "
+                                          "importiert (Zeile 2)"),
+                           QStringLiteral("Es wurden 1 Wasserstände importiert")}));
+    EXPECT_EQ(count(QStringLiteral("AQX_WStand")), 4);
 }
 
 // A file whose lines all import shows the count, not a list; the touched
@@ -218,7 +302,7 @@ TEST_P(LabduesImportDialog, WellKeyKinds)
         if (c.well) {
             EXPECT_EQ(db->scalar(QStringLiteral("select MesstellenID from AQX_WStand")), QString::number(c.well));
         } else {
-            EXPECT_EQ(out.messages, QStringList{c.message});
+            EXPECT_EQ(out.messages, (QStringList{c.message, QStringLiteral("Es wurden 0 Wasserstände importiert")}));
             EXPECT_EQ(count(QStringLiteral("AQX_WStand")), 0);
         }
     }
@@ -349,8 +433,15 @@ TEST_P(LabduesImportDialog, GroundwaterAnalysesByKeys)
     const RunOutcome second = run(file, 0, 1, QStringLiteral("Es wurden 0 Proben und 0 Analysen importiert"));
     EXPECT_EQ(second.result.ExistingAnalyses, 6);
     EXPECT_EQ(second.result.ExistingLevels, 1);
-    EXPECT_TRUE(second.messages.contains(
-        QStringLiteral("Hinweis: 6 Analysen waren bereits vorhanden und wurden nicht noch einmal importiert")));
+    // What was left out is named by its lines: the analyses and the level
+    // the sample record carries.
+    EXPECT_TRUE(second.messages.contains(QStringLiteral(
+        "Hinweis: 6 Analysen waren bereits vorhanden und wurden nicht noch einmal importiert (Zeilen 16-18, 20-21, "
+        "31)")))
+        << second.messages.join(u'\n').toStdString();
+    EXPECT_TRUE(second.messages.contains(QStringLiteral(
+        "Hinweis: 1 Wasserstand war bereits vorhanden und wurde nicht noch einmal importiert (Zeile 7)")))
+        << second.messages.join(u'\n').toStdString();
     expectFixtureGolden(QStringLiteral("GW_keynr.rows.txt"), analysisRows());
     EXPECT_EQ(imports().size(), 2);
 }

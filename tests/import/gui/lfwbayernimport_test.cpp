@@ -65,7 +65,7 @@ TEST_P(LfwBayernImportDialog, RunShowsTheMessagesAndNoSummary)
     EXPECT_EQ(dlg.LastResult().State, TLfwBayernImportResult::Done);
     ASSERT_EQ(ui.messageLists().size(), 1u);
     EXPECT_EQ(ui.messageLists().front().caption, "Import-Meldungen");
-    EXPECT_EQ(ui.messageLists().front().lines.size(), 3);
+    EXPECT_EQ(ui.messageLists().front().lines.size(), 4);
     EXPECT_EQ(ui.pending(), 0);
     EXPECT_EQ(dlg.ProgressBar->value(), 0);
     EXPECT_TRUE(dlg.lblMsg->text().isEmpty());
@@ -99,6 +99,38 @@ TEST_P(LfwBayernImportDialog, StartWithMissingOrInvalidInputWritesNothing)
         dlg.edRelationFile->SetFileName(c.relations);
         dlg.btnStart->click();
         EXPECT_EQ(ui.pending(), 0);
+        EXPECT_TRUE(ui.messageLists().empty());
+    }
+    EXPECT_EQ(count(QStringLiteral("AQX_Imports")), 0);
+    EXPECT_EQ(count(QStringLiteral("AQX_MeasDate")), 0);
+}
+
+// A damaged relation workbook (a sheet part missing, rows nested in rows)
+// stops the run with the reader's error before anything is written: no
+// import record, no well reported as not found.
+TEST_P(LfwBayernImportDialog, DamagedWorkbookStopsBeforeTheImportRecord)
+{
+    const struct {
+        const char* file;
+        const char* part;
+    } cases[] = {
+        {"wb_sheet_part_missing.xlsx", "der Teil xl/worksheets/sheet1.xml des Blatts \"GWMS\" fehlt"},
+        {"wb_rows_nested_200000.xlsx", "xl/worksheets/sheet1.xml: Zeile in einer Zeile"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString damaged = QStringLiteral(ORVILEX_TEST_DATA "/workbook/malformed/") + QString::fromLatin1(c.file);
+        ScriptedInteraction ui;
+        ui.expectMessage(QStringLiteral("Die Excel-Datei \"") + damaged + QStringLiteral("\" ist beschädigt"), mrOk,
+                         mtError, ScriptedInteraction::Match::Substring);
+        TFrm_BayernImport dlg;
+        dlg.edImportFile->SetFileName(fixture(QStringLiteral("sample.mng")));
+        dlg.edRelationFile->SetFileName(damaged);
+        dlg.btnStart->click();
+        EXPECT_EQ(ui.pending(), 0);
+        ASSERT_EQ(ui.prompts().size(), 1u);
+        EXPECT_TRUE(ui.prompts().front().text.contains(QString::fromUtf8(c.part)))
+            << ui.prompts().front().text.toStdString();
         EXPECT_TRUE(ui.messageLists().empty());
     }
     EXPECT_EQ(count(QStringLiteral("AQX_Imports")), 0);

@@ -142,6 +142,12 @@ TEST_P(LufaImportDialog, WaterFileWithWorkbookThenAgainUpdating)
     ASSERT_TRUE(first.listShown);
     expectFixtureGolden(QStringLiteral("water.messages.txt"),
                         first.messages.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    // Every line of the list names a file line by one count, its index with
+    // the header being 0: the cut group and the unreadable value of the same
+    // line (the seventh of the file) both name it 6.
+    EXPECT_TRUE(first.messages.contains(QStringLiteral("Error in line 6: 'abc' ist kein gültiger Gleitkommawert")));
+    EXPECT_TRUE(first.messages.contains(QStringLiteral(
+        "Fehler: Zeile 6: Die Wertegruppe ab Feld 28 ist unvollständig (\"Chlorid;31\"), sie wurde nicht importiert")));
     const QString afterFirst = rows();
     expectFixtureGolden(QStringLiteral("water.rows.txt"), afterFirst);
     EXPECT_EQ(imports(), QStringList{QStringLiteral("1|2024-05-06 07:08:09|LUFA-Import|") + file
@@ -292,7 +298,7 @@ TEST_P(LufaImportDialog, UnreadableFileOrARunningImportWriteNothing)
 TEST_P(LufaImportDialog, DatabaseErrorStopsTheRunAndSaysWhere)
 {
     // Without the analyses table every value fails, and the lookup of the
-    // values an existing event holds (line 3) raises: the run stops there.
+    // values an existing event holds (index 2) raises: the run stops there.
     db->exec(QStringLiteral("ALTER TABLE AQX_Analysen RENAME TO AQX_Analysen_weg"));
     const RunOutcome out = run(fixture(QStringLiteral("identity.txt")), QString(), 0);
     EXPECT_TRUE(out.result.Aborted);
@@ -300,12 +306,12 @@ TEST_P(LufaImportDialog, DatabaseErrorStopsTheRunAndSaysWhere)
     EXPECT_EQ(out.result.Analyses, 0);
     ASSERT_EQ(out.messages.size(), 4);
     // Each refusal carries the database's reason.
-    EXPECT_TRUE(out.messages[0].startsWith("Fehler: Zeile 2: Der Wert von NO3 konnte nicht geschrieben werden ("))
+    EXPECT_TRUE(out.messages[0].startsWith("Fehler: Zeile 1: Der Wert von NO3 konnte nicht geschrieben werden ("))
         << qPrintable(out.messages[0]);
     EXPECT_TRUE(out.messages[0].contains("AQX_Analysen", Qt::CaseInsensitive)) << qPrintable(out.messages[0]);
-    EXPECT_TRUE(out.messages[2].startsWith("Fehler: Zeile 2: Der Wert von LF konnte nicht geschrieben werden ("))
+    EXPECT_TRUE(out.messages[2].startsWith("Fehler: Zeile 1: Der Wert von LF konnte nicht geschrieben werden ("))
         << qPrintable(out.messages[2]);
-    EXPECT_TRUE(out.messages[3].startsWith("Fehler: Zeile 3: ")) << qPrintable(out.messages[3]);
+    EXPECT_TRUE(out.messages[3].startsWith("Fehler: Zeile 2: ")) << qPrintable(out.messages[3]);
     EXPECT_TRUE(out.messages[3].endsWith(". Der Import wurde abgebrochen, die folgenden Zeilen wurden nicht importiert"))
         << qPrintable(out.messages[3]);
     // What was written before the stop is complete: the new event's well
@@ -364,12 +370,12 @@ TEST_P(LufaImportDialog, RefusedWritesAreReportedWithTheirLine)
     EXPECT_EQ(out.result.Analyses, 1);
     // Line, well, date and the database's reason.
     ASSERT_EQ(out.messages.size(), 2);
-    const QRegularExpression event(QStringLiteral("^Fehler: Zeile 2: Der Messtermin 02\\.04\\.2024 10:00:00 der Messstelle "
+    const QRegularExpression event(QStringLiteral("^Fehler: Zeile 1: Der Messtermin 02\\.04\\.2024 10:00:00 der Messstelle "
                                                   "\"Kuhlenberg Anstrom\" konnte nicht angelegt werden \\(.*refused.*\\), "
                                                   "die Zeile wurde nicht importiert$"));
     EXPECT_TRUE(event.match(out.messages[0]).hasMatch()) << qPrintable(out.messages[0]);
     const QRegularExpression value(
-        QStringLiteral("^Fehler: Zeile 3: Der Wert von Cl konnte nicht geschrieben werden \\(.*refused.*\\)$"));
+        QStringLiteral("^Fehler: Zeile 2: Der Wert von Cl konnte nicht geschrieben werden \\(.*refused.*\\)$"));
     EXPECT_TRUE(value.match(out.messages[1]).hasMatch()) << qPrintable(out.messages[1]);
 }
 
@@ -395,7 +401,7 @@ TEST_P(LufaImportDialog, ValuesTheDatabaseDidNotKeepStopTheRunWhereTheyBegin)
     EXPECT_TRUE(out.result.Aborted);
     ASSERT_FALSE(out.messages.isEmpty());
     // Not a word of success: the list names the line after which nothing was kept.
-    const QRegularExpression lost(QStringLiteral("^Fehler: Zeile 1: Die Werte nach dieser Zeile konnten nicht "
+    const QRegularExpression lost(QStringLiteral("^Fehler: Zeile 0: Die Werte nach dieser Zeile konnten nicht "
                                                  "gespeichert werden \\(.*\\)\\. Der Import wurde abgebrochen, die "
                                                  "folgenden Zeilen wurden nicht importiert$"));
     EXPECT_TRUE(lost.match(out.messages.last()).hasMatch()) << qPrintable(out.messages.join('\n'));

@@ -144,7 +144,8 @@ TEST_P(OctowareImportDialog, LastSamplingDatesOnlyMoveForward)
     // well 2 comes after its newer one.
     db->exec(QStringLiteral("update AQX_MSStamm set LetzteBeprobung='2025-01-01 00:00:00' where ID=1"));
     const QString file = FExeDir.filePath(QStringLiteral("dates.txt"));
-    ansitext::writeLines(file, {QStringLiteral("OCT>OW-2\\16.03.2024 08:00"), QStringLiteral("PPA>NO3\\\\\\5"),
+    ansitext::writeLines(file, {QStringLiteral("OCT>OW-2\\16.03.2024 08:00"),
+                                QStringLiteral("PPA>NO3\\\\\\5\\x\\x\\x\\"),
                                 QStringLiteral("OCT>OW-2\\01.03.2024"), QStringLiteral("OCT>OW-1\\01.03.2024")});
     const RunOutcome out = run(file);
     EXPECT_FALSE(out.listShown) << qPrintable(out.messages.join(QLatin1Char('\n')));
@@ -190,9 +191,9 @@ TEST_P(OctowareImportDialog, RefusedWritesAreReported)
 {
     const QString file = FExeDir.filePath(QStringLiteral("refused.txt"));
     ansitext::writeLines(file, {QStringLiteral("OCT>OW-2\\02.01.2024\\x\\\\x\\x\\A-1\\Meier"),
-                                QStringLiteral("PPA>NO3\\\\\\5"), QStringLiteral("PPA>Cl\\\\\\7"),
+                                QStringLiteral("PPA>NO3\\\\\\5\\x\\x\\x\\"), QStringLiteral("PPA>Cl\\\\\\7\\x\\x\\x\\"),
                                 QStringLiteral("OCT>OW-1\\03.01.2024\\x\\\\x\\x\\B-1\\Meier"),
-                                QStringLiteral("PPA>NO3\\\\\\5")});
+                                QStringLiteral("PPA>NO3\\\\\\5\\x\\x\\x\\")});
     refuse(QStringLiteral("octo_refuse_value"), QStringLiteral("AQX_Analysen"), QStringLiteral("INSERT"),
            QStringLiteral("new.ParameterID = 2"));
     refuse(QStringLiteral("octo_refuse_header"), QStringLiteral("AQX_Proben"), QStringLiteral("UPDATE"),
@@ -232,9 +233,9 @@ TEST_P(OctowareImportDialog, RefusedEventsAndSamplesAreReportedAndTheRunGoesOn)
     };
     const QString file = FExeDir.filePath(QStringLiteral("refused.txt"));
     ansitext::writeLines(file, {QStringLiteral("OCT>OW-2\\02.01.2024\\x\\\\x\\x\\A-1\\Meier"),
-                                QStringLiteral("PPA>NO3\\\\\\5"),
+                                QStringLiteral("PPA>NO3\\\\\\5\\x\\x\\x\\"),
                                 QStringLiteral("OCT>OW-1\\03.01.2024\\x\\\\x\\x\\B-1\\Meier"),
-                                QStringLiteral("PPA>NO3\\\\\\6")});
+                                QStringLiteral("PPA>NO3\\\\\\6\\x\\x\\x\\")});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table);
         if (&c != cases) { // a fresh project for each case
@@ -253,6 +254,63 @@ TEST_P(OctowareImportDialog, RefusedEventsAndSamplesAreReportedAndTheRunGoesOn)
             << qPrintable(out.messages[0]);
         EXPECT_TRUE(out.messages[1].startsWith(QString::fromUtf8(c.line3)) && out.messages[1].contains("refused"))
             << qPrintable(out.messages[1]);
+    }
+}
+
+// A line cut short changes no value without a word: a value line that ends
+// before its method field (its value may have lost digits) and a header
+// whose year has lost digits are named and not imported; the rest of the
+// file is.
+TEST_P(OctowareImportDialog, CutLinesAreNamedAndNotImported)
+{
+    const struct {
+        const char* name;
+        QStringList lines;
+        int samples;
+        const char* analyses; // well|date|parameter|value, ";"-joined
+        QStringList messages;
+    } cases[] = {
+        {"value cut inside its value",
+         {QStringLiteral("OCT>OW-2\\16.03.2024"), QStringLiteral("PPA>NO3\\\\\\1"),
+          QStringLiteral("PPA>Cl\\\\\\8\\x\\x\\x\\")},
+         1, "2|2024-03-16 00:00:00|2|8",
+         {QString::fromUtf8("Fehler: Zeile 2: Die Wertzeile \"PPA>NO3\\\\\\1\" ist unvollständig (4 von 8 "
+                            "Feldern), der Wert wurde nicht importiert")}},
+        {"value cut before its method field",
+         {QStringLiteral("OCT>OW-2\\16.03.2024"), QStringLiteral("PPA>NO3\\\\\\12,5\\x\\x"),
+          QStringLiteral("PPA>Cl\\\\\\8\\x\\x\\x\\")},
+         1, "2|2024-03-16 00:00:00|2|8",
+         {QString::fromUtf8("Fehler: Zeile 2: Die Wertzeile \"PPA>NO3\\\\\\12,5\\x\\x\" ist unvollständig (6 von 8 "
+                            "Feldern), der Wert wurde nicht importiert")}},
+        {"header cut inside its year",
+         {QStringLiteral("OCT>OW-2\\16.03.2"), QStringLiteral("PPA>NO3\\\\\\12,5\\x\\x\\x\\"),
+          QStringLiteral("OCT>OW-1\\17.03.2024"), QStringLiteral("PPA>NO3\\\\\\7\\x\\x\\x\\")},
+         1, "1|2024-03-17 00:00:00|1|7", {QStringLiteral("Fehler: Falsches Datum (16.03.2)")}},
+        {"header cut before its year",
+         {QStringLiteral("OCT>OW-2\\16.03"), QStringLiteral("PPA>NO3\\\\\\12,5\\x\\x\\x\\"),
+          QStringLiteral("OCT>OW-1\\17.03.2024"), QStringLiteral("PPA>NO3\\\\\\7\\x\\x\\x\\")},
+         1, "1|2024-03-17 00:00:00|1|7", {QStringLiteral("Fehler: Falsches Datum (16.03)")}},
+        {"two-digit year",
+         {QStringLiteral("OCT>OW-2\\16.03.24 10:30"), QStringLiteral("PPA>NO3\\\\\\12,5\\x\\x\\x\\")}, 0, "",
+         {QStringLiteral("Fehler: Falsches Datum (16.03.24 10:30)")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->exec(QStringLiteral("delete from AQX_Analysen"));
+        db->exec(QStringLiteral("delete from AQX_Proben"));
+        db->exec(QStringLiteral("delete from AQX_MeasDate where ID > 1"));
+        const QString file = FExeDir.filePath(QStringLiteral("cut.txt"));
+        ansitext::writeLines(file, c.lines);
+        const RunOutcome out = run(file);
+        EXPECT_FALSE(out.result.Aborted);
+        EXPECT_EQ(out.result.Samples, c.samples);
+        EXPECT_EQ(out.messages, c.messages);
+        QStringList analyses;
+        for (const QStringList& r : db->query(QStringLiteral("select M.MesstellenID, M.MessDatum, A.ParameterID, "
+                                                              "A.Messwert from AQX_Analysen A, AQX_MeasDate M where "
+                                                              "M.ID = A.DatumID order by M.MessDatum, A.ParameterID")))
+            analyses << r.join(QLatin1Char('|'));
+        EXPECT_EQ(analyses.join(QLatin1Char(';')), QString::fromUtf8(c.analyses));
     }
 }
 

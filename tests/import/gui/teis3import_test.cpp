@@ -257,6 +257,42 @@ TEST_P(Teis3ImportDialog, SamplesFoundByTheirNumberAndTheMedium)
     }
 }
 
+// The sample's header elements are read by their names: a stray text
+// between them, an element the import does not read (empty, or holding
+// elements of its own) or a text that reads like an element name shifts
+// none of the elements after it.
+TEST_P(Teis3ImportDialog, StrayTextsAndUnreadElementsShiftNoHeaderElement)
+{
+    const QString well = QStringLiteral("<PROBENAHMESTELLE>T-1</PROBENAHMESTELLE>");
+    const QString lab = QStringLiteral("<UNTERSUCHUNGSSTELLE>L1</UNTERSUCHUNGSSTELLE>");
+    const QString date = QStringLiteral("<ENTNAHMEDATUM>2024-02-01 10:15:00</ENTNAHMEDATUM>");
+    const QString number = QStringLiteral("<PROBENUMMER>P-7</PROBENUMMER>");
+    const QString keyword = QStringLiteral("<STICHWORT>Pumpprobe</STICHWORT>");
+    const QString headers[] = {
+        well + lab + date + QStringLiteral("###") + number + keyword,
+        QStringLiteral("###") + well + QStringLiteral("#") + lab + date + number + keyword,
+        well + QStringLiteral("<ORT><NAME>Feld</NAME>am Bach</ORT>") + lab + date + number
+            + QStringLiteral("<BEMERKUNG></BEMERKUNG>#") + keyword,
+        well + lab + date + QStringLiteral("PROBENUMMER") + number + QStringLiteral("STICHWORT") + keyword,
+    };
+    for (const QString& header : headers) {
+        SCOPED_TRACE(header.toStdString());
+        for (const char* table : {"AQX_Analysen", "AQX_Proben", "AQX_MeasDate", "AQX_Imports"})
+            db->exec(QStringLiteral("delete from ") + QLatin1String(table));
+        const QString file = writeFile(QStringLiteral("stray.xml"),
+                                       QStringLiteral("<TEIS version=\"3.0\"><PROBE>") + header
+                                           + QStringLiteral("</PROBE><UNTERSUCHUNGSERGEBNIS><PARAMETER>1020</PARAMETER>"
+                                                            "<MESSWERTTEXT>5</MESSWERTTEXT></UNTERSUCHUNGSERGEBNIS>"
+                                                            "</TEIS>"));
+        const RunOutcome out = run(file, {QStringLiteral("Fertig...Es wurden 1 Analysenwerte importiert")});
+        EXPECT_FALSE(out.listShown) << qPrintable(out.messages.join(QLatin1Char('\n')));
+        EXPECT_EQ(db->query(QStringLiteral("select M.MesstellenID, M.MessDatum, P.ProbenNr, P.SampleDescription, "
+                                           "P.Labor, A.Messwert from AQX_MeasDate M, AQX_Proben P, AQX_Analysen A "
+                                           "where P.DatumID=M.ID and A.DatumID=M.ID")),
+                  (QList<QStringList>{{"1", "2024-02-01 10:15:00", "P-7", "Pumpprobe", "Labor Nord", "5"}}));
+    }
+}
+
 TEST_P(Teis3ImportDialog, RefusedWritesLeaveTheirLine)
 {
     // One value of well 1 ("GWM 1").

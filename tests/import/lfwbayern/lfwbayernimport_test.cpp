@@ -91,29 +91,43 @@ TEST(LfwBayernReader, MalformedLinesAreNamed)
                            QString::fromUtf8("Zeile 19: Der Wert gehört zu keiner Probe, er wurde nicht importiert")}));
 }
 
+// The sampling time is written minutes first; a time that is none leaves
+// midnight and says so. A date whose year lost digits is no date.
 TEST(LfwBayernReader, SamplingTimeAndKinds)
 {
     const struct {
         const char* date;
         const char* time;
         const char* expected; // empty: no date
+        bool timeUnreadable;
     } dates[] = {
-        {"02.03.2024", "30:14", "02.03.2024 14:30:00"},
-        {"02.03.2024", "05:14", "02.03.2024 14:05:00"},
-        {"02.03.2024", "", "02.03.2024 00:00:00"},
-        {"02.03.2024", "x:14", "02.03.2024 00:00:00"},
-        {"02.03.2024", "30:", "02.03.2024 00:00:00"},
-        {"31.02.2024", "30:14", ""},
-        {"", "30:14", ""},
-        {"14:30", "", ""},
+        {"02.03.2024", "30:14", "02.03.2024 14:30:00", false},
+        {"02.03.2024", "05:14", "02.03.2024 14:05:00", false},
+        {"02.03.2024", "", "02.03.2024 00:00:00", false},
+        {"02.03.2024", "x:14", "02.03.2024 00:00:00", true},
+        {"02.03.2024", "30:", "02.03.2024 00:00:00", true},
+        {"02.03.2024", "30", "02.03.2024 00:00:00", true},
+        {"02.03.2024", "00:24", "03.03.2024 00:00:00", false}, // the end of the day
+        {"02.03.2024", "30:24", "02.03.2024 00:00:00", true},
+        {"02.03.2024", "60:14", "02.03.2024 00:00:00", true},
+        {"02.03.2024", "-5:14", "02.03.2024 00:00:00", true},
+        {"31.02.2024", "30:14", "", false},
+        {"", "30:14", "", false},
+        {"14:30", "", "", false},
+        {"02.03.202", "30:14", "", false},
+        {"02.03.24", "30:14", "", false},
+        {"02.03", "30:14", "", false},
     };
     for (const auto& d : dates) {
         SCOPED_TRACE(std::string(d.date) + " " + d.time);
-        const TDateTime v = TLfwBayernReader::ParseDate(QString::fromUtf8(d.date), QString::fromUtf8(d.time));
+        bool timeUnreadable = !d.timeUnreadable;
+        const TDateTime v =
+            TLfwBayernReader::ParseDate(QString::fromUtf8(d.date), QString::fromUtf8(d.time), &timeUnreadable);
         if (*d.expected == 0)
             EXPECT_EQ(v, 0);
         else
             EXPECT_EQ(FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss"), v), d.expected);
+        EXPECT_EQ(timeUnreadable, d.timeUnreadable);
     }
     EXPECT_EQ(TLfwBayernReader::SampleKind(QStringLiteral("OW")), QString::fromUtf8("Oberflächenwasser"));
     EXPECT_EQ(TLfwBayernReader::SampleKind(QStringLiteral("SW")), "Sickerwasserprobe");
@@ -136,10 +150,21 @@ class LfwBayernImportDb : public labimporttest::LabImportTest {
 protected:
     QString dataDir() const override { return QStringLiteral(ORVILEX_TEST_DATA "/lfwbayern"); }
 
-    TLfwBayernImportResult run(const QString& file, QStringList& messages)
+    // A file of the given bytes in the test's folder.
+    QString writeFile(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = FExeDir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+
+    TLfwBayernImportResult run(const QString& file, QStringList& messages,
+                               const labimporttest::Sheets& sheets = WorkbookRows)
     {
         const QString workbook = FExeDir.filePath(QStringLiteral("lfw_relations.xlsx"));
-        labimporttest::writeWorkbook(workbook, WorkbookRows);
+        labimporttest::writeWorkbook(workbook, sheets);
         TImportMessages msg;
         NullProgress progress;
         const TLfwBayernImportResult r =
@@ -159,17 +184,19 @@ TEST_P(LfwBayernImportDb, SampleFileThenAgainWritesNothingNew)
     EXPECT_FALSE(first.Aborted);
     EXPECT_EQ(first.Samples, 2);
     EXPECT_EQ(messages,
-              (QStringList{QStringLiteral("Fehler: Falscher Messwert (abc)"),
+              (QStringList{QStringLiteral("Hinweis: Zeile 25: Die Uhrzeit in \"5:x\" ist nicht lesbar, die Probenahme "
+                                          "wird um 00:00 Uhr gespeichert"),
+                           QStringLiteral("Fehler: Falscher Messwert (abc)"),
                            QString::fromUtf8("Fehler: Für die Messstelle mit der LfW-Objektkennzahl \"LFW9\" "
                                              "(Unbekannt) wurde in der Zuordnungsdatei keine Bezeichnung aus Aquenta "
                                              "gefunden"),
                            QStringLiteral("Fehler: Falsches Datum (31.02.2024)")}));
     EXPECT_EQ(db->query(QStringLiteral("select ID, MesstellenID, MessDatum, Logger, Marker, Import_ID, Depth from "
-                                       "AQX_MeasDate order by ID")),
+                                   "AQX_MeasDate order by ID")),
               (QList<QStringList>{{"1", "1", "2024-03-02 14:30:00", "0", "+", "1", "0"},
                                   {"2", "2", "2024-03-03 00:00:00", "0", "+", "1", "0"}}));
     EXPECT_EQ(db->query(QStringLiteral("select DatumID, Labor, ProbenArt, ProbenNr, LevelBefore, LevelAfter, "
-                                       "FoerderRate, Wetter from AQX_Proben order by DatumID")),
+                                   "FoerderRate, Wetter from AQX_Proben order by DatumID")),
               (QList<QStringList>{
                   {"1", QString::fromUtf8("Labor Süd"), "Grundwasserprobe", "A-1", "12.4", "13.9", "3,5 l", "NULL"},
                   {"2", QString::fromUtf8("Labor Süd"), "XY", "NULL", "NULL", "1.5", "NULL", "NULL"}}));
@@ -196,11 +223,7 @@ TEST_P(LfwBayernImportDb, SampleFileThenAgainWritesNothingNew)
 
 TEST_P(LfwBayernImportDb, FileWithoutHeaderWritesNothing)
 {
-    const QString file = FExeDir.filePath(QStringLiteral("bad.mng"));
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("P\tA-1\tGW\t02.03.2024\t\t\tLFW1\tIsarauen\r\n");
-    f.close();
+    const QString file = writeFile(QStringLiteral("bad.mng"), "P\tA-1\tGW\t02.03.2024\t\t\tLFW1\tIsarauen\r\n");
     QStringList messages;
     EXPECT_EQ(run(file, messages).State, TLfwBayernImportResult::InvalidFile);
     EXPECT_EQ(count(QStringLiteral("AQX_Imports")), 0);
@@ -209,18 +232,15 @@ TEST_P(LfwBayernImportDb, FileWithoutHeaderWritesNothing)
 
 TEST_P(LfwBayernImportDb, RefusedSampleStatementStopsTheRunAndUnreadableLevelIsNotWritten)
 {
-    const QString file = FExeDir.filePath(QStringLiteral("refused.mng"));
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("/DATENAUSTAUSCH\r\n<DATEI:DATEN:ASC:1>\r\n"
-            "P\tA-1\tGW\t02.03.2024\t\t\tLFW1\tIsarauen\r\n"
-            "W\t0807\t\t\tabc\r\n"
-            "W\t0260\t\t\t5\r\n"
-            "P\tA-2\tGW\t03.03.2024\t\t\tLFW1\tIsarauen\r\n"
-            "W\t0260\t\t\t6\r\n"
-            "P\tA-3\tGW\t04.03.2024\t\t\tLFW2\tMoosach\r\n"
-            "W\t0260\t\t\t7\r\n");
-    f.close();
+    const QString file = writeFile(QStringLiteral("refused.mng"),
+                                   "/DATENAUSTAUSCH\r\n<DATEI:DATEN:ASC:1>\r\n"
+                                   "P\tA-1\tGW\t02.03.2024\t\t\tLFW1\tIsarauen\r\n"
+                                   "W\t0807\t\t\tabc\r\n"
+                                   "W\t0260\t\t\t5\r\n"
+                                   "P\tA-2\tGW\t03.03.2024\t\t\tLFW1\tIsarauen\r\n"
+                                   "W\t0260\t\t\t6\r\n"
+                                   "P\tA-3\tGW\t04.03.2024\t\t\tLFW2\tMoosach\r\n"
+                                   "W\t0260\t\t\t7\r\n");
     refuse(QStringLiteral("lfw_refuse_sample"), QStringLiteral("AQX_Proben"), QStringLiteral("UPDATE"),
            QStringLiteral("new.ProbenNr = 'A-2'"));
     QStringList messages;
@@ -261,16 +281,13 @@ TEST_P(LfwBayernImportDb, RefusedWritesAreReportedAndTheRunGoesOn)
         {"AQX_Analysen", 2, 0, "Fehler: Zeile 15: Der Wert von NO3 konnte nicht geschrieben werden (",
          "Fehler: Zeile 17: Der Wert von NO3 konnte nicht geschrieben werden ("},
     };
-    const QString file = FExeDir.filePath(QStringLiteral("refused.mng"));
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("/DATENAUSTAUSCH\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\nLABOR: Labor Nord :x\r\n"
-            "<DATEI:DATEN:ASC:1>\r\n"
-            "P\tA-1\tGW\t02.03.2024\t\t\tLFW1\tIsarauen\r\n"
-            "W\t0250\t\t\t5\r\n"
-            "P\tA-2\tGW\t03.03.2024\t\t\tLFW1\tIsarauen\r\n"
-            "W\t0250\t\t\t6\r\n");
-    f.close();
+    const QString file = writeFile(QStringLiteral("refused.mng"),
+                                   "/DATENAUSTAUSCH\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\nLABOR: Labor Nord :x\r\n"
+                                   "<DATEI:DATEN:ASC:1>\r\n"
+                                   "P\tA-1\tGW\t02.03.2024\t\t\tLFW1\tIsarauen\r\n"
+                                   "W\t0250\t\t\t5\r\n"
+                                   "P\tA-2\tGW\t03.03.2024\t\t\tLFW1\tIsarauen\r\n"
+                                   "W\t0250\t\t\t6\r\n");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table);
         if (&c != cases) { // a fresh project for each case
@@ -291,6 +308,50 @@ TEST_P(LfwBayernImportDb, RefusedWritesAreReportedAndTheRunGoesOn)
         EXPECT_TRUE(messages[1].startsWith(QString::fromUtf8(c.second)) && messages[1].contains("refused"))
             << qPrintable(messages[1]);
     }
+}
+
+// Values that a parameter row maps to a sample field go into the field by
+// its column's kind: a depth, a level or a catalog ID as a number read by
+// the import number rules, a text quoted. A text that is no number leaves
+// the field empty and a line naming it.
+TEST_P(LfwBayernImportDb, SampleFieldsByCaptionTakeNumbersAsNumbers)
+{
+    labimporttest::Sheets sheets = WorkbookRows;
+    sheets[1].second.push_back({"P", "0830", "Entnahmebereich"});
+    sheets[1].second.push_back({"P", "0831", "Probennehmer"});
+    sheets[1].second.push_back({"P", "0832", "Ruhe-Wasserstand"});
+    sheets[1].second.push_back({"P", "0833", "Probenmaterial"});
+    const QString file = writeFile(QStringLiteral("fields.mng"),
+                                   "/DATENAUSTAUSCH\r\n<DATEI:DATEN:ASC:1>\r\n"
+                                   "P\tA-1\tGW\t02.03.2024\t\t\tLFW1\tIsarauen\r\n"
+                                   "W\t0830\t\tX\t7,25\r\n"
+                                   "W\t0831\t\t\tK. Maier, 2,5 h\r\n"
+                                   "W\t0832\t\t\t12.5\r\n"
+                                   "W\t0833\t\t\t3\r\n"
+                                   "P\tA-2\tGW\t03.03.2024\t\t\tLFW1\tIsarauen\r\n"
+                                   "W\t0830\t\t\t1.234,5\r\n"
+                                   "W\t0833\t\t\t 4,0 \r\n"
+                                   "P\tA-3\tGW\t04.03.2024\t\t\tLFW1\tIsarauen\r\n"
+                                   "W\t0830\t\t\t7,2 m\r\n"
+                                   "W\t0832\t\t\tabc\r\n"
+                                   "W\t0833\t\t\t2,5\r\n");
+    QStringList messages;
+    const TLfwBayernImportResult r = run(file, messages, sheets);
+    ASSERT_EQ(r.State, TLfwBayernImportResult::Done);
+    EXPECT_EQ(r.Samples, 3);
+    EXPECT_EQ(db->query(QStringLiteral("select ProbenNr, EntnahmeTiefe, ProbenNehmer, LevelBefore, Material_ID from "
+                                   "AQX_Proben order by DatumID")),
+              (QList<QStringList>{{"A-1", "7.25", "K. Maier, 2,5 h", "12.5", "3"},
+                                  {"A-2", "1234.5", "NULL", "NULL", "4"},
+                                  {"A-3", "NULL", "NULL", "NULL", "NULL"}}));
+    EXPECT_EQ(messages.mid(1),
+              (QStringList{
+                  QString::fromUtf8("Fehler: Zeile 12: Falscher Zahlenwert (7,2 m) für das Probenfeld \"Entnahmetiefe\", "
+                                    "das Feld wurde nicht geschrieben"),
+                  QString::fromUtf8("Fehler: Zeile 13: Falscher Zahlenwert (abc) für das Probenfeld \"LevelBefore\", "
+                                    "das Feld wurde nicht geschrieben"),
+                  QString::fromUtf8("Fehler: Zeile 14: Falscher Zahlenwert (2,5) für das Probenfeld \"Material_ID\", "
+                                    "das Feld wurde nicht geschrieben")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, LfwBayernImportDb, ::testing::Values(DbKind::SQLite, DbKind::Postgres),

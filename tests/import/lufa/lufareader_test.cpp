@@ -24,10 +24,10 @@ TEST(LufaReaderTest, ValueGroupsNeedAllFourFields)
     } cases[] = {
         {"1;12.03.2024;A;L;W;M;B", 0, "", ""},                    // no group field at all
         {"1;12.03.2024;A;L;W;M;B;NO3;3;mg/l", 0, "",              // ten fields: the group lacks its fourth
-         "Zeile 2: Die Wertegruppe ab Feld 8 ist unvollständig (\"NO3;3;mg/l\"), sie wurde nicht importiert"},
+         "Zeile 1: Die Wertegruppe ab Feld 8 ist unvollständig (\"NO3;3;mg/l\"), sie wurde nicht importiert"},
         {"1;12.03.2024;A;L;W;M;B;NO3;3;mg/l;", 1, "NO3", ""},     // the empty fourth field counts
         {"1;12.03.2024;A;L;W;M;B;NO3;3;mg/l;;Cl;7", 1, "NO3",     // a trailing half group (a cut line)
-         "Zeile 2: Die Wertegruppe ab Feld 12 ist unvollständig (\"Cl;7\"), sie wurde nicht importiert"},
+         "Zeile 1: Die Wertegruppe ab Feld 12 ist unvollständig (\"Cl;7\"), sie wurde nicht importiert"},
         {"1;12.03.2024;A;L;W;M;B;NO3;3;mg/l;;Cl;7;mg/l;", 2, "Cl", ""},
         {"1;12.03.2024;A;L;W;M;B;NO3;3;mg/l;;Cl;7;mg/l;;;;;", 3, "", ""}, // an empty group is a group
         {"1;12.03.2024;A;L;W;M;B;NO3;3;mg/l;; ;", 1, "NO3", ""}, // blanks only: nothing lost
@@ -87,14 +87,13 @@ TEST(LufaReaderTest, DateWellKeyAndProblems)
     for (const auto& c : cases) {
         const TLufaRecord r = TLufaReader::ReadLine(QString::fromUtf8(c.line), 7);
         EXPECT_EQ(r.LineIndex, 7);
-        EXPECT_EQ(r.LineNumber, 8);
         EXPECT_EQ(r.DateValid, c.valid) << c.line;
         EXPECT_EQ(r.WellKey, QString::fromUtf8(c.well)) << c.line;
         if (c.valid) {
             EXPECT_EQ(FormatDateTime("dd.mm.yyyy hh:nn:ss", r.Date), c.date) << c.line;
             EXPECT_TRUE(r.Problem.isEmpty()) << c.line;
         } else {
-            EXPECT_TRUE(r.Problem.startsWith("Zeile 8: ")) << qPrintable(r.Problem);
+            EXPECT_TRUE(r.Problem.startsWith("Zeile 7: ")) << qPrintable(r.Problem);
             EXPECT_TRUE(r.Problem.contains("kein gültiges Datum")) << qPrintable(r.Problem);
         }
     }
@@ -131,15 +130,15 @@ TEST(LufaReaderTest, FixtureFilesInWindows1252)
     // 14 lines: the header, twelve data lines and one empty line, which gives no record.
     EXPECT_EQ(file.Count(), 14);
     ASSERT_EQ(records.size(), 12);
-    EXPECT_EQ(records[0].LineNumber, 2);
+    EXPECT_EQ(records[0].LineIndex, 1);
     EXPECT_EQ(records[0].Groups.size(), 3);
     EXPECT_EQ(records[1].Groups[2].ParamKey, QString::fromUtf8("Leitfähigkeit"));
     EXPECT_EQ(records[1].Groups[2].UnitKey, QString::fromUtf8("µS/cm"));
     EXPECT_EQ(records[5].WellKey, QString::fromUtf8("Brunnen Süd"));
     EXPECT_EQ(records[5].Groups.size(), 5);
     EXPECT_FALSE(records[3].DateValid);
-    EXPECT_EQ(records[3].LineNumber, 5);
-    EXPECT_EQ(records[6].LineNumber, 9); // after the empty line 8
+    EXPECT_EQ(records[3].LineIndex, 4);
+    EXPECT_EQ(records[6].LineIndex, 8); // after the empty line at index 7
     EXPECT_EQ(records[4].Groups.size(), 0);
 
     EXPECT_TRUE(TLufaReader::Read(TImportFile(fixture("header_only.txt"))).isEmpty());

@@ -80,11 +80,11 @@ TEST(OctowareReader, ReadBlocksAndNameUnknownLines)
     const TOctoFile f = TOctowareReader::Read(QStringList{
         QStringLiteral("OCT>OW-1\\15.03.2024 10:30"),
         QStringLiteral("REM>erste"),
-        QStringLiteral("PPA>NO3\\\\\\12,5"),
+        QStringLiteral("PPA>NO3\\\\\\12,5\\x\\x\\x\\M1"),
         QStringLiteral("irgendwas"),
         QString(),
         QStringLiteral("oct>OW-2\\16.03.2024"),
-        QStringLiteral("ppa>Cl\\\\\\8"),
+        QStringLiteral("ppa>Cl\\\\\\8\\x\\x\\x\\"),
         QStringLiteral("RE"),
     });
     ASSERT_EQ(f.Blocks.size(), 2);

@@ -80,16 +80,39 @@ TEST(UISDuesseldorfReader, ValueLines)
 
 // A line cut inside its value field would put the separator in the wrong
 // place ("00000041" read as 4.1): it is refused at every cut position, as is
-// a field whose digits a blank splits.
-TEST(UISDuesseldorfReader, CutValueFieldIsRefused)
+// a field whose digits a blank splits. A line with a character too many or
+// too few moves its value field ("000000300000" read as 0.3): it does not
+// end with the digit at column 52 and is refused too.
+TEST(UISDuesseldorfReader, CutOrShiftedValueLinesAreRefused)
 {
-    const QString whole = lineWith({{1, "U1"}, {10, "14.05.2019"}, {26, "NO3"}, {38, "000000412345"}});
-    ASSERT_EQ(whole.size(), 49);
+    const QString whole = lineWith({{1, "U1"}, {10, "14.05.2019"}, {26, "NO3"}, {38, "000000412345"}, {52, "1"}});
+    ASSERT_EQ(whole.size(), 52);
     EXPECT_TRUE(TUISDuesseldorfReader::ReadValueLine(whole, 4).Problem.isEmpty());
-    for (int length = 37; length < 49; ++length) {
+    EXPECT_TRUE(TUISDuesseldorfReader::ReadValueLine(whole + QStringLiteral("   "), 4).Problem.isEmpty());
+    const QString fieldCut = QStringLiteral("Zeile 4: Das Wertfeld");
+    const QString shifted = QString::fromUtf8("Zeile 4: Die Zeile passt nicht in die festen Spalten (sie endet nicht "
+                                              "mit der Ziffer an Stelle 52), die Zeile wurde nicht importiert");
+    for (int length = 37; length < 52; ++length) {
         SCOPED_TRACE(length);
         const TUISValueLine v = TUISDuesseldorfReader::ReadValueLine(whole.left(length), 4);
-        EXPECT_TRUE(v.Problem.startsWith(QStringLiteral("Zeile 4: Das Wertfeld"))) << v.Problem.toStdString();
+        EXPECT_TRUE(v.Problem.startsWith(length < 49 ? fieldCut : shifted)) << v.Problem.toStdString();
+    }
+    const struct {
+        const char* name;
+        QString line;
+    } moved[] = {
+        {"a blank too many before the key",
+         lineWith({{1, "U1"}, {10, "14.05.2019"}, {27, "NO3"}, {39, "000000300000"}, {53, "1"}})},
+        {"a character too many in the well key",
+         lineWith({{1, "U1-100000"}, {10, "X14.05.2019"}, {27, "NO3"}, {39, "000000300000"}, {53, "1"}})},
+        {"a blank too few before the value",
+         lineWith({{1, "U1"}, {10, "14.05.2019"}, {26, "NO3"}, {37, "000000300000"}, {51, "1"}})},
+        {"text after the digit", whole + QStringLiteral(" 7")},
+        {"no digit at the last column", whole.left(51) + QStringLiteral("x")},
+    };
+    for (const auto& m : moved) {
+        SCOPED_TRACE(m.name);
+        EXPECT_EQ(TUISDuesseldorfReader::ReadValueLine(m.line, 4).Problem, shifted);
     }
     const TUISValueLine split = TUISDuesseldorfReader::ReadValueLine(
         lineWith({{1, "U1"}, {10, "14.05.2019"}, {26, "NO3"}, {38, "0000 0412345"}, {52, "1"}}), 5);
