@@ -65,6 +65,15 @@ private:
     int FPosition = 0;
 };
 
+// The texts of a sheet's first row.
+QStringList HeaderRow(const TXlsSheet& sheet)
+{
+    QStringList header;
+    for (int c = 0; c <= sheet.LastCol(); ++c)
+        header << sheet.AsString(c, 0);
+    return header;
+}
+
 // A recursive row generator both databases understand.
 QString Numbers(int count)
 {
@@ -375,9 +384,7 @@ TEST_P(LandesSampleTest, RelationWorkbookWithoutDefaultsKeepsTheSampleColumns)
     TXlsWorkbook book;
     book.LoadFromFile(out("relation.xlsx"));
     const TXlsSheet& s = book.Sheet(0);
-    QStringList header;
-    for (int c = 0; c <= s.LastCol(); ++c)
-        header << s.AsString(c, 0);
+    const QStringList header = HeaderRow(s);
     ASSERT_GE(header.size(), 4);
     EXPECT_EQ(header.mid(0, 4), QStringList({"Messstelle", "Datum/Zeit", "Anlass der Probennahme", "Proben-Nr."}));
     EXPECT_TRUE(header.contains("Bemerkungen"));
@@ -399,9 +406,7 @@ TEST_P(LandesSampleTest, OnlyUnlockedKeepsAnalysesWithoutLock)
     TXlsWorkbook book;
     book.LoadFromFile(out("Labor Süd.xlsx"));
     const TXlsSheet& s = book.Sheet(0);
-    QStringList header;
-    for (int c = 0; c <= s.LastCol(); ++c)
-        header << s.AsString(c, 0);
+    const QStringList header = HeaderRow(s);
     const int no3 = int(header.indexOf("NO3 [mg/l]"));
     ASSERT_GE(no3, 0) << header.join(u'|').toStdString();
     EXPECT_FALSE(header.contains("Ca [mg/l]"));
