@@ -153,10 +153,12 @@ public:
     // Field kf of "SELECT kf FROM tn WHERE cf=cv" (cv inserted as given: a
     // number or text the caller quoted); empty when there is no row.
     QString GetKeyNr(const QString& tn, const QString& kf, const QString& cf, const QString& cv);
-    // Field cf of "SELECT cf FROM tn WHERE kf='kv'" (kv quoted); empty when none.
+    // Field cf of the first row of tn whose kf equals kv ignoring letter case
+    // (SqlKeyCondition: kv quoted); empty when none.
     QString GetKeyValue(const QString& tn, const QString& cf, const QString& kf, const QString& kv);
-    // The well's ID by kind 0 KennNr, 1 KennNr2, 2 Bezeichnung; 0 when none,
-    // -1 for kind 1 when the second well number is not unique.
+    // The well's ID by kind 0 KennNr, 1 KennNr2, 2 Bezeichnung, the key
+    // compared ignoring letter case on every database; 0 when none, -1 for
+    // kind 1 when the second well number is not unique.
     int GetWellID(int fWell, const QString& ms);
     // ID of the groundwater sampling event of the well within 10 seconds of DT; 0 when none.
     int GetMeasDateID(int MsID, TDateTime DT);
@@ -169,8 +171,9 @@ public:
     // the new ID, 0 when posting failed.
     int InsertMeasDate(int MsId, TDateTime DT, const QString& log, int ProgID, double Depth, int ImportID,
                        const QString& marker);
-    // The well's date of the last sampling / last level: 1.0 clears it, any
-    // other date that differs replaces it; a posting error is ignored.
+    // The well's date of the last sampling / last level moves forward to dt:
+    // an empty or earlier stored date takes it, a later one stays, 1.0 or
+    // less changes nothing (welllastdate.h); a refused statement is ignored.
     void UpdateLastProbe(int mid, TDateTime dt);
     void UpdateLastLevel(int mid, TDateTime dt);
     // A sample row exists for the sampling event.
@@ -192,8 +195,8 @@ public:
     // The text field of the catalog row with the ID; empty when none.
     QString GetCatalogTextFromID(const QString& tbl_name, const QString& id_fld, const QString& txt_fld,
                                  int id_value);
-    // The ID of the catalog entry with the text (AQX_AnalyMethods: by its
-    // beginning); with allow_new a missing entry is appended. 0 when none.
+    // The ID of the catalog entry with the text, ignoring letter case
+    // (AQX_AnalyMethods: by its beginning); with allow_new a missing entry is appended. 0 when none.
     int CheckCatalog(const QString& tbl_name, const QString& id_fld, const QString& txt_fld, const QString& txt_val,
                      const QString& key_fld, const QString& key_val, bool allow_new);
     // Inserts a memo row; false on a database error, so the caller can report it.

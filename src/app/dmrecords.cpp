@@ -8,6 +8,7 @@
 
 #include "app/aqxsettings.h"
 #include "app/datamodule.h"
+#include "app/welllastdate.h"
 #include "db/betteradodataset.h"
 #include "db/datasethelpers.h"
 #include "db/sqldialect.h"
@@ -240,39 +241,6 @@ QString firstValue(TBetterADODataSet* ds, const QString& field)
     return ds->FieldByName(field)->AsString();
 }
 
-// The well's last sampling or level date (field) is brought up to dt: 1.0
-// clears it, another date that differs replaces it, an empty field takes a
-// date after 1.0. The key is read along, so exactly this well's row changes.
-void updateLastDate(TBetterADODataSet* q, const QString& field, int mid, TDateTime dt)
-{
-    TCloseOnExit closer(q);
-    q->Close();
-    q->SetCommandText(QStringLiteral("SELECT ID, %1 FROM AQX_MSStamm WHERE ID=%2").arg(field).arg(mid));
-    q->Open();
-    if (q->IsEmpty())
-        return;
-    TField* f = q->FieldByName(field);
-    const auto ms = [](TDateTime v) { return std::llround(v * 86400000.0); };
-    try {
-        if (!f->IsNull()) {
-            if (dt == 1.0) {
-                q->Edit();
-                f->Clear();
-            } else if (ms(dt) != ms(f->AsDateTime())) {
-                q->Edit();
-                SetDateField(f, dt);
-            }
-        } else if (dt > 1.0) {
-            q->Edit();
-            SetDateField(f, dt);
-        }
-        if (q->State() == dsEdit)
-            postKeepingTransaction(q->Connection(), q);
-    } catch (const std::exception&) {
-        CancelPending(q);
-    }
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -358,7 +326,8 @@ QString TDM::GetKeyValue(const QString& tn, const QString& cf, const QString& kf
     checkIdentifiers({tn, cf, kf});
     TCloseOnExit closer(_qryKeyNr);
     _qryKeyNr->Close();
-    _qryKeyNr->SetCommandText(QStringLiteral("SELECT %1 FROM %2 WHERE %3=%4").arg(cf, tn, kf, QuotedStr(kv)));
+    _qryKeyNr->SetCommandText(QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(cf, tn)
+                              + SqlKeyCondition(currentFormat(), kf, kv));
     _qryKeyNr->Open();
     return firstValue(_qryKeyNr, cf);
 }
@@ -374,7 +343,8 @@ int TDM::GetWellID(int fWell, const QString& ms)
     }
     TCloseOnExit closer(_qryGetWellID);
     _qryGetWellID->Close();
-    _qryGetWellID->SetCommandText(QStringLiteral("SELECT ID FROM AQX_MSSTAMM WHERE %1=%2").arg(column, QuotedStr(ms)));
+    _qryGetWellID->SetCommandText(QStringLiteral("SELECT ID FROM AQX_MSSTAMM WHERE ")
+                                  + SqlKeyCondition(currentFormat(), column, ms));
     _qryGetWellID->Open();
     if (_qryGetWellID->IsEmpty())
         return 0;
@@ -472,14 +442,31 @@ int TDM::InsertMeasDate(int MsId, TDateTime DT, const QString& log, int ProgID, 
     }
 }
 
+namespace {
+
+// The well's date moves forward only (see welllastdate.h); a refused
+// statement leaves the stored date.
+void updateLastDate(TADOConnection* con, TWellLastDate field, int mid, TDateTime dt)
+{
+    const QString sql = WellLastDateSql(currentFormat(), field, mid, dt);
+    if (sql.isEmpty())
+        return;
+    try {
+        con->ExecuteInSavepoint(sql);
+    } catch (const std::exception&) {
+    }
+}
+
+} // namespace
+
 void TDM::UpdateLastProbe(int mid, TDateTime dt)
 {
-    updateLastDate(_qryMisc, QStringLiteral("LetzteBeprobung"), mid, dt);
+    updateLastDate(conAQX, TWellLastDate::Sampling, mid, dt);
 }
 
 void TDM::UpdateLastLevel(int mid, TDateTime dt)
 {
-    updateLastDate(_qryMisc, QStringLiteral("LetzteMessung"), mid, dt);
+    updateLastDate(conAQX, TWellLastDate::Level, mid, dt);
 }
 
 // ---------------------------------------------------------------------------
@@ -624,11 +611,11 @@ int TDM::CheckCatalog(const QString& tbl_name, const QString& id_fld, const QStr
     std::unique_ptr<TBetterADODataSet> ds(CreateEditableDataSet(conAQX, !IsAccessDatabase()));
     if (tbl_name.toLower() == QLatin1String("aqx_analymethods")) {
         // A method matches by its beginning.
-        QString escape;
-        const QString pattern = LikePrefixPattern(currentFormat(), txt_val, escape);
-        ds->SetCommandText(QStringLiteral("select * from %1 where %2 like %3").arg(tbl_name, txt_fld, pattern) + escape);
+        ds->SetCommandText(QStringLiteral("select * from %1 where ").arg(tbl_name)
+                           + SqlKeyPrefixCondition(currentFormat(), txt_fld, txt_val));
     } else {
-        ds->SetCommandText(QStringLiteral("select * from %1 where %2=%3").arg(tbl_name, txt_fld, QuotedStr(txt_val)));
+        ds->SetCommandText(QStringLiteral("select * from %1 where ").arg(tbl_name)
+                           + SqlKeyCondition(currentFormat(), txt_fld, txt_val));
     }
     ds->Open();
     if (!ds->IsEmpty()) {

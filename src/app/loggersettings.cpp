@@ -378,21 +378,19 @@ bool TLoggerSettings::LastDateUpdate(const TIntegerList& wellIds, TUpdateDatatyp
 
 void TLoggerSettings::SetLastSampleDate(int wellId, TDateTime value)
 {
-    setLastDate("LetzteBeprobung", wellId, value);
+    setLastDate(TWellLastDate::Sampling, wellId, value);
 }
 
 void TLoggerSettings::SetLastLevelDate(int wellId, TDateTime value)
 {
-    setLastDate("LetzteMessung", wellId, value);
+    setLastDate(TWellLastDate::Level, wellId, value);
 }
 
-void TLoggerSettings::setLastDate(const char* column, int wellId, TDateTime value)
+void TLoggerSettings::setLastDate(TWellLastDate field, int wellId, TDateTime value)
 {
-    const QString target = QString::fromLatin1(column);
-    const QString sql = value <= 1.0
-        ? QStringLiteral("update AQX_MSStamm set %1=null where ID=%2").arg(target).arg(wellId)
-        : QStringLiteral("update AQX_MSStamm set %1=%2 where ID=%3").arg(target, SqlDateLiteral(dbFormat(), value)).arg(wellId);
-    FConnection->Execute(sql);
+    const QString sql = WellLastDateSql(dbFormat(), field, wellId, value);
+    if (!sql.isEmpty())
+        FConnection->Execute(sql);
 }
 
 // ---------------------------------------------------------------------------

@@ -2,8 +2,9 @@
 // The post-import date update and the lists it works from. While an import
 // runs it collects the wells and parameters it touched and the kinds of data
 // it wrote (AddWellID, AddParamID, AddDateID, AddUpdateDataType); after the
-// run LastDateUpdate writes each touched well's latest sampling date and
-// latest water-level date into AQX_MSStamm, the lists go as comma texts to the
+// run LastDateUpdate brings each touched well's last sampling date and last
+// water-level date in AQX_MSStamm forward to its latest stored one (a later
+// date already stored stays), the lists go as comma texts to the
 // derived-value update, and ClearLists empties them for the next import.
 //
 // The object also carries the settings of a data-logger import of the
@@ -13,6 +14,7 @@
 // rates and documents that CalculateDataCount writes into the well table.
 
 #include "app/updatedatatype.h"
+#include "app/welllastdate.h"
 #include "platform/rtl/sysutils.h"
 
 #include <QString>
@@ -97,7 +99,8 @@ public:
 
     // Writes the latest groundwater sampling date of each listed well (with
     // udtAnalysis in the set) and its latest valid level date (with udtLevel),
-    // sampling dates first. A well without such a date keeps what is stored.
+    // sampling dates first, forward only: a well keeps a later stored date,
+    // and a well without such a date keeps what is stored.
     // Shows the wait window while it runs. A failing level query or update
     // statement ends the run and is raised to the caller. Needs an open
     // Connection. A well whose latest sampling date cannot be read keeps its
@@ -108,8 +111,9 @@ public:
     // in words for the user; empty after one that answered true.
     QString LastError() const { return FLastError; }
 
-    // The single-field updates of LastDateUpdate: a date of 1.0 or less
-    // clears the field.
+    // The single-field updates of LastDateUpdate: the date moves forward
+    // only (an empty or earlier stored date takes the value, a later one
+    // stays); a date of 1.0 or less changes nothing.
     void SetLastSampleDate(int wellId, TDateTime value);
     void SetLastLevelDate(int wellId, TDateTime value);
 
@@ -150,7 +154,7 @@ public:
     static bool UpdateDataCount(const TIntegerList* wellIds);
 
 private:
-    void setLastDate(const char* column, int wellId, TDateTime value);
+    void setLastDate(TWellLastDate field, int wellId, TDateTime value);
     QString dbFormat() const;
 
     TADOConnection* FConnection = nullptr;

@@ -1,5 +1,6 @@
 #include "db/sqldialect.h"
 
+#include "db/datasethelpers.h"
 
 #include <QRegularExpression>
 
@@ -104,6 +105,13 @@ QString SqlDateLiteral(const QString& format, TDateTime value)
 
 namespace {
 
+// A plain identifier, optionally with a table alias ("A.Locked").
+bool isColumnName(const QString& column)
+{
+    static const QRegularExpression columnRe(QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*\\.)?[A-Za-z_][A-Za-z0-9_]*$"));
+    return columnRe.match(column).hasMatch();
+}
+
 bool hasLetterCase(const QString& text)
 {
     return text.toUpper() != text.toLower();
@@ -124,9 +132,8 @@ QString upperCode(const QString& code)
 QString SqlFlagCondition(const QString& format, const QString& column, const QString& op,
                          const QStringList& codes)
 {
-    static const QRegularExpression columnRe(QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*\\.)?[A-Za-z_][A-Za-z0-9_]*$"));
     const bool list = op.compare(QLatin1String("in"), Qt::CaseInsensitive) == 0;
-    if (!columnRe.match(column).hasMatch() || codes.isEmpty()
+    if (!isColumnName(column) || codes.isEmpty()
         || (!list && (codes.size() != 1 || (op != QLatin1String("=") && op != QLatin1String("<>")))))
         return QString();
     bool fold = false;
@@ -140,6 +147,29 @@ QString SqlFlagCondition(const QString& format, const QString& column, const QSt
     if (!list)
         return left + op + quoted.first();
     return left + u' ' + op + QStringLiteral(" (") + quoted.join(u',') + u')';
+}
+
+QString SqlKeyCondition(const QString& format, const QString& column, const QString& key)
+{
+    if (!isColumnName(column))
+        return QString();
+    if (format == QLatin1String("POSTGRESQL"))
+        return QStringLiteral("upper(") + column + QStringLiteral(")=") + upperCode(key);
+    if (format == QLatin1String("SQLITE"))
+        return column + u'=' + QuotedStr(key) + QStringLiteral(" COLLATE NOCASE");
+    return column + u'=' + QuotedStr(key);
+}
+
+QString SqlKeyPrefixCondition(const QString& format, const QString& column, const QString& prefix)
+{
+    if (!isColumnName(column))
+        return QString();
+    QString escape;
+    const QString pattern = LikePrefixPattern(format, prefix, escape);
+    if (format == QLatin1String("POSTGRESQL"))
+        return QStringLiteral("upper(") + column + QStringLiteral(") like upper(") + pattern + u')' + escape;
+    // SQLite's LIKE ignores the case of ASCII letters.
+    return column + QStringLiteral(" like ") + pattern + escape;
 }
 
 QString MapColumnType(const QString& format, const QString& columnType)

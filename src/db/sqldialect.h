@@ -48,6 +48,21 @@ QString SqlDateLiteral(const QString& format, TDateTime value);
 QString SqlFlagCondition(const QString& format, const QString& column, const QString& op,
                          const QStringList& codes);
 
+// A condition comparing a key column (well numbers and designations, the
+// texts and keys of the catalogs) with a key text, ignoring letter case on
+// every format, as the product's own databases do: on POSTGRESQL both sides
+// are upper-cased ("upper(KennNr)='K1'"), which an index on upper(column)
+// serves; on SQLITE the comparison is made COLLATE NOCASE, which the index
+// of a NOCASE column serves; the other formats compare without case by
+// their collation and get the plain comparison. Letters outside ASCII fold
+// on POSTGRESQL only (SQLite's NOCASE folds ASCII). The key is quoted here;
+// the column must be a plain identifier, optionally with a table alias,
+// else the answer is empty.
+QString SqlKeyCondition(const QString& format, const QString& column, const QString& key);
+// The same for the texts that begin with the prefix: a LIKE condition whose
+// wildcards in the prefix match only themselves (with its ESCAPE clause).
+QString SqlKeyPrefixCondition(const QString& format, const QString& column, const QString& prefix);
+
 // Maps a generic column type (CHAR(n), NUMERIC..., DATE, MEMO, BLOB, AUTOINC,
 // BIGINT, INTEGER; upper-cased first) to the format's SQL type.
 QString MapColumnType(const QString& format, const QString& columnType);

@@ -152,6 +152,53 @@ TEST_P(DmRecords, LooksUpKeysAndCatalogTexts)
     EXPECT_FALSE(dm->_qryKeyNr->Active());
 }
 
+// The keys of wells, parameters, units and laboratories find their row
+// whatever the letter case, on every database.
+TEST_P(DmRecords, KeyLookUpsIgnoreLetterCase)
+{
+    open();
+    addWell(1, "gwm-a1", "4711abc", "Brunnen Nord");
+    addWell(2, "GWM-B2", "X 7", "quelle s\u00fcd");
+    db->exec("insert into AQX_Paramet (ID, ParameterKuerzel, KeyNr) values (5, 'NO3', 'no3-k')");
+    db->exec("insert into AQX_Einheit (Einheit, KeyNr) values ('mg/l', 'mgl')");
+    db->exec("insert into AQX_Labors (Labor, KeyNr) values ('Labor Nord', 'ln')");
+    db->exec("insert into AQX_AnalyMethods (ID, MethodName) values (1, 'DIN EN ISO 10304-1')");
+    const auto number = [](int v) { return QString::number(v); };
+    const struct {
+        const char* what;
+        std::function<QString()> lookUp;
+        QString expected;
+    } cases[] = {
+        {"well by first number", [&] { return number(dm->GetWellID(0, "GWM-A1")); }, "1"},
+        {"well by first number stored upper", [&] { return number(dm->GetWellID(0, "gwm-b2")); }, "2"},
+        {"well by second number", [&] { return number(dm->GetWellID(1, "4711ABC")); }, "1"},
+        {"well by designation", [&] { return number(dm->GetWellID(2, QString::fromUtf8("QUELLE s\u00fcd"))); }, "2"},
+        {"no such well", [&] { return number(dm->GetWellID(0, "GWM-C3")); }, "0"},
+        {"parameter by key", [&] { return dm->GetKeyValue("AQX_Paramet", "ParameterKuerzel", "KeyNr", "NO3-K"); }, "NO3"},
+        {"parameter by short name",
+         [&] { return number(dm->CheckCatalog("AQX_Paramet", "ID", "ParameterKuerzel", "no3", "", "", false)); }, "5"},
+        {"unit by key", [&] { return dm->GetKeyValue("AQX_Einheit", "Einheit", "KeyNr", "MGL"); }, "mg/l"},
+        {"unit by text: found, not added",
+         [&] {
+             dm->CheckCatalog("AQX_Einheit", "", "Einheit", "MG/L", "", "", true);
+             return value("select count(*) from AQX_Einheit");
+         },
+         "1"},
+        {"laboratory by key", [&] { return dm->GetKeyValue("AQX_Labors", "Labor", "KeyNr", "LN"); }, "Labor Nord"},
+        {"laboratory by name: found, not added",
+         [&] {
+             dm->CheckCatalog("AQX_Labors", "", "Labor", "LABOR NORD", "", "", true);
+             return value("select count(*) from AQX_Labors");
+         },
+         "1"},
+        {"method by its beginning",
+         [&] { return number(dm->CheckCatalog("AQX_AnalyMethods", "ID", "MethodName", "din en", "", "", false)); },
+         "1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.lookUp(), c.expected) << c.what;
+}
+
 // ---------------------------------------------------------------------------
 // sampling events
 
@@ -311,10 +358,12 @@ TEST_P(DmRecords, KeepsLastSampleAndLevelDates)
         TDateTime dt;
         QString expected;
     } cases[] = {
-        {false, EncodeDateTime(2019, 1, 2, 3, 4, 5), "2019-01-02 03:04:05"}, // an earlier date replaces it too
+        {false, EncodeDateTime(2019, 1, 2, 3, 4, 5), storedText}, // an earlier date never sets it back
+        {false, EncodeDateTime(2020, 6, 1, 11, 59, 59), storedText},
         {false, EncodeDateTime(2021, 1, 2, 3, 4, 5), "2021-01-02 03:04:05"},
+        {false, EncodeDateTime(2020, 6, 1, 12, 0, 1), "2020-06-01 12:00:01"},
         {false, stored, storedText},
-        {false, 1.0, "NULL"},  // 1.0 clears the date
+        {false, 1.0, storedText}, // no date clears nothing
         {true, 1.0, "NULL"},
         {true, 0.5, "NULL"},
         {true, EncodeDateTime(2021, 1, 2, 3, 4, 5), "2021-01-02 03:04:05"},

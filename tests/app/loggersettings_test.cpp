@@ -12,6 +12,7 @@
 #include "lib/waitwindow.h"
 #include "platform/ado/adoconnection.h"
 #include "platform/ini/inifile.h"
+#include "support/lastdaterule.h"
 #include "support/scriptedinteraction.h"
 #include "support/testdb.h"
 
@@ -227,7 +228,7 @@ protected:
         // 2: only another medium; its stored dates stay.
         addWell(2, "2019-05-05 12:00:00", "2019-05-06 12:00:00");
         addEvent(4, 2, "2023-01-01 10:00:00", "3");
-        // 3: stored dates later than anything found: the found ones replace them.
+        // 3: stored dates later than anything found: they stay.
         addWell(3, "2025-01-01 00:00:00", "2025-02-01 00:00:00");
         addEvent(5, 3, "2021-03-03 03:03:03", "0");
         addLevel(30, 3, "2021-04-04 04:04:04", "1.5", "+");
@@ -271,7 +272,7 @@ TEST_P(LoggerSettingsDb, WritesLatestGroundwaterSamplingAndValidLevelDates)
     } expected[] = {
         {1, "2020-06-01 09:30:00", "2021-06-01 06:00:00"},
         {2, "2019-05-05 12:00:00", "2019-05-06 12:00:00"},
-        {3, "2021-03-03 03:03:03", "2021-04-04 04:04:04"},
+        {3, "2025-01-01 00:00:00", "2025-02-01 00:00:00"},
         {4, "NULL", "2022-03-03 03:00:00"},
         {5, "2000-01-01 00:00:00", "2000-01-01 00:00:00"},
     };
@@ -296,7 +297,7 @@ TEST_P(LoggerSettingsDb, WritesOnlyTheKindsInTheSet)
 
     LoggerSettings->LastDateUpdate(wells, {udtLevel, udtRate});
     EXPECT_EQ(lastLevel(1), "2021-06-01 06:00:00");
-    EXPECT_EQ(lastLevel(3), "2021-04-04 04:04:04");
+    EXPECT_EQ(lastLevel(3), "2025-02-01 00:00:00");
 
     // Nothing asked for, or no wells: nothing changes.
     db->exec("update AQX_MSStamm set LetzteBeprobung=NULL, LetzteMessung=NULL where ID=1");
@@ -316,9 +317,9 @@ TEST_P(LoggerSettingsDb, WorksFromItsOwnCollectedWells)
     LoggerSettings->AddUpdateDataType(udtLevel);
     LoggerSettings->LastDateUpdate(*LoggerSettings->Well_IDs(), LoggerSettings->UpdateDatatypes());
     EXPECT_EQ(lastSample(1), "2020-06-01 09:30:00");
-    EXPECT_EQ(lastSample(3), "2021-03-03 03:03:03");
+    EXPECT_EQ(lastSample(3), "2025-01-01 00:00:00");
     EXPECT_EQ(lastLevel(1), "2021-06-01 06:00:00");
-    EXPECT_EQ(lastLevel(3), "2021-04-04 04:04:04");
+    EXPECT_EQ(lastLevel(3), "2025-02-01 00:00:00");
     EXPECT_EQ(lastSample(5), "2000-01-01 00:00:00");
     // The lists stay for the derived-value update until they are cleared.
     EXPECT_EQ(LoggerSettings->Well_IDs()->CommaText(), "3,1");
@@ -336,9 +337,10 @@ TEST_P(LoggerSettingsDb, SingleDateStatements)
     } cases[] = {
         {EncodeDateTime(2023, 12, 31, 23, 59, 58), "2023-12-31 23:59:58"},
         {EncodeDate(2024, 2, 29), "2024-02-29 00:00:00"},
-        {1.0, "NULL"}, // 1899-12-31 and before clear the field
-        {0.0, "NULL"},
-        {1.5, "1899-12-31 12:00:00"},
+        {EncodeDate(2024, 2, 28), "2024-02-29 00:00:00"}, // never back
+        {1.0, "2024-02-29 00:00:00"}, // 1899-12-31 and before are no date: nothing changes
+        {0.0, "2024-02-29 00:00:00"},
+        {1.5, "2024-02-29 00:00:00"},
     };
     for (const Case& c : cases) {
         LoggerSettings->SetLastSampleDate(1, c.value);
@@ -346,6 +348,26 @@ TEST_P(LoggerSettingsDb, SingleDateStatements)
         EXPECT_EQ(lastSample(1), c.stored) << c.value;
         EXPECT_EQ(lastLevel(1), c.stored) << c.value;
     }
+    // An empty field: 1.0 leaves it empty, anything after it is a date.
+    addWell(2);
+    LoggerSettings->SetLastSampleDate(2, 1.0);
+    EXPECT_EQ(lastSample(2), "NULL");
+    LoggerSettings->SetLastSampleDate(2, 1.5);
+    EXPECT_EQ(lastSample(2), "1899-12-31 12:00:00");
+}
+
+// The update keeps the rule of every last-date writer: forward only.
+TEST_P(LoggerSettingsDb, LastDatesMoveOnlyForward)
+{
+    addWell(1);
+    addEvent(1, 1, "2024-06-12 10:30:00", "0");
+    addLevel(10, 1, "2024-06-13 08:00:00", "2.5", "+");
+    TIntegerList wells;
+    wells.Add(1);
+    testsupport::expectLastDateRule(*db, 1, QStringLiteral("LetzteBeprobung"), QStringLiteral("2024-06-12 10:30:00"),
+                                    [&] { EXPECT_TRUE(LoggerSettings->LastDateUpdate(wells, {udtAnalysis})); });
+    testsupport::expectLastDateRule(*db, 1, QStringLiteral("LetzteMessung"), QStringLiteral("2024-06-13 08:00:00"),
+                                    [&] { EXPECT_TRUE(LoggerSettings->LastDateUpdate(wells, {udtLevel})); });
 }
 
 TEST_P(LoggerSettingsDb, FailuresReachTheCallerAndCloseTheWaitWindow)
@@ -384,7 +406,7 @@ TEST_P(LoggerSettingsDb, UnreadableSamplingDatesAreReported)
     EXPECT_EQ(lastSample(1), "NULL");
     EXPECT_EQ(lastSample(3), "2025-01-01 00:00:00");
     EXPECT_EQ(lastLevel(1), "2021-06-01 06:00:00");
-    EXPECT_EQ(lastLevel(3), "2021-04-04 04:04:04");
+    EXPECT_EQ(lastLevel(3), "2025-02-01 00:00:00");
     EXPECT_EQ(WaitView(), nullptr);
 }
 

@@ -7,6 +7,7 @@
 #include "db/sqldialect.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 
 namespace {
 
@@ -161,6 +162,51 @@ TEST_P(DialectDb, FlagConditionsIgnoreLetterCase)
         SCOPED_TRACE(where.toStdString());
         ASSERT_FALSE(where.isEmpty());
         EXPECT_EQ(count("select coalesce(sum(ID), 0) from T where " + where), c.rows);
+    }
+}
+
+// Key conditions find the same rows on every database whatever the letter
+// case of the stored key or the key asked for, through the index the
+// project schema gives the column.
+TEST_P(DialectDb, KeyConditionsIgnoreLetterCaseAndUseTheIndex)
+{
+    // The project schema declares the key columns and their indexes so.
+    const bool sqlite = format() == "SQLITE";
+    exec(QStringLiteral("create table T (ID integer, KennNr varchar(30)%1)")
+             .arg(sqlite ? QStringLiteral(" collate nocase") : QString()));
+    exec(sqlite ? QStringLiteral("create index IX_T_KennNr on T (KennNr)")
+                : QStringLiteral("create index IX_T_KennNr on T (upper(KennNr))"));
+    exec("insert into T (ID, KennNr) values (1, 'K1'), (2, 'k2'), (4, 'O''Brien'), (8, NULL), (16, 'K10')");
+    const struct {
+        const char* key;
+        bool prefix;
+        int rows;
+    } cases[] = {
+        {"k1", false, 1}, {"K1", false, 1}, {"K2", false, 2}, {"o'BRIEN", false, 4},
+        {"k3", false, 0}, {"k1", true, 1 + 16}, {"o'b", true, 4},
+    };
+    for (const auto& c : cases) {
+        const QString where = c.prefix ? SqlKeyPrefixCondition(format(), "KennNr", c.key)
+                                       : SqlKeyCondition(format(), "KennNr", c.key);
+        SCOPED_TRACE(where.toStdString());
+        ASSERT_FALSE(where.isEmpty());
+        EXPECT_EQ(count("select coalesce(sum(ID), 0) from T where " + where), c.rows);
+    }
+    // The look-up can use the index (the planner of a table this small is
+    // told to avoid a full scan).
+    QSqlQuery q(con()->Database());
+    if (!sqlite) {
+        ASSERT_TRUE(q.exec("set enable_seqscan = off"));
+    }
+    ASSERT_TRUE(q.exec((sqlite ? QStringLiteral("explain query plan select ID from T where ")
+                               : QStringLiteral("explain select ID from T where "))
+                       + SqlKeyCondition(format(), "KennNr", "k1")));
+    QString plan;
+    while (q.next())
+        plan += q.value(sqlite ? 3 : 0).toString() + u'\n';
+    EXPECT_TRUE(plan.contains("ix_t_kennnr", Qt::CaseInsensitive)) << plan.toStdString();
+    if (!sqlite) {
+        ASSERT_TRUE(q.exec("set enable_seqscan = on"));
     }
 }
 

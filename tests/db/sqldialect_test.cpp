@@ -258,4 +258,34 @@ TEST(SqlFlagCondition, TextByFormat)
     }
 }
 
+// Key conditions: PostgreSQL folds both sides, SQLite compares NOCASE, the
+// other formats compare plainly; the key is always quoted.
+TEST(SqlKeyCondition, TextByFormat)
+{
+    const struct {
+        const char* format;
+        const char* column;
+        const char* key;
+        bool prefix;
+        const char* sql;
+    } cases[] = {
+        {"POSTGRESQL", "KennNr", "k1", false, "upper(KennNr)='K1'"},
+        {"POSTGRESQL", "KennNr", "O'Brien; --", false, "upper(KennNr)='O''BRIEN; --'"},
+        {"POSTGRESQL", "Bezeichnung", "Br\u00fccke", false, "upper(Bezeichnung)=upper('Br\u00fccke')"},
+        {"SQLITE", "KennNr", "k'1", false, "KennNr='k''1' COLLATE NOCASE"},
+        {"MSSQL", "W.KennNr2", "k1", false, "W.KennNr2='k1'"},
+        {"POSTGRESQL", "MethodName", "din 1%", true, "upper(MethodName) like upper('din 1!%%') escape '!'"},
+        {"SQLITE", "MethodName", "din", true, "MethodName like 'din%'"},
+        // refused: no plain column
+        {"POSTGRESQL", "KennNr='' or 1=1 --", "k1", false, ""},
+        {"SQLITE", "MethodName)", "din", true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " " + c.column + " " + c.key);
+        const QString key = QString::fromUtf8(c.key);
+        EXPECT_EQ(c.prefix ? SqlKeyPrefixCondition(c.format, c.column, key) : SqlKeyCondition(c.format, c.column, key),
+                  QString::fromUtf8(c.sql));
+    }
+}
+
 } // namespace

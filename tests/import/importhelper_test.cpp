@@ -113,6 +113,12 @@ TEST_P(ImportHelperDb, FindsWellsByKeyKind)
         {0, "O'Brien;1", 4},
         {1, "Z'2; --", 4},
         {2, "Pegel 'am Hang'", 4},
+        // letter case does not count, on every database
+        {0, "b-2", 2},
+        {1, "y 1", 3},
+        {1, "x 7", -1},
+        {2, "BRUNNEN NORD", 1},
+        {0, "o'brien;1", 4},
     };
     for (const Case& c : cases)
         EXPECT_EQ(helper->GetWellID(c.kind, c.key), c.expected) << c.kind << " " << c.key.toStdString();
@@ -318,6 +324,8 @@ TEST_P(ImportHelperDb, FindsAndCreatesCatalogRows)
         {"method not there", "AQX_AnalyMethods", "DIN 38405", 0},
         {"other table: equal text", "AQX_SamplingReasons", "Routine", 7},
         {"other table: no prefix", "AQX_SamplingReasons", "Rout", 0},
+        {"method, other letter case", "AQX_AnalyMethods", "din 38404", 3},
+        {"other table, other letter case", "AQX_SamplingReasons", "ROUTINE", 7},
     };
     for (const Case& c : cases) {
         const QString field = c.table.compare("AQX_AnalyMethods", Qt::CaseInsensitive) == 0 ? "MethodName" : "Reason";

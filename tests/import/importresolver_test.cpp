@@ -234,8 +234,8 @@ TEST_P(ImportResolver, EventsSamplesAndAnalyses)
     EXPECT_EQ(db->scalar("select Messwert from AQX_Analysen where DatumID=1 and ParameterID=2"), "8");
 
     // Groundwater events move the well's last sampling date when the run
-    // ends, only forward: to the latest new event, whatever the file order,
-    // and never before a later date stored already.
+    // ends, only forward: to the latest event written or found, whatever the
+    // file order, and never before a later date stored already.
     db->exec("update AQX_MSStamm set LetzteBeprobung='2024-07-01 00:00:00' where ID=2");
     const TEventResolution later = resolver->SamplingEvent(1, EncodeDateTime(2024, 6, 1, 12, 0, 0), "0", 7);
     const TEventResolution earlier = resolver->SamplingEvent(1, EncodeDateTime(2024, 5, 1, 12, 0, 0), "0", 7);
@@ -245,7 +245,8 @@ TEST_P(ImportResolver, EventsSamplesAndAnalyses)
     resolver->Finish();
     EXPECT_EQ(db->scalar("select LetzteBeprobung from AQX_MSStamm where ID=1"), "2024-06-01 12:00:00");
     EXPECT_EQ(db->scalar("select LetzteBeprobung from AQX_MSStamm where ID=2"), "2024-07-01 00:00:00");
-    EXPECT_EQ(db->scalar("select LetzteBeprobung from AQX_MSStamm where ID=4"), "NULL"); // soil only
+    // the groundwater event found at the start counts, the soil events not
+    EXPECT_EQ(db->scalar("select LetzteBeprobung from AQX_MSStamm where ID=4"), "2024-04-03 00:00:00");
 }
 
 // The lookup forms of the formats: by date at any depth, by medium and

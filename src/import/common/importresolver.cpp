@@ -147,6 +147,7 @@ TEventResolution TImportResolver::Event(const TEventRequest& request)
     TEventResolution r;
     r.EventID = FindEvent(request);
     bool writeSample = false;
+    const QString medium = request.Medium.trimmed();
     if (r.EventID > 0) {
         writeSample = !request.SampleOnlyWhenCreated && !FEvents.HasSample(r.EventID);
     } else {
@@ -157,11 +158,14 @@ TEventResolution TImportResolver::Event(const TEventRequest& request)
         }
         r.Created = true;
         FEventParams.insert(r.EventID, {}); // a new event holds no values yet
-        const QString medium = request.Medium.trimmed();
-        if (medium == GroundwaterMedium || medium == QLatin1String("1"))
-            FLatest.NoteSampling(request.WellID, request.Date);
         writeSample = true;
     }
+    // An event found counts for the well's last sampling date as well as
+    // one written; one found by its sample number alone may have another
+    // date than the record's, so only a written one counts there.
+    const bool dated = r.Created || request.Form != TEventRequest::ByMediumSampleNo;
+    if (dated && (medium == GroundwaterMedium || medium == QLatin1String("1")))
+        FLatest.NoteSampling(request.WellID, request.Date);
     if (writeSample) {
         r.SampleWritten = FEvents.InsertSample(r.EventID, request.SampleDepthFrom, request.SampleDepthTo);
         if (!r.SampleWritten) {

@@ -130,12 +130,13 @@ public:
     // medium code, created when missing (depth -1, marker "+", the import
     // ID), with its sample row. Groundwater ("0") events are searched
     // without regard to depth; other media at depth 0, the depth their events
-    // are written with, so a second run finds them. A new groundwater event
-    // sets the well's last sampling date (written by Finish).
+    // are written with, so a second run finds them. A groundwater event, new
+    // or found, sets the well's last sampling date (written by Finish).
     TEventResolution SamplingEvent(int wellID, TDateTime date, const QString& medium, int importID);
     // The sampling event the request names, created when missing, with its
-    // sample row; every format finds and writes its events here. A new
-    // groundwater event is noted for the well's last sampling date.
+    // sample row; every format finds and writes its events here. A
+    // groundwater event, new or found at the record's date, is noted for the
+    // well's last sampling date.
     TEventResolution Event(const TEventRequest& request);
     // The event the request names, without writing anything; 0 when none.
     int FindEvent(const TEventRequest& request);

@@ -1,6 +1,7 @@
 #pragma once
 // The wells' last sampling and last level dates after an import. A run notes
-// the date of every event or level it writes; at the end each well's field
+// the date of every event or level it writes or finds already stored; at
+// the end each well's field
 // moves to the latest noted date, and only forward: a file of older data
 // never sets a well's last date back.
 

@@ -130,6 +130,9 @@ void importLevels(const QList<TLabduesLevel>& levels, const TLabduesImportSettin
             case TWriteOutcome::Exists:
                 ++result.ExistingLevels;
                 existing << level.LineNumber;
+                // a level found counts for the well's last level date too
+                if (LoggerSettings)
+                    LoggerSettings->AddUpdateDataType(udtLevel);
                 break;
             case TWriteOutcome::Failed:
                 msg.Add(lineError(level.LineNumber,

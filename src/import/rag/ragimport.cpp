@@ -121,8 +121,6 @@ bool TFileWriter::SetUpEvent(const TRAGLine& line, int& wellID, int& dateID, TDa
         ++R.Samples;
     } else if (S.Overwrite) {
         ++R.Samples;
-        // the run writes into the event: it counts for the last sampling date
-        Resolver.Latest().NoteSampling(wellID, date);
     }
     if (S.ReasonID > 0)
         DM.conAQX->Execute(
@@ -191,9 +189,8 @@ void TFileWriter::ImportSpecial(const TSpecial& sp, const QString& id, int wellI
         QString error;
         switch (WriteLevelOnce(DM, row, &error)) {
         case TWriteOutcome::Written:
-            Resolver.Latest().NoteLevel(wellID, date);
-            break;
         case TWriteOutcome::Exists:
+            Resolver.Latest().NoteLevel(wellID, date);
             break;
         case TWriteOutcome::Failed:
             Msg.Error(Format(QStringLiteral("Der Wasserstand vom %s der Messstelle %d konnte nicht geschrieben "

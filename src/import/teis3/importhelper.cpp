@@ -103,7 +103,7 @@ int TImportHelper::GetWellID(int fWell, const QString& ms)
     }
     TCloseOnExit closer(FQryStns);
     FQryStns->Close();
-    FQryStns->SetCommandText(QStringLiteral("SELECT ID FROM AQX_MSSTAMM WHERE %1=%2").arg(column, QuotedStr(ms)));
+    FQryStns->SetCommandText(QStringLiteral("SELECT ID FROM AQX_MSSTAMM WHERE ") + SqlKeyCondition(FDBFormat, column, ms));
     FQryStns->Open();
     if (FQryStns->IsEmpty())
         return 0;
@@ -210,11 +210,11 @@ int TImportHelper::CheckCatalog(const QString& tbl_name, const QString& id_fld, 
     q->Close();
     if (tbl_name.toLower() == QLatin1String(AnalysisMethodTable)) {
         // Methods match by their beginning.
-        QString escape;
-        const QString pattern = LikePrefixPattern(FDBFormat, txt_val, escape);
-        q->SetCommandText(QStringLiteral("select * from %1 where %2 like %3").arg(tbl_name, txt_fld, pattern) + escape);
+        q->SetCommandText(QStringLiteral("select * from %1 where ").arg(tbl_name)
+                          + SqlKeyPrefixCondition(FDBFormat, txt_fld, txt_val));
     } else {
-        q->SetCommandText(QStringLiteral("select * from %1 where %2=%3").arg(tbl_name, txt_fld, QuotedStr(txt_val)));
+        q->SetCommandText(QStringLiteral("select * from %1 where ").arg(tbl_name)
+                          + SqlKeyCondition(FDBFormat, txt_fld, txt_val));
     }
     q->Open();
     if (!q->IsEmpty()) {

@@ -31,7 +31,8 @@ public:
     QString DBFormat() const { return FDBFormat; }
     bool HasDataSets() const { return FQryStns != nullptr; }
 
-    // Well by key kind (0 KennNr, 1 KennNr2, 2 Bezeichnung): its ID, 0 when
+    // Well by key kind (0 KennNr, 1 KennNr2, 2 Bezeichnung), the key compared
+    // ignoring letter case on every database: its ID, 0 when
     // none or for another kind, -1 when kind 1 matches several wells.
     int GetWellID(int fWell, const QString& ms);
     // Sampling event of the well and medium within 10 seconds and 0.01 in
@@ -51,8 +52,8 @@ public:
     // The sample row of an event (depths not above 0 are stored as NULL);
     // the transaction handler's answer.
     bool InsertProbeEmpty(int PID, bool fUProgDone, double z1, double z2);
-    // A catalog row by its text (analysis methods by the beginning of their
-    // text), created when allow_new; its id_fld value, 0 when none or without
+    // A catalog row by its text ignoring letter case (analysis methods by the
+    // beginning of their text), created when allow_new; its id_fld value, 0 when none or without
     // id_fld. A failing insert raises.
     int CheckCatalog(const QString& tbl_name, const QString& id_fld, const QString& txt_fld, const QString& txt_val,
                      const QString& key_fld, const QString& key_val, bool allow_new);

@@ -134,6 +134,7 @@ struct TUISWriter {
             Resolver.Latest().NoteLevel(well, date);
             break;
         case TWriteOutcome::Exists:
+            Resolver.Latest().NoteLevel(well, date);
             break;
         case TWriteOutcome::Failed:
             Msg.Error(Format(QStringLiteral("Zeile %d: Der Wasserstand vom %s der Messstelle \"%s\" konnte nicht "

@@ -13,6 +13,7 @@
 #include "lib/registryhelpers.h"
 #include "platform/text/ansitext.h"
 #include "relation/sampleimportexport.h"
+#include "support/lastdaterule.h"
 #include "support/scriptedinteraction.h"
 
 #include <QCheckBox>
@@ -370,6 +371,38 @@ TEST_P(ADISImportDialog, WorkbookNameKeptBetweenDialogs)
     }
     TFrm_ADISImport again;
     EXPECT_EQ(again.edRelationFile->FileName(), workbook);
+}
+
+// A site whose key a stored well holds in other letters is that well, on
+// every database: no second well is made.
+TEST_P(ADISImportDialog, WellCreationFindsTheKeyWhateverTheLetterCase)
+{
+    db->exec(QStringLiteral("insert into AQX_MSStamm (ID, KennNr, Bezeichnung) values (20, 'neu-01', 'Neu Eins')"));
+    const QString file = FExeDir.filePath(QStringLiteral("neu.dat"));
+    ansitext::writeLines(file, {QStringLiteral("VER\tADIS\t3.1"), QStringLiteral("PNS\tNEU-01\tx\tNeu\tEins"),
+                                QStringLiteral("PRO\tNEU-01\t2024-05-20 10:30\tLabor"), QStringLiteral("PPA\tNO3\t\t3")});
+    TFrm_ADISImport dlg;
+    ScriptedInteraction ui;
+    const RunOutcome out = run(dlg, ui, file, workbook, true);
+    EXPECT_EQ(out.result.WellsCreated, 0);
+    EXPECT_EQ(out.result.Analyses, 1);
+    EXPECT_EQ(db->query(QStringLiteral("select ID from AQX_MSStamm where upper(KennNr)='NEU-01'")),
+              (QList<QStringList>{{"20"}}));
+    EXPECT_EQ(db->query(QStringLiteral("select MesstellenID from AQX_MeasDate where MessDatum='2024-05-20 10:30:00'")),
+              (QList<QStringList>{{"20"}}));
+}
+
+// The well's last sampling date after each run of the same file.
+TEST_P(ADISImportDialog, LastSamplingDateMovesOnlyForward)
+{
+    const QString file = FExeDir.filePath(QStringLiteral("termin.dat"));
+    ansitext::writeLines(file, {QStringLiteral("VER\tADIS\t3.1"), QStringLiteral("PRO\tA-1\t2024-05-20 10:30:00\t"),
+                                QStringLiteral("PPA\tNO3\t\t3")});
+    testsupport::expectLastDateRule(*db, 1, QStringLiteral("LetzteBeprobung"), QStringLiteral("2024-05-20 10:30:00"), [&] {
+        TFrm_ADISImport dlg;
+        ScriptedInteraction ui;
+        run(dlg, ui, file, workbook, false);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, ADISImportDialog, ::testing::Values(DbKind::SQLite, DbKind::Postgres),

@@ -13,6 +13,7 @@
 #include "lib/registryhelpers.h"
 #include "platform/text/ansitext.h"
 #include "relation/sampleimportexport.h"
+#include "support/lastdaterule.h"
 #include "support/scriptedinteraction.h"
 
 #include <QApplication>
@@ -282,6 +283,21 @@ TEST_P(KarlsruheImportDialog, RefusedEventsAndSamplesAreReportedAndTheRunGoesOn)
         EXPECT_TRUE(out.messages[1].startsWith(QString::fromUtf8(c.line3)) && out.messages[1].contains("refused"))
             << qPrintable(out.messages[1]);
     }
+}
+
+// The well's last sampling date after each run of the same file (the later
+// runs find the events by their sample numbers).
+TEST_P(KarlsruheImportDialog, LastSamplingDateMovesOnlyForward)
+{
+    bool first = true;
+    testsupport::expectLastDateRule(*db, 1, QStringLiteral("LetzteBeprobung"), QStringLiteral("2024-05-01 09:00:00"), [&] {
+        run(fixture(QStringLiteral("sample.csv")),
+            first ? QStringLiteral("Fertig...Es wurden 3 Probe(n) und 8 Parameter importiert, 3 Parameter konnten "
+                                   "nicht importiert werden")
+                  : QStringLiteral("Fertig...Es wurden 0 Probe(n) und 0 Parameter importiert, 3 Parameter konnten "
+                                   "nicht importiert werden"));
+        first = false;
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, KarlsruheImportDialog, ::testing::Values(DbKind::SQLite, DbKind::Postgres),

@@ -14,6 +14,7 @@
 #include "labimporttestsupport.h"
 #include "lib/integerlist.h"
 #include "lib/registryhelpers.h"
+#include "support/lastdaterule.h"
 #include "support/scriptedinteraction.h"
 
 #include <QApplication>
@@ -561,6 +562,21 @@ TEST_P(LabduesImportDialog, RefusedStatementsAreReportedAndTheRunGoesOn)
                                          "Fehler: Die Bemerkung zum Messtermin 01.07.2024 08:00 konnte nicht "
                                          "gespeichert werden: Bemerkung"}));
     EXPECT_EQ(db->query(QStringLiteral("select ParameterID from AQX_Analysen")), (QList<QStringList>{{"3"}}));
+}
+
+// The wells' last level and last sampling dates after each run of the same
+// file, written by the date update after the run.
+TEST_P(LabduesImportDialog, LastDatesMoveOnlyForward)
+{
+    testsupport::expectLastDateRule(*db, 1, QStringLiteral("LetzteMessung"), QStringLiteral("2024-03-20 00:00:00"),
+                                    [&] { run(fixture(QStringLiteral("ST_levels.txt")), 0, 1, QString()); });
+    bool first = true;
+    testsupport::expectLastDateRule(*db, 1, QStringLiteral("LetzteBeprobung"), QStringLiteral("2024-03-15 08:00:00"), [&] {
+        run(fixture(QStringLiteral("GW_keynr.txt")), 0, 1,
+            first ? QStringLiteral("Es wurden 2 Proben und 6 Analysen importiert")
+                  : QStringLiteral("Es wurden 0 Proben und 0 Analysen importiert"));
+        first = false;
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, LabduesImportDialog, ::testing::Values(DbKind::SQLite, DbKind::Postgres),

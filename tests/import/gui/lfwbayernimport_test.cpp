@@ -8,6 +8,7 @@
 #include "import/gui/importentry.h"
 #include "labimporttestsupport.h"
 #include "lib/registryhelpers.h"
+#include "support/lastdaterule.h"
 #include "support/scriptedinteraction.h"
 
 #include <QApplication>
@@ -152,6 +153,18 @@ TEST_P(LfwBayernImportDialog, NamesAndOptionAreRemembered)
     EXPECT_EQ(dlg.edRelationFile->FileName(), workbook);
     EXPECT_TRUE(dlg.chbxWSPr_Abs->isChecked());
     EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, RegistryKey, QStringLiteral("InitialDir")), dataDir() + QLatin1Char('/'));
+}
+
+// The well's last sampling date after each run of the same file.
+TEST_P(LfwBayernImportDialog, LastSamplingDateMovesOnlyForward)
+{
+    testsupport::expectLastDateRule(*db, 1, QStringLiteral("LetzteBeprobung"), QStringLiteral("2024-03-02 14:30:00"), [&] {
+        ScriptedInteraction ui;
+        TFrm_BayernImport dlg;
+        dlg.edImportFile->SetFileName(fixture(QStringLiteral("sample.mng")));
+        dlg.edRelationFile->SetFileName(workbook);
+        dlg.btnStart->click();
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, LfwBayernImportDialog, ::testing::Values(DbKind::SQLite, DbKind::Postgres),

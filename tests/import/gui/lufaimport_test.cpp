@@ -17,6 +17,7 @@
 #include "platform/ui/progress.h"
 #include "platform/workbook/xlsworkbook.h"
 #include "relation/sampleimportexport.h"
+#include "support/lastdaterule.h"
 #include "support/scriptedinteraction.h"
 
 #include <QApplication>
@@ -407,6 +408,13 @@ TEST_P(LufaImportDialog, ValuesTheDatabaseDidNotKeepStopTheRunWhereTheyBegin)
     EXPECT_TRUE(lost.match(out.messages.last()).hasMatch()) << qPrintable(out.messages.join('\n'));
     EXPECT_EQ(count(QStringLiteral("AQX_Analysen")), 0);
     EXPECT_EQ(count(QStringLiteral("AQX_MeasDate")), 1); // the fixture's own event
+}
+
+// The well's last sampling date after each run of the same file.
+TEST_P(LufaImportDialog, LastSamplingDateMovesOnlyForward)
+{
+    testsupport::expectLastDateRule(*db, 1, QStringLiteral("LetzteBeprobung"), QStringLiteral("2024-03-17 00:00:00"),
+                                    [&] { run(fixture(QStringLiteral("water.txt")), workbook, 0); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, LufaImportDialog, ::testing::Values(DbKind::SQLite, DbKind::Postgres),

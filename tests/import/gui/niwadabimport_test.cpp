@@ -15,6 +15,7 @@
 #include "lib/registryhelpers.h"
 #include "platform/text/ansitext.h"
 #include "relation/sampleimportexport.h"
+#include "support/lastdaterule.h"
 #include "support/scriptedinteraction.h"
 
 #include <QApplication>
@@ -92,12 +93,13 @@ protected:
     }
 
     // Chooses the files, presses "Start" and answers the closing message.
-    RunOutcome run(TFrm_NiWaDABImport& dlg, const QString& file, const QString& closingText)
+    RunOutcome run(TFrm_NiWaDABImport& dlg, const QString& file, const QString& closingText,
+                   ScriptedInteraction::Match match = ScriptedInteraction::Match::Exact)
     {
         ScriptedInteraction ui;
         ui.expectOpenFile(QStringLiteral("Importdatei"), file);
         ui.expectOpenFile(QStringLiteral("Zuordnungsdatei"), workbook);
-        ui.expectMessage(closingText, mrOk, mtInformation, ScriptedInteraction::Match::Exact);
+        ui.expectMessage(closingText, mrOk, mtInformation, match);
         dlg.edImportFile->BrowseButton->click();
         dlg.edRelationFile->BrowseButton->click();
         dlg.btnStart->click();
@@ -376,6 +378,17 @@ TEST_P(NiWaDaBImportDialog, RefusedWritesAreReported)
         }
         EXPECT_FALSE(TImportRun::Running());
     }
+}
+
+// The well's last sampling date after each run of the same file (the second
+// and later runs find the event the first wrote).
+TEST_P(NiWaDaBImportDialog, LastSamplingDateMovesOnlyForward)
+{
+    TFrm_NiWaDABImport dlg;
+    testsupport::expectLastDateRule(*db, 1, QStringLiteral("LetzteBeprobung"), QStringLiteral("2024-03-05 10:30:00"), [&] {
+        run(dlg, fixture(QStringLiteral("samples.dat")), QStringLiteral("Fertig...Es wurden "),
+            ScriptedInteraction::Match::Substring);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, NiWaDaBImportDialog, ::testing::Values(DbKind::SQLite, DbKind::Postgres),

@@ -12,6 +12,7 @@
 #include "labimporttestsupport.h"
 #include "platform/text/ansitext.h"
 #include "relation/sampleimportexport.h"
+#include "support/lastdaterule.h"
 #include "support/scriptedinteraction.h"
 
 #include <QApplication>
@@ -255,6 +256,13 @@ TEST_P(OctowareImportDialog, RefusedEventsAndSamplesAreReportedAndTheRunGoesOn)
         EXPECT_TRUE(out.messages[1].startsWith(QString::fromUtf8(c.line3)) && out.messages[1].contains("refused"))
             << qPrintable(out.messages[1]);
     }
+}
+
+// The well's last sampling date after each run of the same file.
+TEST_P(OctowareImportDialog, LastSamplingDateMovesOnlyForward)
+{
+    testsupport::expectLastDateRule(*db, 1, QStringLiteral("LetzteBeprobung"), QStringLiteral("2024-03-15 10:30:00"),
+                                    [&] { run(fixture(QStringLiteral("sample.txt"))); });
 }
 
 // A line cut short changes no value without a word: a value line that ends

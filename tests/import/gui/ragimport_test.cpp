@@ -18,6 +18,7 @@
 #include "platform/text/ansitext.h"
 #include "platform/workbook/xlsworkbook.h"
 #include "relation/sampleimportexport.h"
+#include "support/lastdaterule.h"
 #include "support/scriptedinteraction.h"
 
 #include <QApplication>
@@ -298,6 +299,35 @@ TEST_P(RAGImportDialog, UnwritableReportIsReported)
         QStringLiteral("Fehler: Die Liste der fehlenden Parameter konnte nicht nach \"%1\" geschrieben werden (")
             .arg(report())))
         << qPrintable(out.messages[1]);
+}
+
+// The well's last sampling and level dates after each run of the same file
+// (the second and later runs find the event and the level they wrote).
+TEST_P(RAGImportDialog, LastDatesMoveOnlyForward)
+{
+    const QString file = FExeDir.filePath(QStringLiteral("termin.csv"));
+    ansitext::writeLines(file, {QStringLiteral("Kopf"),
+                                QStringLiteral("x;S1;;;05.03.2024 10:30;;;;Text9;5;Nitrat;;mg/l;;12,5;;;;;BR 1"),
+                                QStringLiteral("x;S1;;;05.03.2024 10:30;;;;Text9;282;Ruhe;;m;;4,25;;;;;BR 1")});
+    TFrm_RAGImport dlg;
+    for (const char* column : {"LetzteBeprobung", "LetzteMessung"})
+        testsupport::expectLastDateRule(*db, 1, QString::fromLatin1(column), QStringLiteral("2024-03-05 10:30:00"),
+                                        [&] { run(dlg, {file}); });
+}
+
+// A well key of the file finds the stored well whatever the letter case,
+// on every database.
+TEST_P(RAGImportDialog, WellKeysIgnoreLetterCase)
+{
+    const QString file = FExeDir.filePath(QStringLiteral("klein.csv"));
+    ansitext::writeLines(file, {QStringLiteral("Kopf"),
+                                QStringLiteral("x;S1;;;05.03.2024 10:30;;;;Text9;5;Nitrat;;mg/l;;12,5;;;;;br 1")});
+    TFrm_RAGImport dlg;
+    const RunOutcome out = run(dlg, {file});
+    EXPECT_EQ(out.result.Samples, 1);
+    EXPECT_EQ(out.result.SamplesIgnored, 0);
+    EXPECT_TRUE(out.messages.isEmpty()) << qPrintable(out.messages.join(u'\n'));
+    EXPECT_EQ(db->query(QStringLiteral("select MesstellenID from AQX_MeasDate")), (QList<QStringList>{{"1"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, RAGImportDialog, ::testing::Values(DbKind::SQLite, DbKind::Postgres),

@@ -14,6 +14,7 @@
 #include "labimporttestsupport.h"
 #include "lib/registryhelpers.h"
 #include "platform/text/ansitext.h"
+#include "support/lastdaterule.h"
 #include "support/scriptedinteraction.h"
 
 #include <QApplication>
@@ -396,6 +397,14 @@ TEST_P(Teis3ImportDialog, StartAndCloseStayDisabledWhileTheRunProcessesEventsAnd
     again.FormShow();
     EXPECT_EQ(again.edRelationFile->FileName(), workbook);
     EXPECT_FALSE(again.ImportInitialDir().isEmpty());
+}
+
+// The well's last sampling date after each run of the same file, written
+// by the date update after the run.
+TEST_P(Teis3ImportDialog, LastSamplingDateMovesOnlyForward)
+{
+    testsupport::expectLastDateRule(*db, 1, QStringLiteral("LetzteBeprobung"), QStringLiteral("2024-03-15 10:00:00"),
+                                    [&] { run(fixture(QStringLiteral("sample.xml"))); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, Teis3ImportDialog, ::testing::Values(DbKind::SQLite, DbKind::Postgres),

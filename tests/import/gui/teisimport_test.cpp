@@ -8,6 +8,7 @@
 #include "lib/gui/filenameedit.h"
 #include "import/gui/frm_teisimport.h"
 #include "import/gui/importentry.h"
+#include "support/lastdaterule.h"
 #include "support/scriptedinteraction.h"
 
 #include <QApplication>
@@ -111,6 +112,25 @@ TEST_P(TeisImportDialogTest, CleanRunEndsInFertig)
     EXPECT_TRUE(ui.messageLists().empty());
     EXPECT_EQ(dlg.LastResult().Analyses, 2);
     EXPECT_EQ(FDb->scalar("select count(*) from AQX_Analysen"), "2");
+}
+
+// The well's last sampling date after each run of the same file.
+TEST_P(TeisImportDialogTest, LastSamplingDateMovesOnlyForward)
+{
+    const QString file = FExeDir.filePath("termin.dat");
+    writeBytes(file, "PROBrunnen 0101.03.12\r\nPPANO3   3,5\r\n");
+    const int well = FDb->scalar("select ID from AQX_MSStamm where Bezeichnung='Brunnen 01'").toInt();
+    ASSERT_GT(well, 0);
+    testsupport::expectLastDateRule(*FDb, well, QStringLiteral("LetzteBeprobung"), QStringLiteral("2012-03-01 00:00:00"),
+                                    [&] {
+                                        TFrm_TeisImport dlg;
+                                        dlg.rbtnGWMS[t2wDesignation]->setChecked(true);
+                                        dlg.rbtnParam[t2pShortName]->setChecked(true);
+                                        dlg.edImportFile->SetFileName(file);
+                                        ScriptedInteraction ui;
+                                        ui.expectMessage(QStringLiteral("Fertig"), mrOk, mtInformation);
+                                        dlg.btnStart->click();
+                                    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, TeisImportDialogTest,

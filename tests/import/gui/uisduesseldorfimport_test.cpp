@@ -14,6 +14,7 @@
 #include "lib/directories.h"
 #include "platform/ini/inifile.h"
 #include "relation/sampleimportexport.h"
+#include "support/lastdaterule.h"
 #include "support/scriptedinteraction.h"
 
 #include <QComboBox>
@@ -252,6 +253,19 @@ TEST_P(UISImportDialog, RefusedWritesAreReportedAndTheRunGoesOn)
         EXPECT_TRUE(messages[1].startsWith(QString::fromUtf8(c.second)) && messages[1].contains("refused"))
             << qPrintable(messages[1]);
     }
+}
+
+// The well's last sampling and level dates after each run of the same
+// folder (the later runs find the events and the level).
+TEST_P(UISImportDialog, LastDatesMoveOnlyForward)
+{
+    TFrm_UISDdorfImport dlg;
+    dlg.edRelationFile->SetFileName(workbook);
+    const QString folder = fixture(QStringLiteral("folder"));
+    testsupport::expectLastDateRule(*db, 1, QStringLiteral("LetzteBeprobung"), QStringLiteral("2019-05-16 00:00:00"),
+                                    [&] { run(dlg, folder); });
+    testsupport::expectLastDateRule(*db, 1, QStringLiteral("LetzteMessung"), QStringLiteral("2019-05-14 00:00:00"),
+                                    [&] { run(dlg, folder); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, UISImportDialog, ::testing::Values(DbKind::SQLite, DbKind::Postgres),
