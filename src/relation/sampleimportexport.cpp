@@ -317,7 +317,7 @@ void TSampleImportExport::AddSamplingReasonRows()
     AppendIdentityNames(FQuery, FSamplingReasonTable, "Reason", "SrcSamplingReason", "DstSamplingReason", true);
 }
 
-void TSampleImportExport::AddParameterRows()
+void TSampleImportExport::AddSampleFieldRows()
 {
     TMemTableEh* t = FParameterTable;
     if (!t)
@@ -333,7 +333,12 @@ void TSampleImportExport::AddParameterRows()
         SetS(t, "SrcMethodName", QString());
         t->Post();
     }
-    if (!FQuery || !FCon)
+}
+
+void TSampleImportExport::AddParameterRows()
+{
+    TMemTableEh* t = FParameterTable;
+    if (!t || !FQuery || !FCon)
         return;
     QString unitColumn;
     switch (FMedium) {
@@ -402,7 +407,7 @@ bool TSampleImportExport::LoadRelation()
     return DoLoadRelation();
 }
 
-bool TSampleImportExport::DoLoadRelation()
+bool TSampleImportExport::DoLoadRelation(bool sampleFieldsAlways)
 {
     // Whatever the tables held, they no longer hold a workbook's rows.
     FRelationFile.clear();
@@ -415,7 +420,7 @@ bool TSampleImportExport::DoLoadRelation()
     EnsureOpen(FUnitTable);
     EnsureOpen(FSpecialTable);
     try {
-        AddIdentityRows();
+        AddIdentityRows(sampleFieldsAlways);
     } catch (...) {
         if (FQuery)
             FQuery->Close();
@@ -424,7 +429,7 @@ bool TSampleImportExport::DoLoadRelation()
     return true;
 }
 
-void TSampleImportExport::AddIdentityRows()
+void TSampleImportExport::AddIdentityRows(bool sampleFieldsAlways)
 {
     // Without a connection there is nothing to take identity rows from.
     const bool fromDb = FQuery && FCon;
@@ -457,6 +462,8 @@ void TSampleImportExport::AddIdentityRows()
     EmptyTable(FParameterTable);
     EmptyTable(FUnitTable);
     EmptyTable(FSpecialTable);
+    if (FLoadDef || sampleFieldsAlways)
+        AddSampleFieldRows();
     if (FLoadDef) {
         AddParameterRows();
         if (fromDb) {
@@ -488,7 +495,7 @@ bool TSampleImportExport::LoadRelationFile(const QString& name)
 
 bool TSampleImportExport::LoadIdentityRows()
 {
-    return DoLoadRelation();
+    return DoLoadRelation(true);
 }
 
 bool TSampleImportExport::ReadRelationWorkbook(const QString& filename)

@@ -160,7 +160,9 @@ public:
     // Appends an identity well row (index 1) for a first well number.
     void AddWell(const QString& wnr1);
     // Empties the tables and refills them with identity rows as LoadDefaults
-    // says (without switching it on) and forgets the last workbook. True.
+    // says (without switching it on) and forgets the last workbook; the 32
+    // sample-field rows of the parameter table come whatever LoadDefaults
+    // says, since the sample writers find their columns through them. True.
     bool LoadIdentityRows();
     // Reads the workbook's sheets into the tables as they are, without the
     // identity load and without the test against the workbook read last; the
@@ -266,13 +268,16 @@ public:
     TFileType FileType() const { return FFileType; }
 
 private:
-    bool DoLoadRelation();
-    void AddIdentityRows();
+    bool DoLoadRelation(bool sampleFieldsAlways = false);
+    void AddIdentityRows(bool sampleFieldsAlways);
     void AddOrganoleptikRows();
     void AddLabRows();
     void AddAnalyMethodRows();
     void AddSampleTypeRows();
     void AddSamplingReasonRows();
+    // The 32 sample-field rows, one per caption-table entry.
+    void AddSampleFieldRows();
+    // The parameter identity rows from the database.
     void AddParameterRows();
     void AddWellRows();
     void AddUnitRows();

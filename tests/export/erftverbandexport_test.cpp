@@ -181,6 +181,25 @@ TEST_P(ErftverbandExportTest, WellKeysThatDoNotFitAreReportedNotCut)
     }
 }
 
+// A tab in a key would split the fixed-width record: it goes out as a blank,
+// every line keeps its width, and a note names the well.
+TEST_P(ErftverbandExportTest, TabInTheKeyCannotSplitTheRecord)
+{
+    setWellText(1, "KennNr", "GW\t101");
+    const TErftverbandExportResult r = run(settings(day(2020, 3, 1), day(2020, 3, 31)), idList({1}));
+    ASSERT_TRUE(r.Success) << r.ErrorText.toStdString();
+    const QStringList lines = fileLines(out("erft.txt"));
+    ASSERT_FALSE(lines.isEmpty());
+    const QStringList golden = fileLines(dataPath("erftverband/kennnr_2020-03.txt")).filter("GW-101");
+    ASSERT_EQ(lines.size(), golden.size());
+    for (const QString& l : lines) {
+        EXPECT_EQ(l.size(), golden.first().size());
+        EXPECT_EQ(l.left(8), "  GW 101") << l.toStdString();
+    }
+    EXPECT_EQ(FMessages.Lines().filter("Der Text"),
+              QStringList({"Hinweis: " + TTextExportWriter::SeparatorsReplacedText("GW 101", "GW\t101")}));
+}
+
 TEST_P(ErftverbandExportTest, RefusesInputsAndWritesNothing)
 {
     struct Case {

@@ -150,6 +150,38 @@ TEST(TextExportWriter, WritesWindows1252WithCrLfAndReplacesTheFile)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"out.txt"}); // no temporary file left
 }
 
+// No data text splits a record or changes in silence: a field that held the
+// delimiter, a line break or a tab, and a text Windows-1252 cannot hold
+// (written as "?"), each leave one note naming the text as written and the
+// well, once per text.
+TEST(TextExportWriter, NotesEveryTextItChanges)
+{
+    TExportMessages m;
+    TTextExportWriter w;
+    w.SetNotes(&m);
+    w.SetWell("GW-1");
+    w.AddFields({"a|b", QString::fromUtf8("Łódź"), "ok"}, u'|');
+    w.AddFields({"a|b"}, u'|');
+    EXPECT_EQ(w.Field("47\n11"), "47 11");
+    w.SetWell(QString());
+    w.Add(QString::fromUtf8("<ORT>Łódź</ORT>"));
+    EXPECT_EQ(w.Lines(), QStringList({"a b|?ód?|ok", "a b", "<ORT>?ód?</ORT>"}));
+    EXPECT_EQ(m.Lines(),
+              QStringList({
+                  TRunMessages::HintPrefix() + TTextExportWriter::SeparatorsReplacedText("a b", "GW-1"),
+                  TRunMessages::HintPrefix() + TTextExportWriter::NotInCodePageText("?ód?", "GW-1"),
+                  TRunMessages::HintPrefix() + TTextExportWriter::SeparatorsReplacedText("47 11", "GW-1"),
+                  TRunMessages::HintPrefix() + TTextExportWriter::NotInCodePageText("<ORT>?ód?</ORT>", ""),
+              }));
+    EXPECT_EQ(m.Lines().at(1), QString::fromUtf8("Hinweis: Der Text \"?ód?\" der Messstelle \"GW-1\" enthielt Zeichen, "
+                                                 "die in Windows-1252 nicht darstellbar sind; sie wurden als \"?\" "
+                                                 "geschrieben"));
+    // Without a sink the texts are made safe all the same.
+    TTextExportWriter quiet;
+    quiet.AddFields({"x;y"}, u';');
+    EXPECT_EQ(quiet.Lines(), QStringList({"x y"}));
+}
+
 TEST(TextExportWriter, FailedWriteThrowsAndLeavesNoFile)
 {
     QTemporaryDir dir;

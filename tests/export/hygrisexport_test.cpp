@@ -4,6 +4,7 @@
 
 #include "db/betteradodataset.h"
 #include "export/common/levelvalues.h"
+#include "export/common/textexportwriter.h"
 #include "export/hygris/hygrisexport.h"
 #include "export/leveltesting.h"
 #include "platform/ui/progress.h"
@@ -74,6 +75,24 @@ TEST_P(HygrisExportTest, WritesGoldenFile)
               QStringList({"Der Wasserstand 123456,78 der Messstelle \"GW-102\" vom 16.03.2011 passt nicht in das Feld "
                            "von 7 Zeichen und wurde nicht exportiert",
                            QString::fromUtf8("Für die Messstelle \"GW-104\" wurde kein Hygris-Schlüssel gefunden")}));
+}
+
+// A line break or tab in a key would split the fixed-width record: it goes
+// out as a blank, every record keeps its width, and a note names the well.
+TEST_P(HygrisExportTest, LineBreakInTheKeyCannotSplitTheRecord)
+{
+    setWellText(1, "KennNr2", "47\n11");
+    const THygrisExportResult r = run(settings(day(2011, 3, 1), day(2011, 3, 31)), idList({1}));
+    ASSERT_TRUE(r.Success) << r.ErrorText.toStdString();
+    const QStringList lines = fileLines(out("hygris.txt"));
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(r.LineCount, lines.size());
+    for (const QString& l : lines) {
+        EXPECT_EQ(l.size(), 35) << l.toStdString();
+        EXPECT_EQ(l.left(9), "000047 11");
+    }
+    EXPECT_EQ(FMessages.Lines().filter("Der Text"),
+              QStringList({"Hinweis: " + TTextExportWriter::SeparatorsReplacedText("47 11", "GW-101")}));
 }
 
 TEST_P(HygrisExportTest, RangeQualityAndMissingValues)

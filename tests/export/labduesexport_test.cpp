@@ -10,6 +10,7 @@
 #include "app/processobjects.h"
 #include "export/common/exportmessages.h"
 #include "export/common/exportrun.h"
+#include "export/common/textexportwriter.h"
 #include "export/common/exportwellwalk.h"
 #include "export/exporttesting.h"
 #include "export/labdues/labduesexport.h"
@@ -182,7 +183,10 @@ TEST_P(LabduesExportTest, AnalysisFileWithExternalKeys)
     EXPECT_TRUE(sameAsGolden(r.FileName, "labdues/GW4711_keynr.TXT"));
     EXPECT_EQ(r.Samples, 2);
     EXPECT_EQ(r.Analyses, 5);
-    expectMessages({QStringLiteral("Fehler: Für den Parameter \"Eisen\" wurde kein Labdüs-Schlüssel gefunden")});
+    // The sample description holds the field separator: made a blank, and said so.
+    expectMessages({QStringLiteral("Hinweis: Der Text \"Probe trüb\" der Messstelle \"GW-101\" enthielt Zeilenumbrüche, "
+                                   "Tabulatoren oder Feldtrenner; sie wurden durch Leerzeichen ersetzt"),
+                    QStringLiteral("Fehler: Für den Parameter \"Eisen\" wurde kein Labdüs-Schlüssel gefunden")});
 }
 
 // The relation workbook gives well and parameter keys, format units with
@@ -199,6 +203,8 @@ TEST_P(LabduesExportTest, AnalysisFileThroughRelationWorkbook)
     ASSERT_TRUE(r.Written) << r.ErrorText.toStdString();
     EXPECT_TRUE(sameAsGolden(r.FileName, "labdues/GW4711_relation.TXT"));
     expectMessages({
+        QStringLiteral("Hinweis: Der Text \"Probe trüb\" der Messstelle \"0100/000-1\" enthielt Zeilenumbrüche, "
+                       "Tabulatoren oder Feldtrenner; sie wurden durch Leerzeichen ersetzt"),
         QStringLiteral("Fehler: Umrechnung von \"mg/l\" nach \"mmol/l\" nicht möglich"),
         QStringLiteral("Fehler: Für den Parameter \"Temperatur\" wurde kein Labdüs-Schlüssel gefunden"),
         QStringLiteral("Fehler: Für die Labdüs-Einheit \"g/L\" wurde kein Eintrag in Aquenta gefunden"),
@@ -234,7 +240,7 @@ TEST_P(LabduesExportTest, KeyKinds)
             EXPECT_EQ(r.Analyses, 0);
         }
         if (*c.Message) {
-            EXPECT_EQ(FMessages.Lines().value(0), QString::fromUtf8(c.Message));
+            EXPECT_TRUE(FMessages.Lines().contains(QString::fromUtf8(c.Message)));
         }
     }
     // A second well number that is empty skips the well with a message.
@@ -286,6 +292,43 @@ TEST_P(LabduesExportTest, NothingInTheRangeWritesNoFile)
         EXPECT_EQ(readBytes(file), "old\r\n");
     }
     EXPECT_TRUE(TLabduesExport::NoSamplesText().startsWith("Es wurden keine Proben exportiert."));
+    // The note says that no file was written, so an older GW file is not taken for this run's.
+    EXPECT_TRUE(TLabduesExport::NoSamplesText().endsWith(" Es wurde keine Datei geschrieben."));
+}
+
+// A well key holding the field separator: every record, sample and analysis
+// alike, carries it as a blank and keeps its number of fields; one note names
+// the well.
+TEST_P(LabduesExportTest, SeparatorInTheWellKeyCannotSplitARecord)
+{
+    FDb->exec("update AQX_MSStamm set KennNr='GW|101' where ID=1");
+    fillWells(*FDb);
+    const TLabduesExportResult r = run(settings(ldtAnalyses), idList({1}));
+    ASSERT_TRUE(r.Written) << r.ErrorText.toStdString();
+    const QStringList l = lines(r);
+    ASSERT_GT(r.Analyses, 0);
+    for (const QString& line : l) {
+        EXPECT_EQ(line.section(u'|', 3, 3), "GW 101") << line.toStdString();
+        EXPECT_EQ(line.count(u'|') + 1, line.startsWith(QLatin1String("51|")) ? 9 : 17) << line.toStdString();
+    }
+    EXPECT_EQ(FMessages.Lines().filter("GW 101"),
+              QStringList({"Hinweis: " + TTextExportWriter::SeparatorsReplacedText("GW 101", "GW|101")}));
+}
+
+// An analysis without value has no record in this format: it is left out
+// with a line naming well, date and parameter, never written as 0.
+TEST_P(LabduesExportTest, AnalysisWithoutValueIsLeftOutWithAnError)
+{
+    FDb->exec("UPDATE AQX_Analysen SET Messwert=NULL WHERE DatumID=12 AND ParameterID=2");
+    const TLabduesExportResult r = run(settings(ldtAnalyses), idList({1, 2}));
+    ASSERT_TRUE(r.Written) << r.ErrorText.toStdString();
+    EXPECT_EQ(r.Analyses, 4);
+    const QStringList lines = fileLines(r.FileName);
+    EXPECT_TRUE(lines.filter("|201006010815|2345|").isEmpty()) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(FMessages.Lines().contains(QStringLiteral(
+        "Fehler: Die Analyse \"Chlorid\" der Messstelle \"GW-101\" vom 01.06.2010 08:15 hat keinen Messwert und wurde "
+        "nicht exportiert")))
+        << FMessages.Lines().join(u'\n').toStdString();
 }
 
 // Incomplete settings start nothing; a database error writes nothing and

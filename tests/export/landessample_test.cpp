@@ -65,6 +65,15 @@ private:
     int FPosition = 0;
 };
 
+// The texts of a sheet's first row.
+QStringList HeaderRow(const TXlsSheet& sheet)
+{
+    QStringList header;
+    for (int c = 0; c <= sheet.LastCol(); ++c)
+        header << sheet.AsString(c, 0);
+    return header;
+}
+
 // A recursive row generator both databases understand.
 QString Numbers(int count)
 {
@@ -355,6 +364,53 @@ TEST_P(LandesSampleTest, IonRatios)
     ASSERT_TRUE(L->Write());
     EXPECT_EQ(L->DataCount(), 3);
     EXPECT_TRUE(SameAsGolden(DumpFile(out("ionen.xlsx")), "ionratios.txt"));
+}
+
+// A relation workbook read with LoadDefaults off still leaves the sample
+// fields in the parameter table: the well, date, sample-field and memo
+// columns come first, the workbook's own names in them.
+TEST_P(LandesSampleTest, RelationWorkbookWithoutDefaultsKeepsTheSampleColumns)
+{
+    prepare();
+    const QString file = WriteRelationWorkbook(
+        out("rel.xlsx"),
+        {{"GWMS", {{"Extern", "Intern", "Index"}, {"EXT-1", "GW-1", "n:1"}, {"EXT-2", "GW-2", "n:1"}}},
+         {"PARAMETER",
+          {{"Gruppe", "Extern", "Intern", "Einheit", "Verfahren"}, {"A", "Nitrat", "NO3", "mg/l", ""}}}});
+    L->SetRelationFile(file);
+    L->SetLoadDefaults(false);
+    L->SetFilename(out("relation.xlsx"));
+    ASSERT_TRUE(L->WriteSampleData(QString()));
+    TXlsWorkbook book;
+    book.LoadFromFile(out("relation.xlsx"));
+    const TXlsSheet& s = book.Sheet(0);
+    const QStringList header = HeaderRow(s);
+    ASSERT_GE(header.size(), 4);
+    EXPECT_EQ(header.mid(0, 4), QStringList({"Messstelle", "Datum/Zeit", "Anlass der Probennahme", "Proben-Nr."}));
+    EXPECT_TRUE(header.contains("Bemerkungen"));
+    EXPECT_TRUE(header.contains("Nitrat [mg/l]"));
+    EXPECT_EQ(s.AsString(0, 1), "EXT-1");
+    EXPECT_EQ(s.AsString(3, 1), "P-10");
+    EXPECT_EQ(s.AsString(int(header.indexOf("Bemerkungen")), 1), "Probe leicht trüb");
+}
+
+// Only unlocked analyses: a lock that is NULL counts as unlocked, so its
+// parameter gets its column; the analysis locked with "Y" does not.
+TEST_P(LandesSampleTest, OnlyUnlockedKeepsAnalysesWithoutLock)
+{
+    FDb->exec("UPDATE AQX_Analysen SET Locked=NULL WHERE DatumID=11 AND ParameterID=1");
+    L->SampleIDs().Add(11);
+    L->SetOnlyUnlocked(true);
+    L->SetDirectory(FDb->tempDir() + u'/');
+    L->WriteFilesByLabs();
+    TXlsWorkbook book;
+    book.LoadFromFile(out("Labor Süd.xlsx"));
+    const TXlsSheet& s = book.Sheet(0);
+    const QStringList header = HeaderRow(s);
+    const int no3 = int(header.indexOf("NO3 [mg/l]"));
+    ASSERT_GE(no3, 0) << header.join(u'|').toStdString();
+    EXPECT_FALSE(header.contains("Ca [mg/l]"));
+    EXPECT_EQ(s.AsString(no3, 1), "0,5");
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, LandesSampleTest,

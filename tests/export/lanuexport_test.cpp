@@ -81,7 +81,10 @@ TEST_P(LanuExportTest, WritesGoldenFile)
     ASSERT_TRUE(r.Written) << r.ErrorText.toStdString();
     EXPECT_TRUE(sameAsGolden(out(), "lanu/kennnr_2010-05_2010-06.txt"));
     EXPECT_EQ(r.LineCount, fileLines(out()).size());
-    EXPECT_TRUE(FMessages.IsEmpty()) << FMessages.Lines().join('\n').toStdString();
+    // The sample property holding the delimiter went out with a blank, and said so.
+    EXPECT_EQ(FMessages.Lines(),
+              QStringList({"Hinweis: Der Text \"klar  leicht\" der Messstelle \"GW-101\" enthielt Zeilenumbrüche, "
+                           "Tabulatoren oder Feldtrenner; sie wurden durch Leerzeichen ersetzt"}));
 }
 
 TEST_P(LanuExportTest, LockBoxLeavesOutOnlyAnalysesLockedWithY)
@@ -104,6 +107,21 @@ TEST_P(LanuExportTest, LockBoxLeavesOutOnlyAnalysesLockedWithY)
         for (const QString& l : alwaysThere)
             EXPECT_TRUE(lines.contains(l)) << l.toStdString();
     }
+}
+
+// An analysis without value: the format has no mark for it, so it is left
+// out with a line naming well, date and parameter, never written as 0.
+TEST_P(LanuExportTest, AnalysisWithoutValueIsLeftOutWithAnError)
+{
+    FDb->exec("UPDATE AQX_Analysen SET Messwert=NULL WHERE DatumID=12 AND ParameterID=2");
+    const TLanuExportResult r = run(settings(day(2010, 6, 1), day(2010, 6, 1)), idList({1}));
+    ASSERT_TRUE(r.Written) << r.ErrorText.toStdString();
+    const QStringList lines = fileLines(out());
+    EXPECT_TRUE(lines.filter("GW-101;Chlorid;").isEmpty()) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains("GW-101;Sulfat;01.06.2010;08:15;45;mg/l"));
+    EXPECT_EQ(FMessages.Lines(),
+              QStringList({"Fehler: Die Analyse \"Chlorid\" der Messstelle \"GW-101\" vom 01.06.2010 08:15 hat keinen "
+                           "Messwert und wurde nicht exportiert"}));
 }
 
 // start <= t < end + 1 day: the whole end day is in, the next midnight is not.

@@ -82,6 +82,21 @@ protected:
 
     QString out(const QString& name) const { return FDb->tempDir() + u'/' + name; }
 
+    // Gives a well of the selection table a text the database fixture cannot
+    // carry as it is (a line break, a tab).
+    void setWellText(int id, const char* column, const QString& text)
+    {
+        for (FWells->First(); !FWells->Eof(); FWells->Next()) {
+            if (FWells->FieldByName("ID")->AsInteger() != id)
+                continue;
+            FWells->Edit();
+            FWells->FieldByName(column)->SetAsString(text);
+            FWells->Post();
+            return;
+        }
+        ADD_FAILURE() << "no well " << id;
+    }
+
     ScriptedInteraction FUi; // no prompt may appear unless a test expects it
     std::unique_ptr<testsupport::TestDatabase> FDb;
     std::unique_ptr<TMemTableEh> FWells;

@@ -110,6 +110,22 @@ TEST_P(LfwBayernExportTest, FileAndMessages)
               }));
 }
 
+// An analysis without value goes out as a W line with an empty value, as the
+// other special values do, with a hint naming well, date and parameter; never
+// as a measured 0.
+TEST_P(LfwBayernExportTest, AnalysisWithoutValueGoesOutEmpty)
+{
+    FDb->exec("UPDATE AQX_Analysen SET Messwert=NULL WHERE DatumID=10 AND ParameterID=2");
+    const TLfwBayernExportResult r = run(settings());
+    ASSERT_EQ(r.State, TLfwBayernExportResult::Written) << r.ErrorText.toStdString();
+    const QStringList lines = fileLines(adminPath("export.mng"));
+    EXPECT_FALSE(lines.contains("W\t0260\tX\t<\t0,5")) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.contains("W\t0260\tX\t\t")) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(FMessages.Lines().filter("keinen Messwert"),
+              QStringList({"Hinweis: Die Analyse \"Cl\" der Messstelle \"GWM 1\" vom 02.03.2024 14:05 hat keinen "
+                           "Messwert und wurde ohne Wert exportiert"}));
+}
+
 // The laboratory filter: only the named laboratory; with the box also
 // samples without laboratory, but a locked one only when locked samples are
 // not excluded. The medium code of the list goes into every P line.
@@ -199,7 +215,8 @@ TEST_P(LfwBayernExportTest, RunsWithoutFile)
     s.Range.End = EncodeDate(2023, 12, 31);
     TLfwBayernExportResult r = run(s);
     EXPECT_EQ(r.State, TLfwBayernExportResult::NoSamples);
-    EXPECT_EQ(r.ErrorText, "Es wurden keine Proben gefunden, die die Auswahlbedingungen erfüllen.");
+    EXPECT_EQ(r.ErrorText, "Es wurden keine Proben gefunden, die die Auswahlbedingungen erfüllen. Es wurde keine "
+                           "Datei geschrieben.");
     EXPECT_EQ(readBytes(file), QByteArray("old\r\n"));
 
     const QString bad = adminPath("bad.xlsx");

@@ -115,6 +115,10 @@ TEST_P(NiWaDaBExportTest, CompleteSamplesOnly)
     EXPECT_TRUE(lines.contains("2|1007|pH-Wert|||7.2|.|||L7||"));
     EXPECT_EQ(FMessages.Lines().join(u'\n').toStdString(),
               QStringList({
+                  "Hinweis: Der Text \"Wasserverband Harz Nord\" der Messstelle \"Brunnen 1\" enthielt "
+                  "Zeilenumbrüche, Tabulatoren oder Feldtrenner; sie wurden durch Leerzeichen ersetzt",
+                  "Hinweis: Der Text \"Meier Schulz\" der Messstelle \"Brunnen 1\" enthielt Zeilenumbrüche, "
+                  "Tabulatoren oder Feldtrenner; sie wurden durch Leerzeichen ersetzt",
                   "Hinweis: Für das Analyseverfahren \"Hausverfahren\" wurde kein NiWaDaB-Schlüssel in der "
                   "Zuordnungsdatei gefunden",
                   "Hinweis: Für das Analyseverfahren \"\" wurde kein NiWaDaB-Schlüssel in der Zuordnungsdatei gefunden",
@@ -133,6 +137,22 @@ TEST_P(NiWaDaBExportTest, CompleteSamplesOnly)
               })
                   .join(u'\n')
                   .toStdString());
+}
+
+// An analysis without value: the format has no mark for it, so it is left
+// out with a line naming well, date and parameter, never written as 0.
+TEST_P(NiWaDaBExportTest, AnalysisWithoutValueIsLeftOutWithAnError)
+{
+    FDb->exec("UPDATE AQX_Analysen SET Messwert=NULL WHERE DatumID=10 AND ParameterID=1");
+    const TNiWaDaBExportResult r = run(settings(false));
+    ASSERT_EQ(r.State, TNiWaDaBExportResult::Written) << r.ErrorText.toStdString();
+    const QStringList lines = fileLines(outFile());
+    EXPECT_TRUE(lines.filter("2|1001|Nitrat|||12.5|").isEmpty()) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.filter("2|1001|Nitrat|||0|").isEmpty());
+    EXPECT_TRUE(lines.contains("2|1002|Chlorid|||<0.05|.|mg/l||L7||"));
+    EXPECT_EQ(FMessages.Lines().filter("keinen Messwert"),
+              QStringList({"Fehler: Die Analyse \"NO3\" der Messstelle \"Brunnen 1\" vom 02.03.2024 14:05 hat keinen "
+                           "Messwert und wurde nicht exportiert"}));
 }
 
 // With the box: the incomplete samples go out with hints, the operator's
@@ -250,7 +270,8 @@ TEST_P(NiWaDaBExportTest, RunsWithoutFileAndTheWorkbookReadOnce)
     s.Range.End = EncodeDate(2023, 12, 31);
     TNiWaDaBExportResult r = run(s);
     EXPECT_EQ(r.State, TNiWaDaBExportResult::NoSamples);
-    EXPECT_EQ(r.ErrorText, "Es wurden keine Proben gefunden, die die Auswahlbedingungen erfüllen.");
+    EXPECT_EQ(r.ErrorText, "Es wurden keine Proben gefunden, die die Auswahlbedingungen erfüllen. Es wurde keine "
+                           "Datei geschrieben.");
     EXPECT_TRUE(QDir(outDir()).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(FRelationsLoaded);
 

@@ -76,6 +76,22 @@ TEST_P(Teis2ExportTest, GoldenFileWithExternalKeys)
         << FMessages.Lines().join(u'\n').toStdString();
 }
 
+// An analysis without value has no record in this format: it is left out
+// with a line naming well, date and parameter, never written as 0.
+TEST_P(Teis2ExportTest, AnalysisWithoutValueIsLeftOutWithAnError)
+{
+    FDb->exec("UPDATE AQX_Analysen SET Messwert=NULL WHERE DatumID=10 AND ParameterID=1");
+    const TTeis2ExportResult r = run(settings(), idList({1}));
+    ASSERT_TRUE(r.Written) << r.ErrorText.toStdString();
+    const QStringList lines = fileLines(r.FileName);
+    // The first sample's NO3 is gone (the second sample keeps its own).
+    EXPECT_EQ(lines.filter("PPANO3 "), QStringList({"PPANO3   11        "})) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.contains("PPACL   <0,05      "));
+    EXPECT_EQ(FMessages.Lines().filter("keinen Messwert"),
+              QStringList({"Fehler: Die Analyse \"NO3\" der Messstelle \"TW00000001\" vom 03.05.2010 08:00 hat keinen "
+                           "Messwert und wurde nicht exportiert"}));
+}
+
 // Each well and parameter key kind puts its own texts into the records; codes
 // are found in the agency's list without regard to letter case.
 TEST_P(Teis2ExportTest, KeyKinds)

@@ -148,6 +148,23 @@ TEST_P(WafisExportTest, AnalysisWorkbookMatchesGolden)
     EXPECT_EQ(FMessages.Lines(), expected) << FMessages.Lines().join('\n').toStdString();
 }
 
+// An analysis without value leaves its cell empty, never 0, with a hint
+// naming well, date and parameter.
+TEST_P(WafisExportTest, AnalysisWithoutValueLeavesItsCellEmpty)
+{
+    FDb->exec("UPDATE AQX_Analysen SET Messwert = NULL WHERE DatumID = 10 AND ParameterID = 31");
+    const TWafisExportResult r = run(analyses(), idList({1, 2}));
+    ASSERT_TRUE(r.Written) << r.ErrorText.toStdString();
+    QStringList golden = QString::fromUtf8(readBytes(dataPath("wafis/analyses_2010.dump"))).split(u'\n');
+    ASSERT_GT(golden.size(), 4);
+    ASSERT_TRUE(golden[4].contains("\tn:7,2\t"));
+    golden[4].replace("\tn:7,2\t", "\t\t");
+    EXPECT_EQ(QString::fromUtf8(readBytes(dumpOf(r.FileWritten))).split(u'\n').value(4), golden[4]);
+    EXPECT_EQ(FMessages.Lines().filter("keinen Messwert"),
+              QStringList({"Hinweis: Die Analyse \"PH\" der Messstelle \"GW-101\" vom 03.05.2010 00:00 hat keinen "
+                           "Messwert und wurde ohne Wert exportiert"}));
+}
+
 // Lock flags compare without letter case: "y" locks as "Y" does.
 TEST_P(WafisExportTest, LowerCaseLockFlagsGiveTheGoldenWorkbook)
 {

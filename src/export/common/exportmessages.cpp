@@ -1,5 +1,6 @@
 #include "export/common/exportmessages.h"
 
+#include "export/common/exportformat.h"
 #include "platform/ui/interaction.h"
 
 #include <algorithm>
@@ -42,4 +43,28 @@ bool TExportMessages::Show(const QString& caption) const
         return false;
     Interaction().showMessageList(caption, Lines());
     return true;
+}
+
+namespace {
+
+QString analysisDate(TDateTime date)
+{
+    return FormatExportDate(date) + u' ' + FormatExportTime(date, false, DotDecimalFormat());
+}
+
+} // namespace
+
+QString AnalysisWithoutValueSkippedText(const QString& well, TDateTime date, const QString& parameter)
+{
+    return TRunMessages::ErrorPrefix()
+        + QStringLiteral("Die Analyse \"%1\" der Messstelle \"%2\" vom %3 hat keinen Messwert und wurde nicht exportiert")
+              .arg(parameter, well, analysisDate(date));
+}
+
+QString AnalysisWithoutValueWrittenText(const QString& well, TDateTime date, const QString& parameter)
+{
+    return TRunMessages::HintPrefix()
+        + QStringLiteral("Die Analyse \"%1\" der Messstelle \"%2\" vom %3 hat keinen Messwert und wurde ohne Wert "
+                         "exportiert")
+              .arg(parameter, well, analysisDate(date));
 }

@@ -6,6 +6,7 @@
 // end in the message list window.
 
 #include "lib/runmessages.h"
+#include "platform/rtl/sysutils.h"
 
 class TExportMessages : public TRunMessages {
 public:
@@ -22,3 +23,10 @@ public:
     // when there are none. Answers whether the list was shown.
     bool Show(const QString& caption) const;
 };
+
+// An analysis whose value is empty (NULL) is never written as a measured 0.
+// A format that can mark a missing value writes it so and leaves the hint; one
+// that cannot leaves the analysis out with the error. Both name the well, the
+// sampling date and the parameter, and are added for every analysis.
+QString AnalysisWithoutValueSkippedText(const QString& well, TDateTime date, const QString& parameter);
+QString AnalysisWithoutValueWrittenText(const QString& well, TDateTime date, const QString& parameter);

@@ -23,6 +23,16 @@ QString ExportNothingText()
     return QStringLiteral("Es wurden keine Daten zum Exportieren gefunden; es wurde keine Datei geschrieben.");
 }
 
+QString NoFileWrittenText()
+{
+    return QStringLiteral("Es wurde keine Datei geschrieben.");
+}
+
+QString NothingWrittenText(const QString& reason)
+{
+    return reason + u' ' + NoFileWrittenText();
+}
+
 bool SaveExportLines(const TTextExportWriter& writer, const QString& file, QString& message)
 {
     try {

@@ -25,6 +25,12 @@ bool SaveExportLines(const TTextExportWriter& writer, const QString& file, QStri
 // The note of a run that found no record to write: no file was written, and
 // a file of that name is left as it was.
 QString ExportNothingText();
+// The sentence that tells the user no file was written; every note of a run
+// that wrote nothing carries it, so an older file of that name is not taken
+// for the run's result.
+QString NoFileWrittenText();
+// A format's own note of why nothing was written, followed by that sentence.
+QString NothingWrittenText(const QString& reason);
 
 // Closes each data set; what a close throws is ignored, a null is passed over.
 void CloseQuietly(std::initializer_list<TDataSet*> dataSets);

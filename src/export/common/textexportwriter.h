@@ -4,18 +4,35 @@
 // says otherwise). The file is written beside the target first and replaces
 // it only when the whole text was written, so a failed run leaves an existing
 // file as it was.
+//
+// No text of the data may split a record or change in silence: a field made
+// safe (the format's delimiter, CR, LF or tab become blanks) and a text with
+// characters Windows-1252 cannot hold (written as "?") each leave one
+// "Hinweis: " line in the run's messages, naming the text as written and the
+// well the lines belong to.
 
 #include <QChar>
 #include <QString>
 #include <QStringList>
 
+class TExportMessages;
+
 class TTextExportWriter {
 public:
     void Clear() { FLines.clear(); }
-    void Add(const QString& line) { FLines.append(line); }
-    // The fields joined by the delimiter, each made safe first (a delimiter,
-    // CR, LF or tab inside a field becomes a blank).
+    // A line as it stands; a text Windows-1252 cannot hold is noted.
+    void Add(const QString& line);
+    // The fields joined by the delimiter, each made safe first (Field).
     void AddFields(const QStringList& fields, QChar delimiter);
+    // One field made safe for a record: the delimiter (when given), CR, LF
+    // and tab become blanks, characters Windows-1252 cannot hold become "?"
+    // (one for one, so a fixed width stays as it is). Each change is noted.
+    QString Field(const QString& text, QChar delimiter = QChar());
+
+    // Where the notes go (none: no notes) and the well the next lines belong
+    // to (empty: none, for header lines).
+    void SetNotes(TExportMessages* messages) { FNotes = messages; }
+    void SetWell(const QString& well) { FWell = well; }
 
     int Count() const { return int(FLines.size()); }
     const QStringList& Lines() const { return FLines; }
@@ -24,6 +41,15 @@ public:
     // message naming the file when it cannot be written.
     void SaveToFile(const QString& path, bool crlf = true) const;
 
+    // The notes' texts.
+    static QString SeparatorsReplacedText(const QString& text, const QString& well);
+    static QString NotInCodePageText(const QString& text, const QString& well);
+
 private:
+    // The text as Windows-1252 holds it, noted when that is not the text.
+    QString CodePageText(const QString& text);
+
     QStringList FLines;
+    TExportMessages* FNotes = nullptr;
+    QString FWell;
 };

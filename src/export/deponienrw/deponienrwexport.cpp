@@ -182,9 +182,11 @@ void TDeponieNRWExport::BuildLevels(const TDeponieNRWSettings& settings, const T
     SetExportCommand(level, LevelCommandText(settings.Start, settings.End), "MID");
     progress.setMaximum(wellIDs.Count() > 0 ? wellIDs.Count() - 1 : 0);
     progress.setPosition(0);
+    writer.SetNotes(messages);
     WalkSelectedWells(wellIDs, wells, messages, [&](const TExportWell& well) {
         progress.setPosition(well.Index);
         const QString key = well.Text(field);
+        writer.SetWell(key);
         // The level below the measuring point is computed from the well's
         // height changes.
         OpenExportFor(heights, "MID", well.ID);
@@ -228,9 +230,11 @@ void TDeponieNRWExport::BuildWeather(const TDeponieNRWSettings& settings, const 
 
     progress.setMaximum(wellIDs.Count() > 0 ? wellIDs.Count() - 1 : 0);
     progress.setPosition(0);
+    writer.SetNotes(messages);
     WalkSelectedWells(wellIDs, wells, messages, [&](const TExportWell& well) {
         progress.setPosition(well.Index);
         const QString key = well.Text(field);
+        writer.SetWell(key);
         series.Reset();
         series.SetStartRange(seriesStart);
         series.SetEndRange(seriesEnd);

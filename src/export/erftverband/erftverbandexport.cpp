@@ -127,6 +127,7 @@ bool TErftverbandExport::BuildLines(const TErftverbandExportSettings& settings, 
 {
     const QString field = settings.IdentFieldName.isEmpty() ? QStringLiteral("KennNr") : settings.IdentFieldName;
     SetExportCommand(FLevel, LevelCommandText(settings.Start, settings.End), "MID");
+    writer.SetNotes(messages);
 
     progress.setMaximum(wellIDs.Count() - 1);
     progress.setPosition(0);
@@ -148,7 +149,9 @@ bool TErftverbandExport::BuildLines(const TErftverbandExportSettings& settings, 
             aborted = true;
             return;
         }
-        const QString key = well.Text(field).trimmed();
+        writer.SetWell(wellName(well));
+        // A line break or tab in the key would split the fixed-width record.
+        const QString key = writer.Field(well.Text(field).trimmed());
         if (key.isEmpty() || key.size() > KeyWidth) {
             if (messages) {
                 messages->Error(key.isEmpty()

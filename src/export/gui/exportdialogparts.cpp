@@ -132,3 +132,8 @@ const TIntegerList& SelectedExportWells()
     static const TIntegerList none;
     return SelectedWellIDs ? *SelectedWellIDs : none;
 }
+
+void ShowNothingWritten(const QString& text)
+{
+    MessageDlg(text, mtWarning, {mbOK});
+}

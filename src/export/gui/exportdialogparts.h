@@ -67,5 +67,8 @@ bool CheckProjectConnected();
 // False, after the message, when the settings were refused (the refusal is
 // shown as information) or no project database is connected.
 bool ExportMayStart(const QString& refusal);
+// The box of a run that wrote no file (the run's text says why): the same
+// warning box in every export dialog.
+void ShowNothingWritten(const QString& text);
 // The wells selected for the export (none while no list is set).
 const TIntegerList& SelectedExportWells();

@@ -269,7 +269,7 @@ void TForm_BW_Export::Button1Click()
     FRunning = false;
 
     if (result.Nothing)
-        MessageDlg(result.ErrorText, mtInformation, {mbOK});
+        ShowNothingWritten(result.ErrorText);
     else if (!result.Written)
         MessageDlg(result.ErrorText, mtError, {mbOK});
     else if (settings.DataType == ldtLevels)

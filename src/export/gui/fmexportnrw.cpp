@@ -142,7 +142,7 @@ void TfmExpSettingsNRW::btnStartClick()
         return;
     }
     if (result.Nothing) {
-        MessageDlg(result.ErrorText, mtWarning, {mbOK});
+        ShowNothingWritten(result.ErrorText);
         return;
     }
     const bool ownText = result.ErrorText.isEmpty() || result.ErrorText == THygrisExport::FailureText();

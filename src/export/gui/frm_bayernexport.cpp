@@ -261,7 +261,7 @@ void TFrm_BayernExport::btnStartClick()
     Progress->setValue(0);
     switch (result.State) {
     case TLfwBayernExportResult::NoSamples:
-        MessageDlg(result.ErrorText, mtInformation, {mbOK});
+        ShowNothingWritten(result.ErrorText);
         break;
     case TLfwBayernExportResult::Refused:
     case TLfwBayernExportResult::Failed:

@@ -200,6 +200,10 @@ void TFrm_DeponieNRW::btnStartClick()
     const TDeponieNRWResult result = exporter.Run(settings, wells, DM->mtblWells, &messages, progress);
     Progress->setValue(0);
     messages.Show(QStringLiteral("Export-Meldungen"));
+    if (result.NoData) {
+        ShowNothingWritten(result.ErrorText);
+        return;
+    }
     if (!result.Written) {
         MessageDlg(result.ErrorText, mtError, {mbOK});
         return;

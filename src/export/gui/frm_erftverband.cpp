@@ -119,7 +119,7 @@ void TFrm_Erftverband::Button1Click()
     Progress->setValue(0);
     if (result.Nothing) {
         messages.Show(QStringLiteral("Export-Fehler"));
-        MessageDlg(result.ErrorText, mtWarning, {mbOK});
+        ShowNothingWritten(result.ErrorText);
         return;
     }
     if (!result.Written) {

@@ -174,8 +174,10 @@ void TFrm_JahresberichtWS::btnStartClick()
     const TJahresberichtResult result = report.Run(settings, wells, &messages, progress);
     PB->setValue(0);
     messages.Show(QStringLiteral("Export-Meldungen"));
-    if (!result.Written)
-        MessageDlg(result.ErrorText, result.Nothing ? mtWarning : mtError, {mbOK});
+    if (result.Nothing)
+        ShowNothingWritten(result.ErrorText);
+    else if (!result.Written)
+        MessageDlg(result.ErrorText, mtError, {mbOK});
 }
 
 void OpenJahresberichtExport(TfmAQXExportMain* owner)

@@ -97,8 +97,12 @@ void TFrm_LANU_SH_Exp::btnStartClick()
     const TLanuExportResult result = exporter.Run(settings, wells, DM->mtblWells, &messages, progress);
     Progress->setValue(0);
     messages.Show(QStringLiteral("Export-Meldungen"));
+    if (result.Nothing) {
+        ShowNothingWritten(result.ErrorText);
+        return;
+    }
     if (!result.Written) {
-        MessageDlg(result.ErrorText, result.Nothing ? mtWarning : mtError, {mbOK});
+        MessageDlg(result.ErrorText, mtError, {mbOK});
         return;
     }
     accept();

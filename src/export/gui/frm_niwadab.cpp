@@ -242,7 +242,7 @@ void TFrm_NiWaDaB::btnStartClick()
         MessageDlg(TNiWaDaBExport::DoneText(result.FileName), mtInformation, {mbOK});
         break;
     case TNiWaDaBExportResult::NoSamples:
-        MessageDlg(result.ErrorText, mtInformation, {mbOK});
+        ShowNothingWritten(result.ErrorText);
         break;
     case TNiWaDaBExportResult::Refused:
     case TNiWaDaBExportResult::Failed:

@@ -97,7 +97,7 @@ void TFrm_Teis3Export::RunExport()
         MessageDlg(result.ErrorText, mtError, {mbOK});
         return;
     case TTeis3ExportResult::Nothing:
-        MessageDlg(result.ErrorText, mtWarning, {mbOK});
+        ShowNothingWritten(result.ErrorText);
         return;
     case TTeis3ExportResult::Written:
         MessageDlg(TTeis3Export::DoneText(settings.OutputFile), mtInformation, {mbOK});

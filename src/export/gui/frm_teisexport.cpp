@@ -182,7 +182,7 @@ void TFrm_TeisExport::btnStartClick()
     if (result.Written)
         MessageDlg(TTeis2Export::DoneText(result.FileName), mtInformation, {mbOK});
     else if (result.Nothing)
-        MessageDlg(result.ErrorText, mtWarning, {mbOK});
+        ShowNothingWritten(result.ErrorText);
     else
         MessageDlg(result.ErrorText, mtError, {mbOK});
 }

@@ -209,6 +209,10 @@ void TFrm_WafisExport::Button1Click()
     FRunning = false;
     Progress->setValue(0);
     messages.Show(QStringLiteral("Export-Fehler"));
+    if (result.NoData) {
+        ShowNothingWritten(result.ErrorText);
+        return;
+    }
     if (!result.Written) {
         MessageDlg(result.ErrorText, mtError, {mbOK});
         return;

@@ -166,6 +166,7 @@ void THygrisExport::BuildLines(const THygrisExportSettings& settings, const TInt
 {
     const bool relation = settings.UsesRelation();
     const QString field = settings.IdentFieldName.isEmpty() ? QStringLiteral("KennNr") : settings.IdentFieldName;
+    writer.SetNotes(messages);
     progress.setMaximum(wellIDs.Count());
     progress.setPosition(0);
     // The attributes of all the well's levels, one query per well.
@@ -180,9 +181,11 @@ void THygrisExport::BuildLines(const THygrisExportSettings& settings, const TInt
     WalkSelectedWells(wellIDs, wells, messages, [&](const TExportWell& well) {
         progress.setPosition(well.Index + 1);
         const QString kennNr = well.Text(QStringLiteral("KennNr"));
-        const QString key = relation ? FRelations->GetExternalWellName(kennNr, well.Text(QStringLiteral("KennNr2")),
-                                                                       well.Text(QStringLiteral("Bezeichnung")))
-                                     : well.Text(field).trimmed();
+        writer.SetWell(kennNr);
+        // A line break or tab in the key would split the fixed-width record.
+        const QString key = writer.Field(relation ? FRelations->GetExternalWellName(kennNr, well.Text(QStringLiteral("KennNr2")),
+                                                                                    well.Text(QStringLiteral("Bezeichnung")))
+                                                  : well.Text(field).trimmed());
         if (key.isEmpty()) {
             if (messages)
                 messages->AddOnce(NoKeyText(kennNr));

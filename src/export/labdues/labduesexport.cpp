@@ -60,9 +60,10 @@ QString TLabduesExport::LevelsDoneText(const QString& file)
 
 QString TLabduesExport::NoSamplesText()
 {
-    return QStringLiteral("Es wurden keine Proben exportiert. Möglicherweise lagen im gewählten Zeitraum keine Proben "
-                          "vor oder es sind keine Probennummern eingetragen (die Probennummer ist in Labdüs ein "
-                          "Pflichtfeld).");
+    return NothingWrittenText(
+        QStringLiteral("Es wurden keine Proben exportiert. Möglicherweise lagen im gewählten Zeitraum keine Proben "
+                       "vor oder es sind keine Probennummern eingetragen (die Probennummer ist in Labdüs ein "
+                       "Pflichtfeld)."));
 }
 
 QString TLabduesExport::AnalysesDoneText(int samples, int analyses, const QString& file)
@@ -154,6 +155,7 @@ void TLabduesExport::BuildLines(const TLabduesExportSettings& settings, const TI
     FProbCnt = 0;
     FAnalyCnt = 0;
     FLevelCnt = 0;
+    writer.SetNotes(messages);
     progress.setMaximum(wellIDs.Count() > 0 ? wellIDs.Count() - 1 : 0);
     progress.setPosition(0);
     if (settings.DataType == ldtAnalyses)
@@ -189,6 +191,7 @@ void TLabduesExport::ExportLevels(const TLabduesExportSettings& settings, const 
         const QString key = WellKey(settings, well, messages);
         if (key.isEmpty())
             return;
+        writer.SetWell(key);
         OpenExportFor(heights, "MID", well.ID);
         OpenExportFor(level, "MID", well.ID);
         wellAttributes.Open(well.ID);
@@ -255,6 +258,7 @@ void TLabduesExport::ExportAnalyses(const TLabduesExportSettings& settings, cons
         const QString key = WellKey(settings, well, messages);
         if (key.isEmpty())
             return;
+        writer.SetWell(key);
         const QString wellName = well.Text(QStringLiteral("Bezeichnung"));
         OpenExportFor(dates, "MID", well.ID);
         sampleRows.Open(well.ID);
@@ -266,7 +270,7 @@ void TLabduesExport::ExportAnalyses(const TLabduesExportSettings& settings, cons
             sampleRows.ForEachRow(event, [&] {
                 if (settings.ExcludeLocked && IsLockedRow(samples))
                     return;
-                ExportSample(settings, key, wellName, FormatDateTimeField(when->AsDateTime()), writer, messages,
+                ExportSample(settings, key, wellName, when->AsDateTime(), writer, messages,
                              [&](const std::function<void()>& visit) { analysisRows.ForEachRow(event, visit); });
             });
             progress.processMessages();
@@ -278,10 +282,11 @@ void TLabduesExport::ExportAnalyses(const TLabduesExportSettings& settings, cons
 }
 
 void TLabduesExport::ExportSample(const TLabduesExportSettings& settings, const QString& wellKey,
-                                  const QString& wellName, const QString& date, TTextExportWriter& writer,
+                                  const QString& wellName, TDateTime when, TTextExportWriter& writer,
                                   TExportMessages* messages, const TAnalysisWalk& walkAnalyses)
 {
     TBetterADODataSet* sample = FProben.get();
+    const QString date = FormatDateTimeField(when);
     const QString sampleNo = ExportFieldText(sample, "ProbenNr");
     if (sampleNo.isEmpty())
         return;
@@ -334,7 +339,7 @@ void TLabduesExport::ExportSample(const TLabduesExportSettings& settings, const 
         if (!ds->Active())
             ds->Open();
 
-    walkAnalyses([&] { ExportAnalysis(settings, wellKey + u'|' + date, writer, messages); });
+    walkAnalyses([&] { ExportAnalysis(settings, wellKey, when, writer, messages); });
 }
 
 bool TLabduesExport::ParameterKey(const TLabduesExportSettings& settings, TParamKey& key, TExportMessages* messages)
@@ -401,8 +406,8 @@ bool TLabduesExport::ParameterKey(const TLabduesExportSettings& settings, TParam
     return true;
 }
 
-void TLabduesExport::ExportAnalysis(const TLabduesExportSettings& settings, const QString& head, TTextExportWriter& writer,
-                                    TExportMessages* messages)
+void TLabduesExport::ExportAnalysis(const TLabduesExportSettings& settings, const QString& wellKey, TDateTime when,
+                                    TTextExportWriter& writer, TExportMessages* messages)
 {
     TDataSet* analyses = FAnalysen.get();
     TDataSet* params = FDM->_qryParams;
@@ -417,7 +422,8 @@ void TLabduesExport::ExportAnalysis(const TLabduesExportSettings& settings, cons
 
     const QString zusatz = ExportFieldText(analyses, "Zusatz").trimmed();
     const QString allowNegative = ExportFieldText(params, "AllowNegative");
-    double value = analyses->FieldByName(QStringLiteral("Messwert"))->AsFloat();
+    TField* valueField = analyses->FieldByName(QStringLiteral("Messwert"));
+    double value = valueField->AsFloat();
     QString flag;
     if (zusatz == QLatin1String("4"))
         return;
@@ -428,13 +434,19 @@ void TLabduesExport::ExportAnalysis(const TLabduesExportSettings& settings, cons
     else if (value < 0 && allowNegative == QLatin1String("N"))
         flag = QStringLiteral("3");
 
-    const QStringList head5 = QStringList{QStringLiteral("53"), QStringLiteral("4"), QStringLiteral("4")}
-        + head.split(u'|');
+    const QStringList head5 = {QStringLiteral("53"), QStringLiteral("4"), QStringLiteral("4"), wellKey,
+                               FormatDateTimeField(when)};
     if (!flag.isEmpty() && flag != QLatin1String("3")) {
         QStringList fields = head5;
         fields << key.Key << key.FormatUnit << QString() << flag;
         fields += blanks(8);
         writer.AddFields(fields, Delimiter);
+        return;
+    }
+    // The format has no mark for a value that is missing: such an analysis is
+    // left out, never written as 0.
+    if (valueField->IsNull()) {
+        messages->Add(AnalysisWithoutValueSkippedText(wellKey, when, ExportFieldText(params, "ParameterName")));
         return;
     }
 

@@ -112,10 +112,10 @@ private:
     // on each of them in turn.
     using TAnalysisWalk = std::function<void(const std::function<void()>& visit)>;
     void ExportSample(const TLabduesExportSettings& settings, const QString& wellKey, const QString& wellName,
-                      const QString& date, TTextExportWriter& writer, TExportMessages* messages,
+                      TDateTime when, TTextExportWriter& writer, TExportMessages* messages,
                       const TAnalysisWalk& walkAnalyses);
-    void ExportAnalysis(const TLabduesExportSettings& settings, const QString& head5, TTextExportWriter& writer,
-                        TExportMessages* messages);
+    void ExportAnalysis(const TLabduesExportSettings& settings, const QString& wellKey, TDateTime when,
+                        TTextExportWriter& writer, TExportMessages* messages);
     bool ParameterKey(const TLabduesExportSettings& settings, TParamKey& key, TExportMessages* messages);
     void CloseAll();
 

@@ -7,6 +7,7 @@
 #include "db/betteradodataset.h"
 #include "db/sqldialect.h"
 #include "db/welllisthandler.h"
+#include "export/common/exportformat.h"
 #include "export/common/welleventrows.h"
 #include "lib/integerlist.h"
 #include "lib/msgdlg.h"
@@ -110,8 +111,7 @@ void TLandesSampleImportExport::FillParamIDsFromSamples()
         addFrom(Format(QStringLiteral("SELECT P.ID, P.ParameterKuerzel FROM AQX_Paramet P, AQX_Analysen A WHERE "
                                       "A.DatumID IN (%s) AND %s AND P.ID=A.ParameterID ORDER BY "
                                       "P.ParameterKuerzel"),
-                       {samples, SqlFlagCondition(CurrentDBFormat(), QStringLiteral("A.Locked"), QStringLiteral("<>"),
-                                                  {QStringLiteral("Y")})}));
+                       {samples, UnlockedCondition(CurrentDBFormat(), QStringLiteral("A.Locked"))}));
     else
         addFrom(Format(QStringLiteral("SELECT P.ID, P.ParameterKuerzel FROM AQX_Paramet P, AQX_Analysen A WHERE "
                                       "A.DatumID IN (%s) AND P.ID=A.ParameterID ORDER BY P.ParameterKuerzel"),

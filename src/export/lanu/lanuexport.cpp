@@ -76,8 +76,7 @@ QString TLanuExport::AnalysenCommandText(bool excludeLocked)
                                  "A.DatumID=:ID and A.Zusatz in (%1,%2) and P.ID=A.ParameterID")
                       .arg(QuotedStr(QStringLiteral("0")), QuotedStr(QStringLiteral("1")));
     if (excludeLocked && FConnection && FConnection->TableInfo(QStringLiteral("AQX_Analysen")).IndexOf(QStringLiteral("Locked")) >= 0)
-        sql += QStringLiteral(" and (A.Locked is null or %1)")
-                   .arg(SqlFlagCondition(FDBFormat, QStringLiteral("A.Locked"), QStringLiteral("<>"), {QStringLiteral("Y")}));
+        sql += QStringLiteral(" and ") + UnlockedCondition(FDBFormat, QStringLiteral("A.Locked"));
     sql += QStringLiteral(" order by P.ParameterName");
     return sql;
 }
@@ -101,8 +100,7 @@ QString TLanuExport::WellAnalysenCommandText(const TExportDateRange& range, bool
                                  "P.ID=A.ParameterID")
                       .arg(WellEventsCondition(range), QuotedStr(QStringLiteral("0")), QuotedStr(QStringLiteral("1")));
     if (excludeLocked && FConnection && FConnection->TableInfo(QStringLiteral("AQX_Analysen")).IndexOf(QStringLiteral("Locked")) >= 0)
-        sql += QStringLiteral(" and (A.Locked is null or %1)")
-                   .arg(SqlFlagCondition(FDBFormat, QStringLiteral("A.Locked"), QStringLiteral("<>"), {QStringLiteral("Y")}));
+        sql += QStringLiteral(" and ") + UnlockedCondition(FDBFormat, QStringLiteral("A.Locked"));
     sql += QStringLiteral(" order by A.DatumID, P.ParameterName");
     return sql;
 }
@@ -123,6 +121,7 @@ void TLanuExport::PrepareDataSets(const TLanuExportSettings& settings)
 void TLanuExport::BuildLines(const TLanuExportSettings& settings, const TIntegerList& wellIDs, TDataSet* wells,
                              TTextExportWriter& writer, TExportMessages* messages, IProgress& progress)
 {
+    writer.SetNotes(messages);
     writer.Add(HeaderLine());
     PrepareDataSets(settings);
     progress.setMaximum(wellIDs.Count() > 0 ? wellIDs.Count() - 1 : 0);
@@ -135,6 +134,7 @@ void TLanuExport::BuildLines(const TLanuExportSettings& settings, const TInteger
     WalkSelectedWells(wellIDs, wells, messages, [&](const TExportWell& well) {
         progress.setPosition(well.Index);
         const QString key = well.Text(settings.WellExportField);
+        writer.SetWell(key);
         OpenExportFor(events, "ID", well.ID);
         analysisRows.Open(well.ID);
         sampleRows.Open(well.ID);
@@ -157,6 +157,13 @@ void TLanuExport::BuildLines(const TLanuExportSettings& settings, const TInteger
             const QString time = FormatExportTime(when, true);
 
             analysisRows.ForEachRow(id, [&] {
+                // The format has no mark for a value that is missing: such an
+                // analysis is left out, never written as 0.
+                if (value->IsNull() && Trim(zusatz->AsString()) != QLatin1String("1")) {
+                    if (messages)
+                        messages->Add(AnalysisWithoutValueSkippedText(key, when, name->AsString()));
+                    return;
+                }
                 writer.AddFields({key, name->AsString(), date, time,
                                   ValueText(value->AsFloat(), zusatz->AsString(), allowNegative->AsString()),
                                   unit->AsString()},

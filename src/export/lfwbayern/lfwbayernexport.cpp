@@ -109,7 +109,7 @@ QString TLfwBayernExport::CheckSettings(const TLfwBayernExportSettings& s)
 
 QString TLfwBayernExport::NoSamplesText()
 {
-    return QStringLiteral("Es wurden keine Proben gefunden, die die Auswahlbedingungen erfüllen.");
+    return NothingWrittenText(QStringLiteral("Es wurden keine Proben gefunden, die die Auswahlbedingungen erfüllen."));
 }
 
 QString TLfwBayernExport::DatabaseErrorText(const QString& file, const QString& message)
@@ -189,7 +189,8 @@ void TLfwBayernExport::WriteSampleFields(TTextExportWriter& writer, TExportMessa
     }
 }
 
-void TLfwBayernExport::WriteAnalysis(TTextExportWriter& writer, TExportMessages* messages)
+void TLfwBayernExport::WriteAnalysis(const QString& kennNr, TDateTime when, TTextExportWriter& writer,
+                                     TExportMessages* messages)
 {
     TBetterADODataSet* analysis = FAnalysen.get();
     TExportParameter parameter;
@@ -215,7 +216,11 @@ void TLfwBayernExport::WriteAnalysis(TTextExportWriter& writer, TExportMessages*
     const QString zusatz = ExportFieldText(analysis, "Zusatz").trimmed();
     QString qualifier;
     QString value;
-    if (zusatz == QLatin1String("0")) {
+    if (zusatz == QLatin1String("0") && analysis->FieldByName(QStringLiteral("Messwert"))->IsNull()) {
+        // A value that is missing goes out empty, as the other special values
+        // do; never as 0.
+        messages->Add(AnalysisWithoutValueWrittenText(kennNr, when, shortName));
+    } else if (zusatz == QLatin1String("0")) {
         double v = analysis->FieldByName(QStringLiteral("Messwert"))->AsFloat();
         if (v < 0 && ExportFieldText(params, "AllowNegative").trimmed() != QLatin1String("Y")) {
             qualifier = QStringLiteral("<");
@@ -259,7 +264,7 @@ void TLfwBayernExport::WriteSample(const QString& wellKey, const QString& kennNr
                      Tab);
     if (hasSample)
         WriteSampleFields(writer, messages);
-    walkAnalyses([&] { WriteAnalysis(writer, messages); });
+    walkAnalyses([&] { WriteAnalysis(kennNr, when, writer, messages); });
     writer.Add(QStringLiteral("B"));
     writer.Add(QString());
 }
@@ -282,6 +287,7 @@ void TLfwBayernExport::BuildLines(const TLfwBayernExportSettings& settings, cons
     SetWellSamplingCommands(FMeasDate.get(), sampleRows, analysisRows, settings.Range, FDBFormat);
 
     TTextExportWriter body;
+    body.SetNotes(messages);
     TBetterADODataSet* dates = FMeasDate.get();
     progress.setMaximum(wellIDs.Count() > 0 ? wellIDs.Count() - 1 : 0);
     progress.setPosition(0);
@@ -294,6 +300,7 @@ void TLfwBayernExport::BuildLines(const TLfwBayernExportSettings& settings, cons
             messages->AddOnce(QStringLiteral("Für die Messstelle \"%1\" wurde kein LfW-Schlüssel gefunden").arg(kennNr));
             return;
         }
+        body.SetWell(kennNr);
         OpenExportFor(dates, "MID", well.ID);
         sampleRows.Open(well.ID);
         analysisRows.Open(well.ID);

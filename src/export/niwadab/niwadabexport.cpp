@@ -70,7 +70,7 @@ TNiWaDaBExport::~TNiWaDaBExport() = default;
 
 QString TNiWaDaBExport::NoSamplesText()
 {
-    return QStringLiteral("Es wurden keine Proben gefunden, die die Auswahlbedingungen erfüllen.");
+    return NothingWrittenText(QStringLiteral("Es wurden keine Proben gefunden, die die Auswahlbedingungen erfüllen."));
 }
 
 QString TNiWaDaBExport::DoneText(const QString& file)
@@ -198,6 +198,14 @@ bool TNiWaDaBExport::WriteAnalysis(const TNiWaDaBExportSettings& settings, const
     const QString zusatz = ExportFieldText(analysis, "Zusatz").trimmed();
     QString value;
     QString qualifier;
+    if (zusatz == QLatin1String("0") && analysis->FieldByName(QStringLiteral("Messwert"))->IsNull()) {
+        // The format has no mark for a value that is missing: the analysis is
+        // left out, never written as 0.
+        Message(AnalysisWithoutValueSkippedText(FWellNameInt,
+                                                FMeasDate->FieldByName(QStringLiteral("MessDatum"))->AsDateTime(),
+                                                shortName));
+        return false;
+    }
     if (zusatz == QLatin1String("0")) {
         double v = analysis->FieldByName(QStringLiteral("Messwert"))->AsFloat();
         const QString unit = ExportFieldText(analysis, "Einheit").trimmed();
@@ -352,12 +360,14 @@ void TNiWaDaBExport::BuildLines(const TNiWaDaBExportSettings& settings, const TI
     TBetterADODataSet* dates = FMeasDate.get();
     progress.setMaximum(wellIDs.Count() > 0 ? wellIDs.Count() - 1 : 0);
     progress.setPosition(0);
+    writer.SetNotes(FMessages);
     WalkSelectedWells(wellIDs, wells, FMessages, [&](const TExportWell& well) {
         progress.setPosition(well.Index);
         const QString kennNr = well.Text(QStringLiteral("KennNr"));
         FWellNameInt = well.Text(QStringLiteral("Bezeichnung"));
         if (FWellNameInt.isEmpty())
             FWellNameInt = kennNr;
+        writer.SetWell(FWellNameInt);
         FWellName = FRelations->GetExternalWellName(kennNr, well.Text(QStringLiteral("KennNr2")),
                                                     well.Text(QStringLiteral("Bezeichnung")));
         if (FWellName.isEmpty()) {

@@ -31,11 +31,7 @@ QString unitText(const QString& unit)
 // of a free text become blanks, so a text never breaks the fixed columns.
 QString fixedField(const QString& value, int width)
 {
-    QString v = value.left(width);
-    for (QChar& c : v)
-        if (c == u'\r' || c == u'\n' || c == u'\t')
-            c = u' ';
-    return v.leftJustified(width, u' ');
+    return CleanFieldText(value.left(width), u'\t').leftJustified(width, u' ');
 }
 
 // The sample texts written as organoleptic records, in their order.
@@ -184,6 +180,7 @@ void TTeis2Export::BuildLines(const TTeis2ExportSettings& settings, const TInteg
 {
     FSamples = 0;
     FValues = 0;
+    writer.SetNotes(messages);
     // The well's events, and the samples and analyses of all its events, one query each.
     TWellEventRows sampleRows(FProben.get(), QStringLiteral("DatumID"));
     TWellEventRows analysisRows(FAnalysen.get(), QStringLiteral("DatumID"));
@@ -200,6 +197,7 @@ void TTeis2Export::BuildLines(const TTeis2ExportSettings& settings, const TInteg
     WalkSelectedWells(wellIDs, wells, messages, [&](const TExportWell& well) {
         progress.setPosition(well.Index);
         const QString key = WellKey(settings, well.Row);
+        writer.SetWell(key.isEmpty() ? well.Text(QStringLiteral("KennNr")) : key);
         OpenExportFor(dates, "MID", well.ID);
         sampleRows.Open(well.ID);
         analysisRows.Open(well.ID);
@@ -229,7 +227,7 @@ void TTeis2Export::WriteSample(const TTeis2ExportSettings& settings, const QStri
         messages->AddOnce(InvalidWellKeyText(wellShown));
         return;
     }
-    writer.Add(HeadRecord(wellKey, date));
+    writer.Add(HeadRecord(writer.Field(wellKey), date));
     ++FSamples;
 
     TBetterADODataSet* sample = FProben.get();
@@ -237,15 +235,15 @@ void TTeis2Export::WriteSample(const TTeis2ExportSettings& settings, const QStri
         for (const TOrganoleptic& o : Organoleptic) {
             const QString t = ExportFieldText(sample, o.Column); // a schema without the column has none
             if (!t.isEmpty())
-                writer.Add(TextRecord(QString::fromUtf8(o.Code), t));
+                writer.Add(TextRecord(QString::fromUtf8(o.Code), writer.Field(t)));
         }
     }
 
-    walkAnalyses([&] { WriteAnalysis(settings, writer, messages); });
+    walkAnalyses([&] { WriteAnalysis(settings, wellShown, date, writer, messages); });
 }
 
-void TTeis2Export::WriteAnalysis(const TTeis2ExportSettings& settings, TTextExportWriter& writer,
-                                 TExportMessages* messages)
+void TTeis2Export::WriteAnalysis(const TTeis2ExportSettings& settings, const QString& wellShown, TDateTime date,
+                                 TTextExportWriter& writer, TExportMessages* messages)
 {
     TDataSet* analyses = FAnalysen.get();
     TDataSet* params = FDM->_qryParams;
@@ -296,6 +294,12 @@ void TTeis2Export::WriteAnalysis(const TTeis2ExportSettings& settings, TTextExpo
     }
     if (zusatz != QLatin1String("0"))
         return; // other special values have no record in this format
+    // Nor has a value that is missing: the analysis is left out, never
+    // written as 0.
+    if (analyses->FieldByName(QStringLiteral("Messwert"))->IsNull()) {
+        messages->Add(AnalysisWithoutValueSkippedText(wellShown, date, shortName));
+        return;
+    }
 
     const QString ownUnit = unitText(ExportFieldText(analyses, "Einheit"));
     const QString teisUnit = unitText(FParams->Unit(code));

@@ -107,7 +107,8 @@ private:
     void WriteSample(const TTeis2ExportSettings& settings, const QString& wellKey, const QString& wellShown, TDateTime date,
                      bool hasSample, const TEventRowWalk& walkAnalyses, TTextExportWriter& writer,
                      TExportMessages* messages);
-    void WriteAnalysis(const TTeis2ExportSettings& settings, TTextExportWriter& writer, TExportMessages* messages);
+    void WriteAnalysis(const TTeis2ExportSettings& settings, const QString& wellShown, TDateTime date,
+                       TTextExportWriter& writer, TExportMessages* messages);
 
     TDM* FDM;
     TSampleImportExport* FRelations;

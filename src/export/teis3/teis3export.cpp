@@ -128,6 +128,7 @@ void TTeis3Export::BuildLines(const TTeis3ExportSettings& settings, const TInteg
         FDM->_qryEinheiten->Open();
 
     writer.Clear();
+    writer.SetNotes(messages);
     writer.Add(QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>"));
     writer.Add(QStringLiteral("<TEIS version=\"3.0\">"));
     progress.setMaximum(wellIDs.Count());
@@ -143,6 +144,7 @@ void TTeis3Export::BuildLines(const TTeis3ExportSettings& settings, const TInteg
                                      {well.Text(QStringLiteral("KennNr"))}));
             return;
         }
+        writer.SetWell(key);
         OpenExportFor(dates, "MID", well.ID);
         sampleRows.Open(well.ID);
         analysisRows.Open(well.ID);
@@ -220,10 +222,11 @@ void TTeis3Export::ExportSample(const TTeis3ExportSettings&, const TExportWell& 
     if (depth && !depth->IsNull() && depth->AsFloat() != 0)
         fieldResult(QStringLiteral("Entnahmetiefe"), ValueText(depth->AsFloat()));
 
-    walkAnalyses([&] { ExportAnalysis(writer, messages); });
+    walkAnalyses([&] { ExportAnalysis(wellKey, when, writer, messages); });
 }
 
-void TTeis3Export::ExportAnalysis(TTextExportWriter& writer, TExportMessages* messages)
+void TTeis3Export::ExportAnalysis(const QString& wellKey, TDateTime when, TTextExportWriter& writer,
+                                  TExportMessages* messages)
 {
     TDataSet* analysis = FAnalysen.get();
     TExportParameter parameter;
@@ -271,7 +274,12 @@ void TTeis3Export::ExportAnalysis(TTextExportWriter& writer, TExportMessages* me
 
     const QString zusatz = ExportFieldText(analysis, "Zusatz").trimmed();
     QString status, valueText;
-    if (zusatz == QLatin1String("0")) {
+    TField* valueField = analysis->FieldByName(QStringLiteral("Messwert"));
+    if (zusatz == QLatin1String("0") && valueField->IsNull()) {
+        // A value that is missing goes out as a result without value, as the
+        // other special values do; never as 0.
+        messages->Add(AnalysisWithoutValueWrittenText(wellKey, when, shortName));
+    } else if (zusatz == QLatin1String("0")) {
         double value = analysis->FieldByName(QStringLiteral("Messwert"))->AsFloat();
         if (value < 0 && ExportFieldText(params, "AllowNegative").trimmed().toUpper() != QLatin1String("Y")) {
             status = BelowLimitStatus();

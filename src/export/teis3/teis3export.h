@@ -87,7 +87,7 @@ private:
     void ExportSample(const TTeis3ExportSettings& settings, const TExportWell& well, const QString& wellKey,
                       TTextExportWriter& writer, TExportMessages* messages,
                       const TEventRowWalk& walkAnalyses);
-    void ExportAnalysis(TTextExportWriter& writer, TExportMessages* messages);
+    void ExportAnalysis(const QString& wellKey, TDateTime when, TTextExportWriter& writer, TExportMessages* messages);
     void WriteResult(TTextExportWriter& writer, const QString& key, const QString& name, const QString& method,
                      const QString& status, const QString& value);
 

@@ -132,8 +132,8 @@ QString TWafisExport::WholeYearsText()
 
 QString TWafisExport::NoLevelsText()
 {
-    return QStringLiteral("Im Zeitbereich wurden für die ausgewählten Messstellen keine Wasserstände gefunden. Es "
-                          "wurde keine Datei geschrieben.");
+    return NothingWrittenText(
+        QStringLiteral("Im Zeitbereich wurden für die ausgewählten Messstellen keine Wasserstände gefunden."));
 }
 
 QString TWafisExport::SavedText(const QString& file)
@@ -317,6 +317,10 @@ void TWafisExport::ExportLevels(const TWafisExportSettings& settings, const TInt
         QString key;
         if (!WellKey(settings, well, key, messages))
             return;
+        if (text) {
+            text->SetNotes(messages);
+            text->SetWell(key);
+        }
         const QString name = well.Text(QStringLiteral("Bezeichnung"));
         OpenExportFor(heights, "MID", well.ID);
         OpenExportFor(level, "MID", well.ID);
@@ -538,6 +542,12 @@ void TWafisExport::WriteSampleRow(const TWafisExportSettings& settings, const TE
             sheet.SetAsString(col + 1, FRow, QStringLiteral("n.n."));
             return;
         }
+        if (value->IsNull()) {
+            // A value that is missing leaves its cell empty, never 0.
+            if (messages)
+                messages->Add(AnalysisWithoutValueWrittenText(key, date, p.Kuerzel));
+            return;
+        }
         double v = value->AsFloat();
         QString sign;
         if (v < 0) {
@@ -706,6 +716,10 @@ void TWafisExport::ExportRates(const TWafisExportSettings& settings, const TInte
         QString key;
         if (!WellKey(settings, well, key, messages))
             return;
+        if (text) {
+            text->SetNotes(messages);
+            text->SetWell(key);
+        }
         if (well.Text(QStringLiteral("QArt")).trimmed().isEmpty())
             return;
         const QString name = well.Text(QStringLiteral("Bezeichnung"));

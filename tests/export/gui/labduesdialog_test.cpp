@@ -178,7 +178,10 @@ TEST_P(LabduesDialogTest, OpenedFromTheSelectionWritesTheAnalysisFile)
     ASSERT_EQ(ui.messageLists().size(), 1u);
     EXPECT_EQ(ui.messageLists().front().caption, "Export-Meldungen");
     EXPECT_EQ(ui.messageLists().front().lines,
-              QStringList({QStringLiteral("Fehler: Für den Parameter \"Eisen\" wurde kein Labdüs-Schlüssel gefunden")}));
+              QStringList({QStringLiteral("Hinweis: Der Text \"Probe trüb\" der Messstelle \"GW-101\" enthielt "
+                                          "Zeilenumbrüche, Tabulatoren oder Feldtrenner; sie wurden durch Leerzeichen "
+                                          "ersetzt"),
+                           QStringLiteral("Fehler: Für den Parameter \"Eisen\" wurde kein Labdüs-Schlüssel gefunden")}));
 
     TMemIniFile ini(ExportSettingsFileName());
     EXPECT_EQ(ini.ReadInteger("_Settings", "DataType", -5), 1);

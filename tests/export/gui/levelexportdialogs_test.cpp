@@ -469,6 +469,7 @@ TEST_P(LevelDialogTest, DeponieNRWRefusals)
         {"no parameter", out, QDate(2021, 6, 1), QDate(2021, 6, 30), true, "Keine Parameter-Zuordnung"},
         {"nothing found", out, QDate(2019, 6, 1), QDate(2019, 6, 30), false, "Keine Daten gefunden"},
     };
+    // A run that writes nothing answers with the warning box every export uses for it.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TFrm_DeponieNRW dlg;
@@ -480,7 +481,8 @@ TEST_P(LevelDialogTest, DeponieNRWRefusals)
         TFrm_LANU_SH_Exp::SetDateOfEdit(dlg.edEndRange, c.end);
         {
             ScriptedInteraction ui;
-            ui.expectMessage(c.message, mrOk, mtError, ScriptedInteraction::Match::Exact);
+            ui.expectMessage(c.message, mrOk, c.message == TDeponieNRWExport::NoDataText() ? mtWarning : mtError,
+                             ScriptedInteraction::Match::Exact);
             dlg.btnStart->click();
         }
         EXPECT_TRUE(dlg.isVisible());
@@ -586,10 +588,15 @@ TEST_P(LevelDialogTest, WafisFromTheSelectionAllDataKinds)
     EXPECT_EQ(book.Sheet(0).AsString(14, 1), "no3");
     book.LoadFromFile(rates);
     EXPECT_EQ(book.Sheet(0).AsString(1, 16), "31536");
-    // Analyses: the problems of the run; withdrawals: the well with a wrong unit.
-    ASSERT_EQ(ui.messageLists().size(), 2u);
-    EXPECT_EQ(ui.messageLists().at(0).caption, "Export-Fehler");
-    EXPECT_EQ(ui.messageLists().at(1).lines, QStringList({TWafisExport::WrongRateKindText("GW-103", "Pegel Ost")}));
+    // Levels as text: the well name holding the delimiter, made a blank and
+    // said so; analyses: the problems of the run; withdrawals: the well with a
+    // wrong unit.
+    ASSERT_EQ(ui.messageLists().size(), 3u);
+    EXPECT_EQ(ui.messageLists().at(0).lines,
+              QStringList({"Hinweis: Der Text \"Brunnen Süd  alt\" der Messstelle \"GW-102\" enthielt Zeilenumbrüche, "
+                           "Tabulatoren oder Feldtrenner; sie wurden durch Leerzeichen ersetzt"}));
+    EXPECT_EQ(ui.messageLists().at(1).caption, "Export-Fehler");
+    EXPECT_EQ(ui.messageLists().at(2).lines, QStringList({TWafisExport::WrongRateKindText("GW-103", "Pegel Ost")}));
     EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, RegKey, "InitialDir"), FAdmin.path());
 }
 
@@ -618,7 +625,7 @@ TEST_P(LevelDialogTest, WafisRefusals)
         {"no parameter database", 1, 0, out, QDate(2010, 5, 1), QDate(2010, 6, 30),
          TWafisExport::MissingFileText(QDir::toNativeSeparators(FAdmin.filePath("ImportExport/ImportExport.sqlite"))),
          mtError},
-        {"no levels", 0, 0, out, QDate(2019, 6, 1), QDate(2019, 6, 30), TWafisExport::NoLevelsText(), mtError},
+        {"no levels", 0, 0, out, QDate(2019, 6, 1), QDate(2019, 6, 30), TWafisExport::NoLevelsText(), mtWarning},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

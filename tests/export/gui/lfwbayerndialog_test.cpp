@@ -162,7 +162,9 @@ TEST_P(LfwBayernDialogTest, StartChecksAndRunWithoutSamples)
     EXPECT_FALSE(QFile::exists(adminPath("export.mng")));
     {
         ScriptedInteraction ui;
-        ui.expectMessage("Es wurden keine Proben gefunden, die die Auswahlbedingungen erfüllen.", mrOk, mtInformation,
+        ui.expectMessage("Es wurden keine Proben gefunden, die die Auswahlbedingungen erfüllen. Es wurde keine Datei "
+                         "geschrieben.",
+                         mrOk, mtWarning,
                          ScriptedInteraction::Match::Exact);
         auto dlg = showDialog({1, 2});
         fill(*dlg);

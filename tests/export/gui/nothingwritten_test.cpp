@@ -109,7 +109,6 @@ TEST_P(NothingWrittenTest, NoRecordWritesNoFileAndSaysSo)
         QString keep; // a file of the output's name, there before the run
         std::function<void(const QString& dir)> run;
         QString message;
-        TMsgDlgType type;
     };
     const auto labdues = [&](int dataType) {
         return [&, dataType](const QString& dir) {
@@ -137,8 +136,8 @@ TEST_P(NothingWrittenTest, NoRecordWritesNoFileAndSaysSo)
         };
     };
     const Case cases[] = {
-        {"Labdüs water levels", "ST4711.TXT", labdues(ldtLevels), ExportNothingText(), mtInformation},
-        {"Labdüs analyses", "GW4711.TXT", labdues(ldtAnalyses), TLabduesExport::NoSamplesText(), mtInformation},
+        {"Labdüs water levels", "ST4711.TXT", labdues(ldtLevels), ExportNothingText()},
+        {"Labdüs analyses", "GW4711.TXT", labdues(ldtAnalyses), TLabduesExport::NoSamplesText()},
         {"Hygris", "hygris.txt",
          [](const QString& dir) {
              TfmExpSettingsNRW d;
@@ -149,7 +148,7 @@ TEST_P(NothingWrittenTest, NoRecordWritesNoFileAndSaysSo)
              d.btnStart->click();
              d.close();
          },
-         ExportNothingText(), mtWarning},
+         ExportNothingText()},
         {"Erftverband", "erft.txt",
          [](const QString& dir) {
              TFrm_Erftverband d;
@@ -160,10 +159,10 @@ TEST_P(NothingWrittenTest, NoRecordWritesNoFileAndSaysSo)
              d.Button1->click();
              d.close();
          },
-         ExportNothingText(), mtWarning},
-        {"WaFIS water levels as text", "wafis.txt", wafis(0, "wafis.txt"), TWafisExport::NoLevelsText(), mtError},
-        {"WaFIS analyses", "proben.xlsx", wafis(1, "proben.xlsx"), ExportNothingText(), mtError},
-        {"WaFIS withdrawals", "entnahme.xlsx", wafis(2, "entnahme.xlsx"), ExportNothingText(), mtError},
+         ExportNothingText()},
+        {"WaFIS water levels as text", "wafis.txt", wafis(0, "wafis.txt"), TWafisExport::NoLevelsText()},
+        {"WaFIS analyses", "proben.xlsx", wafis(1, "proben.xlsx"), ExportNothingText()},
+        {"WaFIS withdrawals", "entnahme.xlsx", wafis(2, "entnahme.xlsx"), ExportNothingText()},
         {"TEIS 3", "teis.xml",
          [&](const QString& dir) {
              TFrm_Teis3Export d;
@@ -174,7 +173,7 @@ TEST_P(NothingWrittenTest, NoRecordWritesNoFileAndSaysSo)
              d.btnStart->click();
              d.close();
          },
-         ExportNothingText(), mtWarning},
+         ExportNothingText()},
         {"TEIS 2", "TEIS.DAT",
          [](const QString& dir) {
              TFrm_TeisExport d;
@@ -185,7 +184,7 @@ TEST_P(NothingWrittenTest, NoRecordWritesNoFileAndSaysSo)
              d.btnStart->click();
              d.close();
          },
-         ExportNothingText(), mtWarning},
+         ExportNothingText()},
         {"LANU", "lanu.csv",
          [](const QString& dir) {
              TFrm_LANU_SH_Exp d;
@@ -196,7 +195,7 @@ TEST_P(NothingWrittenTest, NoRecordWritesNoFileAndSaysSo)
              d.btnStart->click();
              d.close();
          },
-         ExportNothingText(), mtWarning},
+         ExportNothingText()},
         {"landfill water levels", "deponie.txt",
          [](const QString& dir) {
              TFrm_DeponieNRW d;
@@ -208,7 +207,7 @@ TEST_P(NothingWrittenTest, NoRecordWritesNoFileAndSaysSo)
              d.btnStart->click();
              d.close();
          },
-         TDeponieNRWExport::NoDataText(), mtError},
+         TDeponieNRWExport::NoDataText()},
         {"LfW Bayern", "export.mng",
          [&](const QString& dir) {
              TFrm_BayernExport d;
@@ -229,7 +228,7 @@ TEST_P(NothingWrittenTest, NoRecordWritesNoFileAndSaysSo)
              d.btnStart->click();
              d.close();
          },
-         TLfwBayernExport::NoSamplesText(), mtInformation},
+         TLfwBayernExport::NoSamplesText()},
         {"NiWaDaB", "",
          [&](const QString& dir) {
              TFrm_NiWaDaB d;
@@ -244,7 +243,7 @@ TEST_P(NothingWrittenTest, NoRecordWritesNoFileAndSaysSo)
              d.btnStart->click();
              d.close();
          },
-         TNiWaDaBExport::NoSamplesText(), mtInformation},
+         TNiWaDaBExport::NoSamplesText()},
         {"annual report", "bericht.xlsx",
          [](const QString& dir) {
              TFrm_JahresberichtWS d;
@@ -256,7 +255,7 @@ TEST_P(NothingWrittenTest, NoRecordWritesNoFileAndSaysSo)
              d.btnStart->click();
              d.close();
          },
-         ExportNothingText(), mtWarning},
+         ExportNothingText()},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -268,9 +267,14 @@ TEST_P(NothingWrittenTest, NoRecordWritesNoFileAndSaysSo)
         const QMap<QString, QByteArray> before = folderFiles(dir);
         {
             ScriptedInteraction ui;
-            ui.expectMessage(c.message, mrOk, c.type, ScriptedInteraction::Match::Exact);
+            // One box type for every export; the text says that no file was
+            // written (the landfill export keeps its own short text).
+            ui.expectMessage(c.message, mrOk, mtWarning, ScriptedInteraction::Match::Exact);
             c.run(dir);
             EXPECT_EQ(ui.prompts().size(), 1u);
+            if (c.message != TDeponieNRWExport::NoDataText()) {
+                EXPECT_TRUE(c.message.contains(QStringLiteral("keine Datei geschrieben"), Qt::CaseInsensitive));
+            }
         }
         EXPECT_EQ(folderFiles(dir), before);
     }

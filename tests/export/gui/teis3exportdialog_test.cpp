@@ -211,6 +211,24 @@ TEST_P(Teis3ExportDialogTest, WritesTheGoldenFileThatAnXmlReaderReads)
     EXPECT_EQ(teis3::ReadItems(bytes, FOut).at(18), QString::fromUtf8("A & B <Test> „Süd“ €"));
 }
 
+// An analysis without value goes out as a result without value, as the
+// other special values do, with a hint naming well, date and parameter; never
+// as a measured 0.
+TEST_P(Teis3ExportDialogTest, AnalysisWithoutValueGoesOutWithoutValue)
+{
+    FDb->exec("UPDATE AQX_Analysen SET Messwert=NULL WHERE DatumID=10 AND ParameterID=1");
+    auto dlg = dialog(QDate(2024, 3, 15), QDate(2024, 3, 15));
+    const QStringList messages = run(*dlg);
+    const QStringList hints = messages.filter("keinen Messwert");
+    ASSERT_EQ(hints.size(), 1) << messages.join(u'\n').toStdString();
+    EXPECT_TRUE(hints.first().startsWith("Hinweis: Die Analyse \"NO3\" der Messstelle \""));
+    EXPECT_TRUE(hints.first().endsWith("\" vom 15.03.2024 10:00 hat keinen Messwert und wurde ohne Wert exportiert"));
+    const QStringList lines = fileLines(FOut);
+    const int at = int(lines.indexOf("<STICHWORT>Nitrat</STICHWORT>"));
+    ASSERT_GE(at, 0) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.value(at + 2), "<MESSWERTTEXT></MESSWERTTEXT>");
+}
+
 TEST_P(Teis3ExportDialogTest, LockedSamplesAndOneDayRanges)
 {
     const struct {
