@@ -801,8 +801,7 @@ void TAQXValueUpdater::IonSumStep()
     std::unique_ptr<TBetterADODataSet> rows(CreateForwardOnlyDataSet(FCon, true));
     QString sql = QStringLiteral("select A.DatumID, A.Messwert, A.Einheit, P.ValenceNo, P.MolMasse, P.ParamGroup") + body;
     if (!(AQXSettings && AQXSettings->UseLockedValuesIonBalance()))
-        sql += QStringLiteral(" and ")
-               + SqlFlagCondition(FDBFormat, QStringLiteral("A.Locked"), QStringLiteral("="), {QStringLiteral("N")});
+        sql += QStringLiteral(" and ") + UnlockedCondition(FDBFormat, QStringLiteral("A.Locked"));
     sql += QStringLiteral(" order by A.DatumID");
     OpenWith(rows.get(), sql);
     if (FProgress) {

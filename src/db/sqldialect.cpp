@@ -149,6 +149,14 @@ QString SqlFlagCondition(const QString& format, const QString& column, const QSt
     return left + u' ' + op + QStringLiteral(" (") + quoted.join(u',') + u')';
 }
 
+QString UnlockedCondition(const QString& format, const QString& column)
+{
+    const QString notLocked = SqlFlagCondition(format, column, QStringLiteral("<>"), {QStringLiteral("Y")});
+    if (notLocked.isEmpty())
+        return QString();
+    return QStringLiteral("(%1 is null or %2)").arg(column, notLocked);
+}
+
 QString SqlKeyCondition(const QString& format, const QString& column, const QString& key)
 {
     if (!isColumnName(column))

@@ -48,6 +48,11 @@ QString SqlDateLiteral(const QString& format, TDateTime value);
 QString SqlFlagCondition(const QString& format, const QString& column, const QString& op,
                          const QStringList& codes);
 
+// The condition that keeps the rows not marked locked: a Locked column (for
+// instance "A.Locked") that is NULL or not "Y". A row without a lock mark is
+// an unlocked row everywhere, in the exports as in the ion sums.
+QString UnlockedCondition(const QString& format, const QString& column);
+
 // A condition comparing a key column (well numbers and designations, the
 // texts and keys of the catalogs) with a key text, ignoring letter case on
 // every format, as the product's own databases do: on POSTGRESQL both sides

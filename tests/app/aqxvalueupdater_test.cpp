@@ -393,6 +393,18 @@ TEST_P(ValueUpdate, IonSumsAndRatios)
     EXPECT_EQ(value("select count(*) from AQX_Proben where SumCations is not null"), "0");
 }
 
+// An analysis without a lock mark is an unlocked one: it counts in the ion
+// sums, while a locked analysis is left out of them.
+TEST_P(ValueUpdate, IonSumsCountAnalysesWithoutLockMark)
+{
+    ionFixture(*this);
+    exec("update AQX_Analysen set Locked=null where DatumID=21");
+    exec("update AQX_Analysen set Locked='Y' where DatumID=24");
+    run("", {udtIonBalance}, true);
+    EXPECT_EQ(rows("select DatumID, SumCations, SumAnions from AQX_Proben where DatumID in (21, 24) order by DatumID"),
+              QStringList({"21|101.9|241", "24|NULL|NULL"}));
+}
+
 // Values of many rows are written several rows to a statement: every row of
 // a run larger than one such group gets its own value, also across the
 // groups' boundaries, and the groups of one parameter never reach another.

@@ -122,12 +122,6 @@ bool IsLockedRow(TDataSet* ds)
     return ExportFieldText(ds, "Locked").trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0;
 }
 
-QString UnlockedCondition(const QString& dbFormat, const QString& column)
-{
-    return QStringLiteral("(%1 is null or %2)")
-        .arg(column, SqlFlagCondition(dbFormat, column, QStringLiteral("<>"), {QStringLiteral("Y")}));
-}
-
 namespace {
 
 TFormatSettings decimalFormat(QChar decimal, QChar thousands)

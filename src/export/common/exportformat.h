@@ -43,11 +43,6 @@ QString ExportDBFormat();
 QString ExportFieldText(TDataSet* ds, const char* field);
 // The current row is marked locked ("Y" in Locked, any case).
 bool IsLockedRow(TDataSet* ds);
-// The SQL condition that keeps the rows not marked locked: a Locked column
-// (for instance "A.Locked") that is NULL or not "Y", the same rule as
-// IsLockedRow.
-QString UnlockedCondition(const QString& dbFormat, const QString& column);
-
 // The parameter of an analysis row with the names the relation tables give
 // it. ExportAnalysisParameter leaves the data module's parameter query on the
 // parameter's row; false when the catalog has no such parameter, or when
