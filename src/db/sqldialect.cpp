@@ -127,6 +127,57 @@ QString upperCode(const QString& code)
     return QuotedStr(code.toUpper());
 }
 
+// The lower-case letters of Windows-1252 beyond ASCII that have a capital
+// there (not the sharp s). SQLite's upper() and NOCASE fold ASCII letters
+// only; a key holding one of these letters is compared with both sides
+// folded through this table, so it is found on SQLite as on a server whose
+// upper() knows every letter.
+QString latinLowerLetters()
+{
+    QString letters;
+    for (char16_t c = 0xE0; c <= 0xFE; ++c)
+        if (c != 0xF7)
+            letters += QChar(c);
+    letters += QChar(0xFF);
+    letters += QChar(0x0161);
+    letters += QChar(0x0153);
+    letters += QChar(0x017E);
+    return letters;
+}
+
+bool hasLatinLowerOrUpper(const QString& text)
+{
+    static const QString lower = latinLowerLetters();
+    for (QChar c : text)
+        if (lower.contains(c) || lower.contains(c.toLower()))
+            return true;
+    return false;
+}
+
+// A GLOB pattern on SQLite that matches the text with any letter case:
+// each cased letter becomes the class of its two forms ("[sS][üÜ][dD]"),
+// the pattern characters match only themselves. GLOB compares the whole
+// text; a prefix pattern ends with "*".
+QString sqliteCaseFreeGlob(const QString& text, bool prefix)
+{
+    static const QString lower = latinLowerLetters();
+    QString pattern;
+    for (QChar c : text) {
+        const QChar small = c.toLower();
+        const QChar capital = c.toUpper();
+        const bool cased = small != capital && (small.unicode() < 0x80 || lower.contains(small));
+        if (cased)
+            pattern += u'[' + QString(small) + QString(capital) + u']';
+        else if (c == u'*' || c == u'?' || c == u'[')
+            pattern += u'[' + QString(c) + u']';
+        else
+            pattern += c;
+    }
+    if (prefix)
+        pattern += u'*';
+    return pattern;
+}
+
 } // namespace
 
 QString SqlFlagCondition(const QString& format, const QString& column, const QString& op,
@@ -163,8 +214,11 @@ QString SqlKeyCondition(const QString& format, const QString& column, const QStr
         return QString();
     if (format == QLatin1String("POSTGRESQL"))
         return QStringLiteral("upper(") + column + QStringLiteral(")=") + upperCode(key);
-    if (format == QLatin1String("SQLITE"))
+    if (format == QLatin1String("SQLITE")) {
+        if (hasLatinLowerOrUpper(key))
+            return column + QStringLiteral(" glob ") + QuotedStr(sqliteCaseFreeGlob(key, false));
         return column + u'=' + QuotedStr(key) + QStringLiteral(" COLLATE NOCASE");
+    }
     return column + u'=' + QuotedStr(key);
 }
 
@@ -176,7 +230,9 @@ QString SqlKeyPrefixCondition(const QString& format, const QString& column, cons
     const QString pattern = LikePrefixPattern(format, prefix, escape);
     if (format == QLatin1String("POSTGRESQL"))
         return QStringLiteral("upper(") + column + QStringLiteral(") like upper(") + pattern + u')' + escape;
-    // SQLite's LIKE ignores the case of ASCII letters.
+    // SQLite's LIKE ignores the case of ASCII letters only.
+    if (format == QLatin1String("SQLITE") && hasLatinLowerOrUpper(prefix))
+        return column + QStringLiteral(" glob ") + QuotedStr(sqliteCaseFreeGlob(prefix, true));
     return column + QStringLiteral(" like ") + pattern + escape;
 }
 

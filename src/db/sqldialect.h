@@ -59,8 +59,10 @@ QString UnlockedCondition(const QString& format, const QString& column);
 // are upper-cased ("upper(KennNr)='K1'"), which an index on upper(column)
 // serves; on SQLITE the comparison is made COLLATE NOCASE, which the index
 // of a NOCASE column serves; the other formats compare without case by
-// their collation and get the plain comparison. Letters outside ASCII fold
-// on POSTGRESQL only (SQLite's NOCASE folds ASCII). The key is quoted here;
+// their collation and get the plain comparison. SQLite's NOCASE folds ASCII
+// letters only: a key with a letter of Windows-1252 beyond ASCII ("Süd") is
+// compared on SQLITE through a GLOB pattern of both letter forms instead
+// ("KennNr glob '[sS][üÜ][dD]'", without the index; such keys are few). The key is quoted here;
 // the column must be a plain identifier, optionally with a table alias,
 // else the answer is empty.
 QString SqlKeyCondition(const QString& format, const QString& column, const QString& key);

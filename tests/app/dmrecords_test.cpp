@@ -163,6 +163,7 @@ TEST_P(DmRecords, KeyLookUpsIgnoreLetterCase)
     db->exec("insert into AQX_Einheit (Einheit, KeyNr) values ('mg/l', 'mgl')");
     db->exec("insert into AQX_Labors (Labor, KeyNr) values ('Labor Nord', 'ln')");
     db->exec("insert into AQX_AnalyMethods (ID, MethodName) values (1, 'DIN EN ISO 10304-1')");
+    db->exec(QString::fromUtf8("insert into AQX_AnalyMethods (ID, MethodName) values (2, '\u00e4nderung 2')"));
     const auto number = [](int v) { return QString::number(v); };
     const struct {
         const char* what;
@@ -173,6 +174,10 @@ TEST_P(DmRecords, KeyLookUpsIgnoreLetterCase)
         {"well by first number stored upper", [&] { return number(dm->GetWellID(0, "gwm-b2")); }, "2"},
         {"well by second number", [&] { return number(dm->GetWellID(1, "4711ABC")); }, "1"},
         {"well by designation", [&] { return number(dm->GetWellID(2, QString::fromUtf8("QUELLE s\u00fcd"))); }, "2"},
+        {"well by designation, letters beyond ASCII",
+         [&] { return number(dm->GetWellID(2, QString::fromUtf8("QUELLE S\u00dcD"))); }, "2"},
+        {"well by designation, a letter beyond ASCII differs",
+         [&] { return number(dm->GetWellID(2, QString::fromUtf8("QUELLE SOD"))); }, "0"},
         {"no such well", [&] { return number(dm->GetWellID(0, "GWM-C3")); }, "0"},
         {"parameter by key", [&] { return dm->GetKeyValue("AQX_Paramet", "ParameterKuerzel", "KeyNr", "NO3-K"); }, "NO3"},
         {"parameter by short name",
@@ -191,6 +196,9 @@ TEST_P(DmRecords, KeyLookUpsIgnoreLetterCase)
              return value("select count(*) from AQX_Labors");
          },
          "1"},
+        {"method by a beginning with letters beyond ASCII",
+         [&] { return number(dm->CheckCatalog("AQX_AnalyMethods", "ID", "MethodName", QString::fromUtf8("\u00c4NDERUNG"), "", "", false)); },
+         "2"},
         {"method by its beginning",
          [&] { return number(dm->CheckCatalog("AQX_AnalyMethods", "ID", "MethodName", "din en", "", "", false)); },
          "1"},

@@ -276,6 +276,11 @@ TEST(SqlKeyCondition, TextByFormat)
         {"MSSQL", "W.KennNr2", "k1", false, "W.KennNr2='k1'"},
         {"POSTGRESQL", "MethodName", "din 1%", true, "upper(MethodName) like upper('din 1!%%') escape '!'"},
         {"SQLITE", "MethodName", "din", true, "MethodName like 'din%'"},
+        // letters beyond ASCII, which NOCASE does not fold: both forms of
+        // every cased letter, pattern characters matching only themselves
+        {"SQLITE", "Bezeichnung", "S\u00fcd*1", false, "Bezeichnung glob '[sS][\u00fc\u00dc][dD][*]1'"},
+        {"SQLITE", "MethodName", "\u00c4 [x]?", true, "MethodName glob '[\u00e4\u00c4] [[][xX]][?]*'"},
+        {"SQLITE", "KennNr", "\u00df'1", false, "KennNr='\u00df''1' COLLATE NOCASE"},
         // refused: no plain column
         {"POSTGRESQL", "KennNr='' or 1=1 --", "k1", false, ""},
         {"SQLITE", "MethodName)", "din", true, ""},
