@@ -166,10 +166,14 @@ TEST_P(RAGImportDialog, ControlCharactersLeaveTheRowsOfTheCleanFile)
     const QString file =
         labimporttest::writeVariant(dir.path(), fixture(QStringLiteral("lab1.csv")), QByteArray("1;;;05.03.2024 10:30"), QByteArray("\0", 1));
     ASSERT_FALSE(file.isEmpty());
+    // Both files in one folder, so they are read in the fixture's order
+    // wherever the checkout lies.
+    const QString nothing = QDir(dir.path()).filePath(QStringLiteral("nothing.csv"));
+    ASSERT_TRUE(QFile::copy(fixture(QStringLiteral("nothing.csv")), nothing));
     TFrm_RAGImport dlg;
     dlg.FormShow();
     dlg.ledSamplingReason->setCurrentIndex(2);
-    const RunOutcome out = run(dlg, {file, fixture(QStringLiteral("nothing.csv"))});
+    const RunOutcome out = run(dlg, {file, nothing});
     EXPECT_FALSE(out.result.Aborted);
     EXPECT_EQ(out.result.Samples, 2);
     EXPECT_EQ(out.result.Analyses, 9);
