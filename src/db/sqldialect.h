@@ -62,9 +62,9 @@ QString UnlockedCondition(const QString& format, const QString& column);
 // their collation and get the plain comparison. SQLite's NOCASE folds ASCII
 // letters only: a key with a letter of Windows-1252 beyond ASCII ("Süd") is
 // compared on SQLITE through a GLOB pattern of both letter forms instead
-// ("KennNr glob '[sS][üÜ][dD]'", without the index; such keys are few). The key is quoted here;
-// the column must be a plain identifier, optionally with a table alias,
-// else the answer is empty.
+// ("KennNr glob '[sS][üÜ][dD]'", without the index; such keys are few). The
+// key is quoted here; the column must be a plain identifier, optionally with
+// a table alias, else the answer is empty.
 QString SqlKeyCondition(const QString& format, const QString& column, const QString& key);
 // The same for the texts that begin with the prefix: a LIKE condition whose
 // wildcards in the prefix match only themselves (with its ESCAPE clause).

@@ -43,6 +43,7 @@ QString ExportDBFormat();
 QString ExportFieldText(TDataSet* ds, const char* field);
 // The current row is marked locked ("Y" in Locked, any case).
 bool IsLockedRow(TDataSet* ds);
+
 // The parameter of an analysis row with the names the relation tables give
 // it. ExportAnalysisParameter leaves the data module's parameter query on the
 // parameter's row; false when the catalog has no such parameter, or when

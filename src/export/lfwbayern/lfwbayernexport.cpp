@@ -216,12 +216,13 @@ void TLfwBayernExport::WriteAnalysis(const QString& kennNr, TDateTime when, TTex
     const QString zusatz = ExportFieldText(analysis, "Zusatz").trimmed();
     QString qualifier;
     QString value;
-    if (zusatz == QLatin1String("0") && analysis->FieldByName(QStringLiteral("Messwert"))->IsNull()) {
+    TField* valueField = analysis->FieldByName(QStringLiteral("Messwert"));
+    if (zusatz == QLatin1String("0") && valueField->IsNull()) {
         // A value that is missing goes out empty, as the other special values
         // do; never as 0.
         messages->Add(AnalysisWithoutValueWrittenText(kennNr, when, shortName));
     } else if (zusatz == QLatin1String("0")) {
-        double v = analysis->FieldByName(QStringLiteral("Messwert"))->AsFloat();
+        double v = valueField->AsFloat();
         if (v < 0 && ExportFieldText(params, "AllowNegative").trimmed() != QLatin1String("Y")) {
             qualifier = QStringLiteral("<");
             v = std::fabs(v);

@@ -280,7 +280,7 @@ void TTeis3Export::ExportAnalysis(const QString& wellKey, TDateTime when, TTextE
         // other special values do; never as 0.
         messages->Add(AnalysisWithoutValueWrittenText(wellKey, when, shortName));
     } else if (zusatz == QLatin1String("0")) {
-        double value = analysis->FieldByName(QStringLiteral("Messwert"))->AsFloat();
+        double value = valueField->AsFloat();
         if (value < 0 && ExportFieldText(params, "AllowNegative").trimmed().toUpper() != QLatin1String("Y")) {
             status = BelowLimitStatus();
             value = std::fabs(value);

@@ -309,6 +309,7 @@ void TWafisExport::ExportLevels(const TWafisExportSettings& settings, const TInt
         for (int c = 0; c < int(std::size(LevelHeader)); ++c)
             sheet->SetAsString(c, 0, QString::fromUtf8(LevelHeader[c]));
     } else {
+        text->SetNotes(messages);
         text->Add(LevelTextHeader());
     }
     int row = 0;
@@ -317,10 +318,8 @@ void TWafisExport::ExportLevels(const TWafisExportSettings& settings, const TInt
         QString key;
         if (!WellKey(settings, well, key, messages))
             return;
-        if (text) {
-            text->SetNotes(messages);
+        if (text)
             text->SetWell(key);
-        }
         const QString name = well.Text(QStringLiteral("Bezeichnung"));
         OpenExportFor(heights, "MID", well.ID);
         OpenExportFor(level, "MID", well.ID);
@@ -701,6 +700,7 @@ void TWafisExport::ExportRates(const TWafisExportSettings& settings, const TInte
         for (int r = 0; r < int(std::size(RateHeader)); ++r)
             sheet->SetAsString(0, r, QString::fromUtf8(RateHeader[r]));
     } else {
+        text->SetNotes(messages);
         text->Add(RateTextHeader());
     }
     const TDateTime seriesEnd = rangeOf(settings.Start, settings.End).UpperBound(TDateRangeBound::WholeEndDay);
@@ -716,10 +716,8 @@ void TWafisExport::ExportRates(const TWafisExportSettings& settings, const TInte
         QString key;
         if (!WellKey(settings, well, key, messages))
             return;
-        if (text) {
-            text->SetNotes(messages);
+        if (text)
             text->SetWell(key);
-        }
         if (well.Text(QStringLiteral("QArt")).trimmed().isEmpty())
             return;
         const QString name = well.Text(QStringLiteral("Bezeichnung"));

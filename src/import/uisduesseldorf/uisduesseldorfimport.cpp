@@ -131,8 +131,7 @@ struct TUISWriter {
         switch (WriteLevelOnce(DM, row, &error)) {
         case TWriteOutcome::Written:
             ++Levels;
-            Resolver.Latest().NoteLevel(well, date);
-            break;
+            [[fallthrough]];
         case TWriteOutcome::Exists:
             Resolver.Latest().NoteLevel(well, date);
             break;
