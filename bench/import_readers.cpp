@@ -37,7 +37,7 @@ QStringList octowareLines(int blocks)
     for (int b = 0; b < blocks; ++b) {
         result << QStringLiteral("OCT>OW-%1\\15.03.2024").arg(b);
         for (int v = 0; v < 4; ++v)
-            result << QStringLiteral("PPA>P%1\\\\\\1,5\\x\\x\\x\\").arg(v);
+            result << QStringLiteral("PPA>P%1\\\\\\1,5").arg(v);
     }
     return result;
 }

@@ -180,10 +180,9 @@ inline std::vector<TextFile> TextFiles()
           QStringLiteral("\"P-1002\";\"Nitrat\";\"7,5\";\"mg/l\";\"0,5\"")}},
         {QStringLiteral("Octoware.txt"),
          {QStringLiteral("OCT>OW-101\\15.03.2024 10:30\\x\\R1\\x\\x\\P-1\\Müller\\x\\Labor Nordheide GmbH"),
-          QStringLiteral("PPA>NO3\\\\\\12,5\\x\\x\\x\\"), QStringLiteral("PPA>CL\\\\\\31\\x\\x\\x\\"),
-          QStringLiteral("PPA>PH\\\\\\7,2\\x\\x\\x\\"),
+          QStringLiteral("PPA>NO3\\\\\\12,5"), QStringLiteral("PPA>CL\\\\\\31"), QStringLiteral("PPA>PH\\\\\\7,2"),
           QStringLiteral("OCT>OW-202\\16.03.2024\\x\\R1\\x\\x\\P-2\\Müller\\x\\Labor Nordheide GmbH"),
-          QStringLiteral("PPA>NO3\\\\\\4,1\\x\\x\\x\\")}},
+          QStringLiteral("PPA>NO3\\\\\\4,1")}},
     };
 }
 

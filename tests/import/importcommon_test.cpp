@@ -85,38 +85,41 @@ TEST(ImportParseTest, Dates)
 }
 
 // Files that write "dd.mm.yyyy": a year that lost digits is a date cut
-// short, never a year of the 2000s or this year; the settings' form and the
-// dotted form follow the same rule. A two-digit year stays readable where a
-// format writes it ("dd.mm.yy").
+// short, never a year of the 2000s or this year. The dotted form of the
+// Octoware files also reads a two-digit year (20yy); one or three digits are
+// cut short there too. The settings' own form keeps its two-digit reading.
 TEST(ImportParseTest, DatesWithFourDigitYears)
 {
     const struct {
         const char* text;
-        const char* expected; // empty: refused
+        const char* full;   // ImportStrToFullDateTime; empty: refused
+        const char* dotted; // ImportDottedDateTime; empty: refused
     } cases[] = {
-        {"16.03.2024", "2024-03-16 00:00:00"},
-        {"16.03.2024 10:30", "2024-03-16 10:30:00"},
-        {"16.03.2024 10:30:15", "2024-03-16 10:30:15"},
-        {"16.03.202", ""},
-        {"16.03.20", ""},
-        {"16.03.2", ""},
-        {"16.03.2 10:30", ""},
-        {"16.03.", ""},
-        {"16.03", ""},
-        {"16", ""},
-        {"31.02.2024", ""},
-        {"16.03.20x4", ""},
-        {"", ""},
+        {"16.03.2024", "2024-03-16 00:00:00", "2024-03-16 00:00:00"},
+        {"16.03.2024 10:30", "2024-03-16 10:30:00", "2024-03-16 10:30:00"},
+        {"16.03.2024 10:30:15", "2024-03-16 10:30:15", "2024-03-16 10:30:15"},
+        {"16.03.202", "", ""},
+        {"16.03.20", "", "2020-03-16 00:00:00"},
+        {"24.12.03 18:30", "", "2003-12-24 18:30:00"},
+        {"16.03.2", "", ""},
+        {"16.03.2 10:30", "", ""},
+        {"16.03.", "", ""},
+        {"16.03", "", ""},
+        {"16", "", ""},
+        {"31.02.2024", "", ""},
+        {"31.02.24", "", ""},
+        {"16.03.20x4", "", ""},
+        {"16.03.2x", "", ""},
+        {"", "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         const QString text = QString::fromUtf8(c.text);
-        const QString expected = QString::fromUtf8(c.expected);
         TDateTime d = 0;
         const bool ok = ImportStrToFullDateTime(text, d);
-        EXPECT_EQ(ok ? FormatDateTime("yyyy-mm-dd hh:nn:ss", d) : QString(), expected);
+        EXPECT_EQ(ok ? FormatDateTime("yyyy-mm-dd hh:nn:ss", d) : QString(), QString::fromUtf8(c.full));
         const TDateTime dotted = ImportDottedDateTime(text);
-        EXPECT_EQ(dotted != 0 ? FormatDateTime("yyyy-mm-dd hh:nn:ss", dotted) : QString(), expected);
+        EXPECT_EQ(dotted != 0 ? FormatDateTime("yyyy-mm-dd hh:nn:ss", dotted) : QString(), QString::fromUtf8(c.dotted));
     }
     TDateTime d = 0;
     ASSERT_TRUE(ImportStrToDateTime(QStringLiteral("16.03.24"), d));

@@ -4,21 +4,27 @@
 
 namespace {
 
-// Item yearItem (from 0) of the date part (up to the first blank), split at
-// the separator into exactly three items, is a year of at least four digits.
-bool fourDigitYear(const QString& text, QChar separator, int yearItem)
+// The number of digits of the year, item yearItem (from 0) of the date part
+// (up to the first blank) split at the separator into exactly three items;
+// -1 when there are not three items or the year holds anything but digits.
+int yearDigits(const QString& text, QChar separator, int yearItem)
 {
     const QString datePart = Trim(text).section(u' ', 0, 0);
     const QStringList items = datePart.split(separator);
     if (items.size() != 3)
-        return false;
+        return -1;
     const QString year = items.at(yearItem).trimmed();
-    if (year.size() < 4)
-        return false;
+    if (year.isEmpty())
+        return -1;
     for (const QChar c : year)
         if (c < u'0' || c > u'9')
-            return false;
-    return true;
+            return -1;
+    return int(year.size());
+}
+
+bool fourDigitYear(const QString& text, QChar separator, int yearItem)
+{
+    return yearDigits(text, separator, yearItem) >= 4;
 }
 
 // Where the settings' short date form puts the year among its three items.
@@ -57,7 +63,8 @@ bool ImportStrToFullDateTime(const QString& text, TDateTime& value)
 
 TDateTime ImportDottedDateTime(const QString& text)
 {
-    return fourDigitYear(text, u'.', 2) ? ParseDottedDateTime(text) : 0;
+    const int digits = yearDigits(text, u'.', 2);
+    return digits == 2 || digits >= 4 ? ParseDottedDateTime(text) : 0;
 }
 
 QString UnreadableTimeHint(int lineNumber, const QString& timeText)

@@ -17,8 +17,10 @@ bool ImportStrToDateTime(const QString& text, TDateTime& value);
 // ("16.03.2" is not 2002, "16.03" not this year), and is refused. The
 // settings' short date form as above.
 bool ImportStrToFullDateTime(const QString& text, TDateTime& value);
-// The same rule for "dd.mm.yyyy[ hh:nn[:ss]]" read by ParseDottedDateTime:
-// 0 when the year has fewer than four digits or the text is no date.
+// "dd.mm.yyyy[ hh:nn[:ss]]" or "dd.mm.yy[ hh:nn[:ss]]" read by
+// ParseDottedDateTime, a two-digit year counting from 2000 ("24.12.03" is
+// 24 December 2003): 0 when the year has one or three digits (a year cut
+// short) or the text is no date.
 TDateTime ImportDottedDateTime(const QString& text);
 
 // The hint of a sampling whose time (the text as the file writes it) cannot

@@ -53,12 +53,14 @@ TOctoFile TOctowareReader::Read(const QStringList& lines)
             } else if (HasTag(line, ValueTag())) {
                 const QString text = AfterTag(line, ValueTag());
                 const int fields = int(text.count(Separator)) + 1;
-                if (fields < ValueFields) {
-                    // Ends before its method field: cut short, perhaps inside
-                    // its value ("12,5" cut to "1"), so nothing of it is taken.
-                    file.Problems << Format(QStringLiteral("Zeile %d: Die Wertzeile \"%s\" ist unvollständig (%d von "
-                                                           "%d Feldern), der Wert wurde nicht importiert"),
-                                            {i + 1, line.trimmed().left(40), fields, int(ValueFields)});
+                if (fields < ValueField) {
+                    // Ends before its value field: there is no value to take.
+                    // A line that ends after it is whole; the fields behind
+                    // it (the method) are used when present.
+                    file.Problems << Format(QStringLiteral("Zeile %d: Die Wertzeile \"%s\" endet vor ihrem Messwert "
+                                                           "(%d von mindestens %d Feldern), die Zeile wurde nicht "
+                                                           "importiert"),
+                                            {i + 1, line.trimmed().left(40), fields, int(ValueField)});
                     continue;
                 }
                 item.Value = ReadValue(text);

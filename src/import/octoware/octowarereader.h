@@ -6,12 +6,14 @@
 // "\", counted from 1 and trimmed. The reader only reads: mapping and
 // writing belong to the import.
 //
-// Header: 1 well number, 2 sampling date (dd.mm.yyyy with optional time),
-//         4 sampling reason key, 7 sample number, 8 sampler, 10 laboratory.
+// Header: 1 well number, 2 sampling date (dd.mm.yyyy or dd.mm.yy with an
+//         optional time; a two-digit year counts from 2000), 4 sampling
+//         reason key, 7 sample number, 8 sampler, 10 laboratory.
 // Value:  1 parameter key, 2 "<" (below detection limit code), 3 "<" (the
 //         value is stored negated), 4 value text, 8 analysis method key.
-//         A value line of fewer than eight fields is cut short: it is named
-//         and not imported, as its value may have lost digits.
+//         A line may end after any field from its value on: the fields
+//         behind it are empty then (no method). A line that ends before its
+//         value field carries no value: it is named and not imported.
 
 #include "platform/rtl/sysutils.h"
 
@@ -64,8 +66,8 @@ struct TOctoBlock {
 struct TOctoFile {
     QList<TOctoBlock> Blocks;
     // Lines of a block with no known tag (a cut "RE", a stray text) and
-    // value lines cut short: "Zeile %d: ..." each; nothing of them is
-    // imported.
+    // value lines that end before their value: "Zeile %d: ..." each;
+    // nothing of them is imported.
     QStringList Problems;
 };
 
@@ -75,8 +77,8 @@ public:
     static QString RemarkTag() { return QStringLiteral("REM>"); }
     static QString ValueTag() { return QStringLiteral("PPA>"); }
     static constexpr QChar Separator = u'\\';
-    // The fields of a whole value line: up to its method key.
-    static constexpr int ValueFields = 8;
+    // The field of a value line that holds its value; a line needs it.
+    static constexpr int ValueField = 4;
 
     // The line starts with the tag (letter case ignored).
     static bool HasTag(const QString& line, const QString& tag);

@@ -146,7 +146,7 @@ TEST_P(OctowareImportDialog, LastSamplingDatesOnlyMoveForward)
     db->exec(QStringLiteral("update AQX_MSStamm set LetzteBeprobung='2025-01-01 00:00:00' where ID=1"));
     const QString file = FExeDir.filePath(QStringLiteral("dates.txt"));
     ansitext::writeLines(file, {QStringLiteral("OCT>OW-2\\16.03.2024 08:00"),
-                                QStringLiteral("PPA>NO3\\\\\\5\\x\\x\\x\\"),
+                                QStringLiteral("PPA>NO3\\\\\\5"),
                                 QStringLiteral("OCT>OW-2\\01.03.2024"), QStringLiteral("OCT>OW-1\\01.03.2024")});
     const RunOutcome out = run(file);
     EXPECT_FALSE(out.listShown) << qPrintable(out.messages.join(QLatin1Char('\n')));
@@ -217,9 +217,9 @@ TEST_P(OctowareImportDialog, RefusedWritesAreReported)
 {
     const QString file = FExeDir.filePath(QStringLiteral("refused.txt"));
     ansitext::writeLines(file, {QStringLiteral("OCT>OW-2\\02.01.2024\\x\\\\x\\x\\A-1\\Meier"),
-                                QStringLiteral("PPA>NO3\\\\\\5\\x\\x\\x\\"), QStringLiteral("PPA>Cl\\\\\\7\\x\\x\\x\\"),
+                                QStringLiteral("PPA>NO3\\\\\\5"), QStringLiteral("PPA>Cl\\\\\\7"),
                                 QStringLiteral("OCT>OW-1\\03.01.2024\\x\\\\x\\x\\B-1\\Meier"),
-                                QStringLiteral("PPA>NO3\\\\\\5\\x\\x\\x\\")});
+                                QStringLiteral("PPA>NO3\\\\\\5")});
     refuse(QStringLiteral("octo_refuse_value"), QStringLiteral("AQX_Analysen"), QStringLiteral("INSERT"),
            QStringLiteral("new.ParameterID = 2"));
     refuse(QStringLiteral("octo_refuse_header"), QStringLiteral("AQX_Proben"), QStringLiteral("UPDATE"),
@@ -259,9 +259,9 @@ TEST_P(OctowareImportDialog, RefusedEventsAndSamplesAreReportedAndTheRunGoesOn)
     };
     const QString file = FExeDir.filePath(QStringLiteral("refused.txt"));
     ansitext::writeLines(file, {QStringLiteral("OCT>OW-2\\02.01.2024\\x\\\\x\\x\\A-1\\Meier"),
-                                QStringLiteral("PPA>NO3\\\\\\5\\x\\x\\x\\"),
+                                QStringLiteral("PPA>NO3\\\\\\5"),
                                 QStringLiteral("OCT>OW-1\\03.01.2024\\x\\\\x\\x\\B-1\\Meier"),
-                                QStringLiteral("PPA>NO3\\\\\\6\\x\\x\\x\\")});
+                                QStringLiteral("PPA>NO3\\\\\\6")});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table);
         if (&c != cases) { // a fresh project for each case
@@ -290,60 +290,70 @@ TEST_P(OctowareImportDialog, LastSamplingDateMovesOnlyForward)
                                     [&] { run(fixture(QStringLiteral("sample.txt"))); });
 }
 
-// A line cut short changes no value without a word: a value line that ends
-// before its method field (its value may have lost digits) and a header
-// whose year has lost digits are named and not imported; the rest of the
-// file is.
-TEST_P(OctowareImportDialog, CutLinesAreNamedAndNotImported)
+// Value lines carry the fields they use: a line that ends after its value
+// (no method) imports its value, "<" code, negation, special value or
+// organoleptic text; a line that ends before its value is named. A header
+// year of two digits is a year of the 2000s; one of one or three digits has
+// lost digits and is named as a wrong date.
+TEST_P(OctowareImportDialog, ShortValueLinesAndTwoDigitYears)
 {
     const struct {
         const char* name;
         QStringList lines;
         int samples;
-        const char* analyses; // well|date|parameter|value, ";"-joined
+        const char* analyses; // well|date|parameter|value|Zusatz|method, ";"-joined
+        const char* colour;   // Farbe of the samples, ";"-joined
         QStringList messages;
     } cases[] = {
-        {"value cut inside its value",
-         {QStringLiteral("OCT>OW-2\\16.03.2024"), QStringLiteral("PPA>NO3\\\\\\1"),
-          QStringLiteral("PPA>Cl\\\\\\8\\x\\x\\x\\")},
-         1, "2|2024-03-16 00:00:00|2|8",
-         {QString::fromUtf8("Fehler: Zeile 2: Die Wertzeile \"PPA>NO3\\\\\\1\" ist unvollständig (4 von 8 "
-                            "Feldern), der Wert wurde nicht importiert")}},
-        {"value cut before its method field",
-         {QStringLiteral("OCT>OW-2\\16.03.2024"), QStringLiteral("PPA>NO3\\\\\\12,5\\x\\x"),
-          QStringLiteral("PPA>Cl\\\\\\8\\x\\x\\x\\")},
-         1, "2|2024-03-16 00:00:00|2|8",
-         {QString::fromUtf8("Fehler: Zeile 2: Die Wertzeile \"PPA>NO3\\\\\\12,5\\x\\x\" ist unvollständig (6 von 8 "
-                            "Feldern), der Wert wurde nicht importiert")}},
-        {"header cut inside its year",
-         {QStringLiteral("OCT>OW-2\\16.03.2"), QStringLiteral("PPA>NO3\\\\\\12,5\\x\\x\\x\\"),
-          QStringLiteral("OCT>OW-1\\17.03.2024"), QStringLiteral("PPA>NO3\\\\\\7\\x\\x\\x\\")},
-         1, "1|2024-03-17 00:00:00|1|7", {QStringLiteral("Fehler: Falsches Datum (16.03.2)")}},
-        {"header cut before its year",
-         {QStringLiteral("OCT>OW-2\\16.03"), QStringLiteral("PPA>NO3\\\\\\12,5\\x\\x\\x\\"),
-          QStringLiteral("OCT>OW-1\\17.03.2024"), QStringLiteral("PPA>NO3\\\\\\7\\x\\x\\x\\")},
-         1, "1|2024-03-17 00:00:00|1|7", {QStringLiteral("Fehler: Falsches Datum (16.03)")}},
+        {"value lines of four fields",
+         {QStringLiteral("OCT>OW-2\\16.03.2024"), QStringLiteral("PPA>NO3\\\\\\12,5"),
+          QStringLiteral("PPA>Cl\\<\\\\0,1"), QStringLiteral("PPA>SO4\\<\\<\\0,2"),
+          QStringLiteral("PPA>B\\\\\\n.n."), QStringLiteral("PPA>FAR\\\\\\gelblich")},
+         1,
+         "2|2024-03-16 00:00:00|1|12.5|0|1;2|2024-03-16 00:00:00|2|0.1|1|NULL;"
+         "2|2024-03-16 00:00:00|3|-0.2|1|1;2|2024-03-16 00:00:00|11|0|2|NULL",
+         "gelblich",
+         {}},
+        {"a value line without its value field",
+         {QStringLiteral("OCT>OW-2\\16.03.2024"), QStringLiteral("PPA>NO3\\<\\<"),
+          QStringLiteral("PPA>Cl\\\\\\8")},
+         1, "2|2024-03-16 00:00:00|2|8|0|NULL", "NULL",
+         {QString::fromUtf8("Fehler: Zeile 2: Die Wertzeile \"PPA>NO3\\<\\<\" endet vor ihrem Messwert (3 von "
+                            "mindestens 4 Feldern), die Zeile wurde nicht importiert")}},
         {"two-digit year",
-         {QStringLiteral("OCT>OW-2\\16.03.24 10:30"), QStringLiteral("PPA>NO3\\\\\\12,5\\x\\x\\x\\")}, 0, "",
-         {QStringLiteral("Fehler: Falsches Datum (16.03.24 10:30)")}},
+         {QStringLiteral("OCT>OW-2\\24.12.03 10:30"), QStringLiteral("PPA>NO3\\\\\\12,5")}, 1,
+         "2|2003-12-24 10:30:00|1|12.5|0|1", "NULL", {}},
+        {"one-digit year",
+         {QStringLiteral("OCT>OW-2\\24.12.3"), QStringLiteral("PPA>NO3\\\\\\12,5"),
+          QStringLiteral("OCT>OW-1\\17.03.2024"), QStringLiteral("PPA>NO3\\\\\\7")},
+         1, "1|2024-03-17 00:00:00|1|7|0|1", "NULL", {QStringLiteral("Fehler: Falsches Datum (24.12.3)")}},
+        {"three-digit year",
+         {QStringLiteral("OCT>OW-2\\16.03.202 10:30"), QStringLiteral("PPA>NO3\\\\\\12,5"),
+          QStringLiteral("OCT>OW-1\\17.03.2024"), QStringLiteral("PPA>NO3\\\\\\7")},
+         1, "1|2024-03-17 00:00:00|1|7|0|1", "NULL", {QStringLiteral("Fehler: Falsches Datum (16.03.202 10:30)")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         db->exec(QStringLiteral("delete from AQX_Analysen"));
         db->exec(QStringLiteral("delete from AQX_Proben"));
         db->exec(QStringLiteral("delete from AQX_MeasDate where ID > 1"));
-        const QString file = FExeDir.filePath(QStringLiteral("cut.txt"));
+        const QString file = FExeDir.filePath(QStringLiteral("short.txt"));
         ansitext::writeLines(file, c.lines);
         const RunOutcome out = run(file);
         EXPECT_FALSE(out.result.Aborted);
         EXPECT_EQ(out.result.Samples, c.samples);
         EXPECT_EQ(out.messages, c.messages);
         QStringList analyses;
-        for (const QStringList& r : db->query(QStringLiteral("select M.MesstellenID, M.MessDatum, A.ParameterID, "
-                                                              "A.Messwert from AQX_Analysen A, AQX_MeasDate M where "
-                                                              "M.ID = A.DatumID order by M.MessDatum, A.ParameterID")))
+        for (const QStringList& r :
+             db->query(QStringLiteral("select M.MesstellenID, M.MessDatum, A.ParameterID, A.Messwert, A.Zusatz, "
+                                      "A.Method_ID from AQX_Analysen A, AQX_MeasDate M where M.ID = A.DatumID order "
+                                      "by M.MessDatum, A.ParameterID")))
             analyses << r.join(QLatin1Char('|'));
         EXPECT_EQ(analyses.join(QLatin1Char(';')), QString::fromUtf8(c.analyses));
+        QStringList colours;
+        for (const QStringList& r : db->query(QStringLiteral("select Farbe from AQX_Proben order by DatumID")))
+            colours << r.join(QLatin1Char('|'));
+        EXPECT_EQ(colours.join(QLatin1Char(';')), QString::fromUtf8(c.colour));
     }
 }
 

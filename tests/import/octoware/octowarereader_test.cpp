@@ -51,6 +51,29 @@ TEST(OctowareReader, HeaderAndValueFields)
     EXPECT_EQ(shortHeader.Date, 0);
     EXPECT_TRUE(shortHeader.Lab.isEmpty());
 
+    // The year with four digits or two (from 2000); one or three digits are
+    // a year cut short.
+    const struct {
+        const char* date;
+        TDateTime expected; // 0: refused
+    } dates[] = {
+        {"24.12.2003", EncodeDateTime(2003, 12, 24, 0, 0, 0)},
+        {"24.12.03", EncodeDateTime(2003, 12, 24, 0, 0, 0)},
+        {"24.12.03 18:30", EncodeDateTime(2003, 12, 24, 18, 30, 0)},
+        {"01.02.99", EncodeDateTime(2099, 2, 1, 0, 0, 0)},
+        {"24.12.1998", EncodeDateTime(1998, 12, 24, 0, 0, 0)},
+        {"24.12.3", 0},
+        {"24.12.203", 0},
+        {"24.12.203 18:30", 0},
+        {"24.12.", 0},
+        {"31.02.03", 0},
+    };
+    for (const auto& d : dates) {
+        const TOctoHeader dated = TOctowareReader::ReadHeader(QStringLiteral("4711\\") + QString::fromUtf8(d.date));
+        EXPECT_EQ(dated.DateText, QString::fromUtf8(d.date));
+        EXPECT_EQ(dated.Date, d.expected) << d.date;
+    }
+
     const struct {
         const char* text;
         const char* key;
@@ -73,8 +96,9 @@ TEST(OctowareReader, HeaderAndValueFields)
     }
 }
 
-// The blocks read whole: header, remarks and values in line order; a line
-// of no known tag (a cut "RE" at the file's end, a stray text) is named.
+// The blocks read whole: header, remarks and values in line order. A value
+// line may end after its value field; one that ends before it, and a line of
+// no known tag (a cut "RE" at the file's end, a stray text), is named.
 TEST(OctowareReader, ReadBlocksAndNameUnknownLines)
 {
     const TOctoFile f = TOctowareReader::Read(QStringList{
@@ -84,7 +108,10 @@ TEST(OctowareReader, ReadBlocksAndNameUnknownLines)
         QStringLiteral("irgendwas"),
         QString(),
         QStringLiteral("oct>OW-2\\16.03.2024"),
-        QStringLiteral("ppa>Cl\\\\\\8\\x\\x\\x\\"),
+        QStringLiteral("ppa>Cl\\\\\\8"),
+        QStringLiteral("PPA>SO4\\<\\<"),
+        QStringLiteral("PPA>K\\\\\\"),
+        QStringLiteral("PPA>"),
         QStringLiteral("RE"),
     });
     ASSERT_EQ(f.Blocks.size(), 2);
@@ -93,13 +120,23 @@ TEST(OctowareReader, ReadBlocksAndNameUnknownLines)
     EXPECT_TRUE(f.Blocks[0].Items[0].Remark);
     EXPECT_EQ(f.Blocks[0].Items[0].Text, "erste");
     EXPECT_EQ(f.Blocks[0].Items[1].Value.ParamKey, "NO3");
+    EXPECT_EQ(f.Blocks[0].Items[1].Value.MethodKey, "M1");
     EXPECT_EQ(f.Blocks[0].Items[1].LineIndex, 2);
-    ASSERT_EQ(f.Blocks[1].Items.size(), 1);
+    // Four fields are a whole line; an empty value field is the import's to
+    // name as a wrong value.
+    ASSERT_EQ(f.Blocks[1].Items.size(), 2);
     EXPECT_EQ(f.Blocks[1].Items[0].Value.ValueText, "8");
+    EXPECT_TRUE(f.Blocks[1].Items[0].Value.MethodKey.isEmpty());
+    EXPECT_EQ(f.Blocks[1].Items[1].Value.ParamKey, "K");
+    EXPECT_TRUE(f.Blocks[1].Items[1].Value.ValueText.isEmpty());
     EXPECT_EQ(f.Problems,
               (QStringList{QStringLiteral("Zeile 4: \"irgendwas\" ist keine Bemerkung und kein Wert, die Zeile wurde "
                                           "nicht importiert"),
-                           QStringLiteral("Zeile 8: \"RE\" ist keine Bemerkung und kein Wert, die Zeile wurde nicht "
+                           QString::fromUtf8("Zeile 8: Die Wertzeile \"PPA>SO4\\<\\<\" endet vor ihrem Messwert (3 von "
+                                             "mindestens 4 Feldern), die Zeile wurde nicht importiert"),
+                           QString::fromUtf8("Zeile 10: Die Wertzeile \"PPA>\" endet vor ihrem Messwert (1 von "
+                                             "mindestens 4 Feldern), die Zeile wurde nicht importiert"),
+                           QStringLiteral("Zeile 11: \"RE\" ist keine Bemerkung und kein Wert, die Zeile wurde nicht "
                                           "importiert")}));
 }
 
