@@ -1,6 +1,7 @@
-// The TEIS 3 item list: which parts of the XML become items, the empty
-// sample references that are left out, the sample split, the encoding of
-// files that declare ISO-8859-1, and damaged files.
+// The TEIS 3 item list: which parts of the XML become items, texts split by
+// CDATA sections or comments read whole, the empty sample references that
+// are left out, the sample split, the encoding of files that declare
+// ISO-8859-1, and damaged files.
 #include "import/teis3/teis3reader.h"
 #include "platform/rtl/sysutils.h"
 
@@ -33,6 +34,52 @@ TEST(Teis3ReaderTest, ItemsOfTheParts)
         SCOPED_TRACE(c.xml);
         EXPECT_EQ(items(c.xml).join(QLatin1Char('|')), QString::fromUtf8(c.items));
     }
+}
+
+// The text of an element is one item, also when CDATA sections, comments or
+// processing instructions split it: in the sample's header elements and in
+// the elements of its values alike. Indentation around the parts and line
+// breaks go; blanks between two parts stay.
+TEST(Teis3ReaderTest, SplitTextsAreReadWhole)
+{
+    const struct {
+        const char* name;
+        const char* element; // the text inside <PROBENUMMER>, <STICHWORT> and <MESSWERTTEXT>
+        const char* text;    // the item read; empty: none
+    } cases[] = {
+        {"CDATA after text", "AB<![CDATA[12]]>", "AB12"},
+        {"CDATA before text", "<![CDATA[AB]]>12", "AB12"},
+        {"CDATA only, indented", "\r\n    <![CDATA[AB12]]>\r\n  ", "AB12"},
+        {"two CDATA sections", "<![CDATA[AB]]><![CDATA[12]]>", "AB12"},
+        {"comment", "Roh<!-- x -->wasser", "Rohwasser"},
+        {"comment with blanks around", "Roh <!-- x --> wasser", "Roh  wasser"},
+        {"comment and line break", "Roh\r\n<!-- x -->\r\nwasser", "Rohwasser"},
+        {"comment first", "<!-- x -->Rohwasser", "Rohwasser"},
+        {"processing instruction", "Roh<?pi x?>wasser", "Rohwasser"},
+        {"CDATA and comment", "<![CDATA[A<B]]><!-- x -->C&amp;<!-- y --><![CDATA[D]]>", "A<BC&D"},
+        {"a split \".\"", "<!-- x -->.<!-- y -->", ""},
+        {"only a comment", "<!-- x -->", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray inner(c.element);
+        const QStringList list = items("<TEIS><PROBE><PROBENAHMESTELLE>A</PROBENAHMESTELLE><PROBENUMMER>" + inner
+                                       + "</PROBENUMMER><STICHWORT>" + inner
+                                       + "</STICHWORT></PROBE><UNTERSUCHUNGSERGEBNIS><PROBE>.</PROBE>"
+                                         "<PARAMETER>1</PARAMETER><MESSWERTTEXT>"
+                                       + inner + "</MESSWERTTEXT></UNTERSUCHUNGSERGEBNIS></TEIS>");
+        const QString text = QString::fromUtf8(c.text);
+        const QString element = text.isEmpty() ? QString() : text + QLatin1Char('|');
+        EXPECT_EQ(list.join(QLatin1Char('|')),
+                  QStringLiteral("TEIS|PROBE|PROBENAHMESTELLE|A|/PROBENAHMESTELLE|PROBENUMMER|") + element
+                      + QStringLiteral("/PROBENUMMER|STICHWORT|") + element
+                      + QStringLiteral("/STICHWORT|/PROBE|UNTERSUCHUNGSERGEBNIS|PARAMETER|1|/PARAMETER|MESSWERTTEXT|")
+                      + element + QStringLiteral("/MESSWERTTEXT|/UNTERSUCHUNGSERGEBNIS"));
+        EXPECT_EQ(teis3::ElementText(list, int(list.indexOf(QStringLiteral("PROBENUMMER")))), text);
+        EXPECT_EQ(teis3::ElementText(list, int(list.indexOf(QStringLiteral("MESSWERTTEXT")))), text);
+    }
+    // A sample reference split by a comment is still empty.
+    EXPECT_EQ(items("<TEIS><V><PROBE><!-- x -->.<!-- y --></PROBE></V></TEIS>").join(QLatin1Char('|')), "TEIS|V|/V");
 }
 
 TEST(Teis3ReaderTest, SamplesSplitAtEveryProbeStartTag)

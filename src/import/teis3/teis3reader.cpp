@@ -26,9 +26,44 @@ bool isLatin1(const QString& encoding)
         || encoding == QLatin1String("windows-1252") || encoding == QLatin1String("cp1252");
 }
 
+// The text between two tags, read whole: its parts (plain text, CDATA
+// sections, the text around a comment or processing instruction) are joined
+// into one item. Parts of only blanks and line breaks before the first and
+// after the last other part are the file's indentation and are left out;
+// line breaks go. A text that is then empty or "." adds nothing.
+class TTextParts {
+public:
+    void Add(const QXmlStreamReader& reader)
+    {
+        const QString part = reader.text().toString();
+        if (reader.isWhitespace()) {
+            if (!FText.isEmpty())
+                FTrailing += part;
+            return;
+        }
+        FText += FTrailing + part;
+        FTrailing.clear();
+    }
+    void FlushInto(QStringList& scanned)
+    {
+        QString text = FText;
+        FText.clear();
+        FTrailing.clear();
+        text.remove(QLatin1Char('\r'));
+        text.remove(QLatin1Char('\n'));
+        if (!text.isEmpty() && text != QLatin1String("."))
+            scanned << text;
+    }
+
+private:
+    QString FText;     // from the first part that is not only blanks on
+    QString FTrailing; // blanks after it, kept when another text follows
+};
+
 QStringList scan(QXmlStreamReader& reader, const QString& fileName)
 {
     QStringList scanned;
+    TTextParts text;
     // A start tag is added when the next part shows that the element was not
     // written as an empty-element tag ("<X/>" ends where it starts).
     QString pending;
@@ -44,23 +79,20 @@ QStringList scan(QXmlStreamReader& reader, const QString& fileName)
         }
         switch (token) {
         case QXmlStreamReader::StartElement:
+            text.FlushInto(scanned);
             pending = reader.name().toString();
             pendingAt = reader.characterOffset();
             break;
         case QXmlStreamReader::EndElement:
+            text.FlushInto(scanned);
             scanned << QLatin1Char('/') + reader.name().toString();
             break;
-        case QXmlStreamReader::Characters: {
-            if (reader.isWhitespace())
-                break;
-            QString text = reader.text().toString();
-            text.remove(QLatin1Char('\r'));
-            text.remove(QLatin1Char('\n'));
-            if (!text.isEmpty() && text != QLatin1String("."))
-                scanned << text;
+        case QXmlStreamReader::Characters:
+            text.Add(reader);
             break;
-        }
         default:
+            // Comments and processing instructions add nothing and do not
+            // split the text around them.
             break;
         }
     }

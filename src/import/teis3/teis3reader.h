@@ -3,7 +3,9 @@
 // document order, a start tag as its name, an end tag as "/" and its name,
 // a text as the text without line breaks (a text of only blanks or of only
 // "." adds nothing; empty-element tags, comments, processing instructions
-// and the prolog add nothing). An empty sample reference ("<PROBE/>",
+// and the prolog add nothing). The text between two tags is one item, also
+// when CDATA sections, comments or processing instructions split it
+// ("AB<![CDATA[12]]>" and "Roh<!-- x -->wasser" are "AB12" and "Rohwasser"). An empty sample reference ("<PROBE/>",
 // "<PROBE></PROBE>", "<PROBE>.</PROBE>") and the root's end tag are left
 // out. A sample starts at every "PROBE" item and ends before the next one.
 //

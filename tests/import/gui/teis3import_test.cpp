@@ -294,6 +294,49 @@ TEST_P(Teis3ImportDialog, StrayTextsAndUnreadElementsShiftNoHeaderElement)
     }
 }
 
+// Texts split by CDATA sections or comments are read whole: the sample's
+// well, date, number and description and its value's parameter and value
+// text reach the database as the file means them.
+TEST_P(Teis3ImportDialog, TextsSplitByCdataOrCommentsAreReadWhole)
+{
+    const struct {
+        const char* name;
+        const char* header;
+        const char* value; // the inner part of UNTERSUCHUNGSERGEBNIS
+    } cases[] = {
+        {"CDATA",
+         "<PROBENAHMESTELLE>T-<![CDATA[1]]></PROBENAHMESTELLE><ENTNAHMEDATUM><![CDATA[2024-02-01]]> 10:15:00"
+         "</ENTNAHMEDATUM><PROBENUMMER>P-<![CDATA[7]]></PROBENUMMER><STICHWORT><![CDATA[Pump]]>probe</STICHWORT>",
+         "<PARAMETER><![CDATA[1020]]></PARAMETER><MESSWERTTEXT>1<![CDATA[2]]>,5</MESSWERTTEXT>"},
+        {"comments",
+         "<PROBENAHMESTELLE>T-<!-- Feld -->1</PROBENAHMESTELLE><ENTNAHMEDATUM>2024-02-01<!-- MEZ --> 10:15:00"
+         "</ENTNAHMEDATUM><PROBENUMMER>P<!-- x -->-7</PROBENUMMER><STICHWORT>Pump<!-- x -->probe</STICHWORT>",
+         "<PARAMETER>10<!-- x -->20</PARAMETER><MESSWERTTEXT>12<!-- x -->,5</MESSWERTTEXT>"},
+        {"both",
+         "<PROBENAHMESTELLE>\r\n  <![CDATA[T-1]]><!-- x -->\r\n</PROBENAHMESTELLE>"
+         "<ENTNAHMEDATUM>2024-02-01 10:15:00</ENTNAHMEDATUM><PROBENUMMER><!-- x -->P-<![CDATA[7]]></PROBENUMMER>"
+         "<STICHWORT><![CDATA[Pump]]><!-- x -->probe</STICHWORT>",
+         "<PARAMETER>1020</PARAMETER><MESSWERTTEXT><![CDATA[1]]><!-- x -->2,<![CDATA[5]]></MESSWERTTEXT>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"AQX_Analysen", "AQX_Proben", "AQX_MeasDate", "AQX_Imports"})
+            db->exec(QStringLiteral("delete from ") + QLatin1String(table));
+        const QString file = writeFile(QStringLiteral("split.xml"),
+                                       QStringLiteral("<TEIS version=\"3.0\"><PROBE>") + QString::fromUtf8(c.header)
+                                           + QStringLiteral("<UNTERSUCHUNGSSTELLE>L1</UNTERSUCHUNGSSTELLE></PROBE>"
+                                                            "<UNTERSUCHUNGSERGEBNIS>")
+                                           + QString::fromUtf8(c.value)
+                                           + QStringLiteral("</UNTERSUCHUNGSERGEBNIS></TEIS>"));
+        const RunOutcome out = run(file, {QStringLiteral("Fertig...Es wurden 1 Analysenwerte importiert")});
+        EXPECT_FALSE(out.listShown) << qPrintable(out.messages.join(QLatin1Char('\n')));
+        EXPECT_EQ(db->query(QStringLiteral("select M.MesstellenID, M.MessDatum, P.ProbenNr, P.SampleDescription, "
+                                           "P.Labor, A.ParameterID, A.Messwert from AQX_MeasDate M, AQX_Proben P, "
+                                           "AQX_Analysen A where P.DatumID=M.ID and A.DatumID=M.ID")),
+                  (QList<QStringList>{{"1", "2024-02-01 10:15:00", "P-7", "Pumpprobe", "Labor Nord", "1", "12.5"}}));
+    }
+}
+
 TEST_P(Teis3ImportDialog, RefusedWritesLeaveTheirLine)
 {
     // One value of well 1 ("GWM 1").
