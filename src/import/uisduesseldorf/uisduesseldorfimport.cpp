@@ -173,6 +173,10 @@ struct TUISWriter {
 
     void Sample(const TUISSampleLine& s)
     {
+        if (!s.Problem.isEmpty()) {
+            Msg.Error(s.Problem);
+            return;
+        }
         const int well = Well(s.WellKey);
         if (well == 0)
             return;

@@ -37,6 +37,72 @@ bool fitsValueColumns(const QString& line)
     return line.mid(last).trimmed().isEmpty();
 }
 
+// The number fields of a sampling line: position, length and whether the
+// layout writes a sign behind the digits (the redox potential).
+struct TNumberColumns {
+    int Position;
+    int Length;
+    bool SignBehind;
+};
+constexpr TNumberColumns SampleNumberColumns[] = {
+    {63, 5, false},  {68, 5, false},  {73, 5, false},  {78, 5, false},  {83, 8, false},
+    {111, 5, false}, {116, 5, false}, {181, 4, false}, {185, 4, false}, {189, 5, false},
+    {194, 5, false}, {199, 4, false}, {203, 4, false}, {207, 6, true},
+};
+
+// The field holds a number as the layout writes it: its digits in one run
+// up to the field's last column (the redox potential's last column holds
+// its sign, "-" or a blank), a "-" may stand right before them, blanks only
+// before them. An all-blank field holds no value. Digits that stop short of
+// the last column have moved: "01234" one column to the left reads "1234 ",
+// and the separator would go into the wrong place.
+bool numberText(const QString& field, bool signBehind)
+{
+    if (field.trimmed().isEmpty())
+        return true;
+    QString inner = field;
+    bool negative = false;
+    if (signBehind && (inner.endsWith(u'-') || inner.endsWith(u' '))) {
+        negative = inner.endsWith(u'-');
+        inner.chop(1);
+    }
+    while (inner.startsWith(u' '))
+        inner.remove(0, 1);
+    if (!negative && inner.startsWith(u'-'))
+        inner.remove(0, 1);
+    return !inner.isEmpty() && DigitsAt(inner, 0, int(inner.size())) >= 0;
+}
+
+// Why a sampling line cannot be read by its columns; empty when it can.
+// The sample fields carry no separator, so a character too many or too few
+// before a number field moves digits between fields (12.34 read as 123.4)
+// without a word unless the line is checked: a line that ends inside a
+// number field holding digits, a number field holding anything but a number
+// as the layout writes it, or text behind the last column means the columns
+// moved.
+QString sampleLineProblem(const QString& line, int lineNumber)
+{
+    for (const TNumberColumns& c : SampleNumberColumns) {
+        const QString text = Copy(line, c.Position, c.Length);
+        if (text.trimmed().isEmpty())
+            continue;
+        if (text.size() < c.Length)
+            return Format(QStringLiteral("Zeile %d: Die Zeile endet im Zahlenfeld an Stelle %d (\"%s\"), die Zeile "
+                                         "wurde nicht importiert"),
+                          {lineNumber, c.Position, text.trimmed()});
+        if (!numberText(text, c.SignBehind))
+            return Format(QStringLiteral("Zeile %d: Die Zeile passt nicht in die festen Spalten (Zahlenfeld an Stelle "
+                                         "%d bis %d: \"%s\"), die Zeile wurde nicht importiert"),
+                          {lineNumber, c.Position, c.Position + c.Length - 1, text});
+    }
+    const int last = TUISDuesseldorfReader::SampleLineLength;
+    if (!line.mid(last).trimmed().isEmpty())
+        return Format(QStringLiteral("Zeile %d: Die Zeile passt nicht in die festen Spalten (sie reicht über Stelle %d "
+                                     "hinaus), die Zeile wurde nicht importiert"),
+                      {lineNumber, last});
+    return QString();
+}
+
 } // namespace
 
 QString TUISDuesseldorfReader::WithSeparator(const QString& text, int digits)
@@ -60,6 +126,7 @@ TUISSampleLine TUISDuesseldorfReader::ReadSampleLine(const QString& line, int li
 {
     TUISSampleLine s;
     s.LineNumber = lineNumber;
+    s.Problem = sampleLineProblem(line, lineNumber);
     s.WellKey = field(line, 1, 9);
     s.DateText = field(line, 10, 10);
     s.LabKey = field(line, 20, 4);

@@ -9,7 +9,10 @@
 //   TUBRWERT.txt  one laboratory value per line: well, date, parameter, value
 //                 and qualifier ("<" below the detection limit, "NN" not
 //                 detected).
-// Lines that hold nothing but blanks carry no record. The reader only reads:
+// Lines that hold nothing but blanks carry no record. A line whose fields
+// a character too many or too few has moved (a number column that holds no
+// number, a line that ends inside one or runs past the last column) is named
+// and nothing of it is imported. The reader only reads:
 // mapping and writing belong to the UIS import.
 
 #include "platform/rtl/sysutils.h"
@@ -41,6 +44,11 @@ struct TUISSampleLine {
     QString Sediment;
     QString Smell;
     std::array<QString, osCount> OnSite;
+    // Why nothing of the line may be stored ("Zeile %d: ..."): a number
+    // field holds no number, the line ends inside a number field, or it
+    // reaches beyond its last column (a character too many or too few has
+    // moved its fields).
+    QString Problem;
 };
 
 struct TUISValueLine {
@@ -63,6 +71,8 @@ public:
     static QString ValueFileName() { return QStringLiteral("TUBRWERT.txt"); }
     // The columns of a value line: its last one holds a digit.
     static constexpr int ValueLineLength = 52;
+    // The columns of a sampling line: its last field is the redox potential.
+    static constexpr int SampleLineLength = 212;
 
     static QList<TUISSampleLine> ReadSamples(const QStringList& lines);
     static QList<TUISValueLine> ReadValues(const QStringList& lines);

@@ -257,6 +257,52 @@ TEST_P(UISImportDialog, CutValueLinesAreRefused)
     EXPECT_EQ(db->query(QStringLiteral("select Messwert from AQX_Analysen")), (QList<QStringList>{{"4.12345"}}));
 }
 
+// A sampling line whose fields a character too many or too few has moved
+// would write the rest water level, the pumping rate and the texts shifted
+// (12.34 as 123.4): each such line is named with its line number and nothing
+// of it is stored, neither event nor sample fields nor level; the line that
+// fits its columns is imported.
+TEST_P(UISImportDialog, ShiftedSamplingLinesAreNamedAndNotImported)
+{
+    const QString folder = FExeDir.filePath(QStringLiteral("shifted"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // Columns 1, 10, 20, 24, 43 and 63 on: well, date, laboratory, sampler,
+    // sample kind, then level, level at sampling, depth, rate, duration and
+    // colour.
+    const auto line = [](const char* date, const char* numbers) {
+        return (QStringLiteral("U1       ") + QString::fromLatin1(date)
+                + QStringLiteral("L1  Meier              Pumpprobe           ") + QString::fromLatin1(numbers))
+            .leftJustified(212);
+    };
+    const QString whole = line("14.05.2019", "0123401300000000025000036000farblos");
+    ASSERT_EQ(whole.indexOf(QStringLiteral("01234")), 62);
+    const auto shortened = [](const QString& l) { return l.left(54) + l.mid(55); }; // a blank of column 55 missing
+    const auto lengthened = [](const QString& l) { return l.left(54) + QLatin1Char(' ') + l.mid(54); };
+    ansitext::writeLines(folder + QStringLiteral("/TUBRCHTB.txt"),
+                         {whole, shortened(line("15.05.2019", "0123401300000000025000036000farblos")),
+                          shortened(line("16.05.2019", "01234")), lengthened(line("17.05.2019", "01234")),
+                          line("18.05.2019", "01 34")});
+    ansitext::writeLines(folder + QStringLiteral("/TUBRWERT.txt"), {});
+    TFrm_UISDdorfImport dlg;
+    dlg.edRelationFile->SetFileName(workbook);
+    const QStringList messages = run(dlg, folder);
+    EXPECT_FALSE(dlg.LastResult().Aborted);
+    EXPECT_EQ(dlg.LastResult().Samples, 1);
+    EXPECT_EQ(dlg.LastResult().Levels, 1);
+    const QString moved = QStringLiteral("Fehler: Zeile %1: Die Zeile passt nicht in die festen Spalten (Zahlenfeld an "
+                                         "Stelle %2: \"%3\"), die Zeile wurde nicht importiert");
+    EXPECT_EQ(messages, (QStringList{moved.arg(2).arg(QStringLiteral("83 bis 90"), QStringLiteral("0036000f")),
+                                     moved.arg(3).arg(QStringLiteral("63 bis 67"), QStringLiteral("1234 ")),
+                                     moved.arg(4).arg(QStringLiteral("68 bis 72"), QStringLiteral("4    ")),
+                                     moved.arg(5).arg(QStringLiteral("63 bis 67"), QStringLiteral("01 34"))}));
+    EXPECT_EQ(db->query(QStringLiteral("select M.MessDatum, P.LevelBefore, P.LevelAfter, P.FoerderRate, "
+                                       "P.FoerderDauer, P.Farbe from AQX_MeasDate M, AQX_Proben P where "
+                                       "P.DatumID = M.ID")),
+              (QList<QStringList>{{"2019-05-14 00:00:00", "12.34", "13", "2,50 l/s", "360,00 s", "farblos"}}));
+    EXPECT_EQ(db->query(QStringLiteral("select DatumZeit, Wasserstand from AQX_WStand")),
+              (QList<QStringList>{{"2019-05-14 00:00:00", "12.34"}}));
+}
+
 // A refused event, sample row or value: each line says so with its line,
 // the well and date or the parameter, and the database's reason; the run
 // goes on to the next line.

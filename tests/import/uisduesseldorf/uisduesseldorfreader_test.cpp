@@ -23,7 +23,7 @@ TEST(UISDuesseldorfReader, SamplingLineFields)
 {
     const TUISSampleLine s = TUISDuesseldorfReader::ReadSampleLine(
         lineWith({{1, "U1"}, {10, "14.05.2019"}, {20, "L1"}, {24, "Meier"}, {43, "Pumpprobe"}, {63, "01234"},
-                  {68, "  5"}, {78, "00250"}, {83, "00036000"}, {91, "farblos"}, {181, "1050"}, {189, "00734"},
+                  {68, "    5"}, {78, "00250"}, {83, "00036000"}, {91, "farblos"}, {181, "1050"}, {189, "00734"},
                   {199, "0712"}, {207, "12345-"}}),
         3);
     EXPECT_EQ(s.LineNumber, 3);
@@ -43,6 +43,72 @@ TEST(UISDuesseldorfReader, SamplingLineFields)
     EXPECT_EQ(s.OnSite[osLF], "00734"); // conductivity has no decimals
     EXPECT_EQ(s.OnSite[osPH], "07,12");
     EXPECT_EQ(s.OnSite[osRedox], "-1234,5");
+    EXPECT_TRUE(s.Problem.isEmpty()) << s.Problem.toStdString();
+}
+
+// The sample fields carry no separator: a character too many or too few
+// before a number field moves digits between the fields ("01234" read as
+// "1234 ", LevelBefore 123.4 for 12.34). Such a line is named and not
+// imported: a number field that holds no number as the layout writes it
+// (digits up to its last column, blanks before them, a "-" before them or in
+// the redox potential's sign column), a line that ends inside a number
+// field, or text beyond the last column. Lines that fit their columns, also
+// with empty or right-aligned fields, are read.
+TEST(UISDuesseldorfReader, ShiftedSamplingLinesAreRefused)
+{
+    const QString whole = lineWith({{1, "U1"},       {10, "14.05.2019"}, {20, "L1"},      {24, "Meier"},
+                                    {43, "Pumpprobe"}, {63, "01234"},    {68, "01300"},   {73, "00055"},
+                                    {78, "00250"},   {83, "00036000"},   {91, "farblos"}, {111, "00012"},
+                                    {121, "klar"},   {161, "ohne"},      {171, "ohne"},   {181, "1050"},
+                                    {189, "00734"},  {199, "0712"},      {207, "12345-"}});
+    ASSERT_EQ(whole.size(), TUISDuesseldorfReader::SampleLineLength);
+    const QString sparse =
+        lineWith({{1, "U1"}, {10, "14.05.2019"}, {43, "Pumpprobe"}, {63, "01234"}, {78, "00250"}}).leftJustified(212);
+    const auto replaced = [](QString line, int position, const QString& text) {
+        return line.replace(position - 1, text.size(), text);
+    };
+    const auto moved = [](const char* at, const char* text) {
+        return QString::fromUtf8("Zeile 4: Die Zeile passt nicht in die festen Spalten (Zahlenfeld an Stelle %1: "
+                                 "\"%2\"), die Zeile wurde nicht importiert")
+            .arg(QString::fromUtf8(at), QString::fromUtf8(text));
+    };
+    const struct {
+        const char* name;
+        QString line;
+        QString problem; // empty: read
+    } cases[] = {
+        {"whole", whole, {}},
+        {"whole with blanks behind", whole + QStringLiteral("   "), {}},
+        {"fields behind the level empty", sparse, {}},
+        {"cut after the sample kind", whole.left(62), {}},
+        {"right-aligned, signed and empty number fields",
+         replaced(replaced(replaced(whole, 68, QStringLiteral("    5")), 185, QStringLiteral(" -05")), 207,
+                  QStringLiteral(" 1234 ")),
+         {}},
+        {"a character missing in the sample kind", whole.left(54) + whole.mid(55), moved("83 bis 90", "0036000f")},
+        {"a character missing, the fields behind empty", sparse.left(54) + sparse.mid(55),
+         moved("63 bis 67", "1234 ")},
+        {"a character missing in the sampler", whole.left(30) + whole.mid(31), moved("83 bis 90", "0036000f")},
+        {"a character too many before the level", sparse.left(54) + QStringLiteral(" ") + sparse.mid(54),
+         moved("68 bis 72", "4    ")},
+        {"a character too many in the well key", whole.left(3) + QStringLiteral("X") + whole.mid(3),
+         moved("116 bis 120", "2    ")},
+        {"a blank between digits", replaced(whole, 63, QStringLiteral("01 34")), moved("63 bis 67", "01 34")},
+        {"a letter in a number field", replaced(whole, 181, QStringLiteral("1O50")), moved("181 bis 184", "1O50")},
+        {"a sign behind the level", replaced(whole, 63, QStringLiteral("0123-")), moved("63 bis 67", "0123-")},
+        {"two signs in the redox field", replaced(whole, 207, QStringLiteral("-1234-")),
+         moved("207 bis 212", "-1234-")},
+        {"cut inside the redox field", whole.left(210),
+         QString::fromUtf8("Zeile 4: Die Zeile endet im Zahlenfeld an Stelle 207 (\"1234\"), die Zeile wurde nicht "
+                           "importiert")},
+        {"text behind the last column", whole + QStringLiteral(" x"),
+         QString::fromUtf8("Zeile 4: Die Zeile passt nicht in die festen Spalten (sie reicht über Stelle 212 "
+                           "hinaus), die Zeile wurde nicht importiert")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TUISDuesseldorfReader::ReadSampleLine(c.line, 4).Problem, c.problem);
+    }
 }
 
 TEST(UISDuesseldorfReader, ValueLines)
