@@ -467,6 +467,11 @@ TEST(XlsWorkbook, MalformedWorkbooksAreRefusedWithAGermanMessage)
         {"dense_3000.xlsx", "Werte in Spalte XFD, gelesen werden höchstens 1024 Spalten"},
         {"wb_sheet_part_missing.xlsx", "der Teil xl/worksheets/sheet1.xml des Blatts \"GWMS\" fehlt"},
         {"wb_rows_nested_200000.xlsx", "xl/worksheets/sheet1.xml: Zeile in einer Zeile (Zeile 1)"},
+        {"wb_blank_cols_20000.xlsx", "ist zu groß zum Lesen (xl/worksheets/sheet1.xml: mehr als 16384 Spaltenbereiche)"},
+        {"wb_whitespace_2mb.xlsx",
+         "ist zu groß zum Lesen (xl/worksheets/sheet1.xml: Leerraum, Text oder Kommentar von mehr als 1048576 Byte am Stück)"},
+        {"wb_value_40000.xlsx",
+         "ist zu groß zum Lesen (xl/worksheets/sheet1.xml: Text in Zelle A100 länger als 32767 Zeichen, mehr fasst eine Zelle nicht)"},
         {"xls_freexl_segv.xls", "Die Excel-Datei"},
         // The reading library's code with a sentence beside it.
         {"xls_iconv.xls", "(Fehler -20 beim Lesen: ein Text enthält Zeichen, die nicht zum Zeichensatz der Datei passen)"},
@@ -488,12 +493,11 @@ TEST(XlsWorkbook, MalformedWorkbooksAreRefusedWithAGermanMessage)
 
 namespace {
 
-// A workbook of one sheet "S" whose sheet part holds `count` copies of `unit`
-// inside <sheetData>: the generator of small files that declare huge blank
-// ranges (the part is packed as it is written, never held whole).
-QString WriteRepeatedSheet(const QString& path, const QByteArray& unit, qint64 count)
+// The parts of a workbook of one sheet "S" but the sheet part
+// xl/worksheets/sheet1.xml.
+QList<QPair<QString, QByteArray>> OneSheetBookParts()
 {
-    const QList<QPair<QString, QByteArray>> parts{
+    return {
         {"_rels/.rels",
          R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>)"},
         {"xl/_rels/workbook.xml.rels",
@@ -501,6 +505,14 @@ QString WriteRepeatedSheet(const QString& path, const QByteArray& unit, qint64 c
         {"xl/workbook.xml",
          R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
     };
+}
+
+// A workbook of one sheet "S" whose sheet part holds `count` copies of `unit`
+// inside <sheetData>: the generator of small files that declare huge blank
+// ranges (the part is packed as it is written, never held whole).
+QString WriteRepeatedSheet(const QString& path, const QByteArray& unit, qint64 count)
+{
+    const QList<QPair<QString, QByteArray>> parts = OneSheetBookParts();
     zipFile zf = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
     EXPECT_NE(zf, nullptr);
     auto add = [&](const QString& name, const std::function<void(zipFile)>& write) {
@@ -640,6 +652,131 @@ TEST(XlsWorkbook, HugeBlankRangesAreRefusedInBoundedTimeAndMemory)
         }
         EXPECT_LT(timer.elapsed(), 20000);
         EXPECT_LT(PeakMemoryKb() - before, 256 * 1024) << "KB mehr Speicher";
+    }
+}
+
+// The gigabyte-sized originals of the small damaged workbooks above, kept in
+// the shared folder of damaged files beside the checkout (or where
+// ORVILEX_MALFORMED_DIR points), are refused with the same errors after the
+// first megabytes of their part.
+TEST(XlsWorkbook, GigabyteWorkbooksOfTheSharedFolderAreRefused)
+{
+    const QString dir = qEnvironmentVariableIsSet("ORVILEX_MALFORMED_DIR")
+        ? qEnvironmentVariable("ORVILEX_MALFORMED_DIR")
+        : QDir::cleanPath(DataDir + QStringLiteral("/../../../shared/malformed"));
+    if (!QFileInfo::exists(dir + QStringLiteral("/wb_value_900mb.xlsx")))
+        GTEST_SKIP() << "kein Ordner mit den beschädigten Arbeitsmappen: " << dir.toStdString();
+    const struct {
+        const char* file;
+        const char* message;
+    } cases[] = {
+        {"wb_blank_cols_1gb.xlsx", "xl/worksheets/sheet1.xml: mehr als 16384 Spaltenbereiche"},
+        {"wb_whitespace_1gb.xlsx", "xl/worksheets/sheet1.xml: Leerraum, Text oder Kommentar von mehr als 1048576 Byte am Stück"},
+        {"wb_value_900mb.xlsx", "xl/worksheets/sheet1.xml: Text in Zelle A100 länger als 32767 Zeichen, mehr fasst eine Zelle nicht"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = dir + u'/' + QString::fromLatin1(c.file);
+        TXlsWorkbook wb;
+        try {
+            wb.LoadFromFile(path);
+            ADD_FAILURE() << "keine Ausnahme";
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(e.Message(), workbookio::TooLargeMessage(QDir::toNativeSeparators(path), QString::fromUtf8(c.message)));
+        }
+    }
+}
+
+namespace {
+
+// A workbook of one sheet "S" with the given column ranges and sheet data,
+// and the shared-string part when one is given.
+QString WriteSheetBook(const QString& path, const QByteArray& cols, const QByteArray& sheetData, const QByteArray& shared)
+{
+    QList<QPair<QString, QByteArray>> parts = OneSheetBookParts();
+    parts.append({"xl/worksheets/sheet1.xml", "<worksheet>" + (cols.isEmpty() ? QByteArray() : "<cols>" + cols + "</cols>")
+                                                  + "<sheetData>" + sheetData + "</sheetData></worksheet>"});
+    if (!shared.isEmpty())
+        parts.append({"xl/sharedStrings.xml", "<sst>" + shared + "</sst>"});
+    WriteZip(path, parts);
+    return path;
+}
+
+} // namespace
+
+// A cell holds at most 32,767 characters, in a shared string or in the cell
+// itself, however its text is split into runs; the file format's escapes count
+// as the one character they stand for. The XML reader holds a token whole
+// before it hands it over, so a single token of more than a megabyte (blanks
+// between rows, a text, a comment) is refused while it is read. A sheet has
+// no more column ranges than columns.
+TEST(XlsWorkbook, CellTextsTokensAndColumnRangesWithinTheLimits)
+{
+    QTemporaryDir dir;
+    const QByteArray big(2 << 20, ' ');
+    const auto text = [](qsizetype n, char c = 'x') { return QByteArray(n, c); };
+    const auto inlineCell = [](const QByteArray& runs) {
+        return "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is>" + runs + "</is></c></row>";
+    };
+    const QByteArray sharedCells = R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c></row>)";
+    QByteArray singleCols;
+    for (int c = 1; c <= 16384; ++c)
+        singleCols += "<col min=\"" + QByteArray::number(c) + "\" max=\"" + QByteArray::number(c) + "\" width=\"9\" customWidth=\"1\"/>";
+    const struct {
+        const char* name;
+        QByteArray cols;
+        QByteArray sheetData;
+        QByteArray shared;
+        const char* message; // empty: read
+        std::function<void(const TXlsSheet&)> check;
+    } cases[] = {
+        {"inline_32767", {}, inlineCell("<t>" + text(32767) + "</t>"), {}, "",
+         [](const TXlsSheet& s) { EXPECT_EQ(s.AsString(0, 0), QString(32767, u'x')); }},
+        {"inline_32768", {}, inlineCell("<t>" + text(32768) + "</t>"), {},
+         "xl/worksheets/sheet1.xml: Text in Zelle A1 länger als 32767 Zeichen, mehr fasst eine Zelle nicht", {}},
+        {"inline_runs_32768", {}, inlineCell("<r><t>" + text(30000) + "</t></r><r><t>" + text(2768) + "</t></r>"), {},
+         "xl/worksheets/sheet1.xml: Text in Zelle A1 länger als 32767 Zeichen, mehr fasst eine Zelle nicht", {}},
+        {"escapes_32767", {}, inlineCell("<t>" + QByteArray("_x000D_").repeated(32767) + "</t>"), {}, "",
+         [](const TXlsSheet& s) { EXPECT_EQ(s.AsString(0, 0), QString(32767, u'\r')); }},
+        {"str_result_32768", {}, R"(<row r="2"><c r="B2" t="str"><f>A1</f><v>)" + text(32768) + "</v></c></row>", {},
+         "xl/worksheets/sheet1.xml: Text in Zelle B2 länger als 32767 Zeichen, mehr fasst eine Zelle nicht", {}},
+        {"shared_32767", {}, sharedCells, "<si><t>a</t></si><si><t>" + text(32767) + "</t></si>", "",
+         [](const TXlsSheet& s) { EXPECT_EQ(s.AsString(1, 0).size(), 32767); }},
+        {"shared_32768", {}, sharedCells, "<si><t>a</t></si><si><t>" + text(32768) + "</t></si>",
+         "xl/sharedStrings.xml: Text Nr. 1 länger als 32767 Zeichen, mehr fasst eine Zelle nicht", {}},
+        {"shared_2mb", {}, sharedCells, "<si><t xml:space=\"preserve\">" + big + "</t></si>",
+         "xl/sharedStrings.xml: Text Nr. 0 länger als 32767 Zeichen, mehr fasst eine Zelle nicht", {}},
+        // Blanks as a writer indents its rows are read.
+        {"blanks_512k", {}, R"(<row r="1"><c r="A1"><v>1</v></c></row>)" + text(512 << 10, ' ') + "\r\n", {}, "",
+         [](const TXlsSheet& s) { EXPECT_EQ(s.AsString(0, 0), QStringLiteral("1")); }},
+        {"blanks_2mb", {}, R"(<row r="1"><c r="A1"><v>1</v></c></row>)" + big, {},
+         "xl/worksheets/sheet1.xml: Leerraum, Text oder Kommentar von mehr als 1048576 Byte am Stück", {}},
+        {"comment_2mb", {}, "<!--" + text(2 << 20, '<') + "-->", {},
+         "xl/worksheets/sheet1.xml: Leerraum, Text oder Kommentar von mehr als 1048576 Byte am Stück", {}},
+        {"cols_16384", singleCols, R"(<row r="1"><c r="A1"><v>1</v></c></row>)", {}, "",
+         [](const TXlsSheet& s) {
+             EXPECT_DOUBLE_EQ(s.ColumnWidth(0), 8.29);
+             EXPECT_DOUBLE_EQ(s.ColumnWidth(16383), 8.29);
+         }},
+        {"cols_16385", QByteArray(R"(<col min="1" max="1023" width="9" customWidth="1"/>)").repeated(16385),
+         R"(<row r="1"><c r="A1"><v>1</v></c></row>)", {}, "xl/worksheets/sheet1.xml: mehr als 16384 Spaltenbereiche", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path =
+            WriteSheetBook(dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".xlsx")), c.cols, c.sheetData, c.shared);
+        TXlsWorkbook wb;
+        if (*c.message == 0) {
+            wb.LoadFromFile(path);
+            c.check(wb.Sheet(0));
+            continue;
+        }
+        try {
+            wb.LoadFromFile(path);
+            ADD_FAILURE() << "keine Ausnahme";
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(e.Message(), workbookio::TooLargeMessage(QDir::toNativeSeparators(path), QString::fromUtf8(c.message)));
+        }
     }
 }
 

@@ -24,6 +24,16 @@ constexpr quint64 MaxPartSize = quint64(1) << 30;
 // are passed over.
 constexpr int MaxReadCols = 1024;
 constexpr int MaxReadCells = 5000000;
+// A cell holds at most this many characters; a longer text is no cell text.
+constexpr int MaxCellText = 32767;
+// The "_xHHHH_" escapes shrink seven characters to one: a text longer than
+// this before they are decoded is too long for a cell whatever it holds.
+constexpr int MaxEscapedCellText = 7 * MaxCellText;
+// The XML reader holds one token (a text, the blanks between two elements, a
+// comment, a tag) whole before it hands it over; the part stream stops a token
+// past this size while it comes in. Far above the longest cell text however
+// its characters are written, far below what would strain memory.
+constexpr qint64 MaxTokenBytes = qint64(1) << 20;
 
 class TZip {
 public:
@@ -45,8 +55,9 @@ public:
 
     // Parts are read as a stream: a sheet of millions of blank cells packed
     // into a small file never lies in memory whole. Reads through the device
-    // end at the part's end, at a broken stream or past MaxPartSize; Close()
-    // then tells which.
+    // end at the part's end, at a broken stream, past MaxPartSize or past
+    // MaxTokenBytes since the last StartToken(); Finish() and the flags then
+    // tell which.
     class TPartStream : public QIODevice {
     public:
         explicit TPartStream(unzFile zip) : FZip(zip) { open(QIODevice::ReadOnly); }
@@ -61,15 +72,19 @@ public:
         {
             FClosed = true;
             const bool closed = unzCloseCurrentFile(FZip) == UNZ_OK;
-            return closed && !FFailed && !FTooLarge;
+            return closed && !FFailed && !FTooLarge && !FTokenTooLong;
         }
         bool TooLarge() const { return FTooLarge; }
+        bool TokenTooLong() const { return FTokenTooLong; }
         bool Failed() const { return FFailed; }
+        // The reader starts a token: what it reads from here on counts
+        // against MaxTokenBytes (with the reader's read-ahead of a few KB).
+        void StartToken() { FTokenBytes = 0; }
 
     protected:
         qint64 readData(char* data, qint64 maxSize) override
         {
-            if (FFailed || FTooLarge || FAtEnd)
+            if (FFailed || FTooLarge || FTokenTooLong || FAtEnd)
                 return -1;
             if (maxSize <= 0)
                 return 0;
@@ -87,6 +102,11 @@ public:
                 FTooLarge = true;
                 return -1;
             }
+            FTokenBytes += n;
+            if (FTokenBytes > MaxTokenBytes) {
+                FTokenTooLong = true;
+                return -1;
+            }
             return n;
         }
         qint64 writeData(const char*, qint64) override { return -1; }
@@ -94,8 +114,10 @@ public:
     private:
         unzFile FZip;
         quint64 FTotal = 0;
+        qint64 FTokenBytes = 0;
         bool FFailed = false;
         bool FTooLarge = false;
+        bool FTokenTooLong = false;
         bool FAtEnd = false;
         bool FClosed = false;
     };
@@ -118,6 +140,29 @@ public:
 private:
     unzFile FZip = nullptr;
     QString FDisplayName;
+};
+
+// The XML of one part as its stream gives it. Each token the reader asks for
+// starts the stream's count anew, so a single token that grows past
+// MaxTokenBytes ends the stream instead of filling memory; an element's text
+// read whole counts as one token.
+class TPartXml : public QXmlStreamReader {
+public:
+    explicit TPartXml(TZip::TPartStream& stream) : QXmlStreamReader(&stream), FStream(stream) {}
+    TokenType readNext()
+    {
+        FStream.StartToken();
+        return QXmlStreamReader::readNext();
+    }
+    QString readElementText()
+    {
+        FStream.StartToken();
+        return QXmlStreamReader::readElementText();
+    }
+    bool TokenTooLong() const { return FStream.TokenTooLong(); }
+
+private:
+    TZip::TPartStream& FStream;
 };
 
 // Text of the file format's "_xHHHH_" escapes decoded.
@@ -221,7 +266,7 @@ public:
             const TRel* Rel = nullptr;
         };
         QList<TSheetRef> refs;
-        ReadPart(workbookPart, [&](QXmlStreamReader& xml) {
+        ReadPart(workbookPart, [&](TPartXml& xml) {
             while (!xml.atEnd()) {
                 if (xml.readNext() != QXmlStreamReader::StartElement)
                     continue;
@@ -259,7 +304,7 @@ public:
                     throw EInOutError(DamagedMessage(
                         FDisplayName, QStringLiteral("das Ziel \"%1\" des Blatts \"%2\" liegt außerhalb der Datei")
                                           .arg(ref.Rel->Target, ref.Name)));
-                if (!ReadPart(part, [&](QXmlStreamReader& xml) { ReadSheet(xml, part, *sheet); }))
+                if (!ReadPart(part, [&](TPartXml& xml) { ReadSheet(xml, part, *sheet); }))
                     throw EInOutError(DamagedMessage(
                         FDisplayName, QStringLiteral("der Teil %1 des Blatts \"%2\" fehlt").arg(part, ref.Name)));
             }
@@ -283,10 +328,14 @@ private:
         auto stream = FZip.Open(part);
         if (!stream)
             return false;
-        QXmlStreamReader xml(stream.get());
+        TPartXml xml(*stream);
         read(xml);
         if (stream->TooLarge())
             throw EInOutError(DamagedMessage(FDisplayName, QStringLiteral("Teil %1 zu groß").arg(part)));
+        if (stream->TokenTooLong())
+            throw EInOutError(TooLargeMessage(
+                FDisplayName,
+                QStringLiteral("%1: Leerraum, Text oder Kommentar von mehr als %2 Byte am Stück").arg(part).arg(MaxTokenBytes)));
         if (stream->Failed() || (!xml.hasError() && !stream->Finish()))
             throw EInOutError(DamagedMessage(FDisplayName, QStringLiteral("Teil %1 unlesbar").arg(part)));
         CheckXml(xml, part);
@@ -296,7 +345,7 @@ private:
     QHash<QString, TRel> ReadRels(const QString& part)
     {
         QHash<QString, TRel> rels;
-        ReadPart(part, [&](QXmlStreamReader& xml) {
+        ReadPart(part, [&](TPartXml& xml) {
             while (!xml.atEnd())
                 if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QStringLiteral("Relationship")) {
                     const auto a = xml.attributes();
@@ -307,9 +356,22 @@ private:
         return rels;
     }
 
+    // A cell's text longer than a cell holds, or one whose token the part
+    // stream stopped, is refused naming the part and where() the text stands.
+    template <typename W>
+    void CheckCellText(const TPartXml& xml, qsizetype length, qsizetype limit, const QString& part, const W& where)
+    {
+        if (xml.TokenTooLong() || length > limit)
+            throw EInOutError(TooLargeMessage(FDisplayName, QStringLiteral("%1: %2 länger als %3 Zeichen, mehr fasst eine Zelle nicht")
+                                                                .arg(part, where())
+                                                                .arg(MaxCellText)));
+    }
+
     // The text of an <si> or <is> element: its <t> and the <t> of its runs,
-    // without the phonetic runs.
-    QString ReadRichText(QXmlStreamReader& xml)
+    // without the phonetic runs. Runs are summed up only while they can still
+    // make a cell's text.
+    template <typename W>
+    QString ReadRichText(TPartXml& xml, const QString& part, const W& where)
     {
         const QString outer = xml.name().toString();
         QString text;
@@ -319,8 +381,10 @@ private:
             if (token == QXmlStreamReader::StartElement) {
                 if (xml.name() == QStringLiteral("rPh"))
                     ++phonetic;
-                else if (xml.name() == QStringLiteral("t") && phonetic == 0)
+                else if (xml.name() == QStringLiteral("t") && phonetic == 0) {
                     text += xml.readElementText();
+                    CheckCellText(xml, text.size(), MaxEscapedCellText, part, where);
+                }
             } else if (token == QXmlStreamReader::EndElement) {
                 if (xml.name() == QStringLiteral("rPh"))
                     --phonetic;
@@ -328,28 +392,30 @@ private:
                     break;
             }
         }
-        return DecodeEscapes(text);
+        const QString decoded = DecodeEscapes(text);
+        CheckCellText(xml, decoded.size(), MaxCellText, part, where);
+        return decoded;
     }
 
     void ReadSharedStrings(const QString& part)
     {
-        ReadPart(part, [&](QXmlStreamReader& xml) {
+        ReadPart(part, [&](TPartXml& xml) {
             while (!xml.atEnd())
                 if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QStringLiteral("si")) {
                     if (FShared.size() >= MaxReadCells)
                         throw EInOutError(
                             TooLargeMessage(FDisplayName, QStringLiteral("mehr als %1 Texte").arg(MaxReadCells)));
-                    FShared.append(ReadRichText(xml));
+                    FShared.append(ReadRichText(xml, part, [&] { return QStringLiteral("Text Nr. %1").arg(FShared.size()); }));
                 }
         });
     }
 
     void ReadStyles(const QString& part)
     {
-        ReadPart(part, [&](QXmlStreamReader& xml) { ReadStyles(xml); });
+        ReadPart(part, [&](TPartXml& xml) { ReadStyles(xml); });
     }
 
-    void ReadStyles(QXmlStreamReader& xml)
+    void ReadStyles(TPartXml& xml)
     {
         QHash<int, QString> customFormats;
         QList<bool> fontBold;
@@ -425,12 +491,13 @@ private:
         return true;
     }
 
-    void ReadSheet(QXmlStreamReader& xml, const QString& part, TXlsSheet& sheet)
+    void ReadSheet(TPartXml& xml, const QString& part, TXlsSheet& sheet)
     {
         int row = -1;
         int col = -1;
         bool inRow = false;
         int rowElements = 0;
+        int colElements = 0;
         while (!xml.atEnd()) {
             const auto token = xml.readNext();
             if (token == QXmlStreamReader::EndElement) {
@@ -442,6 +509,11 @@ private:
                 continue;
             const auto a = xml.attributes();
             if (xml.name() == QStringLiteral("col")) {
+                // A sheet has no more column ranges than columns: more (the
+                // same range repeated) are damage, not widths.
+                if (++colElements > TXlsSheet::MaxCols)
+                    throw EInOutError(TooLargeMessage(
+                        FDisplayName, QStringLiteral("%1: mehr als %2 Spaltenbereiche").arg(part).arg(TXlsSheet::MaxCols)));
                 const int first = a.value(QStringLiteral("min")).toInt();
                 const int last = qMin(a.value(QStringLiteral("max")).toInt(), TXlsSheet::MaxCols);
                 const double width = CharacterWidth(a.value(QStringLiteral("width")).toDouble());
@@ -485,14 +557,19 @@ private:
                     throw EInOutError(DamagedMessage(FDisplayName, QStringLiteral("%1: Zelle außerhalb der Tabelle").arg(part)));
                 col = c;
                 row = r;
-                ReadCell(xml, sheet, c, r, a.value(QStringLiteral("t")).toString(),
+                ReadCell(xml, part, sheet, c, r, a.value(QStringLiteral("t")).toString(),
                          a.value(QStringLiteral("s")).toInt());
             }
         }
     }
 
-    void ReadCell(QXmlStreamReader& xml, TXlsSheet& sheet, int col, int row, const QString& type, int styleIndex)
+    void ReadCell(TPartXml& xml, const QString& part, TXlsSheet& sheet, int col, int row, const QString& type,
+                  int styleIndex)
     {
+        const auto cell = [&](const char* what) {
+            return [=] { return QStringLiteral("%1 in Zelle %2%3").arg(QLatin1String(what), ColumnName(col)).arg(row + 1); };
+        };
+        const bool isText = type == QStringLiteral("str") || type == QStringLiteral("e");
         QString value;
         QString formula;
         QString inlineText;
@@ -507,10 +584,12 @@ private:
             if (xml.name() == QStringLiteral("v")) {
                 value = xml.readElementText();
                 hasValue = true;
+                CheckCellText(xml, value.size(), isText ? MaxEscapedCellText : MaxCellText, part, cell(isText ? "Text" : "Wert"));
             } else if (xml.name() == QStringLiteral("f")) {
                 formula = xml.readElementText();
+                CheckCellText(xml, 0, MaxCellText, part, cell("Formel"));
             } else if (xml.name() == QStringLiteral("is")) {
-                inlineText = ReadRichText(xml);
+                inlineText = ReadRichText(xml, part, cell("Text"));
                 hasInline = true;
             }
         }
@@ -552,8 +631,10 @@ private:
             if (!ok || index < 0 || index >= FShared.size())
                 throw EInOutError(DamagedMessage(FDisplayName, QStringLiteral("Text Nr. %1 fehlt").arg(value)));
             sheet.SetAsString(col, row, FShared.at(index));
-        } else if (type == QStringLiteral("str") || type == QStringLiteral("e")) {
-            sheet.SetAsString(col, row, DecodeEscapes(value));
+        } else if (isText) {
+            const QString text = DecodeEscapes(value);
+            CheckCellText(xml, text.size(), MaxCellText, part, cell("Text"));
+            sheet.SetAsString(col, row, text);
         } else if (type == QStringLiteral("b")) {
             sheet.SetAsBoolean(col, row, value.trimmed() == QStringLiteral("1"));
         } else if (type == QStringLiteral("d")) {

@@ -168,24 +168,31 @@ TEST_P(LfwBayernImportDialog, FilesWithoutRecordsSaySo)
     EXPECT_EQ(count(QStringLiteral("AQX_MeasDate")), 0);
 }
 
-// A damaged relation workbook (a sheet part missing, rows nested in rows)
-// stops the run with the reader's error before anything is written: no
-// import record, no well reported as not found.
+// A damaged relation workbook (a sheet part missing, rows nested in rows,
+// a sheet's column ranges repeated, blanks or a cell text beyond the reader's
+// limits) stops the run with the reader's error before anything is written:
+// no import record, no well reported as not found.
 TEST_P(LfwBayernImportDialog, DamagedWorkbookStopsBeforeTheImportRecord)
 {
     const struct {
         const char* file;
+        const char* state;
         const char* part;
     } cases[] = {
-        {"wb_sheet_part_missing.xlsx", "der Teil xl/worksheets/sheet1.xml des Blatts \"GWMS\" fehlt"},
-        {"wb_rows_nested_200000.xlsx", "xl/worksheets/sheet1.xml: Zeile in einer Zeile"},
+        {"wb_sheet_part_missing.xlsx", "beschädigt", "der Teil xl/worksheets/sheet1.xml des Blatts \"GWMS\" fehlt"},
+        {"wb_rows_nested_200000.xlsx", "beschädigt", "xl/worksheets/sheet1.xml: Zeile in einer Zeile"},
+        {"wb_blank_cols_20000.xlsx", "zu groß zum Lesen", "xl/worksheets/sheet1.xml: mehr als 16384 Spaltenbereiche"},
+        {"wb_whitespace_2mb.xlsx", "zu groß zum Lesen",
+         "xl/worksheets/sheet1.xml: Leerraum, Text oder Kommentar von mehr als 1048576 Byte am Stück"},
+        {"wb_value_40000.xlsx", "zu groß zum Lesen",
+         "xl/worksheets/sheet1.xml: Text in Zelle A100 länger als 32767 Zeichen, mehr fasst eine Zelle nicht"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const QString damaged = QStringLiteral(ORVILEX_TEST_DATA "/workbook/malformed/") + QString::fromLatin1(c.file);
         ScriptedInteraction ui;
-        ui.expectMessage(QStringLiteral("Die Excel-Datei \"") + damaged + QStringLiteral("\" ist beschädigt"), mrOk,
-                         mtError, ScriptedInteraction::Match::Substring);
+        ui.expectMessage(QStringLiteral("Die Excel-Datei \"") + damaged + QStringLiteral("\" ist ") + QString::fromUtf8(c.state),
+                         mrOk, mtError, ScriptedInteraction::Match::Substring);
         TFrm_BayernImport dlg;
         dlg.edImportFile->SetFileName(fixture(QStringLiteral("sample.mng")));
         dlg.edRelationFile->SetFileName(damaged);
