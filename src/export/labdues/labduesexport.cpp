@@ -420,7 +420,7 @@ void TLabduesExport::ExportAnalysis(const TLabduesExportSettings& settings, cons
     if (!ParameterKey(settings, key, messages))
         return;
 
-    const QString zusatz = ExportFieldText(analyses, "Zusatz").trimmed();
+    const QString zusatz = AnalysisZusatz(analyses);
     const QString allowNegative = ExportFieldText(params, "AllowNegative");
     TField* valueField = analyses->FieldByName(QStringLiteral("Messwert"));
     double value = valueField->AsFloat();

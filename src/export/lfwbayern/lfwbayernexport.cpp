@@ -213,7 +213,7 @@ void TLfwBayernExport::WriteAnalysis(const QString& kennNr, TDateTime when, TTex
         return;
     }
 
-    const QString zusatz = ExportFieldText(analysis, "Zusatz").trimmed();
+    const QString zusatz = AnalysisZusatz(analysis);
     QString qualifier;
     QString value;
     TField* valueField = analysis->FieldByName(QStringLiteral("Messwert"));

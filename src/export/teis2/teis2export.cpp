@@ -286,7 +286,7 @@ void TTeis2Export::WriteAnalysis(const TTeis2ExportSettings& settings, const QSt
         return;
     }
 
-    const QString zusatz = ExportFieldText(analyses, "Zusatz").trimmed();
+    const QString zusatz = AnalysisZusatz(analyses);
     if (zusatz == QLatin1String("1")) {
         writer.Add(NegativeRecord(code));
         ++FValues;

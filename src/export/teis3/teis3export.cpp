@@ -272,7 +272,7 @@ void TTeis3Export::ExportAnalysis(const QString& wellKey, TDateTime when, TTextE
         return;
     }
 
-    const QString zusatz = ExportFieldText(analysis, "Zusatz").trimmed();
+    const QString zusatz = AnalysisZusatz(analysis);
     QString status, valueText;
     TField* valueField = analysis->FieldByName(QStringLiteral("Messwert"));
     if (zusatz == QLatin1String("0") && valueField->IsNull()) {

@@ -537,7 +537,7 @@ void TWafisExport::WriteSampleRow(const TWafisExportSettings& settings, const TE
             index = AddParamColumn(sheet, wafisKey, longName, wafisUnit);
         const int col = FParamArray[size_t(index)].ParamCol;
 
-        if (zusatz->AsString().trimmed() == QLatin1String("1")) {
+        if (AnalysisZusatz(zusatz->AsString()) == QLatin1String("1")) {
             sheet.SetAsString(col + 1, FRow, QStringLiteral("n.n."));
             return;
         }
@@ -616,7 +616,7 @@ void TWafisExport::ExportAnalyses(const TWafisExportSettings& settings, const TI
     sampleRows.SetCommand(WellSamplingRowsCommandText(QStringLiteral("AQX_Proben"), range, FDBFormat));
     analysisRows.SetCommand(WellSamplingRowsCommandText(
         QStringLiteral("AQX_Analysen"), range, FDBFormat, QStringLiteral("X.ParameterID"),
-        QStringLiteral("X.Zusatz in (%1,%2)").arg(QuotedStr(QStringLiteral("0")), QuotedStr(QStringLiteral("1")))));
+        MeasuredValueCondition(FDBFormat, QStringLiteral("X.Zusatz"), {QStringLiteral("1")})));
     ReadProjectParams();
     TADOConnection* con = FDM->conAQX;
     FHasLock = con->TableInfo(QStringLiteral("AQX_Analysen")).IndexOf(QStringLiteral("Locked")) >= 0;
