@@ -135,7 +135,7 @@ void TLanuExport::BuildLines(const TLanuExportSettings& settings, const TInteger
     WalkSelectedWells(wellIDs, wells, messages, [&](const TExportWell& well) {
         progress.setPosition(well.Index);
         const QString key = well.Text(settings.WellExportField);
-        writer.SetWell(key);
+        writer.SetWell(key, Delimiter);
         OpenExportFor(events, "ID", well.ID);
         analysisRows.Open(well.ID);
         sampleRows.Open(well.ID);
@@ -160,9 +160,9 @@ void TLanuExport::BuildLines(const TLanuExportSettings& settings, const TInteger
             analysisRows.ForEachRow(id, [&] {
                 // The format has no mark for a value that is missing: such an
                 // analysis is left out, never written as 0.
-                if (value->IsNull() && Trim(zusatz->AsString()) != QLatin1String("1")) {
+                if (value->IsNull() && AnalysisZusatz(zusatz->AsString()) != QLatin1String("1")) {
                     if (messages)
-                        messages->Add(AnalysisWithoutValueSkippedText(key, when, name->AsString()));
+                        messages->Add(AnalysisWithoutValueSkippedText(writer.Well(), when, name->AsString()));
                     return;
                 }
                 writer.AddFields({key, name->AsString(), date, time,

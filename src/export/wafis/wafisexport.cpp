@@ -155,7 +155,8 @@ QString TWafisExport::DatabaseErrorText(const QString& message)
 
 QString TWafisExport::WrongRateKindText(const QString& kennNr, const QString& name)
 {
-    return QStringLiteral("Falsche Datenart/-einheit für Messstelle \"%1 (%2)\"").arg(kennNr, name);
+    return QStringLiteral("Falsche Datenart/-einheit für Messstelle \"%1 (%2)\"")
+        .arg(MessageWellName(kennNr), MessageWellName(name));
 }
 
 QString TWafisExport::LevelTextHeader()
@@ -266,7 +267,7 @@ bool TWafisExport::WellKey(const TWafisExportSettings& settings, const TExportWe
     if (messages)
         messages->Error(
             QStringLiteral("Für die Messstelle \"%1\" wurde in der Zuordnungsdatei keine WaFIS-Bezeichnung gefunden")
-                .arg(kennNr));
+                .arg(MessageWellName(kennNr)));
     return false;
 }
 
@@ -319,7 +320,7 @@ void TWafisExport::ExportLevels(const TWafisExportSettings& settings, const TInt
         if (!WellKey(settings, well, key, messages))
             return;
         if (text)
-            text->SetWell(key);
+            text->SetWell(key, Delimiter);
         const QString name = well.Text(QStringLiteral("Bezeichnung"));
         OpenExportFor(heights, "MID", well.ID);
         OpenExportFor(level, "MID", well.ID);
@@ -493,7 +494,7 @@ void TWafisExport::WriteSampleRow(const TWafisExportSettings& settings, const TE
             if (messages)
                 messages->Error(QStringLiteral("Eine Analyse der Messstelle \"%1\" vom %2 wurde nicht exportiert: der "
                                                "Parameter mit der ID %3 fehlt in der Parameterliste")
-                                    .arg(key, FormatExportDate(date))
+                                    .arg(MessageWellName(key), FormatExportDate(date))
                                     .arg(paramID->AsInteger()));
             return;
         }
@@ -717,7 +718,7 @@ void TWafisExport::ExportRates(const TWafisExportSettings& settings, const TInte
         if (!WellKey(settings, well, key, messages))
             return;
         if (text)
-            text->SetWell(key);
+            text->SetWell(key, Delimiter);
         if (well.Text(QStringLiteral("QArt")).trimmed().isEmpty())
             return;
         const QString name = well.Text(QStringLiteral("Bezeichnung"));
