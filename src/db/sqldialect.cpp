@@ -208,6 +208,15 @@ QString UnlockedCondition(const QString& format, const QString& column)
     return QStringLiteral("(%1 is null or %2)").arg(column, notLocked);
 }
 
+QString MeasuredValueCondition(const QString& format, const QString& column, const QStringList& alsoCodes)
+{
+    const QString measured =
+        SqlFlagCondition(format, column, QStringLiteral("in"), QStringList({QString(), QStringLiteral("0")}) + alsoCodes);
+    if (measured.isEmpty())
+        return QString();
+    return QStringLiteral("(%1 is null or %2)").arg(column, measured);
+}
+
 QString SqlKeyCondition(const QString& format, const QString& column, const QString& key)
 {
     if (!isColumnName(column))

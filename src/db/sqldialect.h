@@ -53,6 +53,13 @@ QString SqlFlagCondition(const QString& format, const QString& column, const QSt
 // an unlocked row everywhere, in the exports as in the ion sums.
 QString UnlockedCondition(const QString& format, const QString& column);
 
+// The condition that keeps the analyses holding a measured value: a Zusatz
+// column (for instance "A.Zusatz") that is NULL, empty or "0". An analysis
+// without special-value code is a measured value everywhere, as a row without
+// lock mark is an unlocked one. The further codes given are kept as well
+// ({"1"}: also the values not detected).
+QString MeasuredValueCondition(const QString& format, const QString& column, const QStringList& alsoCodes = {});
+
 // A condition comparing a key column (well numbers and designations, the
 // texts and keys of the catalogs) with a key text, ignoring letter case on
 // every format, as the product's own databases do: on POSTGRESQL both sides

@@ -192,6 +192,33 @@ TEST_P(DialectDb, FlagConditionsIgnoreLetterCase)
     }
 }
 
+// An analysis without special-value code (Zusatz NULL or empty) holds a
+// measured value, as "0" does; the further codes asked for come too, the
+// others do not.
+TEST_P(DialectDb, MeasuredValueConditionKeepsAnalysesWithoutCode)
+{
+    exec(QStringLiteral("create table T (ID integer, Zusatz varchar(10)%1)")
+             .arg(format() == "SQLITE" ? QStringLiteral(" collate nocase") : QString()));
+    exec("insert into T (ID, Zusatz) values (1, '0'), (2, NULL), (4, ''), (8, '1'), (16, '2'), (32, 'x')");
+    const struct {
+        QStringList also;
+        int rows;
+    } cases[] = {
+        {{}, 1 + 2 + 4},
+        {{"1"}, 1 + 2 + 4 + 8},
+        {{"1", "2"}, 1 + 2 + 4 + 8 + 16},
+    };
+    for (const auto& c : cases) {
+        const QString where = MeasuredValueCondition(format(), "T.Zusatz", c.also);
+        SCOPED_TRACE(where.toStdString());
+        ASSERT_FALSE(where.isEmpty());
+        EXPECT_EQ(count("select coalesce(sum(ID), 0) from T where " + where), c.rows);
+        // Joined to further conditions it keeps its own parentheses.
+        EXPECT_EQ(count("select coalesce(sum(ID), 0) from T where ID<>1 and " + where), c.rows - 1);
+    }
+    EXPECT_TRUE(MeasuredValueCondition(format(), "Zusatz;drop table T", {}).isEmpty());
+}
+
 // Key conditions find the same rows on every database whatever the letter
 // case of the stored key or the key asked for, through the index the
 // project schema gives the column.

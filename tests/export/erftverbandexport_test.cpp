@@ -182,7 +182,8 @@ TEST_P(ErftverbandExportTest, WellKeysThatDoNotFitAreReportedNotCut)
 }
 
 // A tab in a key would split the fixed-width record: it goes out as a blank,
-// every line keeps its width, and a note names the well.
+// every line keeps its width, and a note names the well as the file holds it,
+// on one line.
 TEST_P(ErftverbandExportTest, TabInTheKeyCannotSplitTheRecord)
 {
     setWellText(1, "KennNr", "GW\t101");
@@ -197,7 +198,7 @@ TEST_P(ErftverbandExportTest, TabInTheKeyCannotSplitTheRecord)
         EXPECT_EQ(l.left(8), "  GW 101") << l.toStdString();
     }
     EXPECT_EQ(FMessages.Lines().filter("Der Text"),
-              QStringList({"Hinweis: " + TTextExportWriter::SeparatorsReplacedText("GW 101", "GW\t101")}));
+              QStringList({"Hinweis: " + TTextExportWriter::SeparatorsReplacedText("GW 101", "GW 101")}));
 }
 
 TEST_P(ErftverbandExportTest, RefusesInputsAndWritesNothing)

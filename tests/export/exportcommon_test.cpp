@@ -182,6 +182,43 @@ TEST(TextExportWriter, NotesEveryTextItChanges)
     EXPECT_EQ(quiet.Lines(), QStringList({"x y"}));
 }
 
+// A text that needed both changes leaves one note, not two. The well is kept
+// as the file holds it (its fields written with the delimiter given), so each
+// note and each message that names it stays one line.
+TEST(TextExportWriter, OneNotePerTextNamingTheWellAsWritten)
+{
+    TExportMessages m;
+    TTextExportWriter w;
+    w.SetNotes(&m);
+    w.SetWell(QString::fromUtf8("GW|1\r\n→"), u'|');
+    EXPECT_EQ(w.Well(), "GW 1  ?");
+    EXPECT_EQ(w.Field(QString::fromUtf8("a|Ł"), u'|'), "a ?");
+    w.AddFields({QString::fromUtf8("a|Ł"), "b\tc"}, u'|');
+    EXPECT_EQ(m.Lines(),
+              QStringList({
+                  TRunMessages::HintPrefix() + TTextExportWriter::SeparatorsAndCodePageText("a ?", "GW 1  ?"),
+                  TRunMessages::HintPrefix() + TTextExportWriter::SeparatorsReplacedText("b c", "GW 1  ?"),
+              }));
+    EXPECT_EQ(m.Lines().at(0), QString::fromUtf8("Hinweis: Der Text \"a ?\" der Messstelle \"GW 1  ?\" enthielt "
+                                                 "Zeilenumbrüche, Tabulatoren oder Feldtrenner, die durch Leerzeichen "
+                                                 "ersetzt wurden, und Zeichen, die in Windows-1252 nicht darstellbar "
+                                                 "sind und als \"?\" geschrieben wurden"));
+    // Without a delimiter (fixed width) only line breaks and tabs are separators.
+    w.SetWell("A;B\tC");
+    EXPECT_EQ(w.Well(), "A;B C");
+    EXPECT_EQ(TTextExportWriter::WrittenText(QString::fromUtf8("x;y\tz€Ł"), u';'), QString::fromUtf8("x y z€?"));
+    // The shared texts name a well on one line whatever they are handed.
+    const QString broken = "GW\r\n1\t2";
+    for (const QString& text :
+         {TTextExportWriter::SeparatorsReplacedText("t", broken), TTextExportWriter::NotInCodePageText("t", broken),
+          TTextExportWriter::SeparatorsAndCodePageText("t", broken),
+          AnalysisWithoutValueSkippedText(broken, EncodeDate(2010, 5, 3), "NO3"),
+          AnalysisWithoutValueWrittenText(broken, EncodeDate(2010, 5, 3), "NO3")}) {
+        EXPECT_TRUE(text.contains("\"GW  1 2\"")) << text.toStdString();
+        EXPECT_FALSE(text.contains(u'\r') || text.contains(u'\n') || text.contains(u'\t')) << text.toStdString();
+    }
+}
+
 TEST(TextExportWriter, FailedWriteThrowsAndLeavesNoFile)
 {
     QTemporaryDir dir;

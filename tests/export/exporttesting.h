@@ -96,6 +96,31 @@ inline std::unique_ptr<TMemTableEh> makeWellTable(const testsupport::TestDatabas
     return t;
 }
 
+// Sets a text of a well in the well table an export reads.
+inline void setWellTableText(TDataSet& wells, int id, const char* column, const QString& text)
+{
+    for (wells.First(); !wells.Eof(); wells.Next()) {
+        if (wells.FieldByName("ID")->AsInteger() != id)
+            continue;
+        wells.Edit();
+        wells.FieldByName(column)->SetAsString(text);
+        wells.Post();
+        return;
+    }
+    ADD_FAILURE() << "no well " << id;
+}
+
+// An analysis without special-value code holds a measured value, as one with
+// "0" does. The statements that store every measured analysis of the project
+// without code, NULL first, then empty: an export run after each must write
+// what it writes with "0".
+inline const QStringList& MeasuredWithoutZusatzSteps()
+{
+    static const QStringList steps = {QStringLiteral("UPDATE AQX_Analysen SET Zusatz=NULL WHERE Zusatz='0'"),
+                                      QStringLiteral("UPDATE AQX_Analysen SET Zusatz='' WHERE Zusatz IS NULL")};
+    return steps;
+}
+
 inline TIntegerList idList(std::initializer_list<int> ids)
 {
     TIntegerList l(true);

@@ -298,7 +298,7 @@ TEST_P(LabduesExportTest, NothingInTheRangeWritesNoFile)
 
 // A well key holding the field separator: every record, sample and analysis
 // alike, carries it as a blank and keeps its number of fields; one note names
-// the well.
+// the well as the file holds it.
 TEST_P(LabduesExportTest, SeparatorInTheWellKeyCannotSplitARecord)
 {
     FDb->exec("update AQX_MSStamm set KennNr='GW|101' where ID=1");
@@ -311,8 +311,28 @@ TEST_P(LabduesExportTest, SeparatorInTheWellKeyCannotSplitARecord)
         EXPECT_EQ(line.section(u'|', 3, 3), "GW 101") << line.toStdString();
         EXPECT_EQ(line.count(u'|') + 1, line.startsWith(QLatin1String("51|")) ? 9 : 17) << line.toStdString();
     }
-    EXPECT_EQ(FMessages.Lines().filter("GW 101"),
-              QStringList({"Hinweis: " + TTextExportWriter::SeparatorsReplacedText("GW 101", "GW|101")}));
+    EXPECT_EQ(FMessages.Lines().filter("Der Text"),
+              QStringList({"Hinweis: " + TTextExportWriter::SeparatorsReplacedText("GW 101", "GW 101"),
+                           "Hinweis: " + TTextExportWriter::SeparatorsReplacedText("Probe trüb", "GW 101")}));
+}
+
+// An analysis without special-value code (Zusatz NULL or empty) holds a
+// measured value, as "0" does: the file is the one written with "0".
+TEST_P(LabduesExportTest, AnalysesWithoutZusatzAreMeasuredValues)
+{
+    const TLabduesExportResult first = run(settings(ldtAnalyses), idList({1, 2}));
+    ASSERT_TRUE(first.Written) << first.ErrorText.toStdString();
+    const QByteArray measured = readBytes(first.FileName);
+    const QStringList messages = FMessages.Lines();
+    for (const QString& step : MeasuredWithoutZusatzSteps()) {
+        SCOPED_TRACE(step.toStdString());
+        FDb->exec(step);
+        const TLabduesExportResult r = run(settings(ldtAnalyses), idList({1, 2}));
+        ASSERT_TRUE(r.Written) << r.ErrorText.toStdString();
+        EXPECT_EQ(r.Analyses, first.Analyses);
+        EXPECT_EQ(readBytes(r.FileName), measured);
+        EXPECT_EQ(FMessages.Lines(), messages);
+    }
 }
 
 // An analysis without value has no record in this format: it is left out

@@ -3,6 +3,7 @@
 
 #include "export/common/exportmessages.h"
 #include "export/common/exportrun.h"
+#include "export/common/textexportwriter.h"
 #include "export/lanu/lanuexport.h"
 #include "export/exporttesting.h"
 #include "platform/ado/adoconnection.h"
@@ -122,6 +123,63 @@ TEST_P(LanuExportTest, AnalysisWithoutValueIsLeftOutWithAnError)
     EXPECT_EQ(FMessages.Lines(),
               QStringList({"Fehler: Die Analyse \"Chlorid\" der Messstelle \"GW-101\" vom 01.06.2010 08:15 hat keinen "
                            "Messwert und wurde nicht exportiert"}));
+}
+
+// An analysis without special-value code (Zusatz NULL or empty) holds a
+// measured value, as "0" does: the file is the one written with "0".
+TEST_P(LanuExportTest, AnalysesWithoutZusatzAreMeasuredValues)
+{
+    const TLanuExportSettings s = settings(day(2010, 5, 1), day(2010, 6, 30));
+    ASSERT_TRUE(run(s, idList({2, 1, 3})).Written);
+    const QByteArray measured = readBytes(out());
+    const QStringList messages = FMessages.Lines();
+    ASSERT_TRUE(fileLines(out()).contains("GW-101;Nitrat;03.05.2010;12:00;12,5;mg/l"));
+    for (const QString& step : MeasuredWithoutZusatzSteps()) {
+        SCOPED_TRACE(step.toStdString());
+        FDb->exec(step);
+        FMessages.Clear();
+        ASSERT_TRUE(run(s, idList({2, 1, 3})).Written);
+        EXPECT_EQ(readBytes(out()), measured);
+        EXPECT_EQ(FMessages.Lines(), messages);
+    }
+}
+
+// A well key with line breaks, tabs, the delimiter or characters Windows-1252
+// cannot hold: the file holds it made safe, every message names the well as
+// the file holds it and stays one line, and the changed key leaves one note,
+// also when it needed both changes.
+TEST_P(LanuExportTest, MessagesNameTheWellAsTheFileHoldsIt)
+{
+    struct Case {
+        const char* key;
+        const char* written;
+        QString (*note)(const QString& text, const QString& well);
+    };
+    const Case cases[] = {
+        {"A\r\nB", "A  B", &TTextExportWriter::SeparatorsReplacedText},
+        {"A\tB", "A B", &TTextExportWriter::SeparatorsReplacedText},
+        {"A;B€x", "A B€x", &TTextExportWriter::SeparatorsReplacedText},
+        {"A→B", "A?B", &TTextExportWriter::NotInCodePageText},
+        {"A;B\tŁx", "A B ?x", &TTextExportWriter::SeparatorsAndCodePageText},
+    };
+    // One analysis without value: its error names the well too.
+    FDb->exec("UPDATE AQX_Analysen SET Messwert=NULL WHERE DatumID=12 AND ParameterID=2");
+    for (const Case& c : cases) {
+        const QString written = QString::fromUtf8(c.written);
+        SCOPED_TRACE(written.toStdString());
+        setWellTableText(*FWells, 1, "KennNr", QString::fromUtf8(c.key));
+        FMessages.Clear();
+        const TLanuExportResult r = run(settings(day(2010, 6, 1), day(2010, 6, 1)), idList({1}));
+        ASSERT_TRUE(r.Written) << r.ErrorText.toStdString();
+        const QStringList lines = fileLines(out());
+        EXPECT_TRUE(lines.contains(written + ";Sulfat;01.06.2010;08:15;45;mg/l")) << lines.join('\n').toStdString();
+        EXPECT_EQ(FMessages.Lines(),
+                  QStringList({"Fehler: Die Analyse \"Chlorid\" der Messstelle \"" + written
+                                   + "\" vom 01.06.2010 08:15 hat keinen Messwert und wurde nicht exportiert",
+                               "Hinweis: " + c.note(written, written)}));
+        for (const QString& m : FMessages.Lines())
+            EXPECT_FALSE(m.contains(u'\r') || m.contains(u'\n') || m.contains(u'\t')) << m.toStdString();
+    }
 }
 
 // start <= t < end + 1 day: the whole end day is in, the next midnight is not.

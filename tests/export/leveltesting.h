@@ -84,18 +84,7 @@ protected:
 
     // Gives a well of the selection table a text the database fixture cannot
     // carry as it is (a line break, a tab).
-    void setWellText(int id, const char* column, const QString& text)
-    {
-        for (FWells->First(); !FWells->Eof(); FWells->Next()) {
-            if (FWells->FieldByName("ID")->AsInteger() != id)
-                continue;
-            FWells->Edit();
-            FWells->FieldByName(column)->SetAsString(text);
-            FWells->Post();
-            return;
-        }
-        ADD_FAILURE() << "no well " << id;
-    }
+    void setWellText(int id, const char* column, const QString& text) { setWellTableText(*FWells, id, column, text); }
 
     ScriptedInteraction FUi; // no prompt may appear unless a test expects it
     std::unique_ptr<testsupport::TestDatabase> FDb;

@@ -110,6 +110,25 @@ TEST_P(LfwBayernExportTest, FileAndMessages)
               }));
 }
 
+// An analysis without special-value code (Zusatz NULL or empty) holds a
+// measured value, as "0" does: the file is the one written with "0".
+TEST_P(LfwBayernExportTest, AnalysesWithoutZusatzAreMeasuredValues)
+{
+    const TLfwBayernExportResult first = run(settings());
+    ASSERT_EQ(first.State, TLfwBayernExportResult::Written) << first.ErrorText.toStdString();
+    const QByteArray measured = readBytes(adminPath("export.mng"));
+    const QStringList messages = FMessages.Lines();
+    for (const QString& step : MeasuredWithoutZusatzSteps()) {
+        SCOPED_TRACE(step.toStdString());
+        FDb->exec(step);
+        const TLfwBayernExportResult r = run(settings());
+        ASSERT_EQ(r.State, TLfwBayernExportResult::Written) << r.ErrorText.toStdString();
+        EXPECT_EQ(r.Values, first.Values);
+        EXPECT_EQ(readBytes(adminPath("export.mng")), measured);
+        EXPECT_EQ(FMessages.Lines(), messages);
+    }
+}
+
 // An analysis without value goes out as a W line with an empty value, as the
 // other special values do, with a hint naming well, date and parameter; never
 // as a measured 0.

@@ -139,6 +139,26 @@ TEST_P(NiWaDaBExportTest, CompleteSamplesOnly)
                   .toStdString());
 }
 
+// An analysis without special-value code (Zusatz NULL or empty) holds a
+// measured value, as "0" does: the file is the one written with "0".
+TEST_P(NiWaDaBExportTest, AnalysesWithoutZusatzAreMeasuredValues)
+{
+    const TNiWaDaBExportResult first = run(settings(true));
+    ASSERT_EQ(first.State, TNiWaDaBExportResult::Written) << first.ErrorText.toStdString();
+    const QByteArray measured = readBytes(outFile());
+    const QStringList messages = FMessages.Lines();
+    for (const QString& step : MeasuredWithoutZusatzSteps()) {
+        SCOPED_TRACE(step.toStdString());
+        FDb->exec(step);
+        QFile::remove(outFile()); // the clock stands still: the same name again
+        const TNiWaDaBExportResult r = run(settings(true));
+        ASSERT_EQ(r.State, TNiWaDaBExportResult::Written) << r.ErrorText.toStdString();
+        EXPECT_EQ(r.Values, first.Values);
+        EXPECT_EQ(readBytes(outFile()), measured);
+        EXPECT_EQ(FMessages.Lines(), messages);
+    }
+}
+
 // An analysis without value: the format has no mark for it, so it is left
 // out with a line naming well, date and parameter, never written as 0.
 TEST_P(NiWaDaBExportTest, AnalysisWithoutValueIsLeftOutWithAnError)

@@ -10,11 +10,13 @@
 
 #include "export/common/exportmessages.h"
 #include "export/common/exportrun.h"
+#include "export/common/textexportwriter.h"
 #include "export/teis2/teis2export.h"
 #include "export/teis2/teisparams.h"
 #include "platform/ui/progress.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <functional>
 
 using namespace exporttest;
@@ -74,6 +76,49 @@ TEST_P(Teis2ExportTest, GoldenFileWithExternalKeys)
                   QStringLiteral("Für die Messstelle \"TW000000003\" wurde kein gültiger TEIS-Schlüssel gefunden"),
               }))
         << FMessages.Lines().join(u'\n').toStdString();
+}
+
+// An analysis without special-value code (Zusatz NULL or empty) holds a
+// measured value, as "0" does: the file is the one written with "0".
+TEST_P(Teis2ExportTest, AnalysesWithoutZusatzAreMeasuredValues)
+{
+    const TTeis2ExportResult first = run(settings(), idList({1, 2, 3}));
+    ASSERT_TRUE(first.Written) << first.ErrorText.toStdString();
+    const QByteArray measured = readBytes(first.FileName);
+    const QStringList messages = FMessages.Lines();
+    for (const QString& step : MeasuredWithoutZusatzSteps()) {
+        SCOPED_TRACE(step.toStdString());
+        FDb->exec(step);
+        const TTeis2ExportResult r = run(settings(), idList({1, 2, 3}));
+        ASSERT_TRUE(r.Written) << r.ErrorText.toStdString();
+        EXPECT_EQ(r.Values, first.Values);
+        EXPECT_EQ(readBytes(r.FileName), measured);
+        EXPECT_EQ(FMessages.Lines(), messages);
+    }
+}
+
+// Well keys with line breaks, tabs or characters Windows-1252 cannot hold:
+// the record keeps its width, each changed key leaves one note (also one that
+// needed both changes), and every message names the well as the file holds
+// such a text, on one line.
+TEST_P(Teis2ExportTest, MessagesNameTheWellAsTheFileHoldsIt)
+{
+    setWellTableText(*DM->mtblWells, 1, "KennNr", "TW0000\t\n01");
+    setWellTableText(*DM->mtblWells, 2, "KennNr", QString::fromUtf8("TW→\t000002"));
+    setWellTableText(*DM->mtblWells, 3, "KennNr", "TW\r\n3");
+    const TTeis2ExportResult r = run(settings(), idList({1, 2, 3}));
+    ASSERT_TRUE(r.Written) << r.ErrorText.toStdString();
+    const QStringList heads = lines(r).filter(QRegularExpression("^PRO"));
+    EXPECT_EQ(heads, QStringList({"PROTW0000  0103.05.10", "PROTW0000  0130.06.10", "PROTW? 00000210.05.10"}))
+        << lines(r).join(u'\n').toStdString();
+    const QStringList& m = FMessages.Lines();
+    EXPECT_EQ(m.filter("Der Text"),
+              QStringList({"Hinweis: " + TTextExportWriter::SeparatorsReplacedText("TW0000  01", "TW0000  01"),
+                           "Hinweis: " + TTextExportWriter::SeparatorsAndCodePageText("TW? 000002", "TW? 000002")}))
+        << m.join(u'\n').toStdString();
+    EXPECT_TRUE(m.contains(TTeis2Export::InvalidWellKeyText("TW  3"))) << m.join(u'\n').toStdString();
+    for (const QString& line : m)
+        EXPECT_FALSE(line.contains(u'\r') || line.contains(u'\n') || line.contains(u'\t')) << line.toStdString();
 }
 
 // An analysis without value has no record in this format: it is left out

@@ -148,6 +148,24 @@ TEST_P(WafisExportTest, AnalysisWorkbookMatchesGolden)
     EXPECT_EQ(FMessages.Lines(), expected) << FMessages.Lines().join('\n').toStdString();
 }
 
+// An analysis without special-value code (Zusatz NULL or empty) holds a
+// measured value, as "0" does: the workbook is the one written with "0".
+TEST_P(WafisExportTest, AnalysesWithoutZusatzAreMeasuredValues)
+{
+    const TWafisExportResult first = run(analyses(), idList({1, 2}));
+    ASSERT_TRUE(first.Written) << first.ErrorText.toStdString();
+    const QByteArray measured = readBytes(dumpOf(first.FileWritten));
+    const QStringList messages = FMessages.Lines();
+    for (const QString& step : MeasuredWithoutZusatzSteps()) {
+        SCOPED_TRACE(step.toStdString());
+        FDb->exec(step);
+        const TWafisExportResult r = run(analyses(), idList({1, 2}));
+        ASSERT_TRUE(r.Written) << r.ErrorText.toStdString();
+        EXPECT_EQ(readBytes(dumpOf(r.FileWritten)), measured);
+        EXPECT_EQ(FMessages.Lines(), messages);
+    }
+}
+
 // An analysis without value leaves its cell empty, never 0, with a hint
 // naming well, date and parameter.
 TEST_P(WafisExportTest, AnalysisWithoutValueLeavesItsCellEmpty)

@@ -122,6 +122,17 @@ bool IsLockedRow(TDataSet* ds)
     return ExportFieldText(ds, "Locked").trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0;
 }
 
+QString AnalysisZusatz(const QString& stored)
+{
+    const QString code = stored.trimmed();
+    return code.isEmpty() ? QStringLiteral("0") : code;
+}
+
+QString AnalysisZusatz(TDataSet* analysis)
+{
+    return AnalysisZusatz(ExportFieldText(analysis, "Zusatz"));
+}
+
 namespace {
 
 TFormatSettings decimalFormat(QChar decimal, QChar thousands)

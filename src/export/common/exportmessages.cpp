@@ -45,6 +45,11 @@ bool TExportMessages::Show(const QString& caption) const
     return true;
 }
 
+QString MessageWellName(const QString& well)
+{
+    return CleanFieldText(well, QChar(u'\t'));
+}
+
 namespace {
 
 QString analysisDate(TDateTime date)
@@ -58,7 +63,7 @@ QString AnalysisWithoutValueSkippedText(const QString& well, TDateTime date, con
 {
     return TRunMessages::ErrorPrefix()
         + QStringLiteral("Die Analyse \"%1\" der Messstelle \"%2\" vom %3 hat keinen Messwert und wurde nicht exportiert")
-              .arg(parameter, well, analysisDate(date));
+              .arg(parameter, MessageWellName(well), analysisDate(date));
 }
 
 QString AnalysisWithoutValueWrittenText(const QString& well, TDateTime date, const QString& parameter)
@@ -66,5 +71,5 @@ QString AnalysisWithoutValueWrittenText(const QString& well, TDateTime date, con
     return TRunMessages::HintPrefix()
         + QStringLiteral("Die Analyse \"%1\" der Messstelle \"%2\" vom %3 hat keinen Messwert und wurde ohne Wert "
                          "exportiert")
-              .arg(parameter, well, analysisDate(date));
+              .arg(parameter, MessageWellName(well), analysisDate(date));
 }

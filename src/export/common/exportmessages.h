@@ -24,6 +24,12 @@ public:
     bool Show(const QString& caption) const;
 };
 
+// A well as a message names it: its text with line breaks and tabs made
+// blanks, so one message stays one line in the list. A text export names a
+// well by the text its file holds (TTextExportWriter::WrittenText and Well),
+// which is so already; the texts below name the well through this.
+QString MessageWellName(const QString& well);
+
 // An analysis whose value is empty (NULL) is never written as a measured 0.
 // A format that can mark a missing value writes it so and leaves the hint; one
 // that cannot leaves the analysis out with the error. Both name the well, the

@@ -8,7 +8,17 @@ namespace {
 
 QString ofWell(const QString& well)
 {
-    return well.isEmpty() ? QString() : QStringLiteral(" der Messstelle \"%1\"").arg(well);
+    return well.isEmpty() ? QString() : QStringLiteral(" der Messstelle \"%1\"").arg(MessageWellName(well));
+}
+
+QString inCodePage(const QString& text)
+{
+    return ansitext::decode(ansitext::encode(text));
+}
+
+QString withoutSeparators(const QString& text, QChar delimiter)
+{
+    return CleanFieldText(text, delimiter.isNull() ? QChar(u'\t') : delimiter);
 }
 
 } // namespace
@@ -27,20 +37,44 @@ QString TTextExportWriter::NotInCodePageText(const QString& text, const QString&
         .arg(text, ofWell(well));
 }
 
+QString TTextExportWriter::SeparatorsAndCodePageText(const QString& text, const QString& well)
+{
+    return QStringLiteral("Der Text \"%1\"%2 enthielt Zeilenumbrüche, Tabulatoren oder Feldtrenner, die durch "
+                          "Leerzeichen ersetzt wurden, und Zeichen, die in Windows-1252 nicht darstellbar sind und als "
+                          "\"?\" geschrieben wurden")
+        .arg(text, ofWell(well));
+}
+
+QString TTextExportWriter::WrittenText(const QString& text, QChar delimiter)
+{
+    return inCodePage(withoutSeparators(text, delimiter));
+}
+
+void TTextExportWriter::Note(const QString& written, bool separators, bool codePage)
+{
+    if (!FNotes)
+        return;
+    if (separators && codePage)
+        FNotes->Hint(SeparatorsAndCodePageText(written, FWell));
+    else if (separators)
+        FNotes->Hint(SeparatorsReplacedText(written, FWell));
+    else if (codePage)
+        FNotes->Hint(NotInCodePageText(written, FWell));
+}
+
 QString TTextExportWriter::CodePageText(const QString& text)
 {
-    const QString held = ansitext::decode(ansitext::encode(text));
-    if (held != text && FNotes)
-        FNotes->Hint(NotInCodePageText(held, FWell));
+    const QString held = inCodePage(text);
+    Note(held, false, held != text);
     return held;
 }
 
 QString TTextExportWriter::Field(const QString& text, QChar delimiter)
 {
-    const QString safe = CleanFieldText(text, delimiter.isNull() ? QChar(u'\t') : delimiter);
-    if (safe != text && FNotes)
-        FNotes->Hint(SeparatorsReplacedText(safe, FWell));
-    return CodePageText(safe);
+    const QString safe = withoutSeparators(text, delimiter);
+    const QString held = inCodePage(safe);
+    Note(held, safe != text, held != safe);
+    return held;
 }
 
 void TTextExportWriter::Add(const QString& line)

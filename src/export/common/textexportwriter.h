@@ -6,10 +6,11 @@
 // file as it was.
 //
 // No text of the data may split a record or change in silence: a field made
-// safe (the format's delimiter, CR, LF or tab become blanks) and a text with
-// characters Windows-1252 cannot hold (written as "?") each leave one
-// "Hinweis: " line in the run's messages, naming the text as written and the
-// well the lines belong to.
+// safe (the format's delimiter, CR, LF or tab become blanks) or a text with
+// characters Windows-1252 cannot hold (written as "?") leaves one "Hinweis: "
+// line in the run's messages, naming the text as written and the well the
+// lines belong to; a text that needed both changes leaves one line too. The
+// well is named as the file holds it, so each note stays one line.
 
 #include <QChar>
 #include <QString>
@@ -29,10 +30,18 @@ public:
     // (one for one, so a fixed width stays as it is). Each change is noted.
     QString Field(const QString& text, QChar delimiter = QChar());
 
+    // The text as a field of the file holds it (Field without the note): the
+    // delimiter (when given), CR, LF and tab as blanks, characters
+    // Windows-1252 cannot hold as "?".
+    static QString WrittenText(const QString& text, QChar delimiter = QChar());
+
     // Where the notes go (none: no notes) and the well the next lines belong
-    // to (empty: none, for header lines).
+    // to (empty: none, for header lines). The well is kept as the file holds
+    // it, written with the delimiter given (WrittenText); Well() gives it so
+    // for every message of the run that names the well.
     void SetNotes(TExportMessages* messages) { FNotes = messages; }
-    void SetWell(const QString& well) { FWell = well; }
+    void SetWell(const QString& well, QChar delimiter = QChar()) { FWell = WrittenText(well, delimiter); }
+    const QString& Well() const { return FWell; }
 
     int Count() const { return int(FLines.size()); }
     const QStringList& Lines() const { return FLines; }
@@ -44,10 +53,13 @@ public:
     // The notes' texts.
     static QString SeparatorsReplacedText(const QString& text, const QString& well);
     static QString NotInCodePageText(const QString& text, const QString& well);
+    static QString SeparatorsAndCodePageText(const QString& text, const QString& well);
 
 private:
     // The text as Windows-1252 holds it, noted when that is not the text.
     QString CodePageText(const QString& text);
+    // The one note for a text written changed; none when nothing changed.
+    void Note(const QString& written, bool separators, bool codePage);
 
     QStringList FLines;
     TExportMessages* FNotes = nullptr;

@@ -186,7 +186,7 @@ void TDeponieNRWExport::BuildLevels(const TDeponieNRWSettings& settings, const T
     WalkSelectedWells(wellIDs, wells, messages, [&](const TExportWell& well) {
         progress.setPosition(well.Index);
         const QString key = well.Text(field);
-        writer.SetWell(key);
+        writer.SetWell(wellName(well, key), Delimiter);
         // The level below the measuring point is computed from the well's
         // height changes.
         OpenExportFor(heights, "MID", well.ID);
@@ -200,7 +200,7 @@ void TDeponieNRWExport::BuildLevels(const TDeponieNRWSettings& settings, const T
                 if (messages)
                     messages->Error(QStringLiteral("Der Wasserstand der Messstelle \"%1\" vom %2 wurde nicht "
                                                    "exportiert, da die Messpunkthöhe fehlt.")
-                                        .arg(wellName(well, key), FormatExportDate(when->AsDateTime())),
+                                        .arg(writer.Well(), FormatExportDate(when->AsDateTime())),
                                     false);
                 continue;
             }
@@ -234,7 +234,7 @@ void TDeponieNRWExport::BuildWeather(const TDeponieNRWSettings& settings, const 
     WalkSelectedWells(wellIDs, wells, messages, [&](const TExportWell& well) {
         progress.setPosition(well.Index);
         const QString key = well.Text(field);
-        writer.SetWell(key);
+        writer.SetWell(wellName(well, key), Delimiter);
         series.Reset();
         series.SetStartRange(seriesStart);
         series.SetEndRange(seriesEnd);
@@ -249,7 +249,7 @@ void TDeponieNRWExport::BuildWeather(const TDeponieNRWSettings& settings, const 
                 if (messages)
                     messages->Error(QStringLiteral("Ein Niederschlag der Messstelle \"%1\" (%2 bis %3) hat keinen "
                                                    "gültigen Zeitraum oder Wert und wurde nicht berücksichtigt.")
-                                        .arg(wellName(well, key), d1->AsString(), d2->AsString()),
+                                        .arg(writer.Well(), d1->AsString(), d2->AsString()),
                                     false);
                 continue;
             }

@@ -157,10 +157,10 @@ bool TErftverbandExport::BuildLines(const TErftverbandExportSettings& settings, 
                 messages->Error(key.isEmpty()
                                     ? QStringLiteral("Die Messstelle \"%1\" hat im Feld %2 keinen Schlüssel; ihre "
                                                      "Wasserstände wurden nicht exportiert.")
-                                          .arg(wellName(well), field)
+                                          .arg(writer.Well(), field)
                                     : QStringLiteral("Der Schlüssel \"%1\" der Messstelle \"%2\" ist länger als %3 "
                                                      "Zeichen; ihre Wasserstände wurden nicht exportiert.")
-                                          .arg(key, wellName(well))
+                                          .arg(key, writer.Well())
                                           .arg(KeyWidth));
             }
             progress.processMessages();
@@ -195,7 +195,7 @@ bool TErftverbandExport::BuildLines(const TErftverbandExportSettings& settings, 
         // told how many were left out instead of getting a file without them.
         const int heights = CountLevelsNotBelowPoint(well.ID, settings);
         if (heights > 0 && messages)
-            messages->Hint(NotBelowPointText(wellName(well), heights));
+            messages->Hint(NotBelowPointText(writer.Well(), heights));
         progress.processMessages();
     });
     return !aborted;

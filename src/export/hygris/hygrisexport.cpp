@@ -188,14 +188,14 @@ void THygrisExport::BuildLines(const THygrisExportSettings& settings, const TInt
                                                   : well.Text(field).trimmed());
         if (key.isEmpty()) {
             if (messages)
-                messages->AddOnce(NoKeyText(kennNr));
+                messages->AddOnce(NoKeyText(writer.Well()));
             return;
         }
         if (key.size() > KeyWidth) {
             if (messages)
                 messages->AddOnce(QStringLiteral("Der Hygris-Schlüssel \"%1\" der Messstelle \"%2\" ist länger als %3 "
                                                  "Zeichen; ihre Wasserstände wurden nicht exportiert")
-                                      .arg(key, kennNr)
+                                      .arg(key, writer.Well())
                                       .arg(KeyWidth));
             return;
         }
@@ -211,7 +211,7 @@ void THygrisExport::BuildLines(const THygrisExportSettings& settings, const TInt
                 if (messages)
                     messages->Add(QStringLiteral("Der Wasserstand %1 der Messstelle \"%2\" vom %3 passt nicht in das "
                                                  "Feld von 7 Zeichen und wurde nicht exportiert")
-                                      .arg(FloatToStr(value->AsFloat()), kennNr, FormatExportDate(date)));
+                                      .arg(FloatToStr(value->AsFloat()), writer.Well(), FormatExportDate(date)));
                 continue;
             }
             writer.Add(BuildRecord(key, date, levelText, AttributeOf(LevelAttributeKeys(attributes, id->AsInteger()))));

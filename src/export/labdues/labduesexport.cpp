@@ -145,7 +145,7 @@ QString TLabduesExport::WellKey(const TLabduesExportSettings& settings, const TE
     // A selected well is never left out without a word, whatever the key kind.
     if (key.isEmpty() && messages)
         messages->Error(QStringLiteral("Für die Messstelle \"%1\" wurde kein Labdüs-Schlüssel gefunden")
-                            .arg(well.Text(QStringLiteral("KennNr"))));
+                            .arg(TTextExportWriter::WrittenText(well.Text(QStringLiteral("KennNr")), Delimiter)));
     return key;
 }
 
@@ -191,7 +191,7 @@ void TLabduesExport::ExportLevels(const TLabduesExportSettings& settings, const 
         const QString key = WellKey(settings, well, messages);
         if (key.isEmpty())
             return;
-        writer.SetWell(key);
+        writer.SetWell(key, Delimiter);
         OpenExportFor(heights, "MID", well.ID);
         OpenExportFor(level, "MID", well.ID);
         wellAttributes.Open(well.ID);
@@ -230,7 +230,7 @@ void TLabduesExport::ExportLevels(const TLabduesExportSettings& settings, const 
         if (withoutDepth && messages)
             messages->Error(QStringLiteral("Für die Messstelle \"%1\" ist keine Messpunkthöhe bekannt; Wasserstände, die "
                                            "als Höhe gespeichert sind, wurden nicht exportiert")
-                                .arg(key));
+                                .arg(writer.Well()));
     });
 }
 
@@ -258,7 +258,7 @@ void TLabduesExport::ExportAnalyses(const TLabduesExportSettings& settings, cons
         const QString key = WellKey(settings, well, messages);
         if (key.isEmpty())
             return;
-        writer.SetWell(key);
+        writer.SetWell(key, Delimiter);
         const QString wellName = well.Text(QStringLiteral("Bezeichnung"));
         OpenExportFor(dates, "MID", well.ID);
         sampleRows.Open(well.ID);
@@ -420,7 +420,7 @@ void TLabduesExport::ExportAnalysis(const TLabduesExportSettings& settings, cons
     if (!ParameterKey(settings, key, messages))
         return;
 
-    const QString zusatz = ExportFieldText(analyses, "Zusatz").trimmed();
+    const QString zusatz = AnalysisZusatz(analyses);
     const QString allowNegative = ExportFieldText(params, "AllowNegative");
     TField* valueField = analyses->FieldByName(QStringLiteral("Messwert"));
     double value = valueField->AsFloat();
@@ -446,7 +446,7 @@ void TLabduesExport::ExportAnalysis(const TLabduesExportSettings& settings, cons
     // The format has no mark for a value that is missing: such an analysis is
     // left out, never written as 0.
     if (valueField->IsNull()) {
-        messages->Add(AnalysisWithoutValueSkippedText(wellKey, when, ExportFieldText(params, "ParameterName")));
+        messages->Add(AnalysisWithoutValueSkippedText(writer.Well(), when, ExportFieldText(params, "ParameterName")));
         return;
     }
 

@@ -465,8 +465,9 @@ void TLandesSampleImportExport::WriteAnalyses(TXlsSheet& sheet, int row, TBetter
             if (FExportCeqPerc && percCol >= 0)
                 sheet.SetAsString(percCol, row, QStringLiteral("X"));
         }
+        // A code that is no number counts as none: a measured value.
         int zusatz = 0;
-        if (!TryStrToInt(Trim(q->FieldByName(QStringLiteral("Zusatz"))->AsString()), zusatz))
+        if (!TryStrToInt(AnalysisZusatz(q->FieldByName(QStringLiteral("Zusatz"))->AsString()), zusatz))
             zusatz = 0;
         if (zusatz != 0) {
             sheet.SetAsString(col, row, ExternalSpecialValue(zusatz));

@@ -50,7 +50,7 @@ QString TLanuExport::NoOutputFileText()
 
 QString TLanuExport::ValueText(double value, const QString& zusatz, const QString& allowNegative)
 {
-    if (Trim(zusatz) == QLatin1String("1"))
+    if (AnalysisZusatz(zusatz) == QLatin1String("1"))
         return QStringLiteral("n.n.");
     QString text = FormatAutoValue(value);
     if (value < 0 && Trim(allowNegative) == QLatin1String("N")) {
@@ -72,9 +72,10 @@ QString TLanuExport::MeasDateCommandText(const TExportDateRange& range) const
 
 QString TLanuExport::AnalysenCommandText(bool excludeLocked)
 {
+    // Measured values (also those without code) and values not detected.
     QString sql = QStringLiteral("select P.ParameterName, P.AllowNegative, A.* from AQX_Paramet P, AQX_Analysen A where "
-                                 "A.DatumID=:ID and A.Zusatz in (%1,%2) and P.ID=A.ParameterID")
-                      .arg(QuotedStr(QStringLiteral("0")), QuotedStr(QStringLiteral("1")));
+                                 "A.DatumID=:ID and %1 and P.ID=A.ParameterID")
+                      .arg(MeasuredValueCondition(FDBFormat, QStringLiteral("A.Zusatz"), {QStringLiteral("1")}));
     if (excludeLocked && FConnection && FConnection->TableInfo(QStringLiteral("AQX_Analysen")).IndexOf(QStringLiteral("Locked")) >= 0)
         sql += QStringLiteral(" and ") + UnlockedCondition(FDBFormat, QStringLiteral("A.Locked"));
     sql += QStringLiteral(" order by P.ParameterName");
@@ -96,9 +97,9 @@ QString TLanuExport::WellEventsCondition(const TExportDateRange& range) const
 QString TLanuExport::WellAnalysenCommandText(const TExportDateRange& range, bool excludeLocked)
 {
     QString sql = QStringLiteral("select P.ParameterName, P.AllowNegative, A.* from AQX_MeasDate M, AQX_Analysen A, "
-                                 "AQX_Paramet P where %1 and A.DatumID=M.ID and A.Zusatz in (%2,%3) and "
-                                 "P.ID=A.ParameterID")
-                      .arg(WellEventsCondition(range), QuotedStr(QStringLiteral("0")), QuotedStr(QStringLiteral("1")));
+                                 "AQX_Paramet P where %1 and A.DatumID=M.ID and %2 and P.ID=A.ParameterID")
+                      .arg(WellEventsCondition(range),
+                           MeasuredValueCondition(FDBFormat, QStringLiteral("A.Zusatz"), {QStringLiteral("1")}));
     if (excludeLocked && FConnection && FConnection->TableInfo(QStringLiteral("AQX_Analysen")).IndexOf(QStringLiteral("Locked")) >= 0)
         sql += QStringLiteral(" and ") + UnlockedCondition(FDBFormat, QStringLiteral("A.Locked"));
     sql += QStringLiteral(" order by A.DatumID, P.ParameterName");
@@ -134,7 +135,7 @@ void TLanuExport::BuildLines(const TLanuExportSettings& settings, const TInteger
     WalkSelectedWells(wellIDs, wells, messages, [&](const TExportWell& well) {
         progress.setPosition(well.Index);
         const QString key = well.Text(settings.WellExportField);
-        writer.SetWell(key);
+        writer.SetWell(key, Delimiter);
         OpenExportFor(events, "ID", well.ID);
         analysisRows.Open(well.ID);
         sampleRows.Open(well.ID);
@@ -159,9 +160,9 @@ void TLanuExport::BuildLines(const TLanuExportSettings& settings, const TInteger
             analysisRows.ForEachRow(id, [&] {
                 // The format has no mark for a value that is missing: such an
                 // analysis is left out, never written as 0.
-                if (value->IsNull() && Trim(zusatz->AsString()) != QLatin1String("1")) {
+                if (value->IsNull() && AnalysisZusatz(zusatz->AsString()) != QLatin1String("1")) {
                     if (messages)
-                        messages->Add(AnalysisWithoutValueSkippedText(key, when, name->AsString()));
+                        messages->Add(AnalysisWithoutValueSkippedText(writer.Well(), when, name->AsString()));
                     return;
                 }
                 writer.AddFields({key, name->AsString(), date, time,

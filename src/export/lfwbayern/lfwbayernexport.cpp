@@ -189,8 +189,7 @@ void TLfwBayernExport::WriteSampleFields(TTextExportWriter& writer, TExportMessa
     }
 }
 
-void TLfwBayernExport::WriteAnalysis(const QString& kennNr, TDateTime when, TTextExportWriter& writer,
-                                     TExportMessages* messages)
+void TLfwBayernExport::WriteAnalysis(TDateTime when, TTextExportWriter& writer, TExportMessages* messages)
 {
     TBetterADODataSet* analysis = FAnalysen.get();
     TExportParameter parameter;
@@ -213,14 +212,14 @@ void TLfwBayernExport::WriteAnalysis(const QString& kennNr, TDateTime when, TTex
         return;
     }
 
-    const QString zusatz = ExportFieldText(analysis, "Zusatz").trimmed();
+    const QString zusatz = AnalysisZusatz(analysis);
     QString qualifier;
     QString value;
     TField* valueField = analysis->FieldByName(QStringLiteral("Messwert"));
     if (zusatz == QLatin1String("0") && valueField->IsNull()) {
         // A value that is missing goes out empty, as the other special values
         // do; never as 0.
-        messages->Add(AnalysisWithoutValueWrittenText(kennNr, when, shortName));
+        messages->Add(AnalysisWithoutValueWrittenText(writer.Well(), when, shortName));
     } else if (zusatz == QLatin1String("0")) {
         double v = valueField->AsFloat();
         if (v < 0 && ExportFieldText(params, "AllowNegative").trimmed() != QLatin1String("Y")) {
@@ -257,7 +256,8 @@ void TLfwBayernExport::WriteSample(const QString& wellKey, const QString& kennNr
 
     QString sampleNo = hasSample ? ExportFieldText(sample, "ProbenNr").trimmed() : QString();
     if (sampleNo.isEmpty()) {
-        messages->Hint(QStringLiteral("Die Probe vom %1 aus \"%2\" hat keine Labor-Nummer").arg(FormatExportDate(when), kennNr));
+        messages->Hint(QStringLiteral("Die Probe vom %1 aus \"%2\" hat keine Labor-Nummer")
+                           .arg(FormatExportDate(when), writer.Well()));
         sampleNo = QString::number(FMeasDate->FieldByName(QStringLiteral("ID"))->AsInteger());
     }
     writer.AddFields({QStringLiteral("P"), sampleNo, FMedium, FormatExportDate(when), SamplingTimeText(when),
@@ -265,7 +265,7 @@ void TLfwBayernExport::WriteSample(const QString& wellKey, const QString& kennNr
                      Tab);
     if (hasSample)
         WriteSampleFields(writer, messages);
-    walkAnalyses([&] { WriteAnalysis(kennNr, when, writer, messages); });
+    walkAnalyses([&] { WriteAnalysis(when, writer, messages); });
     writer.Add(QStringLiteral("B"));
     writer.Add(QString());
 }
@@ -297,11 +297,12 @@ void TLfwBayernExport::BuildLines(const TLfwBayernExportSettings& settings, cons
         const QString kennNr = well.Text(QStringLiteral("KennNr"));
         const QString wellKey = FRelations->GetExternalWellName(kennNr, well.Text(QStringLiteral("KennNr2")),
                                                                 well.Text(QStringLiteral("Bezeichnung")));
+        body.SetWell(kennNr, Tab);
         if (wellKey.isEmpty()) {
-            messages->AddOnce(QStringLiteral("Für die Messstelle \"%1\" wurde kein LfW-Schlüssel gefunden").arg(kennNr));
+            messages->AddOnce(
+                QStringLiteral("Für die Messstelle \"%1\" wurde kein LfW-Schlüssel gefunden").arg(body.Well()));
             return;
         }
-        body.SetWell(kennNr);
         OpenExportFor(dates, "MID", well.ID);
         sampleRows.Open(well.ID);
         analysisRows.Open(well.ID);

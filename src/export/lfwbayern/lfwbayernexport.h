@@ -105,7 +105,8 @@ private:
     void WriteSample(const QString& wellKey, const QString& kennNr, bool hasSample, const TEventRowWalk& walkAnalyses,
                      TTextExportWriter& writer, TExportMessages* messages);
     void WriteSampleFields(TTextExportWriter& writer, TExportMessages* messages);
-    void WriteAnalysis(const QString& kennNr, TDateTime when, TTextExportWriter& writer, TExportMessages* messages);
+    // The well the messages name is the writer's.
+    void WriteAnalysis(TDateTime when, TTextExportWriter& writer, TExportMessages* messages);
 
     TDM* FDM;
     TSampleImportExport* FRelations;

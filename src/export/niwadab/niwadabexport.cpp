@@ -195,13 +195,13 @@ bool TNiWaDaBExport::WriteAnalysis(const TNiWaDaBExportSettings& settings, const
                                "Zuordnungsdatei gefunden")
                     .arg(methodName));
 
-    const QString zusatz = ExportFieldText(analysis, "Zusatz").trimmed();
+    const QString zusatz = AnalysisZusatz(analysis);
     QString value;
     QString qualifier;
     if (zusatz == QLatin1String("0") && analysis->FieldByName(QStringLiteral("Messwert"))->IsNull()) {
         // The format has no mark for a value that is missing: the analysis is
         // left out, never written as 0.
-        Message(AnalysisWithoutValueSkippedText(FWellNameInt,
+        Message(AnalysisWithoutValueSkippedText(writer.Well(),
                                                 FMeasDate->FieldByName(QStringLiteral("MessDatum"))->AsDateTime(),
                                                 shortName));
         return false;
@@ -262,10 +262,11 @@ void TNiWaDaBExport::WriteSample(const TNiWaDaBExportSettings& s, bool hasSample
         Message((s.ExportMissing ? QStringLiteral("Hinweis: ") : QStringLiteral("Fehler: ")) + what);
         return !s.ExportMissing;
     };
-    const QString sampleText = QStringLiteral("Messstelle %1, Probe vom %2: ").arg(FWellNameInt, eventText);
+    // The well as the header record holds it.
+    const QString sampleText = QStringLiteral("Messstelle %1, Probe vom %2: ").arg(writer.Well(), eventText);
 
     if ((street.isEmpty() || postcode.isEmpty() || place.isEmpty())
-        && missing(QStringLiteral("Messstelle %1: Adressangabe fehlt").arg(FWellNameInt)))
+        && missing(QStringLiteral("Messstelle %1: Adressangabe fehlt").arg(writer.Well())))
         return;
     if (sampleNo.isEmpty() && missing(sampleText + QStringLiteral("Proben-Nummer fehlt")))
         return;
@@ -367,11 +368,12 @@ void TNiWaDaBExport::BuildLines(const TNiWaDaBExportSettings& settings, const TI
         FWellNameInt = well.Text(QStringLiteral("Bezeichnung"));
         if (FWellNameInt.isEmpty())
             FWellNameInt = kennNr;
-        writer.SetWell(FWellNameInt);
+        writer.SetWell(FWellNameInt, Pipe);
         FWellName = FRelations->GetExternalWellName(kennNr, well.Text(QStringLiteral("KennNr2")),
                                                     well.Text(QStringLiteral("Bezeichnung")));
         if (FWellName.isEmpty()) {
-            Message(QStringLiteral("Für die Messstelle \"%1\" wurde kein NiWaDab-Schlüssel gefunden").arg(kennNr));
+            Message(QStringLiteral("Für die Messstelle \"%1\" wurde kein NiWaDab-Schlüssel gefunden")
+                        .arg(TTextExportWriter::WrittenText(kennNr, Pipe)));
             return;
         }
         OpenExportFor(FWell.get(), "ID", well.ID);

@@ -208,8 +208,8 @@ void TTeis2Export::BuildLines(const TTeis2ExportSettings& settings, const TInteg
             const bool hasSample = sampleRows.First(event);
             const bool locked = hasSample && IsLockedRow(samples);
             if (!(settings.ExcludeLocked && locked))
-                WriteSample(settings, key, key.isEmpty() ? well.Text(QStringLiteral("KennNr")) : key,
-                            when->AsDateTime(), hasSample, analysisRows.RowsOf(event), writer, messages);
+                WriteSample(settings, key, writer.Well(), when->AsDateTime(), hasSample, analysisRows.RowsOf(event),
+                            writer, messages);
         }
         sampleRows.Close();
         analysisRows.Close();
@@ -286,7 +286,7 @@ void TTeis2Export::WriteAnalysis(const TTeis2ExportSettings& settings, const QSt
         return;
     }
 
-    const QString zusatz = ExportFieldText(analyses, "Zusatz").trimmed();
+    const QString zusatz = AnalysisZusatz(analyses);
     if (zusatz == QLatin1String("1")) {
         writer.Add(NegativeRecord(code));
         ++FValues;

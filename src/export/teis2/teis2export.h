@@ -102,7 +102,7 @@ public:
 
 private:
     QString WellKey(const TTeis2ExportSettings& settings, TDataSet* wells) const;
-    // wellShown: the key, or the well's number when it has none.
+    // wellShown: the key, or the well's number when it has none, as the file holds such a text.
     // hasSample: the event has a sample row, on which FProben stands.
     void WriteSample(const TTeis2ExportSettings& settings, const QString& wellKey, const QString& wellShown, TDateTime date,
                      bool hasSample, const TEventRowWalk& walkAnalyses, TTextExportWriter& writer,

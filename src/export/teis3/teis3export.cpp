@@ -141,7 +141,7 @@ void TTeis3Export::BuildLines(const TTeis3ExportSettings& settings, const TInteg
                                                             well.Text(QStringLiteral("Bezeichnung")));
         if (key.isEmpty()) {
             messages->AddOnce(Format(QStringLiteral("Für die Messstelle \"%s\" wurde kein TEIS3-Schlüssel gefunden"),
-                                     {well.Text(QStringLiteral("KennNr"))}));
+                                     {MessageWellName(well.Text(QStringLiteral("KennNr")))}));
             return;
         }
         writer.SetWell(key);
@@ -174,7 +174,7 @@ void TTeis3Export::ExportSample(const TTeis3ExportSettings&, const TExportWell& 
     const QString lab = ExportFieldText(sample, "Labor");
     if (lab.isEmpty()) {
         messages->Error(Format(QStringLiteral("Bei die Probe vom %s aus Messstelle \"%s\" ist kein Labor eingetragen"),
-                               {DateTimeToStr(when), well.Text(QStringLiteral("KennNr"))}));
+                               {DateTimeToStr(when), MessageWellName(well.Text(QStringLiteral("KennNr")))}));
         return;
     }
     const QString labKey = FRelations->ExternalLabName(lab);
@@ -272,7 +272,7 @@ void TTeis3Export::ExportAnalysis(const QString& wellKey, TDateTime when, TTextE
         return;
     }
 
-    const QString zusatz = ExportFieldText(analysis, "Zusatz").trimmed();
+    const QString zusatz = AnalysisZusatz(analysis);
     QString status, valueText;
     TField* valueField = analysis->FieldByName(QStringLiteral("Messwert"));
     if (zusatz == QLatin1String("0") && valueField->IsNull()) {

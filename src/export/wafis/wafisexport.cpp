@@ -155,7 +155,8 @@ QString TWafisExport::DatabaseErrorText(const QString& message)
 
 QString TWafisExport::WrongRateKindText(const QString& kennNr, const QString& name)
 {
-    return QStringLiteral("Falsche Datenart/-einheit für Messstelle \"%1 (%2)\"").arg(kennNr, name);
+    return QStringLiteral("Falsche Datenart/-einheit für Messstelle \"%1 (%2)\"")
+        .arg(MessageWellName(kennNr), MessageWellName(name));
 }
 
 QString TWafisExport::LevelTextHeader()
@@ -266,7 +267,7 @@ bool TWafisExport::WellKey(const TWafisExportSettings& settings, const TExportWe
     if (messages)
         messages->Error(
             QStringLiteral("Für die Messstelle \"%1\" wurde in der Zuordnungsdatei keine WaFIS-Bezeichnung gefunden")
-                .arg(kennNr));
+                .arg(MessageWellName(kennNr)));
     return false;
 }
 
@@ -319,7 +320,7 @@ void TWafisExport::ExportLevels(const TWafisExportSettings& settings, const TInt
         if (!WellKey(settings, well, key, messages))
             return;
         if (text)
-            text->SetWell(key);
+            text->SetWell(key, Delimiter);
         const QString name = well.Text(QStringLiteral("Bezeichnung"));
         OpenExportFor(heights, "MID", well.ID);
         OpenExportFor(level, "MID", well.ID);
@@ -493,7 +494,7 @@ void TWafisExport::WriteSampleRow(const TWafisExportSettings& settings, const TE
             if (messages)
                 messages->Error(QStringLiteral("Eine Analyse der Messstelle \"%1\" vom %2 wurde nicht exportiert: der "
                                                "Parameter mit der ID %3 fehlt in der Parameterliste")
-                                    .arg(key, FormatExportDate(date))
+                                    .arg(MessageWellName(key), FormatExportDate(date))
                                     .arg(paramID->AsInteger()));
             return;
         }
@@ -537,7 +538,7 @@ void TWafisExport::WriteSampleRow(const TWafisExportSettings& settings, const TE
             index = AddParamColumn(sheet, wafisKey, longName, wafisUnit);
         const int col = FParamArray[size_t(index)].ParamCol;
 
-        if (zusatz->AsString().trimmed() == QLatin1String("1")) {
+        if (AnalysisZusatz(zusatz->AsString()) == QLatin1String("1")) {
             sheet.SetAsString(col + 1, FRow, QStringLiteral("n.n."));
             return;
         }
@@ -616,7 +617,7 @@ void TWafisExport::ExportAnalyses(const TWafisExportSettings& settings, const TI
     sampleRows.SetCommand(WellSamplingRowsCommandText(QStringLiteral("AQX_Proben"), range, FDBFormat));
     analysisRows.SetCommand(WellSamplingRowsCommandText(
         QStringLiteral("AQX_Analysen"), range, FDBFormat, QStringLiteral("X.ParameterID"),
-        QStringLiteral("X.Zusatz in (%1,%2)").arg(QuotedStr(QStringLiteral("0")), QuotedStr(QStringLiteral("1")))));
+        MeasuredValueCondition(FDBFormat, QStringLiteral("X.Zusatz"), {QStringLiteral("1")})));
     ReadProjectParams();
     TADOConnection* con = FDM->conAQX;
     FHasLock = con->TableInfo(QStringLiteral("AQX_Analysen")).IndexOf(QStringLiteral("Locked")) >= 0;
@@ -717,7 +718,7 @@ void TWafisExport::ExportRates(const TWafisExportSettings& settings, const TInte
         if (!WellKey(settings, well, key, messages))
             return;
         if (text)
-            text->SetWell(key);
+            text->SetWell(key, Delimiter);
         if (well.Text(QStringLiteral("QArt")).trimmed().isEmpty())
             return;
         const QString name = well.Text(QStringLiteral("Bezeichnung"));

@@ -211,6 +211,22 @@ TEST_P(Teis3ExportDialogTest, WritesTheGoldenFileThatAnXmlReaderReads)
     EXPECT_EQ(teis3::ReadItems(bytes, FOut).at(18), QString::fromUtf8("A & B <Test> „Süd“ €"));
 }
 
+// An analysis without special-value code (Zusatz NULL or empty) holds a
+// measured value, as "0" does: the file is the one written with "0".
+TEST_P(Teis3ExportDialogTest, AnalysesWithoutZusatzAreMeasuredValues)
+{
+    auto dlg = dialog(QDate(2024, 3, 15), QDate(2024, 3, 16));
+    const QStringList messages = run(*dlg);
+    const QByteArray measured = readBytes(FOut);
+    ASSERT_TRUE(measured.contains("<MESSWERTTEXT>12,5</MESSWERTTEXT>"));
+    for (const QString& step : MeasuredWithoutZusatzSteps()) {
+        SCOPED_TRACE(step.toStdString());
+        FDb->exec(step);
+        EXPECT_EQ(run(*dlg), messages);
+        EXPECT_EQ(readBytes(FOut), measured);
+    }
+}
+
 // An analysis without value goes out as a result without value, as the
 // other special values do, with a hint naming well, date and parameter; never
 // as a measured 0.
