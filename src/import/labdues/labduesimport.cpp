@@ -262,9 +262,7 @@ private:
                              {lineNumber, text, column, width}));
             text = text.left(width);
         }
-        if (!UpdateSampleField(FDM.conAQX, column, QuotedStr(text), FEventID))
-            FMsg.Add(lineError(lineNumber,
-                               Format(QStringLiteral("Das Feld %s der Probe konnte nicht geschrieben werden"), {column})));
+        WriteSampleField(FDM.conAQX, FMsg, lineNumber, column, text, FEventID);
     }
 
     QString LabName(const QString& key)
