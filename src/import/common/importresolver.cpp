@@ -275,7 +275,9 @@ TUnitResolution TImportResolver::Unit(const QString& key)
         return *it;
     TUnitResolution r;
     r.Key = key;
-    r.Unit = FRelations.InternalUnitName(key.isEmpty() ? QStringLiteral("-") : key);
+    // An empty unit is "-" without a search: the relation engine's rule, so
+    // a workbook needs no row for it.
+    r.Unit = FRelations.InternalUnitName(key);
     if (r.Unit.isEmpty())
         r.State = TUnitResolution::NotInRelation;
     else if (!FDM._qryEinheiten->Locate(QStringLiteral("Einheit"), r.Unit, loCaseInsensitive))

@@ -175,7 +175,8 @@ public:
     enum TDashUnit { DashIsNone, DashThroughRelation };
     TUnitResolution ParameterUnit(const QString& name, TDashUnit dash = DashIsNone);
     // The unit of an agency unit through the units relation (an empty unit
-    // is "-"), found in the catalog without regard to letter case.
+    // is "-" without a search in the relation), found in the catalog without
+    // regard to letter case.
     TUnitResolution Unit(const QString& key);
     // The analysis method of a file's method key: the name the methods
     // relation gives (its first 50 characters), found in the catalog by its

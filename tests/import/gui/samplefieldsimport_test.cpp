@@ -5,7 +5,10 @@
 //     EntnahmeTiefe) is stored as the number, written with "," or ".";
 //     a text that is no number leaves the field empty and an error line that
 //     names the file line and the field; a value mapped to a text column
-//     ("Wetter") stays the text it is.
+//     ("Wetter") stays the text it is;
+//   - a value with an empty unit is stored with the unit "-", which the
+//     workbook's units sheet need not list (the imports that map a value's
+//     unit through the units relation).
 
 #include "db/betteradodataset.h"
 #include "import/gui/frm_adisimport.h"
@@ -281,6 +284,49 @@ TEST_P(SampleFieldsImport, NumberColumnsTakeNumbersTextColumnsText)
         const QStringList messages = (this->*c.run)(c.lines);
         EXPECT_EQ(sampleFields(), c.rows);
         EXPECT_EQ(messages, c.messages) << messages.join(u'\n').toStdString();
+    }
+}
+
+// A value with an empty unit, in the imports whose values name their unit
+// through the units relation (Karlsruhe: the file's unit; LfW Bayern: the
+// unit the parameters sheet gives, empty for NO3): stored with "-", though
+// the units sheet has no row for it. Without "-" in the catalog the value is
+// refused as for any unit the project lacks.
+TEST_P(SampleFieldsImport, EmptyUnitIsDash)
+{
+    const struct {
+        const char* format;
+        Runner run;
+        QStringList lines;
+        QStringList hints;       // of the file, in either case
+        const char* missingDash; // the message when the catalog lacks "-"
+    } cases[] = {
+        {"Stadtwerke Karlsruhe",
+         &SampleFieldsImport::karlsruhe,
+         {"P-1;202403051030;W1;", "P-1;NO3;7,2;;"},
+         {},
+         "Fehler: Die zugeordnete Einheit \"-\" wurde in Aquenta nicht gefunden"},
+        {"LfW Bayern",
+         &SampleFieldsImport::lfwBayern,
+         {"/DATENAUSTAUSCH", "<DATEI:DATEN:ASC:1>", "P\tP-1\tGW\t05.03.2024\t30:10\t\tW1\tBrunnen 1",
+          "W\tNO3\t\t\t7,2"},
+         {NoLabLine},
+         "Fehler: Die Einheit \"-\" (LfW-Einheit \"\") wurde in Aquenta nicht gefunden"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        emptyProject();
+        EXPECT_EQ((this->*c.run)(c.lines), c.hints);
+        EXPECT_EQ(db->query(QStringLiteral("select ParameterID, Messwert, Einheit from AQX_Analysen")),
+                  (QList<QStringList>{{"1", "7.2", "-"}}));
+
+        emptyProject();
+        db->exec(QStringLiteral("delete from AQX_Einheit where Einheit='-'"));
+        DM->_qryEinheiten->Close(); // read again by the next run
+        EXPECT_EQ((this->*c.run)(c.lines), c.hints + QStringList{QString::fromUtf8(c.missingDash)});
+        EXPECT_EQ(count(QStringLiteral("AQX_Analysen")), 0);
+        db->exec(QStringLiteral("insert into AQX_Einheit (Einheit, KeyNr, UNIT_TYPE) values ('-', '0', 0)"));
+        DM->_qryEinheiten->Close(); // read again by the next run
     }
 }
 
