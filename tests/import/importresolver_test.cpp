@@ -283,8 +283,9 @@ TEST_P(ImportResolver, EventsSamplesAndAnalyses)
     resolver->Finish();
     EXPECT_EQ(db->scalar("select LetzteBeprobung from AQX_MSStamm where ID=1"), "2024-06-01 12:00:00");
     EXPECT_EQ(db->scalar("select LetzteBeprobung from AQX_MSStamm where ID=2"), "2024-07-01 00:00:00");
-    // the groundwater event found at the start counts, the soil events not
-    EXPECT_EQ(db->scalar("select LetzteBeprobung from AQX_MSStamm where ID=4"), "2024-04-03 00:00:00");
+    // the groundwater event found at the start counts with the time it is
+    // stored at, five seconds after the record's; the soil events not
+    EXPECT_EQ(db->scalar("select LetzteBeprobung from AQX_MSStamm where ID=4"), "2024-04-03 00:00:05");
 }
 
 // The lookup forms of the formats: by date at any depth, by medium and
