@@ -623,6 +623,11 @@ TEST_P(LabduesImportDialog, LastDatesMoveOnlyForward)
                   : QStringLiteral("Es wurden 0 Proben und 0 Analysen importiert"));
         first = false;
     });
+    // the levels of the file of levels go: the run's own are the latest
+    db->exec(QStringLiteral("delete from AQX_WStand"));
+    testsupport::expectLastDateRule(*db, 1, QStringLiteral("LetzteMessung"), QStringLiteral("2024-03-15 08:00:00"), [&] {
+        run(fixture(QStringLiteral("GW_keynr.txt")), 0, 1, QStringLiteral("Es wurden 0 Proben und 0 Analysen importiert"));
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, LabduesImportDialog, ::testing::Values(DbKind::SQLite, DbKind::Postgres),
