@@ -14,6 +14,7 @@
 #include "relation/sampleimportexport.h"
 #include "support/scriptedinteraction.h"
 #include "support/testdb.h"
+#include "support/workbookrows.h"
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -167,6 +168,43 @@ TEST_P(ImportResolver, ParametersUnitsAndSpecialValues)
     EXPECT_EQ(resolver->SpecialValue("n.n.", "n.n."), 0);
 }
 
+// An empty unit is "-" without a search in the units relation, so a
+// workbook needs no row for it; the catalog must still hold it. "-" written
+// out is a unit like any other.
+TEST_P(ImportResolver, EmptyUnitIsDashWithoutARelationRow)
+{
+    QTemporaryDir dir;
+    const QString workbook = testsupport::writeWorkbook(
+        dir.filePath(QStringLiteral("units.xlsx")),
+        {{QStringLiteral("EINHEITEN"), {{"extern", "intern"}, {"mg/l", "mg/l"}}}});
+    SampleImportExport->SetLoadDefaults(false);
+    ASSERT_TRUE(SampleImportExport->LoadRelationFile(workbook));
+    const struct {
+        const char* key;
+        bool dashInCatalog;
+        TUnitResolution::Status state;
+        const char* unit;
+    } cases[] = {
+        {"", true, TUnitResolution::Found, "-"},
+        {"", false, TUnitResolution::NotInDatabase, "-"},
+        {"-", true, TUnitResolution::NotInRelation, ""},
+        {"mg/l", true, TUnitResolution::Found, "mg/l"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.key + (c.dashInCatalog ? "\", \"-\" in the catalog" : "\""));
+        if (!c.dashInCatalog)
+            db->exec(QStringLiteral("delete from AQX_Einheit where Einheit='-'"));
+        DM->_qryEinheiten->Requery();
+        TImportResolver fresh(*DM, *SampleImportExport);
+        fresh.Prepare();
+        const TUnitResolution r = fresh.Unit(QString::fromUtf8(c.key));
+        EXPECT_EQ(r.State, c.state);
+        EXPECT_EQ(r.Unit, QString::fromUtf8(c.unit));
+        if (!c.dashInCatalog)
+            db->exec(QStringLiteral("insert into AQX_Einheit (Einheit, KeyNr, UNIT_TYPE) values ('-', '0', 0)"));
+    }
+}
+
 // The unit the relations give a parameter (identity relations: its standard
 // unit), and a "-" that neither the units relation nor the catalog holds:
 // taken as no unit, or looked up in the units relation.
@@ -245,8 +283,9 @@ TEST_P(ImportResolver, EventsSamplesAndAnalyses)
     resolver->Finish();
     EXPECT_EQ(db->scalar("select LetzteBeprobung from AQX_MSStamm where ID=1"), "2024-06-01 12:00:00");
     EXPECT_EQ(db->scalar("select LetzteBeprobung from AQX_MSStamm where ID=2"), "2024-07-01 00:00:00");
-    // the groundwater event found at the start counts, the soil events not
-    EXPECT_EQ(db->scalar("select LetzteBeprobung from AQX_MSStamm where ID=4"), "2024-04-03 00:00:00");
+    // the groundwater event found at the start counts with the time it is
+    // stored at, five seconds after the record's; the soil events not
+    EXPECT_EQ(db->scalar("select LetzteBeprobung from AQX_MSStamm where ID=4"), "2024-04-03 00:00:05");
 }
 
 // The lookup forms of the formats: by date at any depth, by medium and

@@ -1,4 +1,6 @@
-// The single sample-field statement of the imports.
+// The single sample-field statement of the imports, and the road every
+// import takes to write a file's text into a sample field.
+#include "import/common/importmessages.h"
 #include "import/common/updatesamplefield.h"
 #include "platform/ado/adoconnection.h"
 #include "support/testdb.h"
@@ -31,6 +33,79 @@ TEST_P(UpdateSampleFieldDb, WritesOneFieldAndRefusesWhatIsNotAColumnName)
     // A column the table does not have: refused by the database, nothing raised.
     EXPECT_FALSE(UpdateSampleField(&con, "KeineSolcheSpalte", "NULL", event.toInt()));
     EXPECT_FALSE(UpdateSampleField(nullptr, "ProbenNehmer", "NULL", event.toInt()));
+}
+
+// A file's text into a field by the column's kind: a number read with ","
+// or ".", a text quoted and cut only when it is a text; an unreadable number,
+// the sample's key and a column the table lacks leave the field and a line
+// naming file line and field; with OnlyWhenEmpty a field holding a value
+// keeps it.
+TEST_P(UpdateSampleFieldDb, WriteSampleFieldByTheColumnsKind)
+{
+    if (GetParam() == DbKind::Postgres)
+        ORVILEX_REQUIRE_POSTGRES();
+    TestDatabase db(GetParam(), SchemaVersion::Newest, true);
+    const QString event = db.scalar("SELECT MIN(DatumID) FROM AQX_Proben");
+    ASSERT_FALSE(event.isEmpty());
+    TADOConnection con(db.connectionString());
+    con.Open();
+    ASSERT_TRUE(con.Connected());
+
+    db.exec("UPDATE AQX_Proben SET EntnahmeTiefe=NULL, LevelBefore=NULL, LevelAfter=NULL, Material_ID=NULL, "
+            "ProbenNehmer=NULL, Geruch=NULL, Farbe=NULL WHERE DatumID=" + event);
+    const QString refusedStart =
+        QString::fromUtf8("Fehler: Zeile 7: Das Feld %1 der Probe konnte nicht geschrieben werden");
+    const struct {
+        const char* column;
+        const char* text;
+        TSampleFieldOptions options;
+        TSampleFieldOutcome outcome;
+        const char* stored;  // the field afterwards (nullptr: not read)
+        QString message;     // the start of the line added, empty: none
+    } cases[] = {
+        {"EntnahmeTiefe", "7,25", {}, TSampleFieldOutcome::Written, "7.25", {}},
+        {"EntnahmeTiefe", "1.234,5", {}, TSampleFieldOutcome::Written, "1234.5", {}},
+        {"LevelBefore", "-0.5", {3, false}, TSampleFieldOutcome::Written, "-0.5", {}}, // a number is never cut
+        {"LevelBefore", "abc", {}, TSampleFieldOutcome::NoNumber, "-0.5",
+         QString::fromUtf8("Fehler: Zeile 7: Falscher Zahlenwert (abc) für das Probenfeld \"LevelBefore\", das Feld "
+                           "wurde nicht geschrieben")},
+        {"Material_ID", "2,5", {}, TSampleFieldOutcome::NoNumber, "NULL",
+         QString::fromUtf8("Fehler: Zeile 7: Falscher Zahlenwert (2,5) für das Probenfeld \"Material_ID\"")},
+        {"Material_ID", "3", {}, TSampleFieldOutcome::Written, "3", {}},
+        {"ProbenNehmer", "7,25", {}, TSampleFieldOutcome::Written, "7,25", {}},
+        {"Geruch", "O'Neill riecht", {6, false}, TSampleFieldOutcome::Written, "O'Neil", {}},
+        {"Geruch", "modrig", {0, true}, TSampleFieldOutcome::Kept, "O'Neil", {}},
+        {"Farbe", "gelb", {0, true}, TSampleFieldOutcome::Written, "gelb", {}},
+        {"LevelBefore", "2", {0, true}, TSampleFieldOutcome::Kept, "-0.5", {}},
+        {"LevelAfter", "2", {0, true}, TSampleFieldOutcome::Written, "2", {}},
+        {"DatumID", "99", {}, TSampleFieldOutcome::Refused, nullptr, refusedStart.arg("DatumID") + " ("},
+        {"KennNr", "GWM 1", {}, TSampleFieldOutcome::Refused, nullptr, refusedStart.arg("KennNr") + " ("},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.text);
+        TImportMessages messages;
+        EXPECT_EQ(WriteSampleField(&con, messages, 7, c.column, QString::fromUtf8(c.text), event.toInt(), c.options),
+                  c.outcome);
+        if (c.stored) {
+            const QString select = QStringLiteral("SELECT %1 FROM AQX_Proben WHERE DatumID=%2").arg(c.column, event);
+            EXPECT_EQ(db.scalar(select).trimmed(), QString::fromUtf8(c.stored));
+        }
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(messages.IsEmpty()) << qPrintable(messages.Lines().join(u'\n'));
+        } else {
+            ASSERT_EQ(messages.Lines().size(), 1);
+            EXPECT_TRUE(messages.Lines().front().startsWith(c.message)) << qPrintable(messages.Lines().front());
+        }
+    }
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM AQX_Proben WHERE DatumID=" + event), "1");
+
+    // Unguarded, for a run that a refused statement stops: the error is
+    // raised, not reported.
+    TImportMessages messages;
+    TSampleFieldOptions unguarded;
+    unguarded.Guarded = false;
+    EXPECT_ANY_THROW(WriteSampleField(&con, messages, 7, "KennNr", "GWM 1", event.toInt(), unguarded));
+    EXPECT_TRUE(messages.IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, UpdateSampleFieldDb, ::testing::Values(DbKind::SQLite, DbKind::Postgres), DbKindName);

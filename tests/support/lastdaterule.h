@@ -3,7 +3,10 @@
 // last level date (LetzteMessung) keeps, as one table of cases: an empty
 // stored date takes the run's date, an earlier one moves forward to it, the
 // same or a later one stays, and the events (or levels) a run finds already
-// stored count as well as those it writes.
+// stored count as well as those it writes. An event found a few seconds
+// off the file's time counts with the time it is stored at, the time of an
+// event that exists: its stored time is moved 7 seconds back for one more
+// run (and moved again afterwards).
 //
 //   testsupport::expectLastDateRule(*db, 3, "LetzteBeprobung", "2024-06-12 10:30:00",
 //                                   [&] { runTheImport(); });
@@ -12,6 +15,8 @@
 // first run writes the events, the later ones find them.
 
 #include "testdb.h"
+
+#include <QDateTime>
 
 #include <functional>
 
@@ -34,13 +39,34 @@ inline void expectLastDateRule(const TestDatabase& db, int wellID, const QString
         {"the same date stays", runDate, runDate},
     };
     const QString select = QStringLiteral("select %1 from AQX_MSStamm where ID=%2").arg(column).arg(wellID);
-    for (const Case& c : cases) {
+    const auto store = [&](const QString& date) {
         db.exec(QStringLiteral("update AQX_MSStamm set %1=%2 where ID=%3")
-                    .arg(column, c.stored.isEmpty() ? QStringLiteral("NULL") : QLatin1Char('\'') + c.stored + QLatin1Char('\''))
+                    .arg(column, date.isEmpty() ? QStringLiteral("NULL") : QLatin1Char('\'') + date + QLatin1Char('\''))
                     .arg(wellID));
+    };
+    for (const Case& c : cases) {
+        store(c.stored);
         write();
         EXPECT_EQ(db.scalar(select), c.expected) << c.what << " (" << column.toStdString() << " of well " << wellID << ")";
     }
+    if (column != QLatin1String("LetzteBeprobung"))
+        return;
+    // A naive date-time: counted in UTC, so no time zone moves it.
+    const QDateTime run(QDate::fromString(runDate.left(10), QStringLiteral("yyyy-MM-dd")),
+                        QTime::fromString(runDate.mid(11), QStringLiteral("HH:mm:ss")), Qt::UTC);
+    const QString stored = run.addSecs(-7).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const auto moveEvents = [&](const QString& from, const QString& to) {
+        db.exec(QStringLiteral("update AQX_MeasDate set MessDatum='%1' where MesstellenID=%2 and MessDatum='%3'")
+                    .arg(to)
+                    .arg(wellID)
+                    .arg(from));
+    };
+    moveEvents(runDate, stored);
+    store(QString());
+    write();
+    EXPECT_EQ(db.scalar(select), stored) << "an event found 7 seconds off the file's time ("
+                                         << column.toStdString() << " of well " << wellID << ")";
+    moveEvents(stored, runDate);
 }
 
 } // namespace testsupport

@@ -134,7 +134,7 @@ struct TADISWriter {
         }
         const QString sampleField = Relations.GetFieldNameFromCaption(name);
         if (!sampleField.isEmpty()) {
-            UpdateSampleField(DM.conAQX, sampleField, QuotedStr(v.ValueText), event);
+            WriteSampleField(DM.conAQX, Msg, v.LineNumber, sampleField, v.ValueText, event);
             return;
         }
 

@@ -161,11 +161,14 @@ TEventResolution TImportResolver::Event(const TEventRequest& request)
         writeSample = true;
     }
     // An event found counts for the well's last sampling date as well as
-    // one written; one found by its sample number alone may have another
-    // date than the record's, so only a written one counts there.
-    const bool dated = r.Created || request.Form != TEventRequest::ByMediumSampleNo;
-    if (dated && (medium == GroundwaterMedium || medium == QLatin1String("1")))
-        FLatest.NoteSampling(request.WellID, request.Date);
+    // one written, with the date it is stored at: the record's date may lie
+    // a few seconds off (or, found by its sample number, further), and no
+    // event exists at that time.
+    if (medium == GroundwaterMedium || medium == QLatin1String("1")) {
+        const TDateTime date = r.Created ? request.Date : StoredEventDate(r.EventID);
+        if (date > 1.0)
+            FLatest.NoteSampling(request.WellID, date);
+    }
     if (writeSample) {
         r.SampleWritten = FEvents.InsertSample(r.EventID, request.SampleDepthFrom, request.SampleDepthTo);
         if (!r.SampleWritten) {
@@ -275,7 +278,9 @@ TUnitResolution TImportResolver::Unit(const QString& key)
         return *it;
     TUnitResolution r;
     r.Key = key;
-    r.Unit = FRelations.InternalUnitName(key.isEmpty() ? QStringLiteral("-") : key);
+    // An empty unit is "-" without a search: the relation engine's rule, so
+    // a workbook needs no row for it.
+    r.Unit = FRelations.InternalUnitName(key);
     if (r.Unit.isEmpty())
         r.State = TUnitResolution::NotInRelation;
     else if (!FDM._qryEinheiten->Locate(QStringLiteral("Einheit"), r.Unit, loCaseInsensitive))
@@ -343,6 +348,28 @@ int TImportResolver::SpecialValue(const QString& text, const QString& alternativ
     if (id <= 0 && !alternative.isEmpty() && alternative != text)
         id = FRelations.InternalSpecialValue(alternative);
     return id > 0 ? id : 0;
+}
+
+TDateTime TImportResolver::StoredEventDate(int eventID)
+{
+    const auto it = FEventDates.constFind(eventID);
+    if (it != FEventDates.constEnd())
+        return *it;
+    if (!FEventDateQuery)
+        FEventDateQuery.reset(CreateForwardOnlyDataSet(FDM.conAQX, true));
+    TBetterADODataSet* q = FEventDateQuery.get();
+    q->Close();
+    q->SetCommandText(QStringLiteral("select MessDatum from AQX_MeasDate where ID=%1").arg(eventID));
+    q->Open();
+    TDateTime date = 0; // an event without a date notes nothing
+    if (!q->Eof()) {
+        TField* f = q->Fields()[0];
+        if (!f->IsNull())
+            date = f->AsDateTime();
+    }
+    q->Close();
+    FEventDates.insert(eventID, date);
+    return date;
 }
 
 QSet<int>& TImportResolver::ParametersOf(int eventID)

@@ -135,8 +135,8 @@ public:
     TEventResolution SamplingEvent(int wellID, TDateTime date, const QString& medium, int importID);
     // The sampling event the request names, created when missing, with its
     // sample row; every format finds and writes its events here. A
-    // groundwater event, new or found at the record's date, is noted for the
-    // well's last sampling date.
+    // groundwater event is noted for the well's last sampling date: a new
+    // one at the record's date, one found at the date it is stored at.
     TEventResolution Event(const TEventRequest& request);
     // The event the request names, without writing anything; 0 when none.
     int FindEvent(const TEventRequest& request);
@@ -175,7 +175,8 @@ public:
     enum TDashUnit { DashIsNone, DashThroughRelation };
     TUnitResolution ParameterUnit(const QString& name, TDashUnit dash = DashIsNone);
     // The unit of an agency unit through the units relation (an empty unit
-    // is "-"), found in the catalog without regard to letter case.
+    // is "-" without a search in the relation), found in the catalog without
+    // regard to letter case.
     TUnitResolution Unit(const QString& key);
     // The analysis method of a file's method key: the name the methods
     // relation gives (its first 50 characters), found in the catalog by its
@@ -213,6 +214,10 @@ private:
     // for an event this run created) and kept up to date by the writes.
     QSet<int>& ParametersOf(int eventID);
     QHash<int, QSet<int>> FEventParams;
+    // The date an event found is stored at, read once per event and run.
+    TDateTime StoredEventDate(int eventID);
+    QHash<int, TDateTime> FEventDates;
     TLatestDates FLatest;
     std::unique_ptr<TBetterADODataSet> FAnalysisQuery;
+    std::unique_ptr<TBetterADODataSet> FEventDateQuery;
 };

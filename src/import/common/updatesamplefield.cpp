@@ -1,6 +1,9 @@
 #include "import/common/updatesamplefield.h"
 
+#include "import/common/importmessages.h"
 #include "import/common/importparse.h"
+#include "import/common/importresolver.h"
+#include "import/common/importrun.h"
 
 #include "db/sqldialect.h"
 #include "platform/rtl/sysutils.h"
@@ -25,6 +28,12 @@ bool IsOneOf(const QString& column, const char* const (&names)[N])
     return false;
 }
 
+// "Zeile %d: ", nothing for a format without lines (0).
+QString linePrefix(int lineNumber)
+{
+    return lineNumber > 0 ? Format(QStringLiteral("Zeile %d: "), {lineNumber}) : QString();
+}
+
 } // namespace
 
 QString SampleFieldStatement(const QString& column, const QString& valueText, int measDateID)
@@ -32,15 +41,21 @@ QString SampleFieldStatement(const QString& column, const QString& valueText, in
     return QStringLiteral("update AQX_Proben set %1=%2 where DatumID=%3").arg(column, valueText).arg(measDateID);
 }
 
-bool UpdateSampleField(TADOConnection* connection, const QString& column, const QString& valueText, int measDateID)
+bool UpdateSampleField(TADOConnection* connection, const QString& column, const QString& valueText, int measDateID,
+                       QString* error)
 {
     // The column may come from a relation workbook's caption table: only a
     // plain name goes into the statement.
-    if (!connection || !IsSqlIdentifier(column))
+    if (!connection || !IsSqlIdentifier(column)) {
+        if (error)
+            *error = QString();
         return false;
+    }
     try {
         connection->Execute(SampleFieldStatement(column, valueText, measDateID));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (error)
+            *error = StopReason(e);
         return false;
     }
     return true;
@@ -49,6 +64,11 @@ bool UpdateSampleField(TADOConnection* connection, const QString& column, const 
 QString QuoteOrNull(const QString& text)
 {
     return text.isEmpty() ? QStringLiteral("NULL") : QuotedStr(text);
+}
+
+bool IsNumberSampleField(const QString& column)
+{
+    return IsOneOf(column, FloatColumns) || IsOneOf(column, IntegerColumns);
 }
 
 bool SampleFieldValueText(const QString& column, const QString& text, QString& valueText)
@@ -70,4 +90,60 @@ bool SampleFieldValueText(const QString& column, const QString& text, QString& v
         valueText = QString::number(value, 'g', 15);
     }
     return true;
+}
+
+QString SampleFieldNumberProblem(int lineNumber, const QString& text, const QString& column)
+{
+    return linePrefix(lineNumber)
+        + Format(QStringLiteral("Falscher Zahlenwert (%s) für das Probenfeld \"%s\", das Feld wurde nicht "
+                                "geschrieben"),
+                 {text, column});
+}
+
+QString SampleFieldRefused(int lineNumber, const QString& column, const QString& reason)
+{
+    return linePrefix(lineNumber)
+        + Format(QStringLiteral("Das Feld %s der Probe konnte nicht geschrieben werden"), {column})
+        + TImportResolver::Reason(reason);
+}
+
+TSampleFieldOutcome WriteSampleField(TADOConnection* connection, TImportMessages& messages, int lineNumber,
+                                     const QString& column, const QString& text, int measDateID,
+                                     const TSampleFieldOptions& options)
+{
+    // The key of the sample row is never taken from a file: it would move
+    // the sample away from its event.
+    if (column.compare(QLatin1String("DatumID"), Qt::CaseInsensitive) == 0) {
+        messages.Error(SampleFieldRefused(lineNumber, column,
+                                          QStringLiteral("die interne Proben-Nummer wird nicht aus der Datei "
+                                                         "übernommen")));
+        return TSampleFieldOutcome::Refused;
+    }
+    const bool number = IsNumberSampleField(column);
+    const QString value = !number && options.TextWidth > 0 ? text.left(options.TextWidth) : text;
+    QString valueText;
+    if (!SampleFieldValueText(column, value, valueText)) {
+        messages.Error(SampleFieldNumberProblem(lineNumber, text, column));
+        return TSampleFieldOutcome::NoNumber;
+    }
+    if (!connection || !IsSqlIdentifier(column)) {
+        messages.Error(SampleFieldRefused(lineNumber, column, QString()));
+        return TSampleFieldOutcome::Refused;
+    }
+    QString sql = SampleFieldStatement(column, valueText, measDateID);
+    if (options.OnlyWhenEmpty)
+        sql += number ? QStringLiteral(" and %1 is null").arg(column)
+                      : QStringLiteral(" and ( ( %1 is null ) or ( %1=%2) )").arg(column, QuotedStr(QString()));
+    int rows = 0;
+    if (!options.Guarded) {
+        connection->Execute(sql, rows);
+        return options.OnlyWhenEmpty && rows <= 0 ? TSampleFieldOutcome::Kept : TSampleFieldOutcome::Written;
+    }
+    try {
+        connection->Execute(sql, rows);
+    } catch (const std::exception& e) {
+        messages.Error(SampleFieldRefused(lineNumber, column, StopReason(e)));
+        return TSampleFieldOutcome::Refused;
+    }
+    return options.OnlyWhenEmpty && rows <= 0 ? TSampleFieldOutcome::Kept : TSampleFieldOutcome::Written;
 }

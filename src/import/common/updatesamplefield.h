@@ -1,24 +1,64 @@
 #pragma once
 // One field of a sample row written directly on the project connection:
-// "update AQX_Proben set <column>=<value> where DatumID=<event>". The value
-// goes into the statement as it is given, so the caller passes it quoted
-// (QuotedStr), as a "." number or as NULL. The imports fill optional sample
-// fields this way; a refused statement leaves the field as it was.
+// "update AQX_Proben set <column>=<value> where DatumID=<event>".
+//
+// WriteSampleField is the road every import takes to put a file's text into
+// a sample field: a number column (depths, levels, catalog IDs) takes the
+// number the import number rules read ("," or "."), written with "."; a text
+// column takes the quoted text. A text that is no number, or a statement the
+// database refuses, leaves the field as it was and a "Fehler: " line naming
+// the file line and the field.
 
 #include <QString>
 
 class TADOConnection;
+class TImportMessages;
 
-// The statement text.
+// The statement text; the value goes in as it is given (quoted, a "."
+// number or NULL).
 QString SampleFieldStatement(const QString& column, const QString& valueText, int measDateID);
 // Runs the statement; false when the column is not a plain name or the
-// database refused it (nothing raised).
-bool UpdateSampleField(TADOConnection* connection, const QString& column, const QString& valueText, int measDateID);
+// database refused it (nothing raised; error receives the database's reason).
+bool UpdateSampleField(TADOConnection* connection, const QString& column, const QString& valueText, int measDateID,
+                       QString* error = nullptr);
 // The quoted text, or NULL for an empty text.
 QString QuoteOrNull(const QString& text);
+
+// The number columns of AQX_Proben; every other one holds text.
+bool IsNumberSampleField(const QString& column);
 // A file's text for a sample field as it goes into the statement: quoted
-// for a text column; for a number column (depths, levels, sums, catalog IDs)
-// the number read by the import number rules ("," or "."), written with
-// ".". False, and no text, when a number column's text is no number (or,
-// for an ID column, no whole number).
+// for a text column; for a number column the number read by the import
+// number rules, written with ".". False, and no text, when a number column's
+// text is no number (or, for an ID column, no whole number).
 bool SampleFieldValueText(const QString& column, const QString& text, QString& valueText);
+
+// The lines of a sample field left as it was (without "Fehler: "); a line
+// number of 0 (a format without lines) leaves the "Zeile" part out.
+QString SampleFieldNumberProblem(int lineNumber, const QString& text, const QString& column);
+QString SampleFieldRefused(int lineNumber, const QString& column, const QString& reason);
+
+struct TSampleFieldOptions {
+    // A text column takes the first TextWidth characters (0: the whole text);
+    // a number is never cut.
+    int TextWidth = 0;
+    // A field that holds a value keeps it (a text field holding an empty text
+    // counts as empty).
+    bool OnlyWhenEmpty = false;
+    // False for a format whose run a refused statement stops: the database's
+    // error is raised instead of reported (the run's stop message names the
+    // line).
+    bool Guarded = true;
+};
+
+enum class TSampleFieldOutcome {
+    Written,   // the field holds the file's value
+    Kept,      // OnlyWhenEmpty: the field held a value already
+    NoNumber,  // the text of a number column is no number: reported
+    Refused,   // the database refused the statement (or the field is none to write): reported
+};
+
+// The file's text (of the file line lineNumber) into the field of the
+// event's sample, with the messages above.
+TSampleFieldOutcome WriteSampleField(TADOConnection* connection, TImportMessages& messages, int lineNumber,
+                                     const QString& column, const QString& text, int measDateID,
+                                     const TSampleFieldOptions& options = {});

@@ -52,6 +52,14 @@ void noteWell(int wellID)
         LoggerSettings->AddWellID(wellID);
 }
 
+// A level of a noted well written or found already: the date update after
+// the run brings the well's last level date up to it.
+void noteLevel()
+{
+    if (LoggerSettings)
+        LoggerSettings->AddUpdateDataType(udtLevel);
+}
+
 // The well of a file key by the chosen kind, with the messages of a miss.
 TWellResolution findWell(const TLabduesImportSettings& settings, TImportResolver& resolver, TImportMessages& msg,
                          const QString& key)
@@ -120,8 +128,7 @@ void importLevels(const QList<TLabduesLevel>& levels, const TLabduesImportSettin
             switch (WriteLevelOnce(dm, row, &error, &commentFailed)) {
             case TWriteOutcome::Written:
                 ++result.Levels;
-                if (LoggerSettings)
-                    LoggerSettings->AddUpdateDataType(udtLevel);
+                noteLevel();
                 if (commentFailed)
                     msg.Hint(Format(QStringLiteral("Zeile %d: Die Bemerkung zum Wasserstand konnte nicht gespeichert "
                                                    "werden"),
@@ -130,9 +137,7 @@ void importLevels(const QList<TLabduesLevel>& levels, const TLabduesImportSettin
             case TWriteOutcome::Exists:
                 ++result.ExistingLevels;
                 existing << level.LineNumber;
-                // a level found counts for the well's last level date too
-                if (LoggerSettings)
-                    LoggerSettings->AddUpdateDataType(udtLevel);
+                noteLevel(); // a level found counts for the well's last level date too
                 break;
             case TWriteOutcome::Failed:
                 msg.Add(lineError(level.LineNumber,
@@ -262,9 +267,7 @@ private:
                              {lineNumber, text, column, width}));
             text = text.left(width);
         }
-        if (!UpdateSampleField(FDM.conAQX, column, QuotedStr(text), FEventID))
-            FMsg.Add(lineError(lineNumber,
-                               Format(QStringLiteral("Das Feld %s der Probe konnte nicht geschrieben werden"), {column})));
+        WriteSampleField(FDM.conAQX, FMsg, lineNumber, column, text, FEventID);
     }
 
     QString LabName(const QString& key)
@@ -454,10 +457,12 @@ private:
         switch (WriteLevelOnce(FDM, row, &error)) {
         case TWriteOutcome::Written:
             ++FResult.Levels;
+            noteLevel();
             break;
         case TWriteOutcome::Exists:
             ++FResult.ExistingLevels;
             FExistingLevelLines << lineNumber;
+            noteLevel();
             break;
         case TWriteOutcome::Failed:
             FMsg.Add(lineError(lineNumber,

@@ -92,8 +92,11 @@ public:
     void Finish() { FResolver.Finish(); }
 
 private:
-    void value(const TLfwBayernValue& v, int eventID, QHash<QString, QString>& kept);
-    void sampleFields(const QHash<QString, QString>& kept, int eventID);
+    // The value lines of the numbers written into the sample, by number: a
+    // later line of the same number replaces an earlier one.
+    using TKeptFields = QHash<QString, TLfwBayernValue>;
+    void value(const TLfwBayernValue& v, int eventID, TKeptFields& kept);
+    void sampleFields(const TKeptFields& kept, int eventID);
 
     const TLfwBayernFile& FFile;
     TImportRun& FRun;
@@ -161,13 +164,13 @@ int TLfwBayernWriter::Sample(const TLfwBayernSample& s)
 
 void TLfwBayernWriter::Values(const TLfwBayernSample& s, int eventID)
 {
-    QHash<QString, QString> kept;
+    TKeptFields kept;
     for (const TLfwBayernValue& v : s.Values)
         value(v, eventID, kept);
     sampleFields(kept, eventID);
 }
 
-void TLfwBayernWriter::value(const TLfwBayernValue& v, int eventID, QHash<QString, QString>& kept)
+void TLfwBayernWriter::value(const TLfwBayernValue& v, int eventID, TKeptFields& kept)
 {
     if (v.Flag == QLatin1String("B") || v.Flag == QLatin1String(">"))
         return;
@@ -175,7 +178,7 @@ void TLfwBayernWriter::value(const TLfwBayernValue& v, int eventID, QHash<QStrin
         return;
     for (const TSampleFieldNo& f : SampleFieldNumbers)
         if (v.ParamNo == QLatin1String(f.Number)) {
-            kept.insert(v.ParamNo, v.ValueText);
+            kept.insert(v.ParamNo, v);
             return;
         }
 
@@ -204,16 +207,7 @@ void TLfwBayernWriter::value(const TLfwBayernValue& v, int eventID, QHash<QStrin
                 return;
             }
         }
-        // A number column takes the file's number, never its text: a text
-        // such as "7,25" is no number to the database.
-        QString valueText;
-        if (!SampleFieldValueText(field, text, valueText)) {
-            FMsg.Add(Format(QStringLiteral("Fehler: Zeile %d: Falscher Zahlenwert (%s) für das Probenfeld \"%s\", das "
-                                           "Feld wurde nicht geschrieben"),
-                            {TImportFile::LineNumber(v.LineIndex), text, field}));
-            return;
-        }
-        UpdateSampleField(FDM.conAQX, field, valueText, eventID);
+        WriteSampleField(FDM.conAQX, FMsg, TImportFile::LineNumber(v.LineIndex), field, text, eventID);
         return;
     }
 
@@ -271,39 +265,30 @@ void TLfwBayernWriter::value(const TLfwBayernValue& v, int eventID, QHash<QStrin
                  + TImportResolver::Reason(FDM.LastRecordError()));
 }
 
-void TLfwBayernWriter::sampleFields(const QHash<QString, QString>& kept, int eventID)
+void TLfwBayernWriter::sampleFields(const TKeptFields& kept, int eventID)
 {
     TSampleImportExport& relations = FRun.Relations();
     double before = -999;
     for (const TSampleFieldNo& f : SampleFieldNumbers) {
-        const QString raw = kept.value(QLatin1String(f.Number));
-        if (raw.isEmpty())
+        const auto it = kept.constFind(QLatin1String(f.Number));
+        if (it == kept.constEnd() || it->ValueText.isEmpty())
             continue;
+        const QString raw = it->ValueText;
         const QString field = QLatin1String(f.Field);
-        QString text;
-        if (field == QLatin1String("LevelBefore") || field == QLatin1String("LevelAfter")) {
-            const QString normalised = NormalizeDecimalText(raw);
-            double number = 0;
-            const bool ok = LocaleStrToFloat(normalised, number) && std::isfinite(number);
-            if (field == QLatin1String("LevelBefore")) {
-                if (ok)
-                    before = number;
-                text = ok ? sqlNumber(number) : ReplaceDecimalSeparator(normalised, u'.');
-            } else if (ok) {
-                text = sqlNumber(before != -999 ? before + number : number);
-            } else {
-                text = ReplaceDecimalSeparator(normalised, u'.');
-            }
-            // A text that is still no number would break the statement: the
-            // field is left as it is.
-            bool numeric = false;
-            text.toDouble(&numeric);
-            if (!numeric) {
-                FMsg.Add(Format(QStringLiteral("Fehler: Falscher Messwert (%s)"), {normalised}));
-                continue;
-            }
+        QString text = raw;
+        TSampleFieldOptions options;
+        double number = 0;
+        const bool readable = ImportStrToFloat(raw, number) && std::isfinite(number);
+        if (field == QLatin1String("LevelBefore")) {
+            if (readable)
+                before = number;
+        } else if (field == QLatin1String("LevelAfter")) {
+            // The level at sampling is the rest level plus the drawdown.
+            if (readable && before != -999)
+                text = sqlNumber(before + number);
         } else if (field == QLatin1String("Foerderrate")) {
-            text = QuotedStr((raw + QStringLiteral(" l")).left(10));
+            text = raw + QStringLiteral(" l");
+            options.TextWidth = 10;
         } else {
             const QString term = relations.InternalOrganoleptikName(QLatin1String(f.Table), raw);
             if (term.isEmpty()) {
@@ -312,9 +297,10 @@ void TLfwBayernWriter::sampleFields(const QHash<QString, QString>& kept, int eve
                                     {QString::fromUtf8(f.Caption), raw}));
                 continue;
             }
-            text = QuotedStr(term.left(20));
+            text = term;
+            options.TextWidth = 20;
         }
-        UpdateSampleField(FDM.conAQX, field, text, eventID);
+        WriteSampleField(FDM.conAQX, FMsg, TImportFile::LineNumber(it->LineIndex), field, text, eventID, options);
     }
 }
 

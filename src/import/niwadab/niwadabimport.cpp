@@ -20,8 +20,9 @@
 namespace {
 
 // Sample fields a value line may fill, by the field name of its caption: the
-// text columns of the sample row. Other captions name no text column of the
-// sample (or a number column) and are reported instead of written.
+// text columns of the sample row below, and its number columns. Other
+// captions name no column of the sample (or one the sample header fills) and
+// are reported instead of written.
 bool isTextSampleField(const QString& field)
 {
     static const QStringList fields = {
@@ -206,11 +207,12 @@ void TSampleWriter::ImportValueLine(const TNiWaDaBValueLine& line, int dateID)
 
     const QString field = Rel.GetFieldNameFromCaption(name);
     if (!field.isEmpty()) {
-        if (isTextSampleField(field)) {
-            // The run goes on, but the value does not go missing unsaid.
-            if (!UpdateSampleField(DM.conAQX, field, QuotedStr(line.ValueText.left(20)), dateID))
-                Msg.Error(Format(QStringLiteral("Zeile %d: Das Feld %s der Probe konnte nicht geschrieben werden"),
-                                 {TImportFile::LineNumber(line.LineIndex), field}));
+        if (isTextSampleField(field) || IsNumberSampleField(field)) {
+            // A text is cut to its first 20 characters, a number never.
+            TSampleFieldOptions options;
+            options.TextWidth = 20;
+            WriteSampleField(DM.conAQX, Msg, TImportFile::LineNumber(line.LineIndex), field, line.ValueText, dateID,
+                             options);
         } else
             Msg.Hint(Format(QStringLiteral("Der Wert für \"%s\" kann nicht in die Probe übernommen werden"), {name}),
                      TImportMessages::Once);

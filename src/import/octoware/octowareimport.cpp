@@ -31,7 +31,7 @@ public:
 
     // The block's sampling event with its sample fields; 0 when skipped.
     int Header(const TOctoProbeInfo& block, const TOctoHeader& h);
-    void Remark(const QString& text, int eventID);
+    void Remark(const QString& text, int lineIndex, int eventID);
     void Value(const TOctoValue& v, int lineIndex, int eventID);
     // The wells' last sampling dates of the new events, never set back.
     void Finish() { FResolver.Finish(); }
@@ -111,10 +111,11 @@ int TOctowareWriter::Header(const TOctoProbeInfo& block, const TOctoHeader& h)
     return eventID;
 }
 
-void TOctowareWriter::Remark(const QString& text, int eventID)
+void TOctowareWriter::Remark(const QString& text, int lineIndex, int eventID)
 {
     if (!text.isEmpty())
-        UpdateSampleField(FDM.conAQX, QStringLiteral("SampleDescription"), QuotedStr(text), eventID);
+        WriteSampleField(FDM.conAQX, FMsg, TImportFile::LineNumber(lineIndex), QStringLiteral("SampleDescription"),
+                         text, eventID);
 }
 
 void TOctowareWriter::Value(const TOctoValue& v, int lineIndex, int eventID)
@@ -133,7 +134,9 @@ void TOctowareWriter::Value(const TOctoValue& v, int lineIndex, int eventID)
         return;
     const QString column = TOctowareImport::OrganolepticColumn(param.Name);
     if (!column.isEmpty()) {
-        UpdateSampleField(FDM.conAQX, column, QuotedStr(v.ValueText.left(20)), eventID);
+        TSampleFieldOptions options;
+        options.TextWidth = 20;
+        WriteSampleField(FDM.conAQX, FMsg, TImportFile::LineNumber(lineIndex), column, v.ValueText, eventID, options);
         return;
     }
 
@@ -219,7 +222,7 @@ bool TOctowareImport::Apply(const TOctoFile& file, TImportRun& run, TImportResol
             for (const TOctoItem& item : block.Items) {
                 current = TImportFile::LineNumber(item.LineIndex);
                 if (item.Remark)
-                    writer.Remark(item.Text, eventID);
+                    writer.Remark(item.Text, item.LineIndex, eventID);
                 else
                     writer.Value(item.Value, item.LineIndex, eventID);
             }

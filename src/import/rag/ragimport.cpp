@@ -8,6 +8,7 @@
 #include "import/common/importparse.h"
 #include "import/common/importresolver.h"
 #include "import/common/importrun.h"
+#include "import/common/updatesamplefield.h"
 #include "import/common/writeonce.h"
 #include "import/rag/ragreader.h"
 #include "lib/directories.h"
@@ -61,7 +62,7 @@ private:
     void ImportSample(const TRAGSample& sample, int& current);
     bool SetUpEvent(const TRAGLine& line, int& wellID, int& dateID, TDateTime& date);
     void ImportSpecial(const TSpecial& sp, const QString& id, int wellID, int dateID, TDateTime date,
-                       const QString& unit, const QString& value);
+                       const QString& unit, const QString& value, int lineNumber);
     void ImportValue(int dateID, const QString& key2, const QString& id, const QString& text11,
                      const QString& text9, const QString& unit, const QString& valueText, const QString& qualifier);
 
@@ -129,7 +130,7 @@ bool TFileWriter::SetUpEvent(const TRAGLine& line, int& wellID, int& dateID, TDa
 }
 
 void TFileWriter::ImportSpecial(const TSpecial& sp, const QString& id, int wellID, int dateID, TDateTime date,
-                                const QString& unit, const QString& value)
+                                const QString& unit, const QString& value, int lineNumber)
 {
     if (id == QLatin1String("106")) {
         if (value.isEmpty() || value == QLatin1String("-"))
@@ -153,32 +154,31 @@ void TFileWriter::ImportSpecial(const TSpecial& sp, const QString& id, int wellI
         return;
     }
     const QString column = QString::fromLatin1(sp.column);
-    QString text;
-    double number = 0;
-    if (sp.width == 0) {
-        // A number goes unquoted into the statement: only a readable one.
-        if (!ImportStrToFloat(value, number)) {
-            Msg.Add(Format(QStringLiteral("Falscher Messwert: %s"), {value}));
-            ++R.AnalysesIgnored;
-            return;
-        }
-        text = numberText(number);
-    } else {
-        text = QuotedStr((value + QLatin1Char(' ') + unit).left(sp.width));
-    }
-    QString sql = Format(QStringLiteral("update AQX_Proben set %s=%s where DatumID=%d"), {column, text, dateID});
-    if (!S.Overwrite) {
-        if (sp.width == 0)
-            sql += Format(QStringLiteral(" and %s is null"), {column});
-        else
-            sql += Format(QStringLiteral(" and ( ( %s is null ) or ( %s=%s) )"), {column, column, QuotedStr(QString())});
-    }
-    int rows = 0;
-    DM.conAQX->Execute(sql, rows);
-    if (rows > 0)
+    // A number column takes the number of the value; a text column the
+    // value and its unit, cut to the field's width.
+    // A refused statement stops the run (see ImportFile).
+    TSampleFieldOptions options;
+    options.TextWidth = sp.width;
+    options.OnlyWhenEmpty = !S.Overwrite;
+    options.Guarded = false;
+    const QString text = sp.width == 0 ? value : value + QLatin1Char(' ') + unit;
+    switch (WriteSampleField(DM.conAQX, Msg, lineNumber, column, text, dateID, options)) {
+    case TSampleFieldOutcome::Written:
         ++R.Analyses;
+        break;
+    case TSampleFieldOutcome::Kept:
+        break;
+    case TSampleFieldOutcome::Refused: // the column is no field to write: said, the rest goes on
+    case TSampleFieldOutcome::NoNumber:
+        ++R.AnalysesIgnored;
+        return;
+    }
+    double number = 0;
+    if (sp.width == 0)
+        ImportStrToFloat(value, number); // a number: WriteSampleField has read it
     if (id == QLatin1String("206"))
-        DM.conAQX->Execute(Format(QStringLiteral("update AQX_MeasDate set Depth=%s where ID=%d"), {text, dateID}));
+        DM.conAQX->Execute(
+            Format(QStringLiteral("update AQX_MeasDate set Depth=%s where ID=%d"), {numberText(number), dateID}));
     if (id == QLatin1String("282")) {
         // A second import of the file must not add the level twice.
         TLevelRow row;
@@ -276,7 +276,7 @@ void TFileWriter::ImportSample(const TRAGSample& sample, int& current)
         }
         const QString unit = line.Field(13);
         if (const TSpecial* sp = findSpecial(id))
-            ImportSpecial(*sp, id, wellID, dateID, date, unit, value);
+            ImportSpecial(*sp, id, wellID, dateID, date, unit, value, line.LineNumber);
         else
             ImportValue(dateID, line.Field(8), id, line.Field(11), line.Field(9), unit, value, qualifier);
     }

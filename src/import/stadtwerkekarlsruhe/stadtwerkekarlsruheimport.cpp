@@ -147,7 +147,7 @@ void TKarlsruheWriter::Value(const TKarlsruheValue& v, int eventID)
 
     const QString field = relations.GetFieldNameFromCaption(param.Name);
     if (!field.isEmpty()) {
-        UpdateSampleField(FDM.conAQX, field, QuotedStr(valueText), eventID);
+        WriteSampleField(FDM.conAQX, FMsg, TImportFile::LineNumber(v.LineIndex), field, valueText, eventID);
         return;
     }
 

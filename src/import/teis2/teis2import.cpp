@@ -103,12 +103,7 @@ private:
     {
         TDM& dm = FRun.DataModule();
         if (const char* column = organolepticColumn(r.Key)) {
-            const QString name = QString::fromLatin1(column);
-            // A schema without the taste column has no place for it.
-            if (!UpdateSampleField(dm.conAQX, name, QuotedStr(r.ValueText), FEventID)
-                && name != QLatin1String("Taste"))
-                FMsg.Error(Format(QStringLiteral("Zeile %d: Der Wert \"%s\" für %s konnte nicht geschrieben werden"),
-                                  {r.LineNumber, r.ValueText, r.Key}));
+            WriteSampleField(dm.conAQX, FMsg, r.LineNumber, QString::fromLatin1(column), r.ValueText, FEventID);
             return;
         }
 

@@ -9,6 +9,7 @@
 #include "import/common/importparse.h"
 #include "import/common/importresolver.h"
 #include "import/common/importrun.h"
+#include "import/common/updatesamplefield.h"
 #include "import/common/writeonce.h"
 #include "import/teis3/importhelper.h"
 #include "import/teis3/teis3reader.h"
@@ -54,6 +55,14 @@ void setText(IProgress* progress, const QString& text)
 {
     if (progress)
         progress->setText(text);
+}
+
+// One field of the sample row through the transaction handler; a statement
+// the database refuses is named in the log with its reason.
+void updateSampleField(TImportMessages& log, const QString& column, const QString& sql)
+{
+    if (!TransactionHandler->DoExecute(sql))
+        log.Error(SampleFieldRefused(0, column, TransactionHandler->MessageText()));
 }
 
 // Sampling events and sample rows through the import's database class:
@@ -408,8 +417,9 @@ void TTeis3Importer::ImportSample(const QStringList& items, int first, int last,
     if (!s.LabKey.isEmpty()) {
         const QString lab = FRelations.InternalLabName(s.LabKey);
         if (!lab.isEmpty())
-            TransactionHandler->DoExecute(Format(QStringLiteral("UPDATE AQX_Proben SET Labor=%s WHERE DatumID=%d"),
-                                                 {QuotedStr(lab), s.EventID}));
+            updateSampleField(FLog, QStringLiteral("Labor"),
+                              Format(QStringLiteral("UPDATE AQX_Proben SET Labor=%s WHERE DatumID=%d"),
+                                     {QuotedStr(lab), s.EventID}));
         else
             FLog.Hint(Format(QStringLiteral("Das Labor mit dem TEIS3-Schlüssel \"%s\" wurde in Aquenta nicht gefunden"),
                              {s.LabKey}),
@@ -421,12 +431,13 @@ void TTeis3Importer::ImportSample(const QStringList& items, int first, int last,
     }
     if (DoInsert) {
         if (!s.SampleNo.isEmpty())
-            TransactionHandler->DoExecute(Format(QStringLiteral("UPDATE AQX_Proben SET Probennr=%s WHERE DatumID=%d"),
-                                                 {QuotedStr(s.SampleNo), s.EventID}));
+            updateSampleField(FLog, QStringLiteral("Probennr"),
+                              Format(QStringLiteral("UPDATE AQX_Proben SET Probennr=%s WHERE DatumID=%d"),
+                                     {QuotedStr(s.SampleNo), s.EventID}));
         if (!s.Description.isEmpty())
-            TransactionHandler->DoExecute(
-                Format(QStringLiteral("UPDATE AQX_Proben SET SampleDescription=%s WHERE DatumID=%d"),
-                       {QuotedStr(s.Description), s.EventID}));
+            updateSampleField(FLog, QStringLiteral("SampleDescription"),
+                              Format(QStringLiteral("UPDATE AQX_Proben SET SampleDescription=%s WHERE DatumID=%d"),
+                                     {QuotedStr(s.Description), s.EventID}));
     }
 
     if (!s.Values.isEmpty())
@@ -467,8 +478,9 @@ void TTeis3Importer::ImportValues(const TSample& s, TImportResolver& resolver)
         const QString organoleptic = organolepticField(target);
         if (!organoleptic.isEmpty()) {
             if (DoInsert)
-                TransactionHandler->DoExecute(Format(QStringLiteral("UPDATE AQX_Proben SET %s=%s WHERE DatumID=%d"),
-                                                     {organoleptic, QuotedStr(valueText), s.EventID}));
+                updateSampleField(FLog, organoleptic,
+                                  Format(QStringLiteral("UPDATE AQX_Proben SET %s=%s WHERE DatumID=%d"),
+                                         {organoleptic, QuotedStr(valueText), s.EventID}));
             continue;
         }
 

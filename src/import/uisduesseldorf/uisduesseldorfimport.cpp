@@ -22,11 +22,6 @@
 
 namespace {
 
-QString sqlNumber(double value)
-{
-    return ReplaceDecimalSeparator(FloatToStr(value), u'.');
-}
-
 QString dayText(TDateTime date)
 {
     return FormatDateTime(QStringLiteral("dd.mm.yyyy"), date);
@@ -86,8 +81,11 @@ struct TUISWriter {
         return event.EventID;
     }
 
-    static void AddAssignment(QString& list, const QString& column, const QString& value, char kind,
-                              const QString& unit = QString())
+    // One assignment of the sample line's statement: a text (kind 'S',
+    // leading zeros dropped, the unit appended) or a number (kind 'F'; 0
+    // writes nothing, a text that is no number is named).
+    void AddAssignment(QString& list, const QString& column, const QString& value, char kind, int lineNumber,
+                       const QString& unit = QString())
     {
         if (value.isEmpty())
             return;
@@ -102,10 +100,12 @@ struct TUISWriter {
                 text += QLatin1Char(' ') + unit;
             text = QuotedStr(text);
         } else {
-            double number = 0;
-            if (!ImportStrToFloat(value, number) || number == 0)
+            if (!SampleFieldValueText(column, value, text)) {
+                Msg.Error(SampleFieldNumberProblem(lineNumber, value, column));
                 return;
-            text = sqlNumber(number);
+            }
+            if (text.toDouble() == 0)
+                return;
         }
         if (!list.isEmpty())
             list += QLatin1Char(',');
@@ -198,17 +198,17 @@ struct TUISWriter {
         ++Run.Samples;
 
         QString list;
-        AddAssignment(list, QStringLiteral("Labor"), lab, 'S');
-        AddAssignment(list, QStringLiteral("ProbenNehmer"), s.Sampler, 'S');
-        AddAssignment(list, QStringLiteral("ProbenArt"), s.SampleKind, 'S');
-        AddAssignment(list, QStringLiteral("LevelBefore"), s.LevelBefore, 'F');
-        AddAssignment(list, QStringLiteral("LevelAfter"), s.LevelAfter, 'F');
-        AddAssignment(list, QStringLiteral("FoerderRate"), s.Rate, 'S', QStringLiteral("l/s"));
-        AddAssignment(list, QStringLiteral("FoerderDauer"), s.Duration, 'S', QStringLiteral("s"));
-        AddAssignment(list, QStringLiteral("Farbe"), s.Colour, 'S');
-        AddAssignment(list, QStringLiteral("Truebung"), s.Turbidity, 'S');
-        AddAssignment(list, QStringLiteral("Bodensatz"), s.Sediment, 'S');
-        AddAssignment(list, QStringLiteral("Geruch"), s.Smell, 'S');
+        AddAssignment(list, QStringLiteral("Labor"), lab, 'S', s.LineNumber);
+        AddAssignment(list, QStringLiteral("ProbenNehmer"), s.Sampler, 'S', s.LineNumber);
+        AddAssignment(list, QStringLiteral("ProbenArt"), s.SampleKind, 'S', s.LineNumber);
+        AddAssignment(list, QStringLiteral("LevelBefore"), s.LevelBefore, 'F', s.LineNumber);
+        AddAssignment(list, QStringLiteral("LevelAfter"), s.LevelAfter, 'F', s.LineNumber);
+        AddAssignment(list, QStringLiteral("FoerderRate"), s.Rate, 'S', s.LineNumber, QStringLiteral("l/s"));
+        AddAssignment(list, QStringLiteral("FoerderDauer"), s.Duration, 'S', s.LineNumber, QStringLiteral("s"));
+        AddAssignment(list, QStringLiteral("Farbe"), s.Colour, 'S', s.LineNumber);
+        AddAssignment(list, QStringLiteral("Truebung"), s.Turbidity, 'S', s.LineNumber);
+        AddAssignment(list, QStringLiteral("Bodensatz"), s.Sediment, 'S', s.LineNumber);
+        AddAssignment(list, QStringLiteral("Geruch"), s.Smell, 'S', s.LineNumber);
         if (!list.isEmpty()) {
             try {
                 DM.conAQX->Execute(QStringLiteral("update AQX_Proben set %1 where DatumID=%2").arg(list).arg(event));
@@ -247,7 +247,7 @@ struct TUISWriter {
         }
         const QString sampleField = Relations.GetFieldNameFromCaption(name);
         if (!sampleField.isEmpty()) {
-            UpdateSampleField(DM.conAQX, sampleField, QuotedStr(v.ValueText), event);
+            WriteSampleField(DM.conAQX, Msg, v.LineNumber, sampleField, v.ValueText, event);
             return;
         }
         const QString normalized = NormalizeDecimalText(v.ValueText);

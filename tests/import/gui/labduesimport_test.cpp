@@ -596,15 +596,22 @@ TEST_P(LabduesImportDialog, RefusedStatementsAreReportedAndTheRunGoesOn)
                                     QStringLiteral("53|4|4|GW-101|202407010800|2000|10|7||||||||20|"),
                                     QStringLiteral("53|4|4|GW-101|202407010800|3000|10|9||||||||")});
     const RunOutcome out = run(file, 0, 1, QStringLiteral("Es wurden 1 Proben und 1 Analysen importiert"));
-    EXPECT_EQ(out.messages, (QStringList{"Fehler in Zeile 1: Das Feld ProbenNr der Probe konnte nicht geschrieben werden",
-                                         "Fehler in Zeile 3: Der Wert von Chlorid konnte nicht geschrieben werden",
-                                         "Fehler: Die Bemerkung zum Messtermin 01.07.2024 08:00 konnte nicht "
-                                         "gespeichert werden: Bemerkung"}));
+    ASSERT_EQ(out.messages.size(), 3) << qPrintable(out.messages.join(u'\n'));
+    // the sample field with the database's reason
+    EXPECT_TRUE(out.messages[0].startsWith("Fehler: Zeile 1: Das Feld ProbenNr der Probe konnte nicht geschrieben "
+                                           "werden (")
+                && out.messages[0].contains("refused"))
+        << qPrintable(out.messages[0]);
+    EXPECT_EQ(out.messages.mid(1), (QStringList{"Fehler in Zeile 3: Der Wert von Chlorid konnte nicht geschrieben werden",
+                                                "Fehler: Die Bemerkung zum Messtermin 01.07.2024 08:00 konnte nicht "
+                                                "gespeichert werden: Bemerkung"}));
     EXPECT_EQ(db->query(QStringLiteral("select ParameterID from AQX_Analysen")), (QList<QStringList>{{"3"}}));
 }
 
 // The wells' last level and last sampling dates after each run of the same
-// file, written by the date update after the run.
+// file, written by the date update after the run; the level of a
+// groundwater sample record (code 21) moves the last level date as the level
+// file's do.
 TEST_P(LabduesImportDialog, LastDatesMoveOnlyForward)
 {
     testsupport::expectLastDateRule(*db, 1, QStringLiteral("LetzteMessung"), QStringLiteral("2024-03-20 00:00:00"),
@@ -615,6 +622,11 @@ TEST_P(LabduesImportDialog, LastDatesMoveOnlyForward)
             first ? QStringLiteral("Es wurden 2 Proben und 6 Analysen importiert")
                   : QStringLiteral("Es wurden 0 Proben und 0 Analysen importiert"));
         first = false;
+    });
+    // the levels of the file of levels go: the run's own are the latest
+    db->exec(QStringLiteral("delete from AQX_WStand"));
+    testsupport::expectLastDateRule(*db, 1, QStringLiteral("LetzteMessung"), QStringLiteral("2024-03-15 08:00:00"), [&] {
+        run(fixture(QStringLiteral("GW_keynr.txt")), 0, 1, QStringLiteral("Es wurden 0 Proben und 0 Analysen importiert"));
     });
 }
 

@@ -378,7 +378,7 @@ TEST_P(NiWaDaBImportDialog, RefusedWritesAreReported)
          false, {"Fehler: Zeile 3: Der Wert von NO3 konnte nicht geschrieben werden ("}, true},
         {"sample field of a value", "AQX_Proben", "UPDATE", "new.Geruch is not null",
          "Fertig...Es wurden 2 Probe(n) und 2 Parameter importiert", false,
-         {"Fehler: Zeile 4: Das Feld Geruch der Probe konnte nicht geschrieben werden"}, false},
+         {"Fehler: Zeile 4: Das Feld Geruch der Probe konnte nicht geschrieben werden ("}, true},
         {"sample data of a header", "AQX_Proben", "UPDATE", "new.ProbenNr = 'P-2'",
          "Fertig...Es wurden 2 Probe(n) und 1 Parameter importiert", true, {"Fehler: Zeile 6: "}, true},
     };

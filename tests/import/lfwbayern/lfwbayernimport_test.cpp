@@ -248,7 +248,8 @@ TEST_P(LfwBayernImportDb, RefusedSampleStatementStopsTheRunAndUnreadableLevelIsN
     EXPECT_TRUE(r.Aborted);
     ASSERT_EQ(messages.size(), 3);
     EXPECT_EQ(messages[0], "Hinweis: Die Datei hat keine Zeile 12 mit dem Labor, die Proben werden ohne Labor importiert");
-    EXPECT_EQ(messages[1], "Fehler: Falscher Messwert (abc)");
+    EXPECT_EQ(messages[1], QString::fromUtf8("Fehler: Zeile 4: Falscher Zahlenwert (abc) für das Probenfeld "
+                                             "\"LevelBefore\", das Feld wurde nicht geschrieben"));
     EXPECT_TRUE(messages[2].startsWith("Fehler: Zeile 6: ")) << qPrintable(messages[2]);
     EXPECT_TRUE(messages[2].endsWith("Der Import wurde abgebrochen, die folgenden Zeilen wurden nicht importiert"))
         << qPrintable(messages[2]);
