@@ -244,8 +244,7 @@ TKarlsruheImportResult TKarlsruheImport::Run(const TKarlsruheImportSettings& set
     // leaves no empty record.
     const TImportFile file(settings.FileName, messages);
     const QList<TKarlsruheSample> samples = TKarlsruheReader::Read(file);
-    if (samples.isEmpty())
-        file.ReportNoRecords(messages);
+    run.FileRead(file, !samples.isEmpty());
     progress.setMaximum(file.Count());
     progress.setPosition(0);
     result.ImportID = run.WriteImportRecord({settings.FileName, Caption(), ImportedBy(), 1});
@@ -257,6 +256,7 @@ TKarlsruheImportResult TKarlsruheImport::Run(const TKarlsruheImportSettings& set
         throw;
     }
     progress.setPosition(0);
+    result.NoRecords = run.NoRecords();
     return result;
 }
 
