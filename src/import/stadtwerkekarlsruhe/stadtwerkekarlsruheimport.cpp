@@ -65,10 +65,8 @@ private:
 
 int TKarlsruheWriter::Sample(const TKarlsruheSample& s)
 {
-    if (!s.Problem.isEmpty()) {
-        FMsg.Error(s.Problem);
-        return 0;
-    }
+    // The well first, then the date: a first line of column titles is named
+    // by its well. The value lines of a sample line that fails go with it.
     const TWellResolution well = FResolver.WellByRelation(s.WellKey);
     switch (well.State) {
     case TWellResolution::NotInRelation:
