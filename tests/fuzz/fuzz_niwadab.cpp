@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const TImportFile file = TImportFile::FromLines(lines);
         if (TNiWaDaBReader::IsNiWaDaBFile(file))
             for (int header : TNiWaDaBReader::IndexSamples(file))
-                TNiWaDaBReader::ReadSample(file, header);
+                TNiWaDaBReader::ReadSample(file, header).Cut();
     } catch (const Exception&) {
     }
     return 0;

@@ -18,5 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         } catch (const Exception&) {
         }
     }
+    // A file that is no text yields no line.
+    try {
+        bool binary = false;
+        const QStringList lines = ansitext::readTextLines(path, binary);
+        if (binary != ansitext::isBinary(bytes) || (binary && !lines.isEmpty()))
+            std::abort();
+    } catch (const Exception&) {
+    }
     return 0;
 }

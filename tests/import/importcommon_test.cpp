@@ -179,3 +179,88 @@ TEST(ImportFileTest, ControlCharactersAreRemovedAndNamed)
 }
 
 } // namespace
+
+namespace {
+
+QByteArray utf16le(const QString& text)
+{
+    QByteArray bytes;
+    for (QChar c : text) {
+        bytes += char(c.unicode() & 0xFF);
+        bytes += char(c.unicode() >> 8);
+    }
+    return bytes;
+}
+
+// Two exports joined into one file: the second one's byte-order mark stands
+// at the start of a line, as U+FEFF or, in a file read as Windows-1252, as
+// the three characters of the UTF-8 mark. It leaves the line like a control
+// character, also from lines of fixed columns (whose columns begin after
+// it), and the hint names its codes. Elsewhere in a line it is text.
+TEST(ImportFileTest, ByteOrderMarksAtLineStartsAreRemovedAndNamed)
+{
+    const QString joined = QStringLiteral("Kopf\r\n") + QChar(0xFEFF) + QStringLiteral("51|GW\r\n");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        TImportFile::TControls controls;
+        QStringList lines;
+        QStringList hints;
+    } cases[] = {
+        {"ansi", QByteArray("Kopf\r\n\xEF\xBB\xBF" "51|GW\r\na\xEF\xBB\xBF\r\n"), TImportFile::RemoveControls,
+         {"Kopf", "51|GW", QString::fromUtf8("aï»¿")},
+         {"Hinweis: Datei \"probe.txt\", Zeile 2: Steuerzeichen entfernt (0xEF, 0xBB, 0xBF)"}},
+        {"utf8", QByteArray("\xEF\xBB\xBFKopf\r\n\xEF\xBB\xBF" "51|GW\r\n"), TImportFile::RemoveControls,
+         {"Kopf", "51|GW"},
+         {"Hinweis: Datei \"probe.txt\", Zeile 2: Steuerzeichen entfernt (0xFEFF)"}},
+        {"utf16", QByteArray("\xFF\xFE") + utf16le(joined), TImportFile::RemoveControls,
+         {"Kopf", "51|GW"},
+         {"Hinweis: Datei \"probe.txt\", Zeile 2: Steuerzeichen entfernt (0xFEFF)"}},
+        {"two marks", QByteArray("Kopf\r\n\xEF\xBB\xBF\xEF\xBB\xBF" "51|GW\r\n"), TImportFile::RemoveControls,
+         {"Kopf", "51|GW"},
+         {"Hinweis: Datei \"probe.txt\", Zeile 2: Steuerzeichen entfernt (0xEF, 0xBB, 0xBF)"}},
+        {"fixed columns", QByteArray("Kopf\r\n\xEF\xBB\xBFU1   far\x00" "blos\r\n", 24), TImportFile::BlankControls,
+         {"Kopf", "U1   far blos"},
+         {"Hinweis: Datei \"probe.txt\", Zeile 2: Steuerzeichen entfernt (0xEF, 0xBB, 0xBF) und durch Leerzeichen "
+          "ersetzt (0x00)"}},
+    };
+    QTemporaryDir tmp;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = tmp.filePath(QStringLiteral("probe.txt"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        TImportMessages messages;
+        const TImportFile file(path, messages, c.controls);
+        EXPECT_EQ(file.Lines(), c.lines);
+        EXPECT_EQ(messages.Lines(), c.hints);
+    }
+}
+
+// A file that is no text at all yields no line and no hint; where an import
+// finds no record in it, it says that the file is no text file. A text with
+// stray NULs is read as text.
+TEST(ImportFileTest, AFileOfBytesIsNoTextFile)
+{
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath(QStringLiteral("bild.png"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const char bytes[] = "\x89PNG\r\n\x1A\n\x00\x00\x00\rIHDR\x00\x00\x01\x00\x08\x06\x00\x00\x00\x5C\x72\xA8\x66";
+    f.write(bytes, sizeof(bytes) - 1);
+    f.close();
+    TImportMessages messages;
+    const TImportFile file(path, messages);
+    EXPECT_FALSE(file.IsText());
+    EXPECT_EQ(file.Count(), 0);
+    EXPECT_TRUE(messages.IsEmpty());
+    file.ReportNoRecords(messages);
+    EXPECT_EQ(messages.Lines(), QStringList{"Fehler: Die Datei \"bild.png\" ist keine Textdatei"});
+
+    const TImportFile text = TImportFile::FromLines({QStringLiteral("Kopf")}, path);
+    EXPECT_TRUE(text.IsText());
+}
+
+} // namespace

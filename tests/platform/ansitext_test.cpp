@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 QByteArray fileBytes(const QString& path)
@@ -14,6 +16,13 @@ QByteArray fileBytes(const QString& path)
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
     return f.readAll();
+}
+
+// The bytes of a literal, zero bytes inside included.
+template <size_t N>
+QByteArray bytesOf(const char (&literal)[N])
+{
+    return QByteArray(literal, N - 1);
 }
 
 void putBytes(const QString& path, const QByteArray& bytes)
@@ -188,5 +197,54 @@ TEST(AnsiTextTest, Utf16IsReadByItsMarkAndUtf32IsRefused)
             EXPECT_TRUE(e.Message().contains(path)) << e.Message().toStdString();
             EXPECT_TRUE(e.Message().contains(QString::fromLatin1(c.encoding))) << e.Message().toStdString();
         }
+    }
+}
+
+// A file chosen as text that is none (random bytes, a picture, UTF-16
+// without its mark) is told apart from a text with a stray NUL or control
+// character: readTextLines gives no line for it, and the text's lines as
+// readLines does.
+TEST(AnsiTextTest, BinaryFilesAreToldApartFromTextWithAStrayNul)
+{
+    std::mt19937 generator(4711);
+    QByteArray random(4096, '\0');
+    for (char& b : random)
+        b = char(generator() & 0xFF);
+    random[0] = 'x'; // no byte-order mark by chance
+    QByteArray randomWithoutNul = random;
+    randomWithoutNul.replace('\0', 'y');
+    QByteArray longText;
+    for (int i = 0; i < 50; ++i)
+        longText += "P-" + QByteArray::number(i) + ";Nitrat;12,5;mg/l;M\xFC" "ller\r\n";
+    longText.insert(200, '\0');
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool binary;
+    } cases[] = {
+        {"random", random, true},
+        {"picture", bytesOf("\x89PNG\x1A\x00\x01\x02JFIF\xFF\xD8 IHDR"), true},
+        {"zeros", QByteArray(16, '\0'), true},
+        {"utf16_without_mark", bytesOf("a\0b\0\r\0\n\0"), true},
+        {"utf8_mark_then_zeros", bytesOf("\xEF\xBB\xBF\0\0\0\0"), true},
+        {"text_with_nul", longText, false},
+        {"short_text_with_controls",
+         bytesOf("Kopf\r\nP-\x00" "17;Labor\tNord\r\n\x1A\x01" "a\x00" "b\r\n\r\n<\x00" "0,1\r\n"), false},
+        {"umlauts_with_nul", bytesOf("Gr\xF6\xDF" "e;M\xE4rz;\xFC" "ber;M\xFCll;\xD6l\0\r\n"), false},
+        {"random_without_nul", randomWithoutNul, false},
+        {"utf16_with_mark", bytesOf("\xFF\xFE" "a\0\0\0b\0"), false},
+        {"empty", QByteArray(), false},
+    };
+    QTemporaryDir tmp;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ansitext::isBinary(c.bytes), c.binary);
+        const QString path = tmp.filePath(QString::fromLatin1(c.name));
+        putBytes(path, c.bytes);
+        bool binary = !c.binary;
+        const QStringList lines = ansitext::readTextLines(path, binary);
+        EXPECT_EQ(binary, c.binary);
+        EXPECT_EQ(lines, c.binary ? QStringList() : ansitext::readLines(path));
     }
 }

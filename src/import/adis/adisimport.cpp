@@ -181,8 +181,7 @@ TADISImportResult TADISImport::Run(const TADISImportSettings& settings, TDM& dm,
         result.State = TADISImportResult::InvalidFile;
         return result;
     }
-    if (file.Samplings.isEmpty())
-        text.ReportNoRecords(messages);
+    run.FileRead(text, !file.Samplings.isEmpty());
     result.ImportID = run.WriteImportRecord({settings.FileName, Caption(), ImportedBy(), 1});
     result.State = TADISImportResult::Done;
 

@@ -1,6 +1,7 @@
 #include "import/common/importrun.h"
 
 #include "app/datamodule.h"
+#include "import/common/importfile.h"
 #include "import/common/importresolver.h"
 #include "platform/ado/adoconnection.h"
 #include "platform/rtl/sysutils.h"
@@ -50,6 +51,15 @@ int TImportRun::WriteImportRecord(const TImportRecordInfo& info)
 {
     FImportID = FDM.GetImportID(info.FileOrDir, info.ImportFormat, info.ImportedBy, info.NoOfFiles);
     return FImportID;
+}
+
+void TImportRun::FileRead(const TImportFile& file, bool records)
+{
+    ++FFilesRead;
+    if (records)
+        ++FFilesWithRecords;
+    else
+        file.ReportNoRecords(FMessages);
 }
 
 QString StopReason(const std::exception& e)

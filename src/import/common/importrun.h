@@ -5,7 +5,9 @@
 //   3. write the import record (AQX_Imports),
 //   4. let the format's writer walk its records with the progress sink and
 //      the message collector, counting samples and analyses,
-//   5. hand the counters and messages back to the dialog, which shows them.
+//   5. hand the counters and messages back to the dialog, which shows them;
+//      a run whose files yielded no record (FileRead, NoRecords) ends with
+//      its errors alone, without the counters.
 // Core code only: prompts and the message list stay with the dialog.
 
 #include "import/common/importmessages.h"
@@ -18,6 +20,7 @@
 class IProgress;
 class TADOConnection;
 class TDM;
+class TImportFile;
 class TImportMessages;
 class TSampleImportExport;
 
@@ -59,6 +62,15 @@ public:
     TImportMessages& Messages() { return FMessages; }
     IProgress& Progress() { return FProgress; }
 
+    // A file of the run has been read: `records` tells whether it yielded
+    // any record to import. One that yielded none says so (an empty file,
+    // one of header lines only, or no text at all: ReportNoRecords), also
+    // beside other files of the run that yield records.
+    void FileRead(const TImportFile& file, bool records);
+    // The run read its files and none of them yielded a record: it ends with
+    // their errors alone, without the closing counters of an import.
+    bool NoRecords() const { return FFilesRead > 0 && FFilesWithRecords == 0; }
+
     int Samples = 0;
     int Analyses = 0;
 
@@ -69,6 +81,8 @@ private:
     IProgress& FProgress;
     bool FAcquired = false;
     int FImportID = 0;
+    int FFilesRead = 0;
+    int FFilesWithRecords = 0;
 };
 
 // Whether a run of a format that needs its relation workbook can go on:

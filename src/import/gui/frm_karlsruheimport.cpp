@@ -213,5 +213,6 @@ void TFrm_KarlsruheImport::RunImport()
     }
     if (!FMsg.IsEmpty())
         Interaction().showMessageList(QStringLiteral("Import-Meldungen"), FMsg.Lines());
-    MessageDlg(TKarlsruheImport::Summary(FLastResult), mtInformation, {mbOK});
+    if (!FLastResult.NoRecords)
+        MessageDlg(TKarlsruheImport::Summary(FLastResult), mtInformation, {mbOK});
 }

@@ -270,6 +270,10 @@ void TFrm_LabduesImport::RunImport()
 
 void TFrm_LabduesImport::ShowClosing()
 {
+    if (FLastResult.NoRecords) { // the file's error alone
+        Interaction().showMessageList(QStringLiteral("Fehlerprotokoll"), FMsg.Lines());
+        return;
+    }
     if (cbxDataType->currentIndex() == lidtLevels) {
         // The count is always told: with messages as the list's last line.
         if (FMsg.IsEmpty())

@@ -186,6 +186,8 @@ void TFrm_NiWaDABImport::RunNiWaDaBImport()
     }
     if (!FMsg.IsEmpty())
         Interaction().showMessageList(QStringLiteral("Import-Meldungen"), FMsg.Lines());
+    if (FLastResult.NoRecords)
+        return;
     MessageDlg(Format(QStringLiteral("Fertig...Es wurden %d Probe(n) und %d Parameter importiert"),
                       {FLastResult.Samples, FLastResult.Analyses}),
                mtInformation, {mbOK});

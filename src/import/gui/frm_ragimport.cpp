@@ -265,7 +265,8 @@ void TFrm_RAGImport::RunRAGImport()
     case TRAGImportResult::Done:
         break;
     }
-    MessageDlg(TRAGImport::Summary(FLastResult, !FMsg.IsEmpty()), mtInformation, {mbOK});
+    if (!FLastResult.NoRecords)
+        MessageDlg(TRAGImport::Summary(FLastResult, !FMsg.IsEmpty()), mtInformation, {mbOK});
     if (!FMsg.IsEmpty())
         Interaction().showMessageList(QStringLiteral("Import-Meldungen"), FMsg.Lines());
 }

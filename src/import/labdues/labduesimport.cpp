@@ -199,8 +199,7 @@ public:
                 FMsg.Add(lineError(line.LineNumber, StopReason(e)));
             }
         }
-        if (!recordSeen)
-            file.ReportNoRecords(FMsg);
+        FRun.FileRead(file, recordSeen);
         SaveRemark();
         FResolver.Finish();
         reportExisting(FMsg, FExistingAnalysisLines, QStringLiteral("Analyse"), QStringLiteral("Analysen"));
@@ -765,11 +764,11 @@ TLabduesImportResult TLabduesImport::Run(const TLabduesImportSettings& settings,
     progress.setPosition(0);
     if (settings.DataType == lidtLevels) {
         const QList<TLabduesLevel> levels = TLabduesReader::ReadLevels(file);
-        if (levels.isEmpty())
-            file.ReportNoRecords(messages);
+        run.FileRead(file, !levels.isEmpty());
         progress.setMaximum(int(levels.size()));
         importLevels(levels, settings, run, resolver, result);
         progress.setPosition(0);
+        result.NoRecords = run.NoRecords();
         return result;
     }
     progress.setMaximum(file.Count());
@@ -778,5 +777,6 @@ TLabduesImportResult TLabduesImport::Run(const TLabduesImportSettings& settings,
                              settings, run, resolver, result);
     analyses.Walk(file);
     progress.setPosition(0);
+    result.NoRecords = run.NoRecords();
     return result;
 }

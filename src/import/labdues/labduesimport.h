@@ -62,6 +62,7 @@ struct TLabduesImportResult {
     int Analyses = 0;
     int ExistingLevels = 0;   // left out: the well had a level at that time
     int ExistingAnalyses = 0; // left out: the sampling had a value of the parameter
+    bool NoRecords = false;   // the file yielded no record: its error alone, no count
 };
 
 class TLabduesImport {

@@ -354,8 +354,7 @@ TLfwBayernImportResult TLfwBayernImport::Run(const TLfwBayernImportSettings& set
         result.State = TLfwBayernImportResult::InvalidFile;
         return result;
     }
-    if (file.Samples.isEmpty())
-        text.ReportNoRecords(messages);
+    run.FileRead(text, !file.Samples.isEmpty());
     progress.setMaximum(int(file.Samples.size()));
     progress.setPosition(0);
     result.ImportID = run.WriteImportRecord({settings.FileName, Caption(), ImportedBy(), 1});

@@ -175,8 +175,7 @@ TLufaImportResult TLufaImport::Run(const TLufaImportSettings& settings, TDM& dm,
     const TImportFile file(settings.FileName);
     file.ReportCleanedLines(messages, 0); // lines named by their index, as every Lufa message does
     const QList<TLufaRecord> records = TLufaReader::Read(file);
-    if (records.isEmpty())
-        file.ReportNoRecords(messages);
+    run.FileRead(file, !records.isEmpty());
     result.ImportID = run.WriteImportRecord({settings.FileName, Caption(), ImportedBy(), 1});
     progress.setMaximum(int(records.size()));
     progress.setPosition(0);

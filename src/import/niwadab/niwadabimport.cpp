@@ -15,6 +15,7 @@
 #include "platform/ui/progress.h"
 #include "relation/sampleimportexport.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -67,6 +68,13 @@ private:
 
 void TSampleWriter::ImportSample(const TNiWaDaBSample& sample)
 {
+    if (sample.Cut()) {
+        Msg.Error(Format(QStringLiteral("Zeile %d: Der Probenkopf ist unvollständig (%d von %d Feldern), die Probe "
+                                        "wurde nicht importiert"),
+                         {TImportFile::LineNumber(sample.HeaderIndex), sample.FieldCount(),
+                          TNiWaDaBReader::HeaderFields}));
+        return;
+    }
     const QString wellName = sample.WellName();
     const QString wellNo = sample.WellNo();
     const QString address = sample.Address();
@@ -382,7 +390,9 @@ TNiWaDaBImportResult TNiWaDaBImport::Run(const TNiWaDaBImportSettings& settings,
 
     result.State = TNiWaDaBImportResult::Done;
     result.ImportID = run.WriteImportRecord({settings.FileName, Caption(), ImportedBy(), 1});
-    const QList<int> samples = TNiWaDaBReader::IndexSamples(file);
+    QList<TNiWaDaBSample> samples;
+    for (int index : TNiWaDaBReader::IndexSamples(file))
+        samples << TNiWaDaBReader::ReadSample(file, index);
     progress.setMaximum(int(samples.size()));
     progress.setPosition(0);
     TSampleWriter writer(settings, run, resolver);
@@ -390,13 +400,17 @@ TNiWaDaBImportResult TNiWaDaBImport::Run(const TNiWaDaBImportSettings& settings,
     // which sample, so the user knows what is still to import.
     result.Aborted = !WalkRecords(
         run, samples, QStringLiteral("Proben"),
-        [&](int index, int& current) {
-            current = TImportFile::LineNumber(index);
-            writer.ImportSample(TNiWaDaBReader::ReadSample(file, index));
+        [&](const TNiWaDaBSample& sample, int& current) {
+            current = TImportFile::LineNumber(sample.HeaderIndex);
+            writer.ImportSample(sample);
         },
         [&] { resolver.Finish(); });
     progress.setPosition(0);
+    // A file of cut headers only held nothing to import.
+    run.FileRead(file, std::any_of(samples.cbegin(), samples.cend(),
+                                   [](const TNiWaDaBSample& sample) { return !sample.Cut(); }));
     result.Samples = run.Samples;
     result.Analyses = run.Analyses;
+    result.NoRecords = run.NoRecords();
     return result;
 }

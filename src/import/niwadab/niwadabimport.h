@@ -44,6 +44,7 @@ struct TNiWaDaBImportResult {
     int ImportID = 0;
     int Samples = 0;   // sample rows created
     int Analyses = 0;  // values inserted
+    bool NoRecords = false; // the file yielded no record: its error alone, no counters
 };
 
 class TNiWaDaBImport {

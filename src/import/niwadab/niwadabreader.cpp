@@ -36,6 +36,16 @@ QString TNiWaDaBSample::FullDescription() const
     return Description + QStringLiteral(" [") + supplement + QLatin1Char(']');
 }
 
+int TNiWaDaBSample::FieldCount() const
+{
+    return CountDelimitedItems(HeaderText, QLatin1Char('|'));
+}
+
+bool TNiWaDaBSample::Cut() const
+{
+    return FieldCount() < TNiWaDaBReader::HeaderFields;
+}
+
 bool TNiWaDaBReader::IsHeader(const QString& line)
 {
     return startsWithTag(line, QStringLiteral("1|E|"));

@@ -39,10 +39,18 @@ struct TNiWaDaBSample {
     QString Sampler() const { return Field(23).left(40); }
     // The description with the supplement of field 24 ("desc [supplement]").
     QString FullDescription() const;
+    // The fields of the joined header.
+    int FieldCount() const;
+    // The header ends before its date field (a file cut short in it):
+    // nothing of the sample can be imported.
+    bool Cut() const;
 };
 
 class TNiWaDaBReader {
 public:
+    // The fields a header holds at least: up to the sampling date.
+    static constexpr int HeaderFields = 22;
+
     static bool IsHeader(const QString& line);
     static bool IsMaterial(const QString& line);
     static bool IsClosing(const QString& line);

@@ -292,8 +292,7 @@ bool TFileWriter::ImportFile(const QString& fileName)
     const TRAGFile read = TRAGReader::Read(file);
     for (const QString& problem : read.Problems)
         Msg.Error(problem);
-    if (read.Samples.isEmpty() && read.Problems.isEmpty())
-        file.ReportNoRecords(Msg);
+    Run.FileRead(file, !read.Samples.isEmpty());
 
     IProgress& progress = Run.Progress();
     progress.setMaximum(int(read.Samples.size()));
@@ -376,6 +375,7 @@ TRAGImportResult TRAGImport::Run(const TRAGImportSettings& settings, TDM& dm, TS
             break;
         }
     }
+    result.NoRecords = run.NoRecords();
     if (!result.MissingParams.isEmpty()) {
         const QString report = ReportFileName();
         try {

@@ -36,6 +36,7 @@ struct TRAGImportResult {
     int Analyses = 0;
     int AnalysesIgnored = 0;
     bool Aborted = false;        // a database error stopped the run (named in the messages)
+    bool NoRecords = false;      // no file yielded a record: their errors alone, no summary
     QStringList MissingParams; // report lines of parameters missing from the catalog
 };
 

@@ -65,10 +65,8 @@ private:
 
 int TKarlsruheWriter::Sample(const TKarlsruheSample& s)
 {
-    if (!s.Problem.isEmpty()) {
-        FMsg.Error(s.Problem);
-        return 0;
-    }
+    // The well first, then the date: a first line of column titles is named
+    // by its well. The value lines of a sample line that fails go with it.
     const TWellResolution well = FResolver.WellByRelation(s.WellKey);
     switch (well.State) {
     case TWellResolution::NotInRelation:
@@ -244,8 +242,7 @@ TKarlsruheImportResult TKarlsruheImport::Run(const TKarlsruheImportSettings& set
     // leaves no empty record.
     const TImportFile file(settings.FileName, messages);
     const QList<TKarlsruheSample> samples = TKarlsruheReader::Read(file);
-    if (samples.isEmpty())
-        file.ReportNoRecords(messages);
+    run.FileRead(file, !samples.isEmpty());
     progress.setMaximum(file.Count());
     progress.setPosition(0);
     result.ImportID = run.WriteImportRecord({settings.FileName, Caption(), ImportedBy(), 1});
@@ -257,6 +254,7 @@ TKarlsruheImportResult TKarlsruheImport::Run(const TKarlsruheImportSettings& set
         throw;
     }
     progress.setPosition(0);
+    result.NoRecords = run.NoRecords();
     return result;
 }
 

@@ -43,6 +43,7 @@ struct TKarlsruheImportResult {
     int Samples = 0;      // new sampling events
     int Values = 0;       // values written
     int NotImported = 0;  // values that could not be written
+    bool NoRecords = false; // the file yielded no record: its error alone, no counters
 };
 
 class TKarlsruheImport {

@@ -32,8 +32,7 @@ QList<TKarlsruheSample> TKarlsruheReader::Read(const TImportFile& file)
 QList<TKarlsruheSample> TKarlsruheReader::Read(const QStringList& lines)
 {
     QList<TKarlsruheSample> samples;
-    QString last;
-    qsizetype current = -1; // the sample the value lines belong to
+    QString last; // field 1 of the line before
     for (int i = 0; i < lines.size(); ++i) {
         QString line = lines.at(i);
         line.remove(u'"');
@@ -42,23 +41,15 @@ QList<TKarlsruheSample> TKarlsruheReader::Read(const QStringList& lines)
         const QStringList fields = line.split(Separator);
         const auto field = [&fields](int n) { return n <= fields.size() ? fields.at(n - 1).trimmed() : QString(); };
         const QString number = field(1);
-        if (current < 0 || number != last) {
+        if (samples.isEmpty() || number != last) {
+            last = number;
             TKarlsruheSample s;
             s.LineIndex = i;
+            s.SampleNo = number.left(SampleNoLength);
             s.DateText = field(2);
             s.Date = ParseDate(s.DateText);
-            if (s.Date == 0) {
-                s.Problem = Format(QStringLiteral("Zeile %d: \"%s\" ist kein gültiges Datum, die Zeile der Probe "
-                                                  "\"%s\" wurde nicht importiert"),
-                                   {TImportFile::LineNumber(i), s.DateText, number});
-                samples.append(s);
-                continue;
-            }
-            last = number;
-            s.SampleNo = number.left(SampleNoLength);
             s.WellKey = field(3);
             s.Sampler = field(4).left(SamplerLength);
-            current = samples.size();
             samples.append(s);
             continue;
         }
@@ -68,7 +59,7 @@ QList<TKarlsruheSample> TKarlsruheReader::Read(const QStringList& lines)
         v.ValueText = field(3);
         v.UnitKey = field(4);
         v.DetectLimit = field(5);
-        samples[current].Values.append(v);
+        samples.last().Values.append(v);
     }
     return samples;
 }

@@ -7,12 +7,12 @@
 //                3 the laboratory's well key, 4 sampler
 //   value line:  1 sample number, 2 parameter name, 3 value, 4 unit,
 //                5 detection limit
-// A line that differs in field 1 from the sample before starts a new sample
-// when its field 2 is a valid date; one that does not (column titles, a
-// garbled line) belongs to no sample and is handed on with its problem, so
-// the values after it stay with their sample. Blank lines carry nothing and
-// neither start nor end a sample. The reader only reads:
-// mapping and writing belong to the import.
+// A line that differs in field 1 from the line before it (the first line
+// always) is a sample line, whatever it holds: a first line of column titles
+// is one too, and so is a line whose date does not convert (the import
+// names it, and its value lines go with it). Blank lines carry nothing and
+// neither start nor end a sample. The reader only reads: mapping, checking
+// and writing belong to the import.
 
 #include "platform/rtl/sysutils.h"
 
@@ -38,9 +38,6 @@ struct TKarlsruheSample {
     QString WellKey;       // field 3, trimmed
     QString Sampler;       // field 4, trimmed, at most 20 characters
     QList<TKarlsruheValue> Values;
-    // A line of no sample: why it is not imported ("Zeile %d: ..."); the
-    // entry then carries nothing else.
-    QString Problem;
 };
 
 class TKarlsruheReader {

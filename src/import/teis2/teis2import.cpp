@@ -244,8 +244,7 @@ TTeis2ImportResult TTeis2Import::Run(const TTeis2ImportSettings& settings, TDM& 
     // (EInOutError, shown by the dialog's guard) leaves no empty record.
     const TImportFile file(settings.FileName, messages, TImportFile::BlankControls); // fixed columns
     const QList<TTeis2Record> records = TTeis2Reader::Read(file);
-    if (records.isEmpty())
-        file.ReportNoRecords(messages);
+    run.FileRead(file, !records.isEmpty());
     result.ImportID = run.WriteImportRecord({settings.FileName, Caption(), ImportedBy(), 1});
     progress.setMaximum(int(records.size()));
     progress.setPosition(0);

@@ -329,12 +329,11 @@ TUISImportResult TUISDuesseldorfImport::Run(const TUISImportSettings& settings, 
     const TImportFile valueText(valueFile, messages, TImportFile::BlankControls);
     const QList<TUISSampleLine> samples = TUISDuesseldorfReader::ReadSamples(sampleText.Lines());
     const QList<TUISValueLine> values = TUISDuesseldorfReader::ReadValues(valueText.Lines());
-    // Either file may be empty beside the other (values without sample
-    // details, details without values); a folder that yields nothing says so.
-    if (samples.isEmpty() && values.isEmpty()) {
-        sampleText.ReportNoRecords(messages);
-        valueText.ReportNoRecords(messages);
-    }
+    // A file of the pair that yields nothing says so, also when the other
+    // one has records (values without sample details, details without
+    // values are imported).
+    run.FileRead(sampleText, !samples.isEmpty());
+    run.FileRead(valueText, !values.isEmpty());
     result.ImportID = run.WriteImportRecord({folder, Caption(), ImportedBy(), 1});
     result.State = TUISImportResult::Done;
 

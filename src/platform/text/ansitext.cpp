@@ -277,6 +277,32 @@ QStringList readLines(const QString& path)
     return readLines(path, "windows-1252");
 }
 
+bool isBinary(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")
+        || bytes.startsWith(QByteArray("\x00\x00\xFE\xFF", 4)))
+        return false; // UTF-16 or UTF-32 by its mark: its zero bytes are text
+    const QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+    if (!body.contains('\0'))
+        return false;
+    qsizetype rare = 0;
+    for (char ch : body) {
+        const unsigned char b = static_cast<unsigned char>(ch);
+        if ((b < 0x20 && b != '\t' && b != '\n' && b != '\r') || b > 0x7E)
+            ++rare;
+    }
+    return rare * 3 >= body.size();
+}
+
+QStringList readTextLines(const QString& path, bool& binary)
+{
+    const QByteArray bytes = readBytes(path);
+    binary = isBinary(bytes);
+    if (binary)
+        return {};
+    return splitLines(decodeWith(bytes, "windows-1252", path));
+}
+
 QString readText(const QString& path)
 {
     return decodeWith(readBytes(path), "windows-1252", path);

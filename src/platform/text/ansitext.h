@@ -23,6 +23,20 @@ QByteArray encode(const QString& text);
 QStringList readLines(const QString& path);
 QString readText(const QString& path);
 
+// Whether the bytes of a file are no text at all (a picture, an archive or a
+// workbook chosen by mistake): they hold a NUL byte, and the bytes a text
+// holds only here and there (controls other than tab, line feed and carriage
+// return, and every byte from 0x7F up) make at least a third of them. A
+// file that begins with a UTF-16 or UTF-32 byte-order mark is text (its zero
+// bytes belong to its characters), and so is a text with a stray NUL or
+// control character among its lines.
+bool isBinary(const QByteArray& bytes);
+
+// readLines(path) for a file that may be no text: one that isBinary() yields
+// no lines and sets binary (false otherwise); a file that cannot be read, or
+// whose mark names an encoding its bytes break, throws as readLines does.
+QStringList readTextLines(const QString& path, bool& binary);
+
 // Writes the lines, each ended by CR LF (or LF when crlf is false), replacing
 // the file. The bytes go to a temporary file beside the target first, which
 // then replaces the target, so a failed write leaves an existing file as it

@@ -360,7 +360,7 @@ TEST_P(ADISImportDialog, RefusedStarts)
     EXPECT_EQ(count(QStringLiteral("AQX_MeasDate")), 1);
 }
 
-// Files without a record: one that is no ADIS file (empty, binary) is
+// Files without a record: one that is no ADIS file (empty, no text) is
 // refused as before; a version line alone, in ANSI or UTF-16, says that the
 // file held nothing to import.
 TEST_P(ADISImportDialog, FilesWithoutRecordsSaySo)
@@ -372,7 +372,7 @@ TEST_P(ADISImportDialog, FilesWithoutRecordsSaySo)
         const QString file = labimporttest::writeNoRecordFile(FExeDir.path(), name, f);
         TFrm_ADISImport dlg;
         ScriptedInteraction ui;
-        const bool noAdisFile = f.is("empty") || f.is("binary");
+        const bool noAdisFile = f.is("empty") || f.noText();
         const RunOutcome out =
             run(dlg, ui, file, workbook, false,
                 noAdisFile ? QStringLiteral("Die Datei \"%1\"ist keine gültige Importdatei für das ADIS-Format").arg(file)

@@ -88,14 +88,16 @@ protected:
     }
 
     // Chooses the files through the browse buttons, picks laboratory, reason
-    // and marker, presses "Start" and answers the closing counters.
+    // and marker, presses "Start" and answers the closing counters (none
+    // expected when summary is empty).
     RunOutcome run(TFrm_KarlsruheImport& dlg, const QString& file, const QString& summary,
                    const QString& lab = QString(), const QString& reason = QString(), const QString& marker = QString())
     {
         ScriptedInteraction ui;
         ui.expectOpenFile(QStringLiteral("Importdatei"), file, ScriptedInteraction::Match::Exact);
         ui.expectOpenFile(QStringLiteral("Zuordnungsdatei"), workbook, ScriptedInteraction::Match::Exact);
-        ui.expectMessage(summary, mrOk, mtInformation, ScriptedInteraction::Match::Exact);
+        if (!summary.isEmpty())
+            ui.expectMessage(summary, mrOk, mtInformation, ScriptedInteraction::Match::Exact);
         dlg.edImportFile->BrowseButton->click();
         dlg.edRelationFile->BrowseButton->click();
         if (!lab.isEmpty())
@@ -179,17 +181,15 @@ TEST_P(KarlsruheImportDialog, ControlCharactersLeaveTheRowsOfTheCleanFile)
 }
 
 // An empty file and one of blank lines in UTF-16 each say that they held
-// nothing to import beside the zero counters. (This format has no header
-// line, and a line of bytes is read as a sample line with a wrong date.)
+// nothing to import, files of bytes that they are no text: that error alone,
+// without the zero counters. (This format has no header line.)
 TEST_P(KarlsruheImportDialog, FilesWithoutRecordsSaySo)
 {
     const int events = count(QStringLiteral("AQX_MeasDate"));
     const QString name = QStringLiteral("leer.csv");
     for (const auto& f : labimporttest::noRecordFiles(QString())) {
-        if (f.is("binary"))
-            continue;
-        const RunOutcome out = run(labimporttest::writeNoRecordFile(FExeDir.path(), name, f),
-                                   QStringLiteral("Fertig...Es wurden 0 Probe(n) und 0 Parameter importiert"));
+        const RunOutcome out = run(labimporttest::writeNoRecordFile(FExeDir.path(), name, f), QString());
+        EXPECT_TRUE(out.result.NoRecords) << f.kind;
         EXPECT_EQ(out.messages, f.messages(name)) << f.kind;
     }
     EXPECT_EQ(count(QStringLiteral("AQX_MeasDate")), events);

@@ -447,42 +447,62 @@ TEST_P(LabduesImportDialog, GroundwaterAnalysesByKeys)
     EXPECT_EQ(imports().size(), 2);
 }
 
-// A NUL in a sample number is removed when the file is read: the rows are
-// those of the clean file, and one hint names the line before the messages
-// of the clean run.
+// A NUL in a sample number, and the UTF-8 mark of a second export joined
+// in before the sample record that opens sample P4 (read as Windows-1252),
+// are removed when the file is read: the rows are those of the clean file,
+// and one hint names the line before the messages of the clean run.
 TEST_P(LabduesImportDialog, ControlCharactersLeaveTheRowsOfTheCleanFile)
-{
-    QTemporaryDir dir;
-    const QString file = labimporttest::writeVariant(dir.path(), fixture(QStringLiteral("GW_keynr.txt")),
-                                                     QByteArray("24-01|"), QByteArray("\0", 1));
-    ASSERT_FALSE(file.isEmpty());
-    const RunOutcome out = run(file, 0, 1, QStringLiteral("Es wurden 2 Proben und 6 Analysen importiert"));
-    expectFixtureGolden(QStringLiteral("GW_keynr.rows.txt"), analysisRows());
-    labimporttest::expectHintsThenGolden(out.messages,
-                                         {"Hinweis: Datei \"GW_keynr.txt\", Zeile 4: Steuerzeichen entfernt (0x00)"},
-                                         fixture(QStringLiteral("GW_keynr.messages.txt")), GetParam(), false);
-}
-
-// An empty, a binary and a UTF-16 file of analyses or of levels each say
-// that they held nothing to import.
-TEST_P(LabduesImportDialog, FilesWithoutRecordsSaySo)
 {
     const struct {
         const char* name;
-        QString closingText;
-        QStringList lastLines; // the list's own lines after the messages
-    } kinds[] = {
-        {"GW_leer.txt", QStringLiteral("Es wurden 0 Proben und 0 Analysen importiert"), {}},
-        {"ST_leer.txt", QString(), {TLabduesImport::LevelsDoneText(0)}},
+        QByteArray before;
+        QByteArray insert;
+        const char* hint;
+    } variants[] = {
+        {"NUL", "24-01|", QByteArray("\0", 1), "Hinweis: Datei \"GW_keynr.txt\", Zeile 4: Steuerzeichen entfernt (0x00)"},
+        {"mark", "51|||GW-102|202403171000|16", "\xEF\xBB\xBF",
+         "Hinweis: Datei \"GW_keynr.txt\", Zeile 28: Steuerzeichen entfernt (0xEF, 0xBB, 0xBF)"},
     };
-    for (const auto& k : kinds)
-        for (const auto& f : labimporttest::noRecordFiles(QString())) {
-            SCOPED_TRACE(std::string(k.name) + " " + f.kind);
-            const QString name = QString::fromLatin1(k.name);
-            const RunOutcome out = run(labimporttest::writeNoRecordFile(FExeDir.path(), name, f), 0, 1, k.closingText);
-            EXPECT_EQ(out.result.State, TLabduesImportResult::Done);
-            EXPECT_EQ(out.messages, f.messages(name) + k.lastLines);
+    for (const auto& v : variants) {
+        SCOPED_TRACE(v.name);
+        if (&v != variants) { // a fresh project for each variant
+            TearDown();
+            SetUp();
+            ASSERT_FALSE(HasFatalFailure());
         }
+        QTemporaryDir dir;
+        const QString file =
+            labimporttest::writeVariant(dir.path(), fixture(QStringLiteral("GW_keynr.txt")), v.before, v.insert);
+        ASSERT_FALSE(file.isEmpty());
+        const RunOutcome out = run(file, 0, 1, QStringLiteral("Es wurden 2 Proben und 6 Analysen importiert"));
+        expectFixtureGolden(QStringLiteral("GW_keynr.rows.txt"), analysisRows());
+        labimporttest::expectHintsThenGolden(out.messages, {QString::fromUtf8(v.hint)},
+                                             fixture(QStringLiteral("GW_keynr.messages.txt")), GetParam(), false);
+    }
+}
+
+// An empty and a UTF-16 file of analyses or of levels each say that they
+// held nothing to import, files of bytes that they are no text; so does a
+// file of one cut record after naming it. That error alone ends the run,
+// without a count.
+TEST_P(LabduesImportDialog, FilesWithoutRecordsSaySo)
+{
+    for (const char* kind : {"GW_leer.txt", "ST_leer.txt"})
+        for (const auto& f : labimporttest::noRecordFiles(QString())) {
+            SCOPED_TRACE(std::string(kind) + " " + f.kind);
+            const QString name = QString::fromLatin1(kind);
+            const RunOutcome out = run(labimporttest::writeNoRecordFile(FExeDir.path(), name, f), 0, 1, QString());
+            EXPECT_EQ(out.result.State, TLabduesImportResult::Done);
+            EXPECT_TRUE(out.result.NoRecords);
+            EXPECT_EQ(out.messages, f.messages(name));
+        }
+    const RunOutcome cut = run(writeFile(QStringLiteral("GW_cut.txt"), {QStringLiteral("51|||GW-101|202403150800|16")}),
+                               0, 1, QString());
+    EXPECT_TRUE(cut.result.NoRecords);
+    EXPECT_EQ(cut.messages,
+              (QStringList{QString::fromUtf8("Fehler in Zeile 1: Die Zeile ist unvollständig (6 von 9 Feldern), sie "
+                                             "wurde nicht importiert"),
+                           QString::fromUtf8("Fehler: Die Datei \"GW_cut.txt\" enthält keine lesbaren Datensätze")}));
     EXPECT_EQ(count(QStringLiteral("AQX_Analysen")), 0);
 }
 

@@ -21,6 +21,7 @@
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -52,24 +53,22 @@ inline void expectGolden(const QString& path, const QString& actual, testsupport
 // Files that yield no record, alike for every import, each written as
 // `name` into a folder of the test: an empty file, one with only the
 // format's first line (its version or header line; left out when the format
-// has none), a binary file (one line of bytes with control characters) and
-// the first line again in UTF-16 with its byte-order mark (read as UTF-16, so
-// no zero byte shows up).
+// has none), two files that are no text at all (a line of bytes with
+// control characters, and 4 KB of random bytes) and the first line again in
+// UTF-16 with its byte-order mark (read as UTF-16, so no zero byte shows up).
 struct NoRecordFile {
     const char* kind;
     QByteArray bytes;
     bool is(const char* k) const { return qstrcmp(kind, k) == 0; }
-    // The messages of a format that reads the file and finds nothing in it
-    // (naming the first line of the file firstLine).
-    QStringList messages(const QString& name, int firstLine = 1) const
+    // The file is no text at all.
+    bool noText() const { return is("binary") || is("random bytes"); }
+    // The message of a format that reads the file and finds nothing in it:
+    // one line, read before any record.
+    QStringList messages(const QString& name) const
     {
-        QStringList lines;
-        if (is("binary"))
-            lines << QStringLiteral("Hinweis: Datei \"%1\", Zeile %2: Steuerzeichen entfernt (0x1A, 0x00, 0x01, 0x02)")
-                         .arg(name)
-                         .arg(firstLine);
-        lines << QStringLiteral("Fehler: Die Datei \"%1\" enthält keine lesbaren Datensätze").arg(name);
-        return lines;
+        if (noText())
+            return {QStringLiteral("Fehler: Die Datei \"%1\" ist keine Textdatei").arg(name)};
+        return {QStringLiteral("Fehler: Die Datei \"%1\" enthält keine lesbaren Datensätze").arg(name)};
     }
 };
 
@@ -81,6 +80,12 @@ inline std::vector<NoRecordFile> noRecordFiles(const QString& firstLine)
         files.push_back({"first line only", firstLine.toLatin1() + "\r\n"});
     static const char binary[] = "\x89PNG\x1A\x00\x01\x02JFIF\xFF\xD8 IHDR";
     files.push_back({"binary", QByteArray(binary, sizeof(binary) - 1)});
+    std::mt19937 generator(1252);
+    QByteArray random(4096, '\0');
+    for (char& b : random)
+        b = char(generator() & 0xFF);
+    random[0] = '\x89'; // no byte-order mark by chance
+    files.push_back({"random bytes", random});
     QByteArray utf16("\xFF\xFE");
     for (QChar c : firstLine + QStringLiteral("\r\n")) {
         utf16 += char(c.unicode() & 0xFF);

@@ -137,7 +137,7 @@ TEST_P(LfwBayernImportDialog, ControlCharactersLeaveTheRowsOfTheCleanFile)
     EXPECT_EQ(messages, QStringList{"Hinweis: Datei \"sample.mng\", Zeile 12: Steuerzeichen entfernt (0x00)"} + cleanMessages);
 }
 
-// Files without a record: one without the exchange header (empty, binary)
+// Files without a record: one without the exchange header (empty, no text)
 // is refused as before; the header line alone, in ANSI or UTF-16, says that
 // the file held nothing to import.
 TEST_P(LfwBayernImportDialog, FilesWithoutRecordsSaySo)
@@ -146,7 +146,7 @@ TEST_P(LfwBayernImportDialog, FilesWithoutRecordsSaySo)
     for (const auto& f : labimporttest::noRecordFiles(QStringLiteral("#/DATENAUSTAUSCH LfW"))) {
         SCOPED_TRACE(f.kind);
         const QString file = labimporttest::writeNoRecordFile(FExeDir.path(), name, f);
-        const bool noLfwFile = f.is("empty") || f.is("binary");
+        const bool noLfwFile = f.is("empty") || f.noText();
         ScriptedInteraction ui;
         if (noLfwFile)
             ui.expectMessage(TLfwBayernImport::InvalidFileText(file), mrOk, mtError, ScriptedInteraction::Match::Exact);

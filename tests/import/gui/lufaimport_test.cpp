@@ -245,8 +245,8 @@ TEST_P(LufaImportDialog, HeaderOnlyFileAndMissingChoices)
     EXPECT_EQ(count(QStringLiteral("AQX_MeasDate")), 1);
 }
 
-// An empty, a header-only, a binary and a UTF-16 file each say that they
-// held nothing to import, instead of a count of zero.
+// An empty, a header-only and a UTF-16 file each say that they held nothing
+// to import, instead of a count of zero; a file of bytes that it is no text.
 TEST_P(LufaImportDialog, FilesWithoutRecordsSaySo)
 {
     const int events = count(QStringLiteral("AQX_MeasDate"));
@@ -254,7 +254,7 @@ TEST_P(LufaImportDialog, FilesWithoutRecordsSaySo)
     for (const auto& f : labimporttest::noRecordFiles(QStringLiteral("Nr;Probenahme;Auftrag;Labor;Messstelle"))) {
         const RunOutcome out = run(labimporttest::writeNoRecordFile(FExeDir.path(), name, f), QString(), 0);
         EXPECT_EQ(out.result.State, TLufaImportResult::Done) << f.kind;
-        EXPECT_EQ(out.messages, f.messages(name, 0)) << f.kind;
+        EXPECT_EQ(out.messages, f.messages(name)) << f.kind;
     }
     EXPECT_EQ(count(QStringLiteral("AQX_MeasDate")), events);
 }

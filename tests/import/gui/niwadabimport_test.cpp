@@ -92,14 +92,16 @@ protected:
         WriteRegString(HKEY_CURRENT_USER, RegistryKey, QStringLiteral("InitialDir"), QString());
     }
 
-    // Chooses the files, presses "Start" and answers the closing message.
+    // Chooses the files, presses "Start" and answers the closing message
+    // (none expected when closingText is empty).
     RunOutcome run(TFrm_NiWaDABImport& dlg, const QString& file, const QString& closingText,
                    ScriptedInteraction::Match match = ScriptedInteraction::Match::Exact)
     {
         ScriptedInteraction ui;
         ui.expectOpenFile(QStringLiteral("Importdatei"), file);
         ui.expectOpenFile(QStringLiteral("Zuordnungsdatei"), workbook);
-        ui.expectMessage(closingText, mrOk, mtInformation, match);
+        if (!closingText.isEmpty())
+            ui.expectMessage(closingText, mrOk, mtInformation, match);
         dlg.edImportFile->BrowseButton->click();
         dlg.edRelationFile->BrowseButton->click();
         dlg.btnStart->click();
@@ -251,8 +253,8 @@ TEST_P(NiWaDaBImportDialog, ControlCharactersAndUtf16LeaveTheRowsOfTheCleanFile)
     }
 }
 
-// Files without a record have no NiWaDaB header first: an empty, a binary
-// and a UTF-16 file are refused as no NiWaDaB file.
+// Files without a record have no NiWaDaB header first: an empty file, files
+// of bytes and a UTF-16 file are refused as no NiWaDaB file.
 TEST_P(NiWaDaBImportDialog, FilesWithoutRecordsAreRefused)
 {
     for (const auto& f : labimporttest::noRecordFiles(QString())) {
@@ -270,6 +272,43 @@ TEST_P(NiWaDaBImportDialog, FilesWithoutRecordsAreRefused)
         EXPECT_TRUE(ui.messageLists().empty());
     }
     EXPECT_EQ(count(QStringLiteral("AQX_Imports")), 0);
+}
+
+// A header cut short before its date (the file ends in it) is named and not
+// imported; a file of such headers only held nothing to import: that error
+// alone, without the counters. Beside a whole sample it is named, and the
+// counters follow.
+TEST_P(NiWaDaBImportDialog, CutHeadersAreNamedAndAFileOfThemHoldsNoRecord)
+{
+    const QString cut = FExeDir.filePath(QStringLiteral("cut.dat"));
+    ansitext::writeLines(cut, {QStringLiteral("1|E|P-2024-001|x||||||||||WW Nord Bru")});
+    const QString cutMessage =
+        QString::fromUtf8("Fehler: Zeile %1: Der Probenkopf ist unvollständig (14 von 22 Feldern), die Probe wurde "
+                          "nicht importiert");
+    {
+        TFrm_NiWaDABImport dlg;
+        const RunOutcome out = run(dlg, cut, QString());
+        EXPECT_TRUE(out.result.NoRecords);
+        EXPECT_EQ(out.messages,
+                  (QStringList{cutMessage.arg(1),
+                               QString::fromUtf8("Fehler: Die Datei \"cut.dat\" enthält keine lesbaren Datensätze")}));
+    }
+    EXPECT_EQ(count(QStringLiteral("AQX_MeasDate")), 0);
+
+    QStringList header(32);
+    header[0] = "1";
+    header[1] = "E";
+    header[2] = "P-1";
+    header[13] = "WW Sued";
+    header[21] = "2024-04-01 08:00";
+    const QString whole = FExeDir.filePath(QStringLiteral("whole.dat"));
+    ansitext::writeLines(whole, {header.join(QLatin1Char('|')), QStringLiteral("2|MATW|||||"),
+                                 QStringLiteral("4|1001|x|x|x|3||mg/l||"), QStringLiteral("3|"),
+                                 QStringLiteral("1|E|P-2024-001|x||||||||||WW Nord Bru")});
+    TFrm_NiWaDABImport dlg;
+    const RunOutcome out = run(dlg, whole, QStringLiteral("Fertig...Es wurden 1 Probe(n) und 1 Parameter importiert"));
+    EXPECT_FALSE(out.result.NoRecords);
+    EXPECT_EQ(out.messages, QStringList{cutMessage.arg(5)});
 }
 
 TEST_P(NiWaDaBImportDialog, ShowingWidensNarrowSampleColumnsAndRestoresChoices)

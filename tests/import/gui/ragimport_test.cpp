@@ -67,12 +67,14 @@ protected:
         WriteRegString(HKEY_CURRENT_USER, RegistryKey, QStringLiteral("RAG_Zuordnungsdatei"), QString());
     }
 
-    // Chooses the files, presses "Importieren", answers the summary.
-    RunOutcome run(TFrm_RAGImport& dlg, const QStringList& files)
+    // Chooses the files, presses "Importieren", answers the summary (when
+    // one is expected).
+    RunOutcome run(TFrm_RAGImport& dlg, const QStringList& files, bool summary = true)
     {
         ScriptedInteraction ui;
         ui.expectOpenFiles(QStringLiteral("Dateien auswählen"), files);
-        ui.expectMessage(QStringLiteral("Fertig!"), mrOk, mtInformation);
+        if (summary)
+            ui.expectMessage(QStringLiteral("Fertig!"), mrOk, mtInformation);
         dlg.Button4->click();
         dlg.Button3->click();
         EXPECT_TRUE(dlg.btnStart->isEnabled());
@@ -183,19 +185,44 @@ TEST_P(RAGImportDialog, ControlCharactersLeaveTheRowsOfTheCleanFile)
                                          fixture(QStringLiteral("lab1.messages.txt")), GetParam());
 }
 
-// An empty, a header-only, a binary and a UTF-16 file each say that they
-// held nothing to import; none keeps an import record.
+// An empty, a header-only and a UTF-16 file each say that they held nothing
+// to import, files of bytes that they are no text, a file of one cut line
+// names it too: that error alone ends the run, without the summary; none
+// keeps an import record. Beside a file with records an empty one is named
+// and the summary follows.
 TEST_P(RAGImportDialog, FilesWithoutRecordsSaySo)
 {
     const int events = count(QStringLiteral("AQX_MeasDate"));
     const QString name = QStringLiteral("leer.csv");
     for (const auto& f : labimporttest::noRecordFiles(QStringLiteral("Kopf;Probe;..."))) {
         TFrm_RAGImport dlg;
-        const RunOutcome out = run(dlg, {labimporttest::writeNoRecordFile(FExeDir.path(), name, f)});
+        const RunOutcome out = run(dlg, {labimporttest::writeNoRecordFile(FExeDir.path(), name, f)}, false);
+        EXPECT_TRUE(out.result.NoRecords) << f.kind;
         EXPECT_EQ(out.messages, f.messages(name)) << f.kind;
+    }
+    const QString cut = FExeDir.filePath(QStringLiteral("cut.csv"));
+    ansitext::writeLines(cut, {QStringLiteral("Kopf;Probe;..."), QStringLiteral("1;P-1;x;x;x;x;x;x;x;020")});
+    {
+        TFrm_RAGImport dlg;
+        const RunOutcome out = run(dlg, {cut}, false);
+        EXPECT_EQ(out.messages,
+                  (QStringList{"Fehler: Zeile 2: Die Zeile endet vor dem Messwert, sie wurde nicht importiert",
+                               QString::fromUtf8("Fehler: Die Datei \"cut.csv\" enthält keine lesbaren Datensätze")}));
     }
     EXPECT_EQ(count(QStringLiteral("AQX_Imports")), 0);
     EXPECT_EQ(count(QStringLiteral("AQX_MeasDate")), events);
+
+    QTemporaryDir dir;
+    const QString empty = labimporttest::writeNoRecordFile(dir.path(), QStringLiteral("a_leer.csv"),
+                                                           labimporttest::noRecordFiles(QString()).front());
+    const QString lab = QDir(dir.path()).filePath(QStringLiteral("lab1.csv"));
+    ASSERT_TRUE(QFile::copy(fixture(QStringLiteral("lab1.csv")), lab));
+    TFrm_RAGImport dlg;
+    const RunOutcome both = run(dlg, {empty, lab});
+    EXPECT_FALSE(both.result.NoRecords);
+    EXPECT_GT(both.result.Samples, 0);
+    ASSERT_FALSE(both.messages.isEmpty());
+    EXPECT_EQ(both.messages.front(), QString::fromUtf8("Fehler: Die Datei \"a_leer.csv\" enthält keine lesbaren Datensätze"));
 }
 
 TEST_P(RAGImportDialog, WellsThroughTheWorkbookAndStoredSettings)

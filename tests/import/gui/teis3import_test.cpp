@@ -410,7 +410,7 @@ TEST_P(Teis3ImportDialog, RunsThatCannotStartLeaveNoImportRecord)
     EXPECT_FALSE(TImportRun::Running());
 }
 
-// Files without a sample: an empty and a binary file are no XML and are
+// Files without a sample: an empty file and files of bytes are no XML and are
 // refused with the XML error; a document without samples, in ANSI or in
 // UTF-16, says that it held nothing to import and keeps no import record.
 TEST_P(Teis3ImportDialog, FilesWithoutRecordsSaySo)
@@ -419,7 +419,7 @@ TEST_P(Teis3ImportDialog, FilesWithoutRecordsSaySo)
     for (const auto& f : labimporttest::noRecordFiles(QStringLiteral("<TEIS version=\"3.0\"></TEIS>"))) {
         SCOPED_TRACE(f.kind);
         const QString file = labimporttest::writeNoRecordFile(FExeDir.path(), name, f);
-        const bool noXml = f.is("empty") || f.is("binary");
+        const bool noXml = f.is("empty") || f.noText();
         ScriptedInteraction ui;
         if (noXml)
             ui.expectMessage(QStringLiteral("Die Datei \"%1\" ist keine gültige XML-Datei").arg(file), mrOk, mtError);

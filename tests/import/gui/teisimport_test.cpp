@@ -135,8 +135,8 @@ TEST_P(TeisImportDialogTest, ControlCharactersKeepTheColumns)
     EXPECT_EQ(FDb->query("select Messwert from AQX_Analysen order by Messwert"), QList<QStringList>({{"3.5"}, {"7"}}));
 }
 
-// An empty, a binary and a UTF-16 file each say that they held nothing to
-// import, instead of "Fertig".
+// An empty and a UTF-16 file each say that they held nothing to import,
+// instead of "Fertig"; files of bytes that they are no text.
 TEST_P(TeisImportDialogTest, FilesWithoutRecordsSaySo)
 {
     const QString name = QStringLiteral("leer.dat");
@@ -149,12 +149,7 @@ TEST_P(TeisImportDialogTest, FilesWithoutRecordsSaySo)
         ScriptedInteraction ui;
         dlg.btnStart->click();
         ASSERT_EQ(ui.messageLists().size(), 1u);
-        EXPECT_EQ(ui.messageLists().front().lines,
-                  f.is("binary")
-                      ? QStringList({"Hinweis: Datei \"leer.dat\", Zeile 1: Steuerzeichen durch Leerzeichen ersetzt "
-                                     "(0x1A, 0x00, 0x01, 0x02)",
-                                     f.messages(name).last()})
-                      : f.messages(name));
+        EXPECT_EQ(ui.messageLists().front().lines, f.messages(name));
     }
     EXPECT_EQ(FDb->scalar("select count(*) from AQX_Analysen"), "0");
 }

@@ -161,16 +161,14 @@ TEST_P(UISImportDialog, ControlCharactersLeaveTheRowsOfTheCleanFolder)
         fixture(QStringLiteral("folder.messages.txt")), GetParam());
 }
 
-// A folder whose two files yield no record (empty, or blank lines in UTF-16)
-// says so for each file. (One of them may be empty beside the other.) (A line of bytes is a line of fixed columns to this
-// format and is read as one.)
+// A folder whose two files yield no record (empty, blank lines in UTF-16, or
+// no text at all) says so for each file. A file that yields no record beside
+// the other one of the pair is named too, and the other one is imported.
 TEST_P(UISImportDialog, FilesWithoutRecordsSaySo)
 {
     const QString sampleName = QStringLiteral("TUBRCHTB.txt");
     const QString valueName = QStringLiteral("TUBRWERT.txt");
     for (const auto& f : labimporttest::noRecordFiles(QString())) {
-        if (f.is("binary"))
-            continue;
         SCOPED_TRACE(f.kind);
         QTemporaryDir folder;
         labimporttest::writeNoRecordFile(folder.path(), sampleName, f);
@@ -180,6 +178,23 @@ TEST_P(UISImportDialog, FilesWithoutRecordsSaySo)
         EXPECT_EQ(run(dlg, folder.path()), f.messages(sampleName) + f.messages(valueName));
     }
     EXPECT_EQ(count(QStringLiteral("AQX_MeasDate")), 0);
+
+    const auto empty = labimporttest::noRecordFiles(QString()).front();
+    for (const bool samplesEmpty : {true, false}) {
+        SCOPED_TRACE(samplesEmpty ? "sample file empty" : "value file empty");
+        QTemporaryDir folder;
+        ASSERT_TRUE(QFile::copy(fixture(samplesEmpty ? QStringLiteral("folder/tubrwert.TXT")
+                                                     : QStringLiteral("folder/TUBRCHTB.txt")),
+                                folder.filePath(samplesEmpty ? valueName : sampleName)));
+        labimporttest::writeNoRecordFile(folder.path(), samplesEmpty ? sampleName : valueName, empty);
+        TFrm_UISDdorfImport dlg;
+        dlg.edRelationFile->SetFileName(workbook);
+        const QStringList messages = run(dlg, folder.path());
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_EQ(messages.front(), empty.messages(samplesEmpty ? sampleName : valueName).front());
+        // the other file is imported: values without sample details, details without values
+        EXPECT_GT(samplesEmpty ? dlg.LastResult().Analyses : dlg.LastResult().Samples, 0);
+    }
 }
 
 // The start button refuses what cannot be imported and writes nothing.
@@ -249,7 +264,9 @@ TEST_P(UISImportDialog, CutValueLinesAreRefused)
     ansitext::writeLines(folder + QStringLiteral("/TUBRCHTB.txt"), {});
     TFrm_UISDdorfImport dlg;
     dlg.edRelationFile->SetFileName(workbook);
-    const QStringList messages = run(dlg, folder);
+    QStringList messages = run(dlg, folder);
+    ASSERT_FALSE(messages.isEmpty()); // the empty sample file is named first
+    EXPECT_EQ(messages.takeFirst(), QString::fromUtf8("Fehler: Die Datei \"TUBRCHTB.txt\" enthält keine lesbaren Datensätze"));
     ASSERT_EQ(messages.size(), 12);
     for (int i = 0; i < 12; ++i)
         EXPECT_TRUE(messages[i].startsWith(QStringLiteral("Fehler: Zeile %1: Das Wertfeld").arg(i + 2)))
@@ -340,9 +357,12 @@ TEST_P(UISImportDialog, RefusedWritesAreReportedAndTheRunGoesOn)
                QStringLiteral("1 = 1"));
         TFrm_UISDdorfImport dlg;
         dlg.edRelationFile->SetFileName(workbook);
-        const QStringList messages = run(dlg, folder);
+        QStringList messages = run(dlg, folder);
         EXPECT_FALSE(dlg.LastResult().Aborted);
         EXPECT_EQ(dlg.LastResult().Analyses, c.analyses);
+        ASSERT_FALSE(messages.isEmpty()); // the empty sample file is named first
+        EXPECT_EQ(messages.takeFirst(),
+                  QString::fromUtf8("Fehler: Die Datei \"TUBRCHTB.txt\" enthält keine lesbaren Datensätze"));
         ASSERT_EQ(messages.size(), 2) << messages.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(messages[0].startsWith(QString::fromUtf8(c.first)) && messages[0].contains("refused"))
             << qPrintable(messages[0]);

@@ -77,6 +77,12 @@ TEST(NiWaDaBReader, SamplesTheirHeadersAndRecords)
     EXPECT_EQ(s3.MaterialIndex, -1);
     EXPECT_TRUE(s3.Values.isEmpty());
     EXPECT_FALSE(s3.HeaderText.contains(QStringLiteral("P4")));
+    // A header that ends before its date is cut; one that reaches it is not.
+    EXPECT_FALSE(s1.Cut());
+    EXPECT_FALSE(s3.Cut());
+    const TNiWaDaBSample s4 = TNiWaDaBReader::ReadSample(file, 13);
+    EXPECT_EQ(s4.FieldCount(), 4);
+    EXPECT_TRUE(s4.Cut());
 
     EXPECT_FALSE(TNiWaDaBReader::IsNiWaDaBFile(TImportFile::FromLines({})));
     EXPECT_FALSE(TNiWaDaBReader::IsNiWaDaBFile(TImportFile::FromLines({QStringLiteral("2|MATW|"), QStringLiteral("1|E|")})));

@@ -12,7 +12,7 @@ namespace {
 TEST(KarlsruheReader, LinesGroupBySampleNumber)
 {
     const QStringList lines = {
-        QStringLiteral("\"Nr\";\"Datum\";\"Messstelle\";\"Probennehmer\""), // column titles: no sample, named
+        QStringLiteral("\"Nr\";\"Datum\";\"Messstelle\";\"Probennehmer\""), // column titles: a sample line
         QStringLiteral("\"P-1\";\"202403151030\";\" SWK-01 \";\" Müller \""),
         QStringLiteral("\"P-1\";\" Nitrat \";\" 12,5 \";\"mg/l\";\"0,5\""),
         QString(),                                                           // a blank line ends nothing
@@ -26,8 +26,10 @@ TEST(KarlsruheReader, LinesGroupBySampleNumber)
     const QList<TKarlsruheSample> samples = TKarlsruheReader::Read(lines);
     ASSERT_EQ(samples.size(), 5);
 
-    EXPECT_EQ(samples[0].Problem, QString::fromUtf8("Zeile 1: \"Datum\" ist kein gültiges Datum, die Zeile der Probe "
-                                                    "\"Nr\" wurde nicht importiert"));
+    EXPECT_EQ(samples[0].SampleNo, "Nr");
+    EXPECT_EQ(samples[0].DateText, "Datum");
+    EXPECT_EQ(samples[0].Date, 0);
+    EXPECT_EQ(samples[0].WellKey, "Messstelle");
     EXPECT_TRUE(samples[0].Values.isEmpty());
 
     const TKarlsruheSample& p1 = samples[1];
@@ -54,26 +56,34 @@ TEST(KarlsruheReader, LinesGroupBySampleNumber)
     EXPECT_EQ(samples[4].Sampler, "abcdefghijklmnopqrst");
 }
 
-// A line of another sample number without a valid date (a garbled line)
-// starts no sample: the value lines after it stay with their sample, and
-// the line itself is named; so is a value line whose sample line was bad.
-TEST(KarlsruheReader, GarbledLinesStartNoSample)
+// A sample line whose date does not convert keeps its sample number: the
+// value lines after it are its values (the import passes them over with
+// it), not sample lines of their own. Any other number starts a sample line.
+TEST(KarlsruheReader, ValueLinesStayWithASampleLineWhoseDateFails)
 {
     const QList<TKarlsruheSample> samples = TKarlsruheReader::Read(QStringList{
         QStringLiteral("P-1;202403151030;SWK-01;"),
         QStringLiteral("P-1;Nitrat;12,5;mg/l;"),
-        QStringLiteral("P#1;Nitr\rat;12"),            // garbled, with a lone CR
-        QStringLiteral("P-1;Chlorid;3;mg/l;"),
         QStringLiteral("P-2;20240317;SWK-02;"),        // no valid date
         QStringLiteral("P-2;Nitrat;1;mg/l;"),
+        QStringLiteral("P-2;Chlorid;2;mg/l;"),
+        QStringLiteral("P#1;Nitr\rat;12"),            // garbled, with a lone CR: a sample line
+        QStringLiteral("P-3;202403170800;SWK-02;"),
     });
     ASSERT_EQ(samples.size(), 4);
-    ASSERT_EQ(samples[0].Values.size(), 2);
-    EXPECT_EQ(samples[0].Values[1].ParamName, "Chlorid");
-    EXPECT_EQ(samples[1].Problem, QString::fromUtf8("Zeile 3: \"Nitr\rat\" ist kein gültiges Datum, die Zeile der "
-                                                    "Probe \"P#1\" wurde nicht importiert"));
-    EXPECT_TRUE(samples[2].Problem.startsWith("Zeile 5: \"20240317\" ist kein"));
-    EXPECT_TRUE(samples[3].Problem.startsWith("Zeile 6: \"Nitrat\" ist kein"));
+    EXPECT_EQ(samples[0].Values.size(), 1);
+    const TKarlsruheSample& p2 = samples[1];
+    EXPECT_EQ(p2.LineIndex, 2);
+    EXPECT_EQ(p2.SampleNo, "P-2");
+    EXPECT_EQ(p2.DateText, "20240317");
+    EXPECT_EQ(p2.Date, 0);
+    EXPECT_EQ(p2.WellKey, "SWK-02");
+    ASSERT_EQ(p2.Values.size(), 2);
+    EXPECT_EQ(p2.Values[1].ParamName, "Chlorid");
+    EXPECT_EQ(samples[2].SampleNo, "P#1");
+    EXPECT_EQ(samples[2].DateText, "Nitr\rat");
+    EXPECT_EQ(samples[2].Date, 0);
+    EXPECT_EQ(samples[3].Date, EncodeDateTime(2024, 3, 17, 8, 0, 0));
 }
 
 // A line of 100,000 characters is read whole.
