@@ -302,10 +302,12 @@ TEST_P(UISImportDialog, ShiftedSamplingLinesAreNamedAndNotImported)
     ansitext::writeLines(folder + QStringLiteral("/TUBRWERT.txt"), {});
     TFrm_UISDdorfImport dlg;
     dlg.edRelationFile->SetFileName(workbook);
-    const QStringList messages = run(dlg, folder);
+    QStringList messages = run(dlg, folder);
     EXPECT_FALSE(dlg.LastResult().Aborted);
     EXPECT_EQ(dlg.LastResult().Samples, 1);
     EXPECT_EQ(dlg.LastResult().Levels, 1);
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.takeFirst(), QString::fromUtf8("Fehler: Die Datei \"TUBRWERT.txt\" enthält keine lesbaren Datensätze"));
     const QString moved = QStringLiteral("Fehler: Zeile %1: Die Zeile passt nicht in die festen Spalten (Zahlenfeld an "
                                          "Stelle %2: \"%3\"), die Zeile wurde nicht importiert");
     EXPECT_EQ(messages, (QStringList{moved.arg(2).arg(QStringLiteral("83 bis 90"), QStringLiteral("0036000f")),
