@@ -47,11 +47,11 @@ struct TUpgradeIndex {
     const char* Name;
     const char* Table;
     const char* Columns;
-    // What the index holds when not the columns themselves; such an index is
-    // made on PostgreSQL only: the well keys are compared upper-cased there
-    // (SqlKeyCondition), while SQLite's NOCASE columns serve with their plain
-    // index.
-    const char* Expression = nullptr;
+    // An index on the key fold of the column (SqlKeyFold) rather than the
+    // column itself; such an index is made on PostgreSQL only, where the well
+    // keys are compared folded (SqlKeyCondition), while SQLite's NOCASE
+    // columns serve with their plain index.
+    bool KeyFold = false;
 };
 const TUpgradeIndex UpgradeIndexList[] = {
     {"IX_MeasDate_Well", "AQX_MeasDate", "MesstellenID, Logger, MessDatum"},
@@ -61,9 +61,9 @@ const TUpgradeIndex UpgradeIndexList[] = {
     {"IX_MSStamm_KennNr", "AQX_MSStamm", "KennNr"},
     {"IX_MSStamm_KennNr2", "AQX_MSStamm", "KennNr2"},
     {"IX_MSStamm_Bezeichnung", "AQX_MSStamm", "Bezeichnung"},
-    {"IX_MSStamm_KennNr_Upper", "AQX_MSStamm", "KennNr", "upper(KennNr)"},
-    {"IX_MSStamm_KennNr2_Upper", "AQX_MSStamm", "KennNr2", "upper(KennNr2)"},
-    {"IX_MSStamm_Bezeichnung_Upper", "AQX_MSStamm", "Bezeichnung", "upper(Bezeichnung)"},
+    {"IX_MSStamm_KennNr_Key", "AQX_MSStamm", "KennNr", true},
+    {"IX_MSStamm_KennNr2_Key", "AQX_MSStamm", "KennNr2", true},
+    {"IX_MSStamm_Bezeichnung_Key", "AQX_MSStamm", "Bezeichnung", true},
 };
 
 bool isHandledFormat(const QString& f)
@@ -636,7 +636,7 @@ void TDM::UpgradeIndexes()
     if ((!conAQX->IsSQLite() && !conAQX->IsPostgreSQL()) || conAQX->ReadOnly())
         return;
     for (const TUpgradeIndex& ix : UpgradeIndexList) {
-        if (ix.Expression && !conAQX->IsPostgreSQL())
+        if (ix.KeyFold && !conAQX->IsPostgreSQL())
             continue;
         const QString name = QString::fromLatin1(ix.Name);
         const QString table = QString::fromLatin1(ix.Table);
@@ -659,7 +659,9 @@ void TDM::UpgradeIndexes()
                        > 0)
                 continue;
             conAQX->ExecuteInSavepoint(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                                .arg(name, table, QString::fromLatin1(ix.Expression ? ix.Expression : ix.Columns)));
+                                .arg(name, table,
+                                     ix.KeyFold ? SqlKeyFold(QStringLiteral("POSTGRESQL"), QString::fromLatin1(ix.Columns))
+                                                : QString::fromLatin1(ix.Columns)));
         } catch (const Exception&) {
             // Without the index (e.g. a login that may not change the
             // schema) every look-up still works, only slower: nothing to tell.
