@@ -510,6 +510,8 @@ bool TDM::SetDatabaseName(const QString& Dy, const QString& aDBFormat, const QSt
             ds->CursorLocation = location;
     }
 
+    SetTextOrders(spec.Format);
+
     // 6.
     try {
         conAQX->Open();
@@ -533,6 +535,39 @@ bool TDM::SetDatabaseName(const QString& Dy, const QString& aDBFormat, const QSt
             FUseTransactions = TIniFile(path).ReadBool(QStringLiteral("Program"), QStringLiteral("UseTransactions"), false);
     }
     return true;
+}
+
+void TDM::SetTextOrders(const QString& format)
+{
+    auto order = [&format](const char* column) { return SqlTextOrder(format, QString::fromLatin1(column)); };
+    const struct {
+        TBetterADODataSet* DataSet;
+        QString Text;
+    } texts[] = {
+        {_qryWells, QStringLiteral("SELECT ID, KENNNR, KENNNR2, BEZEICHNUNG,\r\nHoeheMP,QArt, QEinheit\r\nFROM "
+                                   "AQX_MSSTAMM\r\nORDER BY ")
+                        + order("KennNr")},
+        {_qryLevelAttrib, QStringLiteral("SELECT LA.LA_DATE_ID,LA.LA_Attribute_ID, LC.KeyNr\r\nFROM AQX_LevelComments LC, "
+                                         "AQX_Level_Attributes LA\r\nWHERE \r\nLA.LA_DATE_ID=:ID AND "
+                                         "LC.CommentID=LA.LA_Attribute_ID\r\nAND LC.KeyNr IS NOT NULL\r\nORDER BY ")
+                              + order("LC.KeyNr")},
+        {_qryProjects, QStringLiteral("SELECT * FROM AQX_PROJECTS\r\n where Group_ID>0 and Owner_ID=0 ORDER BY ")
+                           + order("ProjectDescr") + QStringLiteral("\r\n")},
+        {_qryParams, QStringLiteral("SELECT *\r\nFROM AQX_PARAMET ORDER BY ") + order("ParameterKuerzel")
+                         + QStringLiteral("\r\n\r\n")},
+        {_qryEinheiten, QStringLiteral("select * from AQX_EINHEIT \r\norder by ") + order("Einheit")},
+        {_qryUmrech, QStringLiteral("select * from AQX_UMRECH\r\norder by ") + order("Einheit1") + QStringLiteral(", ")
+                         + order("Einheit2")},
+        {qryLabs, QStringLiteral("select Labor from AQX_Labors\r\norder by ") + order("Labor")},
+        {qrySamplingReason, QStringLiteral("select * from AQX_SamplingReasons\r\norder by ") + order("Reason")},
+        {qryValueMarker, QStringLiteral("select * from AQX_ValueMarkers\r\norder by ") + order("MarkerText")},
+    };
+    for (const auto& t : texts) {
+        t.DataSet->Close();
+        t.DataSet->SetCommandText(t.Text);
+        if (t.DataSet == _qryLevelAttrib)
+            setIntegerParam(_qryLevelAttrib, "ID");
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -276,6 +276,18 @@ QString SqlKeyPrefixCondition(const QString& format, const QString& column, cons
     return column + QStringLiteral(" like ") + pattern + escape;
 }
 
+QString SqlTextOrder(const QString& format, const QString& column)
+{
+    if (!isColumnName(column))
+        return QString();
+    if (format == QLatin1String("SQLITE"))
+        return column + QStringLiteral(" COLLATE NOCASE, ") + column + QStringLiteral(" COLLATE BINARY");
+    if (format == QLatin1String("POSTGRESQL"))
+        return QStringLiteral("lower(") + column + QStringLiteral(" COLLATE \"C\") NULLS FIRST, ") + column
+            + QStringLiteral(" COLLATE \"C\" NULLS FIRST");
+    return column;
+}
+
 QString MapColumnType(const QString& format, const QString& columnType)
 {
     const QString t = columnType.toUpper();

@@ -79,6 +79,21 @@ QString SqlKeyPrefixCondition(const QString& format, const QString& column, cons
 // the column itself. Empty when the column is no plain identifier.
 QString SqlKeyFold(const QString& format, const QString& column);
 
+// The ORDER BY items that sort rows by a text column in the same order on
+// every database and whatever the server's collation: without regard to the
+// case of ASCII letters (as SQLite's NOCASE, the collation of the project's
+// text columns there: ASCII capitals compare as small letters, every other
+// character by its code point), texts equal so in the order of their exact
+// characters, NULL first.
+//   SQLITE:      "P.ParameterName COLLATE NOCASE, P.ParameterName COLLATE BINARY"
+//   POSTGRESQL:  "lower(P.ParameterName COLLATE "C") NULLS FIRST,
+//                 P.ParameterName COLLATE "C" NULLS FIRST"
+//                (lower() under "C" folds ASCII letters only)
+//   the others:  the column itself.
+// The column must be a plain identifier, optionally with a table alias, else
+// the answer is empty.
+QString SqlTextOrder(const QString& format, const QString& column);
+
 // Maps a generic column type (CHAR(n), NUMERIC..., DATE, MEMO, BLOB, AUTOINC,
 // BIGINT, INTEGER; upper-cased first) to the format's SQL type.
 QString MapColumnType(const QString& format, const QString& columnType);

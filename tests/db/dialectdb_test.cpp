@@ -7,6 +7,7 @@
 #include "db/sqldialect.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -273,6 +274,46 @@ TEST_P(TextDialectDb, KeyConditionsIgnoreLetterCaseAndUseTheIndex)
     if (!sqlite) {
         ASSERT_TRUE(q.exec("set enable_seqscan = on"));
     }
+}
+
+// Rows sorted by a text column come in the same order on every database,
+// whatever its collation: ASCII letters without case (as SQLite's NOCASE,
+// folded to small letters, so "_" comes before the letters), names equal so
+// by their exact characters (capitals first), letters beyond ASCII by their
+// code, after "z", and NULL first.
+TEST_P(TextDialectDb, TextOrderIsTheSameOnEveryDatabase)
+{
+    exec(QStringLiteral("create table T (ID integer, Name varchar(50)%1)")
+             .arg(format() == "SQLITE" ? QStringLiteral(" collate nocase") : QString()));
+    // In the expected order; inserted in another.
+    const QStringList names = {
+        QString(),
+        QStringLiteral("_intern"),
+        QStringLiteral("Ammonium"),
+        QStringLiteral("ammonium"),
+        QString::fromUtf8("Leitf\u00e4higkeit"),
+        QStringLiteral("PH-Wert"),
+        QStringLiteral("pH-Wert"),
+        QStringLiteral("pH-Wert (Labor)"),
+        QStringLiteral("Redoxpotential"),
+        QStringLiteral("Zink"),
+        QString::fromUtf8("\u00c4rger"),
+        QString::fromUtf8("\u00d6l"),
+        QString::fromUtf8("\u00e4rger"),
+        QString::fromUtf8("\u0160tadt"),
+    };
+    const int order[] = {9, 3, 12, 0, 7, 1, 13, 5, 10, 2, 8, 4, 11, 6};
+    for (int i : order)
+        exec(QStringLiteral("insert into T (ID, Name) values (%1, %2)")
+                 .arg(i)
+                 .arg(names.at(i).isNull() ? QStringLiteral("NULL") : QuotedStr(names.at(i))));
+    QStringList sorted;
+    QSqlQuery q(con()->Database());
+    ASSERT_TRUE(q.exec("select ID from T order by " + SqlTextOrder(format(), "Name") + ", ID"))
+        << q.lastError().text().toStdString();
+    while (q.next())
+        sorted << names.at(q.value(0).toInt());
+    EXPECT_EQ(sorted, names);
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, TextDialectDb, DbKindsWithCLocale(), DbKindName);

@@ -310,4 +310,16 @@ TEST(SqlKeyCondition, TextByFormat)
     EXPECT_EQ(SqlKeyFold("POSTGRESQL", "KennNr2)"), "");
 }
 
+// The order of a text column: SQLite compares NOCASE and then exactly,
+// PostgreSQL folds ASCII letters to small ones and compares both under the
+// "C" collation with NULL first, the other formats sort by their collation.
+TEST(SqlTextOrder, TextByFormat)
+{
+    EXPECT_EQ(SqlTextOrder("SQLITE", "P.ParameterName"), "P.ParameterName COLLATE NOCASE, P.ParameterName COLLATE BINARY");
+    EXPECT_EQ(SqlTextOrder("POSTGRESQL", "P.ParameterName"),
+              "lower(P.ParameterName COLLATE \"C\") NULLS FIRST, P.ParameterName COLLATE \"C\" NULLS FIRST");
+    EXPECT_EQ(SqlTextOrder("MSSQL", "KennNr"), "KennNr");
+    EXPECT_EQ(SqlTextOrder("POSTGRESQL", "KennNr desc"), "");
+}
+
 } // namespace

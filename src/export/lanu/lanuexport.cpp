@@ -77,7 +77,7 @@ QString TLanuExport::AnalysenCommandText(bool excludeLocked)
                       .arg(QuotedStr(QStringLiteral("0")), QuotedStr(QStringLiteral("1")));
     if (excludeLocked && FConnection && FConnection->TableInfo(QStringLiteral("AQX_Analysen")).IndexOf(QStringLiteral("Locked")) >= 0)
         sql += QStringLiteral(" and ") + UnlockedCondition(FDBFormat, QStringLiteral("A.Locked"));
-    sql += QStringLiteral(" order by P.ParameterName");
+    sql += QStringLiteral(" order by ") + SqlTextOrder(FDBFormat, QStringLiteral("P.ParameterName"));
     return sql;
 }
 
@@ -101,7 +101,7 @@ QString TLanuExport::WellAnalysenCommandText(const TExportDateRange& range, bool
                       .arg(WellEventsCondition(range), QuotedStr(QStringLiteral("0")), QuotedStr(QStringLiteral("1")));
     if (excludeLocked && FConnection && FConnection->TableInfo(QStringLiteral("AQX_Analysen")).IndexOf(QStringLiteral("Locked")) >= 0)
         sql += QStringLiteral(" and ") + UnlockedCondition(FDBFormat, QStringLiteral("A.Locked"));
-    sql += QStringLiteral(" order by A.DatumID, P.ParameterName");
+    sql += QStringLiteral(" order by A.DatumID, ") + SqlTextOrder(FDBFormat, QStringLiteral("P.ParameterName"));
     return sql;
 }
 
