@@ -440,8 +440,10 @@ CREATE INDEX IX_LevelAttributes_Date ON AQX_Level_Attributes (LA_Date_ID);
 CREATE INDEX IX_MSStamm_KennNr ON AQX_MSStamm (KennNr);
 CREATE INDEX IX_MSStamm_KennNr2 ON AQX_MSStamm (KennNr2);
 CREATE INDEX IX_MSStamm_Bezeichnung ON AQX_MSStamm (Bezeichnung);
--- Well keys are looked up without regard to letter case: upper(column) on
--- both sides (SQLite's NOCASE columns serve with the indexes above).
-CREATE INDEX IX_MSStamm_KennNr_Upper ON AQX_MSStamm (upper(KennNr));
-CREATE INDEX IX_MSStamm_KennNr2_Upper ON AQX_MSStamm (upper(KennNr2));
-CREATE INDEX IX_MSStamm_Bezeichnung_Upper ON AQX_MSStamm (upper(Bezeichnung));
+-- Well keys are looked up without regard to letter case, folded alike on both
+-- sides whatever the database's locale: ASCII letters by upper() under the
+-- "C" collation, the Windows-1252 letters beyond ASCII by translate()
+-- (SqlKeyFold; SQLite's NOCASE columns serve with the indexes above).
+CREATE INDEX IX_MSStamm_KennNr_Key ON AQX_MSStamm (translate(upper(KennNr COLLATE "C"),'àáâãäåæçèéêëìíîïðñòóôõöøùúûüýþÿšœž','ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞŸŠŒŽ'));
+CREATE INDEX IX_MSStamm_KennNr2_Key ON AQX_MSStamm (translate(upper(KennNr2 COLLATE "C"),'àáâãäåæçèéêëìíîïðñòóôõöøùúûüýþÿšœž','ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞŸŠŒŽ'));
+CREATE INDEX IX_MSStamm_Bezeichnung_Key ON AQX_MSStamm (translate(upper(Bezeichnung COLLATE "C"),'àáâãäåæçèéêëìíîïðñòóôõöøùúûüýþÿšœž','ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞŸŠŒŽ'));

@@ -47,11 +47,11 @@ struct TUpgradeIndex {
     const char* Name;
     const char* Table;
     const char* Columns;
-    // What the index holds when not the columns themselves; such an index is
-    // made on PostgreSQL only: the well keys are compared upper-cased there
-    // (SqlKeyCondition), while SQLite's NOCASE columns serve with their plain
-    // index.
-    const char* Expression = nullptr;
+    // An index on the key fold of the column (SqlKeyFold) rather than the
+    // column itself; such an index is made on PostgreSQL only, where the well
+    // keys are compared folded (SqlKeyCondition), while SQLite's NOCASE
+    // columns serve with their plain index.
+    bool KeyFold = false;
 };
 const TUpgradeIndex UpgradeIndexList[] = {
     {"IX_MeasDate_Well", "AQX_MeasDate", "MesstellenID, Logger, MessDatum"},
@@ -61,9 +61,9 @@ const TUpgradeIndex UpgradeIndexList[] = {
     {"IX_MSStamm_KennNr", "AQX_MSStamm", "KennNr"},
     {"IX_MSStamm_KennNr2", "AQX_MSStamm", "KennNr2"},
     {"IX_MSStamm_Bezeichnung", "AQX_MSStamm", "Bezeichnung"},
-    {"IX_MSStamm_KennNr_Upper", "AQX_MSStamm", "KennNr", "upper(KennNr)"},
-    {"IX_MSStamm_KennNr2_Upper", "AQX_MSStamm", "KennNr2", "upper(KennNr2)"},
-    {"IX_MSStamm_Bezeichnung_Upper", "AQX_MSStamm", "Bezeichnung", "upper(Bezeichnung)"},
+    {"IX_MSStamm_KennNr_Key", "AQX_MSStamm", "KennNr", true},
+    {"IX_MSStamm_KennNr2_Key", "AQX_MSStamm", "KennNr2", true},
+    {"IX_MSStamm_Bezeichnung_Key", "AQX_MSStamm", "Bezeichnung", true},
 };
 
 bool isHandledFormat(const QString& f)
@@ -510,6 +510,8 @@ bool TDM::SetDatabaseName(const QString& Dy, const QString& aDBFormat, const QSt
             ds->CursorLocation = location;
     }
 
+    SetTextOrders(spec.Format);
+
     // 6.
     try {
         conAQX->Open();
@@ -533,6 +535,39 @@ bool TDM::SetDatabaseName(const QString& Dy, const QString& aDBFormat, const QSt
             FUseTransactions = TIniFile(path).ReadBool(QStringLiteral("Program"), QStringLiteral("UseTransactions"), false);
     }
     return true;
+}
+
+void TDM::SetTextOrders(const QString& format)
+{
+    auto order = [&format](const char* column) { return SqlTextOrder(format, QString::fromLatin1(column)); };
+    const struct {
+        TBetterADODataSet* DataSet;
+        QString Text;
+    } texts[] = {
+        {_qryWells, QStringLiteral("SELECT ID, KENNNR, KENNNR2, BEZEICHNUNG,\r\nHoeheMP,QArt, QEinheit\r\nFROM "
+                                   "AQX_MSSTAMM\r\nORDER BY ")
+                        + order("KennNr")},
+        {_qryLevelAttrib, QStringLiteral("SELECT LA.LA_DATE_ID,LA.LA_Attribute_ID, LC.KeyNr\r\nFROM AQX_LevelComments LC, "
+                                         "AQX_Level_Attributes LA\r\nWHERE \r\nLA.LA_DATE_ID=:ID AND "
+                                         "LC.CommentID=LA.LA_Attribute_ID\r\nAND LC.KeyNr IS NOT NULL\r\nORDER BY ")
+                              + order("LC.KeyNr")},
+        {_qryProjects, QStringLiteral("SELECT * FROM AQX_PROJECTS\r\n where Group_ID>0 and Owner_ID=0 ORDER BY ")
+                           + order("ProjectDescr") + QStringLiteral("\r\n")},
+        {_qryParams, QStringLiteral("SELECT *\r\nFROM AQX_PARAMET ORDER BY ") + order("ParameterKuerzel")
+                         + QStringLiteral("\r\n\r\n")},
+        {_qryEinheiten, QStringLiteral("select * from AQX_EINHEIT \r\norder by ") + order("Einheit")},
+        {_qryUmrech, QStringLiteral("select * from AQX_UMRECH\r\norder by ") + order("Einheit1") + QStringLiteral(", ")
+                         + order("Einheit2")},
+        {qryLabs, QStringLiteral("select Labor from AQX_Labors\r\norder by ") + order("Labor")},
+        {qrySamplingReason, QStringLiteral("select * from AQX_SamplingReasons\r\norder by ") + order("Reason")},
+        {qryValueMarker, QStringLiteral("select * from AQX_ValueMarkers\r\norder by ") + order("MarkerText")},
+    };
+    for (const auto& t : texts) {
+        t.DataSet->Close();
+        t.DataSet->SetCommandText(t.Text);
+        if (t.DataSet == _qryLevelAttrib)
+            setIntegerParam(_qryLevelAttrib, "ID");
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -636,7 +671,7 @@ void TDM::UpgradeIndexes()
     if ((!conAQX->IsSQLite() && !conAQX->IsPostgreSQL()) || conAQX->ReadOnly())
         return;
     for (const TUpgradeIndex& ix : UpgradeIndexList) {
-        if (ix.Expression && !conAQX->IsPostgreSQL())
+        if (ix.KeyFold && !conAQX->IsPostgreSQL())
             continue;
         const QString name = QString::fromLatin1(ix.Name);
         const QString table = QString::fromLatin1(ix.Table);
@@ -659,7 +694,9 @@ void TDM::UpgradeIndexes()
                        > 0)
                 continue;
             conAQX->ExecuteInSavepoint(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                                .arg(name, table, QString::fromLatin1(ix.Expression ? ix.Expression : ix.Columns)));
+                                .arg(name, table,
+                                     ix.KeyFold ? SqlKeyFold(QStringLiteral("POSTGRESQL"), QString::fromLatin1(ix.Columns))
+                                                : QString::fromLatin1(ix.Columns)));
         } catch (const Exception&) {
             // Without the index (e.g. a login that may not change the
             // schema) every look-up still works, only slower: nothing to tell.

@@ -233,6 +233,9 @@ private:
     void DataModuleCreate();
     void DataModuleDestroy();
     void DetectSchemaVersion();
+    // The datasets that sort by text columns get the ORDER BY of the format
+    // that sorts alike on every database (SqlTextOrder).
+    void SetTextOrders(const QString& format);
     // The missing parts of the import schema (table first, then "table.column").
     QStringList MissingUpgradeParts();
     void UpgradeSchema(const QStringList& missing);

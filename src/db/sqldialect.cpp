@@ -129,9 +129,9 @@ QString upperCode(const QString& code)
 
 // The lower-case letters of Windows-1252 beyond ASCII that have a capital
 // there (not the sharp s). SQLite's upper() and NOCASE fold ASCII letters
-// only; a key holding one of these letters is compared with both sides
-// folded through this table, so it is found on SQLite as on a server whose
-// upper() knows every letter.
+// only, and so does PostgreSQL's upper() on a database whose character type
+// is C; the key conditions fold these letters through this table on both,
+// so a key holding one of them is found alike on every database.
 QString latinLowerLetters()
 {
     QString letters;
@@ -143,6 +143,31 @@ QString latinLowerLetters()
     letters += QChar(0x0153);
     letters += QChar(0x017E);
     return letters;
+}
+
+// The capitals of latinLowerLetters(), letter for letter.
+QString latinUpperLetters()
+{
+    QString letters = latinLowerLetters();
+    for (QChar& c : letters)
+        c = c.toUpper();
+    return letters;
+}
+
+// A key folded as the key conditions compare it: ASCII letters and the
+// letters of latinLowerLetters() become capitals, every other character stays.
+QString foldKey(const QString& key)
+{
+    static const QString lower = latinLowerLetters();
+    static const QString upper = latinUpperLetters();
+    QString folded = key;
+    for (QChar& c : folded) {
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - 0x20);
+        else if (const qsizetype i = lower.indexOf(c); i >= 0)
+            c = upper.at(i);
+    }
+    return folded;
 }
 
 bool hasLatinLowerOrUpper(const QString& text)
@@ -217,12 +242,25 @@ QString MeasuredValueCondition(const QString& format, const QString& column, con
     return QStringLiteral("(%1 is null or %2)").arg(column, measured);
 }
 
+QString SqlKeyFold(const QString& format, const QString& column)
+{
+    if (!isColumnName(column))
+        return QString();
+    if (format != QLatin1String("POSTGRESQL"))
+        return column;
+    // upper() under the "C" collation folds ASCII letters only, whatever the
+    // database's own character type; the letters of Windows-1252 beyond
+    // ASCII are folded by the fixed lists.
+    static const QString lists = QuotedStr(latinLowerLetters()) + u',' + QuotedStr(latinUpperLetters());
+    return QStringLiteral("translate(upper(") + column + QStringLiteral(" COLLATE \"C\"),") + lists + u')';
+}
+
 QString SqlKeyCondition(const QString& format, const QString& column, const QString& key)
 {
     if (!isColumnName(column))
         return QString();
     if (format == QLatin1String("POSTGRESQL"))
-        return QStringLiteral("upper(") + column + QStringLiteral(")=") + upperCode(key);
+        return SqlKeyFold(format, column) + u'=' + QuotedStr(foldKey(key));
     if (format == QLatin1String("SQLITE")) {
         if (hasLatinLowerOrUpper(key))
             return column + QStringLiteral(" glob ") + QuotedStr(sqliteCaseFreeGlob(key, false));
@@ -236,13 +274,27 @@ QString SqlKeyPrefixCondition(const QString& format, const QString& column, cons
     if (!isColumnName(column))
         return QString();
     QString escape;
-    const QString pattern = LikePrefixPattern(format, prefix, escape);
-    if (format == QLatin1String("POSTGRESQL"))
-        return QStringLiteral("upper(") + column + QStringLiteral(") like upper(") + pattern + u')' + escape;
+    if (format == QLatin1String("POSTGRESQL")) {
+        const QString pattern = LikePrefixPattern(format, foldKey(prefix), escape);
+        return SqlKeyFold(format, column) + QStringLiteral(" like ") + pattern + escape;
+    }
     // SQLite's LIKE ignores the case of ASCII letters only.
     if (format == QLatin1String("SQLITE") && hasLatinLowerOrUpper(prefix))
         return column + QStringLiteral(" glob ") + QuotedStr(sqliteCaseFreeGlob(prefix, true));
+    const QString pattern = LikePrefixPattern(format, prefix, escape);
     return column + QStringLiteral(" like ") + pattern + escape;
+}
+
+QString SqlTextOrder(const QString& format, const QString& column)
+{
+    if (!isColumnName(column))
+        return QString();
+    if (format == QLatin1String("SQLITE"))
+        return column + QStringLiteral(" COLLATE NOCASE, ") + column + QStringLiteral(" COLLATE BINARY");
+    if (format == QLatin1String("POSTGRESQL"))
+        return QStringLiteral("lower(") + column + QStringLiteral(" COLLATE \"C\") NULLS FIRST, ") + column
+            + QStringLiteral(" COLLATE \"C\" NULLS FIRST");
+    return column;
 }
 
 QString MapColumnType(const QString& format, const QString& columnType)

@@ -62,20 +62,44 @@ QString MeasuredValueCondition(const QString& format, const QString& column, con
 
 // A condition comparing a key column (well numbers and designations, the
 // texts and keys of the catalogs) with a key text, ignoring letter case on
-// every format, as the product's own databases do: on POSTGRESQL both sides
-// are upper-cased ("upper(KennNr)='K1'"), which an index on upper(column)
-// serves; on SQLITE the comparison is made COLLATE NOCASE, which the index
-// of a NOCASE column serves; the other formats compare without case by
-// their collation and get the plain comparison. SQLite's NOCASE folds ASCII
-// letters only: a key with a letter of Windows-1252 beyond ASCII ("Süd") is
-// compared on SQLITE through a GLOB pattern of both letter forms instead
-// ("KennNr glob '[sS][üÜ][dD]'", without the index; such keys are few). The
-// key is quoted here; the column must be a plain identifier, optionally with
-// a table alias, else the answer is empty.
+// every format, as the product's own databases do. Letter case here means
+// the ASCII letters and the letters of Windows-1252 beyond ASCII ("ü"/"Ü",
+// "š"/"Š", "ÿ"/"Ÿ"; not "ß"), on every database and whatever its locale:
+// on POSTGRESQL the column is folded by SqlKeyFold, which the expression
+// index on it serves, and compared with the key folded alike; on SQLITE the
+// comparison is made COLLATE NOCASE, which the index of a NOCASE column
+// serves, and since NOCASE folds ASCII letters only, a key with a letter
+// beyond ASCII ("Süd") is compared through a GLOB pattern of both letter
+// forms instead ("KennNr glob '[sS][üÜ][dD]'", without the index; such keys
+// are few); the other formats compare without case by their collation and
+// get the plain comparison. The key is quoted here; the column must be a
+// plain identifier, optionally with a table alias, else the answer is empty.
 QString SqlKeyCondition(const QString& format, const QString& column, const QString& key);
 // The same for the texts that begin with the prefix: a LIKE condition whose
 // wildcards in the prefix match only themselves (with its ESCAPE clause).
 QString SqlKeyPrefixCondition(const QString& format, const QString& column, const QString& prefix);
+// The column as the key conditions fold it, and as the project schema indexes
+// the well keys: on POSTGRESQL the column upper-cased under the "C"
+// collation (ASCII letters only, independent of the server's character
+// type) with the Windows-1252 letters beyond ASCII translated by fixed lists
+// ("translate(upper(KennNr COLLATE "C"),'àá…','ÀÁ…')"); on the other formats
+// the column itself. Empty when the column is no plain identifier.
+QString SqlKeyFold(const QString& format, const QString& column);
+
+// The ORDER BY items that sort rows by a text column in the same order on
+// every database and whatever the server's collation: without regard to the
+// case of ASCII letters (as SQLite's NOCASE, the collation of the project's
+// text columns there: ASCII capitals compare as small letters, every other
+// character by its code point), texts equal so in the order of their exact
+// characters, NULL first.
+//   SQLITE:      "P.ParameterName COLLATE NOCASE, P.ParameterName COLLATE BINARY"
+//   POSTGRESQL:  "lower(P.ParameterName COLLATE "C") NULLS FIRST,
+//                 P.ParameterName COLLATE "C" NULLS FIRST"
+//                (lower() under "C" folds ASCII letters only)
+//   the others:  the column itself.
+// The column must be a plain identifier, optionally with a table alias, else
+// the answer is empty.
+QString SqlTextOrder(const QString& format, const QString& column);
 
 // Maps a generic column type (CHAR(n), NUMERIC..., DATE, MEMO, BLOB, AUTOINC,
 // BIGINT, INTEGER; upper-cased first) to the format's SQL type.

@@ -128,23 +128,7 @@ int LastCharPos(const QString& text, QChar c)
 
 QString NormalizeDecimalText(const QString& text)
 {
-    QString t = text;
-    const qsizetype dot = t.indexOf(u'.');
-    const qsizetype comma = t.indexOf(u',');
-    if (dot >= 0 && comma >= 0)
-        t.remove(dot < comma ? u'.' : u',');
-    const QChar sep = LocaleDecimalSeparator();
-    // Any other locale separator: the text stays as step one left it.
-    if (sep == u'.') {
-        const qsizetype p = t.indexOf(u',');
-        if (p >= 0)
-            t[p] = u'.';
-    } else if (sep == u',') {
-        const qsizetype p = t.indexOf(u'.');
-        if (p >= 0)
-            t[p] = u',';
-    }
-    return t;
+    return NormalizeDecimalText(text, LocaleDecimalSeparator());
 }
 
 QString ReplaceDecimalSeparator(const QString& text, QChar c)

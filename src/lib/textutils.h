@@ -45,7 +45,8 @@ int LastCharPos(const QString& text, QChar c);
 // A number text from a file ("," or ".", with or without a thousands
 // separator) turned into one with the locale decimal separator: of "." and ","
 // the one that comes first is a thousands separator when both occur and is
-// removed; then the first remaining other separator becomes the locale's.
+// removed; then the first remaining other separator becomes the locale's
+// (NormalizeDecimalText of the platform with LocaleDecimalSeparator()).
 QString NormalizeDecimalText(const QString& text);
 // The first locale decimal separator in text replaced by c (c = "." for SQL).
 QString ReplaceDecimalSeparator(const QString& text, QChar c);

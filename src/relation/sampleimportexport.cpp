@@ -271,13 +271,23 @@ void TSampleImportExport::OpenWorkQuery(const QString& sql)
     FQuery->Open();
 }
 
+QString TSampleImportExport::TextOrder(const QString& column) const
+{
+    QString format = CurrentDBFormat();
+    if (FCon && FCon->IsSQLite())
+        format = QStringLiteral("SQLITE");
+    else if (FCon && FCon->IsPostgreSQL())
+        format = QStringLiteral("POSTGRESQL");
+    return SqlTextOrder(format, column);
+}
+
 void TSampleImportExport::AddOrganoleptikRows()
 {
     TMemTableEh* t = FOrganoleptikTable;
     for (const TOrganoleptikCatalog& c : OrganoleptikCatalogs) {
         const QString table = QString::fromLatin1(c.Table);
         const QString column = QString::fromLatin1(c.Column);
-        OpenWorkQuery(Format(QStringLiteral("SELECT %s, KeyNr FROM %s ORDER BY %s"), {column, table, column}));
+        OpenWorkQuery(Format(QStringLiteral("SELECT %s, KeyNr FROM %s ORDER BY %s"), {column, table, TextOrder(column)}));
         for (; !FQuery->Eof(); FQuery->Next()) {
             const QString term = Trim(FQuery->FieldByName(column)->AsString());
             if (FindRow(t, QStringLiteral("TableName;SrcName"), {table, term}))
@@ -295,25 +305,27 @@ void TSampleImportExport::AddOrganoleptikRows()
 
 void TSampleImportExport::AddLabRows()
 {
-    OpenWorkQuery(QStringLiteral("SELECT Labor FROM AQX_Labors ORDER BY Labor"));
+    OpenWorkQuery(QStringLiteral("SELECT Labor FROM AQX_Labors ORDER BY ") + TextOrder(QStringLiteral("Labor")));
     AppendIdentityNames(FQuery, FLabTable, "Labor", "SrcName", "DstName");
 }
 
 void TSampleImportExport::AddAnalyMethodRows()
 {
-    OpenWorkQuery(QStringLiteral("SELECT ID, MethodName FROM AQX_AnalyMethods ORDER BY MethodName"));
+    OpenWorkQuery(QStringLiteral("SELECT ID, MethodName FROM AQX_AnalyMethods ORDER BY ")
+                  + TextOrder(QStringLiteral("MethodName")));
     AppendIdentityNames(FQuery, FAnalyMethodTable, "MethodName", "SrcAnalyMethod", "DstAnalyMethod", true);
 }
 
 void TSampleImportExport::AddSampleTypeRows()
 {
-    OpenWorkQuery(QStringLiteral("SELECT SampleType FROM AQX_SampleType ORDER BY SampleType"));
+    OpenWorkQuery(QStringLiteral("SELECT SampleType FROM AQX_SampleType ORDER BY ")
+                  + TextOrder(QStringLiteral("SampleType")));
     AppendIdentityNames(FQuery, FSampleTypeTable, "SampleType", "SrcSampleType", "DstSampleType");
 }
 
 void TSampleImportExport::AddSamplingReasonRows()
 {
-    OpenWorkQuery(QStringLiteral("SELECT ID, Reason FROM AQX_SamplingReasons ORDER BY Reason"));
+    OpenWorkQuery(QStringLiteral("SELECT ID, Reason FROM AQX_SamplingReasons ORDER BY ") + TextOrder(QStringLiteral("Reason")));
     AppendIdentityNames(FQuery, FSamplingReasonTable, "Reason", "SrcSamplingReason", "DstSamplingReason", true);
 }
 
@@ -350,7 +362,8 @@ void TSampleImportExport::AddParameterRows()
     }
     OpenWorkQuery(QStringLiteral("SELECT ParameterKuerzel, ParameterName, KeyNr, KeyNr2, StandardEinheit, "
                                  "StandardUnitSoil,StandardUnitEluat,StandardUnitAir FROM AQX_Paramet "
-                                 "ORDER BY ParameterKuerzel"));
+                                 "ORDER BY ")
+                  + TextOrder(QStringLiteral("ParameterKuerzel")));
     TField* ident = FQuery->FieldByName(FParamIdentField);
     TField* unit = unitColumn.isEmpty() ? nullptr : FQuery->FieldByName(unitColumn);
     for (; !FQuery->Eof(); FQuery->Next()) {
@@ -370,7 +383,8 @@ void TSampleImportExport::AddParameterRows()
 void TSampleImportExport::AddWellRows()
 {
     TMemTableEh* t = FWellTable;
-    OpenWorkQuery(QStringLiteral("SELECT KennNr, KennNr2, Bezeichnung FROM AQX_MSStamm ORDER BY KennNr"));
+    OpenWorkQuery(QStringLiteral("SELECT KennNr, KennNr2, Bezeichnung FROM AQX_MSStamm ORDER BY ")
+                  + TextOrder(QStringLiteral("KennNr")));
     QString column;
     switch (FWellNo) {
     case 1: column = QStringLiteral("KennNr"); break;
@@ -392,7 +406,7 @@ void TSampleImportExport::AddWellRows()
 
 void TSampleImportExport::AddUnitRows()
 {
-    OpenWorkQuery(QStringLiteral("SELECT Einheit FROM AQX_Einheit ORDER BY Einheit"));
+    OpenWorkQuery(QStringLiteral("SELECT Einheit FROM AQX_Einheit ORDER BY ") + TextOrder(QStringLiteral("Einheit")));
     AppendIdentityNames(FQuery, FUnitTable, "Einheit", "SrcUnit", "DstUnit");
 }
 

@@ -282,6 +282,10 @@ private:
     void AddWellRows();
     void AddUnitRows();
     void OpenWorkQuery(const QString& sql);
+    // The ORDER BY items of a text column for the connection's database
+    // (SqlTextOrder), so the identity rows come in the same order on every
+    // database.
+    QString TextOrder(const QString& column) const;
 
     void ReadWells(const TXlsSheet& sheet);
     void ReadParameters(const TXlsSheet& sheet);

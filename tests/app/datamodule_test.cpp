@@ -5,6 +5,7 @@
 #include "app/aqxsettings.h"
 #include "app/appfixture.h"
 #include "db/betteradodataset.h"
+#include "db/sqldialect.h"
 #include "platform/ado/adoconnection.h"
 #include "platform/ado/memtableeh.h"
 #include "platform/ini/inifile.h"
@@ -14,6 +15,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 using testsupport::DbKind;
@@ -240,12 +242,39 @@ QStringList lookupIndexes(const TestDatabase& db)
     return names;
 }
 
+// PostgreSQL: each index's definition as the server gives it back, by name.
+QStringList indexDefinitions(const TestDatabase& db)
+{
+    QStringList definitions;
+    for (const QStringList& row :
+         db.query(QStringLiteral("select lower(indexname) || ': ' || indexdef from pg_indexes "
+                                 "where schemaname = current_schema() and indexname not like '%_pkey' order by 1")))
+        definitions << row.value(0);
+    return definitions;
+}
+
+// PostgreSQL: the plan of a query with full scans made costly, so that any
+// index that can serve it is taken.
+QString indexedPlan(const TestDatabase& db, const QString& sql)
+{
+    QSqlDatabase con = db.db();
+    QSqlQuery q(con);
+    q.exec(QStringLiteral("set enable_seqscan = off"));
+    QString plan;
+    if (q.exec(QStringLiteral("explain ") + sql))
+        while (q.next())
+            plan += q.value(0).toString() + u'\n';
+    q.exec(QStringLiteral("set enable_seqscan = on"));
+    return plan;
+}
+
 } // namespace
 
 TEST_P(DataModuleConnect, AddsTheSchemaScriptsLookupIndexesAnOlderProjectLacks)
 {
     auto db = makeDatabase(SchemaVersion::Newest, false);
     const QStringList scripted = lookupIndexes(*db);
+    const QStringList scriptedDefinitions = db->kind() == DbKind::Postgres ? indexDefinitions(*db) : QStringList();
     ASSERT_GE(scripted.size(), 7);
     for (const QString& name : scripted)
         db->exec("drop index " + name);
@@ -263,6 +292,20 @@ TEST_P(DataModuleConnect, AddsTheSchemaScriptsLookupIndexesAnOlderProjectLacks)
     ASSERT_TRUE(connect(*db));
     EXPECT_EQ(lookupIndexes(*db), expected);
     DM->Disconnect();
+    if (db->kind() == DbKind::Postgres) {
+        // The upgrade makes each index as the script does, and the well-key
+        // look-ups of the record operations can use them.
+        db->exec("drop index own_wells");
+        EXPECT_EQ(indexDefinitions(*db), scriptedDefinitions);
+        for (const char* column : {"KennNr", "KennNr2", "Bezeichnung"}) {
+            SCOPED_TRACE(column);
+            const QString where = SqlKeyCondition(db->dbFormat(), QString::fromLatin1(column), QStringLiteral("S\u00fcd"));
+            const QString plan = indexedPlan(*db, QStringLiteral("select ID from AQX_MSStamm where ") + where);
+            EXPECT_TRUE(plan.contains(QStringLiteral("ix_msstamm_%1_key").arg(QString::fromLatin1(column).toLower()),
+                                      Qt::CaseInsensitive))
+                << plan.toStdString();
+        }
+    }
 
     // Projects without the Locked column are left as they are.
     auto v6 = makeDatabase(SchemaVersion::V6, false);

@@ -215,6 +215,67 @@ TEST_P(DataSetDb, NumberColumnsReadTheSameUnderGermanSettings)
     FormatSettings() = saved;
 }
 
+// A number column holding a German decimal as text (SQLite keeps "12,345"
+// written into a REAL or NUMERIC column as text): its "," is the decimal
+// comma, never a thousands separator, and when both marks occur the first is
+// the thousands separator, as in the files, whatever the format settings.
+// PostgreSQL stores the number itself, which must come back the same. A text
+// that is no number stays text.
+TEST_P(DataSetDb, NumberColumnsHoldingGermanTextReadAsDecimals)
+{
+    const TFormatSettings saved = FormatSettings();
+    con.Execute("create table t (ID integer primary key, R real, F double precision, N numeric)");
+    const struct {
+        const char* stored; // SQLite: the text written into the number columns
+        double value;
+        const char* german; // the field's text under German settings
+    } cases[] = {
+        {"12,345", 12.345, "12,345"}, {"0,125", 0.125, "0,125"},   {"-3,5", -3.5, "-3,5"},
+        {"1.234,5", 1234.5, "1234,5"}, {"1,234.5", 1234.5, "1234,5"}, {"12.345", 12.345, "12,345"},
+    };
+    int id = 0;
+    for (const auto& c : cases) {
+        const QString v = IsPg() ? QString::number(c.value, 'g', 17) : QuotedStr(QString::fromLatin1(c.stored));
+        con.Execute(QStringLiteral("insert into t values (%1, %2, %2, %2)").arg(++id).arg(v));
+    }
+    for (const TFormatSettings& fs : {TFormatSettings::German(), TFormatSettings::English()}) {
+        FormatSettings() = fs;
+        const bool german = fs.DecimalSeparator == u',';
+        SCOPED_TRACE(german ? "German settings" : "English settings");
+        auto ds = Query("select * from t order by ID");
+        ASSERT_NO_THROW(ds->Open());
+        id = 0;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.stored);
+            ++id;
+            ASSERT_TRUE(ds->Locate("ID", id, {}));
+            for (const char* column : {"R", "F", "N"}) {
+                SCOPED_TRACE(column);
+                const QString name = QString::fromLatin1(column);
+                EXPECT_DOUBLE_EQ(ds->GetFieldValueF(name), c.value);
+                if (german) {
+                    EXPECT_EQ(ds->FieldByName(name)->AsString(), QString::fromLatin1(c.german));
+                }
+            }
+            // A single value straight from the connection (a REAL column, as
+            // the project schema declares its numbers on SQLite).
+            EXPECT_DOUBLE_EQ(TField::VariantToFloat(con.ExecuteScalar(QStringLiteral("select R from t where ID = %1").arg(id))),
+                             c.value);
+        }
+        ds->First();
+        EXPECT_TRUE(ds->Locate("N", 12.345, {})) << "search by the number";
+        EXPECT_EQ(ds->FieldByName("ID")->AsInteger(), 1);
+    }
+    FormatSettings() = saved;
+    if (!IsPg()) {
+        con.Execute("insert into t values (99, 'n.n.', '1,2,3', null)");
+        auto ds = Query("select R, F from t where ID = 99");
+        ds->Open();
+        EXPECT_EQ(ds->FieldByName("R")->AsString(), "n.n.");
+        EXPECT_EQ(ds->FieldByName("F")->AsString(), "1,2,3");
+    }
+}
+
 TEST_P(DataSetDb, DuplicateColumnNamesAndCaseInsensitiveNames)
 {
     con.Execute("create table Mixed (WellID integer primary key, KennNr varchar(10))");

@@ -3,7 +3,9 @@
 // the PostgreSQL test server (a database of its own, reached through the ODBC
 // data source as the program reaches a server project). Instantiate a suite
 // derived from DbTest with DbKinds() and DbKindName, so the instances are
-// named "SQLite" and "Postgres".
+// named "SQLite" and "Postgres"; suites whose answers must not follow the
+// server's locale take DbKindsWithCLocale(), which adds "PostgresCLocale", a
+// database whose character type and collation are "C".
 
 #include "platform/ado/adoconnection.h"
 #include "support/pgserver.h"
@@ -12,25 +14,36 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-enum class DbKind { SQLite, Postgres };
+enum class DbKind { SQLite, Postgres, PostgresCLocale };
 
 inline auto DbKinds()
 {
     return ::testing::Values(DbKind::SQLite, DbKind::Postgres);
 }
 
+inline auto DbKindsWithCLocale()
+{
+    return ::testing::Values(DbKind::SQLite, DbKind::Postgres, DbKind::PostgresCLocale);
+}
+
 inline std::string DbKindName(const ::testing::TestParamInfo<DbKind>& info)
 {
-    return info.param == DbKind::SQLite ? "SQLite" : "Postgres";
+    switch (info.param) {
+    case DbKind::SQLite: return "SQLite";
+    case DbKind::Postgres: return "Postgres";
+    case DbKind::PostgresCLocale: return "PostgresCLocale";
+    }
+    return "?";
 }
 
 class DbTest : public ::testing::TestWithParam<DbKind> {
 protected:
     void SetUp() override
     {
-        if (GetParam() == DbKind::Postgres) {
+        if (isPostgres()) {
             ORVILEX_REQUIRE_POSTGRES();
-            FPgDatabase = testsupport::createPgDatabase("h4db");
+            FPgDatabase = testsupport::createPgDatabase(
+                "h4db", GetParam() == DbKind::PostgresCLocale ? testsupport::PgLocale::C : testsupport::PgLocale::Server);
             FConnectionString = QString("Provider=MSDASQL.1;Persist Security Info=False;Data Source=%1;"
                                         "Initial Catalog=%2")
                                     .arg(testsupport::pgServer()->dsn, FPgDatabase);
@@ -61,7 +74,7 @@ protected:
             testsupport::dropPgDatabase(FPgDatabase);
     }
 
-    bool isPostgres() const { return GetParam() == DbKind::Postgres; }
+    bool isPostgres() const { return GetParam() != DbKind::SQLite; }
     // The format text the program uses for this database.
     const QString& format() const { return FFormat; }
     TADOConnection* con() const { return FCon.get(); }

@@ -7,6 +7,7 @@
 #include "db/sqldialect.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -219,52 +220,130 @@ TEST_P(DialectDb, MeasuredValueConditionKeepsAnalysesWithoutCode)
     EXPECT_TRUE(MeasuredValueCondition(format(), "Zusatz;drop table T", {}).isEmpty());
 }
 
+INSTANTIATE_TEST_SUITE_P(Db, DialectDb, DbKinds(), DbKindName);
+
+// Text comparisons that must answer alike on SQLite, on PostgreSQL and on a
+// PostgreSQL database whose character type and collation are "C".
+class TextDialectDb : public DbTest {};
+
 // Key conditions find the same rows on every database whatever the letter
-// case of the stored key or the key asked for, through the index the
-// project schema gives the column.
-TEST_P(DialectDb, KeyConditionsIgnoreLetterCaseAndUseTheIndex)
+// case of the stored key or the key asked for, ASCII letters and the
+// Windows-1252 letters beyond ASCII alike, and whatever the server's locale,
+// through the index the project schema gives the column.
+TEST_P(TextDialectDb, KeyConditionsIgnoreLetterCaseAndUseTheIndex)
 {
     // The project schema declares the key columns and their indexes so.
     const bool sqlite = format() == "SQLITE";
     exec(QStringLiteral("create table T (ID integer, KennNr varchar(30)%1)")
              .arg(sqlite ? QStringLiteral(" collate nocase") : QString()));
-    exec(sqlite ? QStringLiteral("create index IX_T_KennNr on T (KennNr)")
-                : QStringLiteral("create index IX_T_KennNr on T (upper(KennNr))"));
-    exec("insert into T (ID, KennNr) values (1, 'K1'), (2, 'k2'), (4, 'O''Brien'), (8, NULL), (16, 'K10')");
+    exec(QStringLiteral("create index IX_T_KennNr on T (%1)").arg(SqlKeyFold(format(), "KennNr")));
+    // IDs are powers of two: their sum names the rows a condition selects.
+    exec(QString::fromUtf8("insert into T (ID, KennNr) values (1, 'K1'), (2, 'k2'), (4, 'O''Brien'), (8, NULL), "
+                           "(16, 'K10'), (32, 'quelle s\u00fcd'), (64, 'QUELLE S\u00dcD-2'), (128, 'Stra\u00dfe'), "
+                           "(256, '\u0160trba \u0153uvre'), (512, '\u00ffpsilon'), (1024, '\u0141\u00f3d\u017a'), "
+                           "(2048, 'a_b%c')"));
     const struct {
         const char* key;
         bool prefix;
         int rows;
     } cases[] = {
-        {"k1", false, 1}, {"K1", false, 1}, {"K2", false, 2}, {"o'BRIEN", false, 4},
-        {"k3", false, 0}, {"k1", true, 1 + 16}, {"o'b", true, 4},
+        {"k1", false, 1},
+        {"K1", false, 1},
+        {"K2", false, 2},
+        {"o'BRIEN", false, 4},
+        {"k3", false, 0},
+        {"k1", true, 1 + 16},
+        {"o'b", true, 4},
+        {"QUELLE S\u00dcD", false, 32},
+        {"Quelle S\u00fcd", false, 32},
+        {"quelle s\u00fc", true, 32 + 64},
+        {"QUELLE S", true, 32 + 64},
+        {"STRA\u00dfE", false, 128},
+        {"STRASSE", false, 0}, // the sharp s has no capital of its own
+        {"\u0161TRBA \u0152UVRE", false, 256},
+        {"\u0178PSILON", false, 512},
+        // letters outside Windows-1252 are compared as they are
+        {"\u0141\u00d3D\u017a", false, 1024},
+        {"\u0142\u00f3d\u017a", false, 0},
+        // wildcards in a prefix match only themselves
+        {"A_B%", true, 2048},
+        {"A%", true, 0},
     };
     for (const auto& c : cases) {
-        const QString where = c.prefix ? SqlKeyPrefixCondition(format(), "KennNr", c.key)
-                                       : SqlKeyCondition(format(), "KennNr", c.key);
+        const QString key = QString::fromUtf8(c.key);
+        const QString where = c.prefix ? SqlKeyPrefixCondition(format(), "KennNr", key)
+                                       : SqlKeyCondition(format(), "KennNr", key);
         SCOPED_TRACE(where.toStdString());
         ASSERT_FALSE(where.isEmpty());
         EXPECT_EQ(count("select coalesce(sum(ID), 0) from T where " + where), c.rows);
     }
     // The look-up can use the index (the planner of a table this small is
-    // told to avoid a full scan).
+    // told to avoid a full scan). SQLite compares a key with letters beyond
+    // ASCII through GLOB, without the index.
     QSqlQuery q(con()->Database());
     if (!sqlite) {
         ASSERT_TRUE(q.exec("set enable_seqscan = off"));
     }
-    ASSERT_TRUE(q.exec((sqlite ? QStringLiteral("explain query plan select ID from T where ")
-                               : QStringLiteral("explain select ID from T where "))
-                       + SqlKeyCondition(format(), "KennNr", "k1")));
-    QString plan;
-    while (q.next())
-        plan += q.value(sqlite ? 3 : 0).toString() + u'\n';
-    EXPECT_TRUE(plan.contains("ix_t_kennnr", Qt::CaseInsensitive)) << plan.toStdString();
+    QStringList indexed = {SqlKeyCondition(format(), "KennNr", "k1")};
+    if (!sqlite)
+        indexed << SqlKeyCondition(format(), "KennNr", QString::fromUtf8("Quelle S\u00fcd"))
+                << SqlKeyPrefixCondition(format(), "KennNr", QString::fromUtf8("quelle s\u00fc"));
+    for (const QString& where : indexed) {
+        SCOPED_TRACE(where.toStdString());
+        ASSERT_TRUE(q.exec((sqlite ? QStringLiteral("explain query plan select ID from T where ")
+                                   : QStringLiteral("explain select ID from T where "))
+                           + where));
+        QString plan;
+        while (q.next())
+            plan += q.value(sqlite ? 3 : 0).toString() + u'\n';
+        EXPECT_TRUE(plan.contains("ix_t_kennnr", Qt::CaseInsensitive)) << plan.toStdString();
+    }
     if (!sqlite) {
         ASSERT_TRUE(q.exec("set enable_seqscan = on"));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Db, DialectDb, DbKinds(), DbKindName);
+// Rows sorted by a text column come in the same order on every database,
+// whatever its collation: ASCII letters without case (as SQLite's NOCASE,
+// folded to small letters, so "_" comes before the letters), names equal so
+// by their exact characters (capitals first), letters beyond ASCII by their
+// code, after "z", and NULL first.
+TEST_P(TextDialectDb, TextOrderIsTheSameOnEveryDatabase)
+{
+    exec(QStringLiteral("create table T (ID integer, Name varchar(50)%1)")
+             .arg(format() == "SQLITE" ? QStringLiteral(" collate nocase") : QString()));
+    // In the expected order; inserted in another.
+    const QStringList names = {
+        QString(),
+        QStringLiteral("_intern"),
+        QStringLiteral("Ammonium"),
+        QStringLiteral("ammonium"),
+        QString::fromUtf8("Leitf\u00e4higkeit"),
+        QStringLiteral("PH-Wert"),
+        QStringLiteral("pH-Wert"),
+        QStringLiteral("pH-Wert (Labor)"),
+        QStringLiteral("Redoxpotential"),
+        QStringLiteral("Zink"),
+        QString::fromUtf8("\u00c4rger"),
+        QString::fromUtf8("\u00d6l"),
+        QString::fromUtf8("\u00e4rger"),
+        QString::fromUtf8("\u0160tadt"),
+    };
+    const int order[] = {9, 3, 12, 0, 7, 1, 13, 5, 10, 2, 8, 4, 11, 6};
+    for (int i : order)
+        exec(QStringLiteral("insert into T (ID, Name) values (%1, %2)")
+                 .arg(i)
+                 .arg(names.at(i).isNull() ? QStringLiteral("NULL") : QuotedStr(names.at(i))));
+    QStringList sorted;
+    QSqlQuery q(con()->Database());
+    ASSERT_TRUE(q.exec("select ID from T order by " + SqlTextOrder(format(), "Name") + ", ID"))
+        << q.lastError().text().toStdString();
+    while (q.next())
+        sorted << names.at(q.value(0).toInt());
+    EXPECT_EQ(sorted, names);
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, TextDialectDb, DbKindsWithCLocale(), DbKindName);
 
 // The manager learns the format per database: a connection that is replaced
 // or now names another database is examined anew.

@@ -258,29 +258,42 @@ TEST(SqlFlagCondition, TextByFormat)
     }
 }
 
-// Key conditions: PostgreSQL folds both sides, SQLite compares NOCASE, the
-// other formats compare plainly; the key is always quoted.
+// Key conditions: PostgreSQL folds both sides (ASCII letters by upper() under
+// the "C" collation, the Windows-1252 letters beyond ASCII by translate(), so
+// the server's locale does not matter; the key is folded here), SQLite
+// compares NOCASE, the other formats compare plainly; the key is always
+// quoted.
 TEST(SqlKeyCondition, TextByFormat)
 {
+    const QString lists = QString::fromUtf8(
+        "'\u00e0\u00e1\u00e2\u00e3\u00e4\u00e5\u00e6\u00e7\u00e8\u00e9\u00ea\u00eb\u00ec\u00ed\u00ee\u00ef"
+        "\u00f0\u00f1\u00f2\u00f3\u00f4\u00f5\u00f6\u00f8\u00f9\u00fa\u00fb\u00fc\u00fd\u00fe\u00ff\u0161\u0153\u017e',"
+        "'\u00c0\u00c1\u00c2\u00c3\u00c4\u00c5\u00c6\u00c7\u00c8\u00c9\u00ca\u00cb\u00cc\u00cd\u00ce\u00cf"
+        "\u00d0\u00d1\u00d2\u00d3\u00d4\u00d5\u00d6\u00d8\u00d9\u00da\u00db\u00dc\u00dd\u00de\u0178\u0160\u0152\u017d'");
+    auto fold = [&](const char* column) {
+        return QStringLiteral("translate(upper(%1 COLLATE \"C\"),%2)").arg(QString::fromLatin1(column), lists);
+    };
     const struct {
         const char* format;
         const char* column;
         const char* key;
         bool prefix;
-        const char* sql;
+        QString sql;
     } cases[] = {
-        {"POSTGRESQL", "KennNr", "k1", false, "upper(KennNr)='K1'"},
-        {"POSTGRESQL", "KennNr", "O'Brien; --", false, "upper(KennNr)='O''BRIEN; --'"},
-        {"POSTGRESQL", "Bezeichnung", "Br\u00fccke", false, "upper(Bezeichnung)=upper('Br\u00fccke')"},
+        {"POSTGRESQL", "KennNr", "k1", false, fold("KennNr") + "='K1'"},
+        {"POSTGRESQL", "KennNr", "O'Brien; --", false, fold("KennNr") + "='O''BRIEN; --'"},
+        {"POSTGRESQL", "Bezeichnung", "Br\u00fccke \u0161\u00df\u0142", false,
+         fold("Bezeichnung") + QString::fromUtf8("='BR\u00dcCKE \u0160\u00df\u0142'")},
         {"SQLITE", "KennNr", "k'1", false, "KennNr='k''1' COLLATE NOCASE"},
         {"MSSQL", "W.KennNr2", "k1", false, "W.KennNr2='k1'"},
-        {"POSTGRESQL", "MethodName", "din 1%", true, "upper(MethodName) like upper('din 1!%%') escape '!'"},
+        {"POSTGRESQL", "MethodName", "din 1%", true, fold("MethodName") + " like 'DIN 1!%%' escape '!'"},
+        {"POSTGRESQL", "W.KennNr", "s\u00fc", true, fold("W.KennNr") + QString::fromUtf8(" like 'S\u00dc%'")},
         {"SQLITE", "MethodName", "din", true, "MethodName like 'din%'"},
         // letters beyond ASCII, which NOCASE does not fold: both forms of
         // every cased letter, pattern characters matching only themselves
-        {"SQLITE", "Bezeichnung", "S\u00fcd*1", false, "Bezeichnung glob '[sS][\u00fc\u00dc][dD][*]1'"},
-        {"SQLITE", "MethodName", "\u00c4 [x]?", true, "MethodName glob '[\u00e4\u00c4] [[][xX]][?]*'"},
-        {"SQLITE", "KennNr", "\u00df'1", false, "KennNr='\u00df''1' COLLATE NOCASE"},
+        {"SQLITE", "Bezeichnung", "S\u00fcd*1", false, QString::fromUtf8("Bezeichnung glob '[sS][\u00fc\u00dc][dD][*]1'")},
+        {"SQLITE", "MethodName", "\u00c4 [x]?", true, QString::fromUtf8("MethodName glob '[\u00e4\u00c4] [[][xX]][?]*'")},
+        {"SQLITE", "KennNr", "\u00df'1", false, QString::fromUtf8("KennNr='\u00df''1' COLLATE NOCASE")},
         // refused: no plain column
         {"POSTGRESQL", "KennNr='' or 1=1 --", "k1", false, ""},
         {"SQLITE", "MethodName)", "din", true, ""},
@@ -289,8 +302,24 @@ TEST(SqlKeyCondition, TextByFormat)
         SCOPED_TRACE(std::string(c.format) + " " + c.column + " " + c.key);
         const QString key = QString::fromUtf8(c.key);
         EXPECT_EQ(c.prefix ? SqlKeyPrefixCondition(c.format, c.column, key) : SqlKeyCondition(c.format, c.column, key),
-                  QString::fromUtf8(c.sql));
+                  c.sql);
     }
+    // The fold the project schema indexes the well keys by.
+    EXPECT_EQ(SqlKeyFold("POSTGRESQL", "KennNr2"), fold("KennNr2"));
+    EXPECT_EQ(SqlKeyFold("SQLITE", "KennNr2"), "KennNr2");
+    EXPECT_EQ(SqlKeyFold("POSTGRESQL", "KennNr2)"), "");
+}
+
+// The order of a text column: SQLite compares NOCASE and then exactly,
+// PostgreSQL folds ASCII letters to small ones and compares both under the
+// "C" collation with NULL first, the other formats sort by their collation.
+TEST(SqlTextOrder, TextByFormat)
+{
+    EXPECT_EQ(SqlTextOrder("SQLITE", "P.ParameterName"), "P.ParameterName COLLATE NOCASE, P.ParameterName COLLATE BINARY");
+    EXPECT_EQ(SqlTextOrder("POSTGRESQL", "P.ParameterName"),
+              "lower(P.ParameterName COLLATE \"C\") NULLS FIRST, P.ParameterName COLLATE \"C\" NULLS FIRST");
+    EXPECT_EQ(SqlTextOrder("MSSQL", "KennNr"), "KennNr");
+    EXPECT_EQ(SqlTextOrder("POSTGRESQL", "KennNr desc"), "");
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QSet>
+#include <vector>
 
 using namespace exporttest;
 using testsupport::SchemaVersion;
@@ -36,8 +37,15 @@ protected:
 
     void open(SchemaVersion version, bool fixture = true)
     {
+        testsupport::TestDatabaseOptions options;
+        options.version = version;
+        open(options, fixture);
+    }
+
+    void open(const testsupport::TestDatabaseOptions& options, bool fixture = true)
+    {
         FCon.reset();
-        FDb = makeDatabase(version);
+        FDb = makeDatabase(options);
         if (fixture)
             loadFixture(*FDb);
         FCon = std::make_unique<TADOConnection>(FDb->connectionString());
@@ -86,6 +94,41 @@ TEST_P(LanuExportTest, WritesGoldenFile)
     EXPECT_EQ(FMessages.Lines(),
               QStringList({"Hinweis: Der Text \"klar  leicht\" der Messstelle \"GW-101\" enthielt Zeilenumbrüche, "
                            "Tabulatoren oder Feldtrenner; sie wurden durch Leerzeichen ersetzt"}));
+}
+
+// The analyses of an event in parameter-name order give the same file on
+// SQLite, on PostgreSQL and on a PostgreSQL database whose collation is "C":
+// letters without case ("ammonium" before "Leitfähigkeit"), names equal so
+// by their exact letters (capitals first), "_" before the letters, letters
+// beyond ASCII after "z", a parameter without name first.
+TEST_P(LanuExportTest, ParameterNamesSortAlikeOnEveryDatabase)
+{
+    std::vector<bool> locales = {false};
+    if (GetParam() == testsupport::DbKind::Postgres)
+        locales.push_back(true);
+    for (bool cLocale : locales) {
+        SCOPED_TRACE(cLocale ? "collation C" : "collation of the server");
+        testsupport::TestDatabaseOptions options;
+        options.cLocale = cLocale;
+        open(options);
+        FDb->exec(QString::fromUtf8(
+            "INSERT INTO AQX_Paramet (ID, ParameterKuerzel, ParameterName, AllowNegative) VALUES "
+            "(11, 'PH', 'pH-Wert', 'J'), (12, 'PH2', 'PH-Wert', 'J'), (13, 'REDOX', 'Redoxpotential', 'J'), "
+            "(14, 'LF', 'Leitf\u00e4higkeit', 'N'), (15, 'NH4', 'ammonium', 'N'), (16, 'AE', '\u00c4rger', 'N'), "
+            "(17, 'ae', '\u00e4rger', 'N'), (18, 'INT', '_intern', 'N'), (19, 'Zn', 'Zink', 'N'), "
+            "(20, 'X', NULL, 'N')"));
+        FDb->exec("INSERT INTO AQX_MeasDate (ID, MesstellenID, MessDatum, Logger) VALUES "
+                  "(30, 4, '2010-07-01 10:00:00', '0')");
+        FDb->exec(QString::fromUtf8(
+            "INSERT INTO AQX_Analysen (DatumID, ParameterID, Messwert, Einheit, Zusatz, Locked) VALUES "
+            "(30, 19, 0.02, 'mg/l', '0', 'N'), (30, 13, 210, 'mV', '0', 'N'), (30, 16, 1, 'mg/l', '0', 'N'), "
+            "(30, 11, 7.1, '', '0', 'N'), (30, 15, 0.05, 'mg/l', '0', 'N'), (30, 20, 1, 'mg/l', '0', 'N'), "
+            "(30, 14, 650, '\u00b5S/cm', '0', 'N'), (30, 17, 2, 'mg/l', '0', 'N'), (30, 12, 7.2, '', '0', 'N'), "
+            "(30, 18, 3, 'mg/l', '0', 'N'), (30, 1, 4.5, 'mg/l', '0', 'N')"));
+        const TLanuExportResult r = run(settings(day(2010, 7, 1), day(2010, 7, 1)), idList({4}));
+        ASSERT_TRUE(r.Written) << r.ErrorText.toStdString();
+        EXPECT_TRUE(sameAsGolden(out(), "lanu/parameter_order.txt"));
+    }
 }
 
 TEST_P(LanuExportTest, LockBoxLeavesOutOnlyAnalysesLockedWithY)

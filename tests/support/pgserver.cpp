@@ -51,12 +51,13 @@ void withAdminConnection(F&& f)
 }
 } // namespace
 
-QString createPgDatabase(const QString& prefix)
+QString createPgDatabase(const QString& prefix, PgLocale locale)
 {
     const QString name = (prefix + "_" + QUuid::createUuid().toString(QUuid::Id128).left(12)).toLower();
+    const QString localeClause = locale == PgLocale::C ? QStringLiteral(" LC_CTYPE 'C' LC_COLLATE 'C'") : QString();
     withAdminConnection([&](QSqlDatabase& db) {
         QSqlQuery q(db);
-        if (!q.exec("CREATE DATABASE " + name + " ENCODING 'UTF8' TEMPLATE template0"))
+        if (!q.exec("CREATE DATABASE " + name + " ENCODING 'UTF8' TEMPLATE template0" + localeClause))
             throw std::runtime_error(q.lastError().text().toStdString());
     });
     return name;

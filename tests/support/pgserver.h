@@ -18,9 +18,15 @@ std::optional<PgServer> pgServer();
 // True when a missing server must fail the test (CI=true) instead of skipping it.
 bool postgresRequired();
 
+// The locale of a test database: the server's (C.UTF-8, as scripts/test
+// starts the cluster), or "C" for character type and collation, as
+// `initdb --locale=C` gives it: upper() and lower() fold ASCII letters only
+// there, and text sorts by bytes.
+enum class PgLocale { Server, C };
+
 // Creates an empty database with a unique name on the test server and returns
 // its name. Throws std::runtime_error with the server's message on failure.
-QString createPgDatabase(const QString& prefix);
+QString createPgDatabase(const QString& prefix, PgLocale locale = PgLocale::Server);
 
 // Drops a database created by createPgDatabase; errors are ignored.
 void dropPgDatabase(const QString& name);

@@ -196,7 +196,7 @@ QString TestDatabase::canonicalValue(const QVariant& value)
 // --- the database ---------------------------------------------------------------
 
 TestDatabase::TestDatabase(DbKind kind, SchemaVersion version, bool seed)
-    : TestDatabase(kind, TestDatabaseOptions{version, seed, false})
+    : TestDatabase(kind, TestDatabaseOptions{version, seed, false, false})
 {
 }
 
@@ -219,7 +219,7 @@ TestDatabase::TestDatabase(DbKind kind, const TestDatabaseOptions& options)
         const auto server = pgServer();
         if (!server)
             throw std::runtime_error("no PostgreSQL test server");
-        m_pgName = createPgDatabase("orvilex_t");
+        m_pgName = createPgDatabase("orvilex_t", options.cLocale ? PgLocale::C : PgLocale::Server);
         QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", m_connectionName);
         db.setHostName(server->host);
         db.setPort(server->port);

@@ -39,6 +39,9 @@ struct TestDatabaseOptions {
     SchemaVersion version = SchemaVersion::Newest;
     bool seed = false;              // load schema/demo-seed.sql
     bool narrowSampleTexts = false; // ProbenNr and ProbenNehmer at 20 characters (before widening)
+    // Postgres: a database whose character type and collation are "C"
+    // (PgLocale::C) instead of the server's; no effect on SQLite.
+    bool cLocale = false;
 };
 
 // Name generator for INSTANTIATE_TEST_SUITE_P: "SQLite" / "Postgres".

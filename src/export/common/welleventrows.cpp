@@ -1,6 +1,7 @@
 #include "export/common/welleventrows.h"
 
 #include "db/betteradodataset.h"
+#include "db/sqldialect.h"
 #include "export/common/exportdaterange.h"
 #include "export/common/exportrun.h"
 #include "platform/rtl/sysutils.h"
@@ -109,8 +110,9 @@ QString WellLevelAttributesCommandText(const TExportDateRange& range, const QStr
 {
     return QStringLiteral("SELECT LA.LA_Date_ID, LA.LA_Attribute_ID, LC.KeyNr FROM AQX_WStand W, AQX_Level_Attributes LA, "
                           "AQX_LevelComments LC WHERE W.MesstellenID=:ID AND %1 AND LA.LA_Date_ID=W.ID AND "
-                          "LC.CommentID=LA.LA_Attribute_ID AND LC.KeyNr IS NOT NULL ORDER BY LA.LA_Date_ID, LC.KeyNr")
-        .arg(range.SqlCondition(QStringLiteral("W.DatumZeit"), TDateRangeBound::WholeEndDay, dbFormat));
+                          "LC.CommentID=LA.LA_Attribute_ID AND LC.KeyNr IS NOT NULL ORDER BY LA.LA_Date_ID, %2")
+        .arg(range.SqlCondition(QStringLiteral("W.DatumZeit"), TDateRangeBound::WholeEndDay, dbFormat),
+             SqlTextOrder(dbFormat, QStringLiteral("LC.KeyNr")));
 }
 
 QStringList LevelAttributeKeys(TWellEventRows& wellAttributes, int levelID)

@@ -5,6 +5,7 @@
 #include "app/formattable.h"
 #include "app/processobjects.h"
 #include "db/betteradodataset.h"
+#include "db/sqldialect.h"
 #include "export/common/exportformat.h"
 #include "export/gui/fmexportbw.h"
 #include "export/gui/fmexportnrw.h"
@@ -306,14 +307,17 @@ void TfmAQXExportMain::LoadWells()
         t->EmptyTable();
         TBetterADODataSet* q = DM->_qryWells;
         q->Close();
+        // The wells' order is the order of the exports' files.
+        const QString order = SqlTextOrder(ExportDBFormat(), QStringLiteral("S.KennNr"));
         if (!ids.isEmpty())
             q->SetCommandText(QStringLiteral("SELECT S.ID,S.KennNr,S.KennNr2,S.Bezeichnung,S.HoeheMP, S.QArt, S.QEinheit, "
                                              "WP.Well_ID FROM AQX_MSSTAMM S, AQX_WELLS_PROJECTS WP WHERE S.ID=WP.Well_ID "
                                              "AND WP.Project_ID IN (")
-                              + ids.join(u',') + QStringLiteral(")ORDER BY S.KennNr"));
+                              + ids.join(u',') + QStringLiteral(")ORDER BY ") + order);
         else
             q->SetCommandText(QStringLiteral("SELECT S.ID,S.KennNr,S.KennNr2,S.Bezeichnung, S.HoeheMP, S.QArt, S.QEinheit "
-                                             "FROM AQX_MSSTAMM S ORDER BY S.KennNr"));
+                                             "FROM AQX_MSSTAMM S ORDER BY ")
+                              + order);
         q->Open();
         QSet<int> listed;
         TField* id = q->FieldByName(QStringLiteral("ID"));

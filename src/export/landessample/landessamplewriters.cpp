@@ -13,6 +13,7 @@
 #include "lib/msgdlg.h"
 #include "lib/textutils.h"
 #include "lib/unitconversions.h"
+#include "platform/ado/adoconnection.h"
 #include "platform/ado/memtableeh.h"
 #include "platform/ui/interaction.h"
 #include "platform/ui/progress.h"
@@ -34,6 +35,27 @@ QString SortColumn(const QString& field)
     if (plain.startsWith(QLatin1String("P."), Qt::CaseInsensitive))
         plain = plain.mid(2);
     return IsSqlIdentifier(plain) ? Trim(field) : QStringLiteral("ParameterKuerzel");
+}
+
+// The ORDER BY of the parameter columns: a text column of AQX_Paramet sorts
+// alike on every database (SqlTextOrder), any other as it is.
+QString ParamSortOrder(TADOConnection* connection, const QString& format, const QString& field)
+{
+    const QString column = SortColumn(field);
+    QString plain = column;
+    if (plain.startsWith(QLatin1String("P."), Qt::CaseInsensitive))
+        plain = plain.mid(2);
+    if (connection) {
+        const TCatalogTable& table = connection->TableInfo(QStringLiteral("AQX_Paramet"));
+        const int index = table.IndexOf(plain);
+        if (index >= 0) {
+            const TDataTypeEnum type = table.Columns.at(index).Type;
+            if (type != adVarWChar && type != adWChar && type != adVarChar && type != adChar && type != adBSTR
+                && type != adLongVarChar && type != adLongVarWChar)
+                return column;
+        }
+    }
+    return SqlTextOrder(format, column);
 }
 
 // A field name the owner gives for a value: a plain identifier or nothing.
@@ -106,16 +128,17 @@ void TLandesSampleImportExport::FillParamIDsFromSamples()
         addFrom(QStringLiteral("SELECT P.ID, P.ParameterKuerzel FROM AQX_Prog_Param PP, AQX_Samples_Progs SP, "
                                "AQX_Paramet P WHERE SP.Sample_ID IN (")
                 + samples + QStringLiteral(") AND PP.Prog_ID=SP.Prog_ID")
-                + QStringLiteral(" AND P.ID=PP.Param_ID ORDER BY P.ParameterKuerzel"));
+                + QStringLiteral(" AND P.ID=PP.Param_ID ORDER BY ")
+                + SqlTextOrder(CurrentDBFormat(), QStringLiteral("P.ParameterKuerzel")));
     if (FOnlyUnlocked)
         addFrom(Format(QStringLiteral("SELECT P.ID, P.ParameterKuerzel FROM AQX_Paramet P, AQX_Analysen A WHERE "
-                                      "A.DatumID IN (%s) AND %s AND P.ID=A.ParameterID ORDER BY "
-                                      "P.ParameterKuerzel"),
-                       {samples, UnlockedCondition(CurrentDBFormat(), QStringLiteral("A.Locked"))}));
+                                      "A.DatumID IN (%s) AND %s AND P.ID=A.ParameterID ORDER BY %s"),
+                       {samples, UnlockedCondition(CurrentDBFormat(), QStringLiteral("A.Locked")),
+                        SqlTextOrder(CurrentDBFormat(), QStringLiteral("P.ParameterKuerzel"))}));
     else
         addFrom(Format(QStringLiteral("SELECT P.ID, P.ParameterKuerzel FROM AQX_Paramet P, AQX_Analysen A WHERE "
-                                      "A.DatumID IN (%s) AND P.ID=A.ParameterID ORDER BY P.ParameterKuerzel"),
-                       {samples}));
+                                      "A.DatumID IN (%s) AND P.ID=A.ParameterID ORDER BY %s"),
+                       {samples, SqlTextOrder(CurrentDBFormat(), QStringLiteral("P.ParameterKuerzel"))}));
 }
 
 bool TLandesSampleImportExport::WriteSampleData(const QString& syn_list)
@@ -213,7 +236,7 @@ bool TLandesSampleImportExport::WriteSampleData(const QString& syn_list)
             QStringLiteral("select P.ID, P.ParameterKuerzel, P.ParameterName, P.StandardEinheit,P.StandardUnitSoil, "
                            "P.StandardUnitEluat, P.StandardUnitAir, P.ParamGroup FROM AQX_Paramet P where P.ID in "
                            "(%s) order by %s"),
-            {paramList, SortColumn(FParamSortField)})));
+            {paramList, ParamSortOrder(FConnection, CurrentDBFormat(), FParamSortField)})));
         params->Open();
         const QString exportField = PlainField(FParamExportField);
         for (; !params->Eof(); params->Next()) {
@@ -534,22 +557,20 @@ void TLandesSampleImportExport::WriteAnalyses(TXlsSheet& sheet, int row, TBetter
 
 void TLandesSampleImportExport::WriteLabFile(const QString& lab, const QString& relationFile)
 {
-    QString order;
     const int stdWellNo = AQXSettings ? AQXSettings->StdWellNo() : 0;
     switch (stdWellNo) {
     case 1:
-        order = QStringLiteral("order by S.KennNr2, M.MessDatum");
         FWellNoField = QStringLiteral("KennNr2");
         break;
     case 2:
-        order = QStringLiteral("order by S.Bezeichnung, M.MessDatum");
         FWellNoField = QStringLiteral("Bezeichnung");
         break;
     default:
-        order = QStringLiteral("order by S.KennNr, M.MessDatum");
         FWellNoField = QStringLiteral("KennNr");
         break;
     }
+    const QString order = QStringLiteral("order by ") + SqlTextOrder(CurrentDBFormat(), QStringLiteral("S.") + FWellNoField)
+        + QStringLiteral(", M.MessDatum");
     FSampleDataset->Close();
     FSampleDataset->SetCommandText(
         Format(QStringLiteral("SELECT P.*, M.MessDatum, M.DepthRange, S.KennNr, S.KennNr2, S.Bezeichnung FROM "
@@ -579,7 +600,8 @@ void TLandesSampleImportExport::WriteFilesByLabs()
             QStringLiteral("SELECT P.DatumID, P.Labor,L.RelationFile FROM AQX_Proben P, AQX_Labors L WHERE P.DatumID "
                            "IN (")
             + IntegerListToText(FSampleIDs, false) + QStringLiteral(") AND L.Labor=P.Labor")
-            + QStringLiteral(" ORDER BY P.Labor,P.DatumID")));
+            + QStringLiteral(" ORDER BY ") + SqlTextOrder(CurrentDBFormat(), QStringLiteral("P.Labor"))
+            + QStringLiteral(",P.DatumID")));
         q->Open();
         for (; !q->Eof(); q->Next())
             FLabList << q->FieldByName(QStringLiteral("DatumID"))->AsString() + u';'

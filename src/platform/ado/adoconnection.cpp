@@ -426,8 +426,13 @@ QVariant TADOConnection::NumberFromDriverText(const QVariant& value)
 {
     if (value.typeId() != QMetaType::QString)
         return value;
+    // "," in a number column's text is a decimal comma (a German value stored
+    // as text), never a thousands separator: the separators are read by the
+    // rule for numbers from files, then the text converts with "." alone.
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;
-    const double number = QLocale::c().toDouble(value.toString().trimmed(), &ok);
+    const double number = c.toDouble(NormalizeDecimalText(value.toString().trimmed(), u'.'), &ok);
     return ok ? QVariant(number) : value;
 }
 

@@ -193,9 +193,12 @@ public:
     // QDateTime values (UTC spec holding the stored wall-clock fields).
     static QVariant NormaliseDateTime(const QVariant& value);
     // A number the driver hands over as text (the ODBC driver gives a float4
-    // column as "200.6", a numeric one so under high precision) becomes a
-    // double, read with "." whatever the format settings say; any other
-    // value, and a text that is no number, stays as it is.
+    // column as "200.6", a numeric one so under high precision; SQLite keeps
+    // a German "12,345" written into a REAL column as text) becomes a double
+    // whatever the format settings say: "." and "," are decimal marks ("12,345"
+    // is 12.345), and when both occur the first is a thousands separator
+    // ("1.234,5" is 1234.5), as for numbers read from files. Any other value,
+    // and a text that is no number, stays as it is.
     static QVariant NumberFromDriverText(const QVariant& value);
     // Both of the above for a value of a result column the driver describes
     // as `field`.

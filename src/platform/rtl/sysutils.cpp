@@ -1287,6 +1287,25 @@ double StrToFloatDef(const QString& text, double def)
     return TryStrToFloat(text, v) ? v : def;
 }
 
+QString NormalizeDecimalText(const QString& text, QChar decimalSeparator)
+{
+    QString t = text;
+    const qsizetype dot = t.indexOf(u'.');
+    const qsizetype comma = t.indexOf(u',');
+    if (dot >= 0 && comma >= 0)
+        t.remove(dot < comma ? u'.' : u',');
+    if (decimalSeparator == u'.') {
+        const qsizetype p = t.indexOf(u',');
+        if (p >= 0)
+            t[p] = u'.';
+    } else if (decimalSeparator == u',') {
+        const qsizetype p = t.indexOf(u'.');
+        if (p >= 0)
+            t[p] = u',';
+    }
+    return t;
+}
+
 namespace {
 
 bool parseInt64(const QString& text, int64_t& value, int64_t minValue, int64_t maxValue)

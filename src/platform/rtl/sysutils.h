@@ -199,6 +199,14 @@ double StrToFloat(const QString& text);
 bool TryStrToFloat(const QString& text, double& value);
 bool TryStrToFloat(const QString& text, double& value, const TFormatSettings& fs);
 double StrToFloatDef(const QString& text, double def);
+// The decimal separator of a number text written with "," or "." made
+// `decimalSeparator`: of "." and "," the one that comes first is a thousands
+// separator when both occur and is removed; then the first remaining other
+// separator becomes `decimalSeparator` ("1.234,5" and "1,234.5" give
+// "1234<sep>5", "0,125" gives "0<sep>125"). With a separator other than "."
+// or "," the text stays as the first step left it. Nothing else is checked:
+// a strict conversion follows.
+QString NormalizeDecimalText(const QString& text, QChar decimalSeparator);
 // Integers: decimal, optional sign, "$" or "0x" for hex. EConvertError: "'%s' ist kein gültiger Integerwert".
 int StrToInt(const QString& text);
 bool TryStrToInt(const QString& text, int& value);
