@@ -7,31 +7,43 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace testsupport;
 
 namespace {
 
-class UpdateSampleFieldDb : public ::testing::TestWithParam<DbKind> {};
+// The seeded project on each database, its first sample's event and a
+// connection of its own, as an import holds one.
+class UpdateSampleFieldDb : public ::testing::TestWithParam<DbKind> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == DbKind::Postgres)
+            ORVILEX_REQUIRE_POSTGRES();
+        FDb = std::make_unique<TestDatabase>(GetParam(), SchemaVersion::Newest, true);
+        event = FDb->scalar("SELECT MIN(DatumID) FROM AQX_Proben");
+        ASSERT_FALSE(event.isEmpty());
+        FCon = std::make_unique<TADOConnection>(FDb->connectionString());
+        FCon->Open();
+        ASSERT_TRUE(FCon->Connected());
+    }
 
+    std::unique_ptr<TestDatabase> FDb;
+    std::unique_ptr<TADOConnection> FCon;
+    QString event;
+};
 TEST_P(UpdateSampleFieldDb, WritesOneFieldAndRefusesWhatIsNotAColumnName)
 {
-    if (GetParam() == DbKind::Postgres)
-        ORVILEX_REQUIRE_POSTGRES();
-    TestDatabase db(GetParam(), SchemaVersion::Newest, true);
-    const QString event = db.scalar("SELECT MIN(DatumID) FROM AQX_Proben");
-    ASSERT_FALSE(event.isEmpty());
-    TADOConnection con(db.connectionString());
-    con.Open();
-    ASSERT_TRUE(con.Connected());
 
-    EXPECT_TRUE(UpdateSampleField(&con, "ProbenNehmer", QuoteOrNull("O'Neill"), event.toInt()));
-    EXPECT_EQ(db.scalar("SELECT ProbenNehmer FROM AQX_Proben WHERE DatumID=" + event).trimmed(), "O'Neill");
+    EXPECT_TRUE(UpdateSampleField(FCon.get(), "ProbenNehmer", QuoteOrNull("O'Neill"), event.toInt()));
+    EXPECT_EQ(FDb->scalar("SELECT ProbenNehmer FROM AQX_Proben WHERE DatumID=" + event).trimmed(), "O'Neill");
 
     // A caption that is not a plain column name never reaches the database.
-    EXPECT_FALSE(UpdateSampleField(&con, "ProbenNehmer='x', ProbenNr", QuoteOrNull("y"), event.toInt()));
-    EXPECT_EQ(db.scalar("SELECT ProbenNehmer FROM AQX_Proben WHERE DatumID=" + event).trimmed(), "O'Neill");
+    EXPECT_FALSE(UpdateSampleField(FCon.get(), "ProbenNehmer='x', ProbenNr", QuoteOrNull("y"), event.toInt()));
+    EXPECT_EQ(FDb->scalar("SELECT ProbenNehmer FROM AQX_Proben WHERE DatumID=" + event).trimmed(), "O'Neill");
     // A column the table does not have: refused by the database, nothing raised.
-    EXPECT_FALSE(UpdateSampleField(&con, "KeineSolcheSpalte", "NULL", event.toInt()));
+    EXPECT_FALSE(UpdateSampleField(FCon.get(), "KeineSolcheSpalte", "NULL", event.toInt()));
     EXPECT_FALSE(UpdateSampleField(nullptr, "ProbenNehmer", "NULL", event.toInt()));
 }
 
@@ -42,16 +54,8 @@ TEST_P(UpdateSampleFieldDb, WritesOneFieldAndRefusesWhatIsNotAColumnName)
 // keeps it.
 TEST_P(UpdateSampleFieldDb, WriteSampleFieldByTheColumnsKind)
 {
-    if (GetParam() == DbKind::Postgres)
-        ORVILEX_REQUIRE_POSTGRES();
-    TestDatabase db(GetParam(), SchemaVersion::Newest, true);
-    const QString event = db.scalar("SELECT MIN(DatumID) FROM AQX_Proben");
-    ASSERT_FALSE(event.isEmpty());
-    TADOConnection con(db.connectionString());
-    con.Open();
-    ASSERT_TRUE(con.Connected());
 
-    db.exec("UPDATE AQX_Proben SET EntnahmeTiefe=NULL, LevelBefore=NULL, LevelAfter=NULL, Material_ID=NULL, "
+    FDb->exec("UPDATE AQX_Proben SET EntnahmeTiefe=NULL, LevelBefore=NULL, LevelAfter=NULL, Material_ID=NULL, "
             "ProbenNehmer=NULL, Geruch=NULL, Farbe=NULL WHERE DatumID=" + event);
     const QString refusedStart =
         QString::fromUtf8("Fehler: Zeile 7: Das Feld %1 der Probe konnte nicht geschrieben werden");
@@ -84,11 +88,11 @@ TEST_P(UpdateSampleFieldDb, WriteSampleFieldByTheColumnsKind)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.column) + " " + c.text);
         TImportMessages messages;
-        EXPECT_EQ(WriteSampleField(&con, messages, 7, c.column, QString::fromUtf8(c.text), event.toInt(), c.options),
+        EXPECT_EQ(WriteSampleField(FCon.get(), messages, 7, c.column, QString::fromUtf8(c.text), event.toInt(), c.options),
                   c.outcome);
         if (c.stored) {
             const QString select = QStringLiteral("SELECT %1 FROM AQX_Proben WHERE DatumID=%2").arg(c.column, event);
-            EXPECT_EQ(db.scalar(select).trimmed(), QString::fromUtf8(c.stored));
+            EXPECT_EQ(FDb->scalar(select).trimmed(), QString::fromUtf8(c.stored));
         }
         if (c.message.isEmpty()) {
             EXPECT_TRUE(messages.IsEmpty()) << qPrintable(messages.Lines().join(u'\n'));
@@ -97,14 +101,14 @@ TEST_P(UpdateSampleFieldDb, WriteSampleFieldByTheColumnsKind)
             EXPECT_TRUE(messages.Lines().front().startsWith(c.message)) << qPrintable(messages.Lines().front());
         }
     }
-    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM AQX_Proben WHERE DatumID=" + event), "1");
+    EXPECT_EQ(FDb->scalar("SELECT COUNT(*) FROM AQX_Proben WHERE DatumID=" + event), "1");
 
     // Unguarded, for a run that a refused statement stops: the error is
     // raised, not reported.
     TImportMessages messages;
     TSampleFieldOptions unguarded;
     unguarded.Guarded = false;
-    EXPECT_ANY_THROW(WriteSampleField(&con, messages, 7, "KennNr", "GWM 1", event.toInt(), unguarded));
+    EXPECT_ANY_THROW(WriteSampleField(FCon.get(), messages, 7, "KennNr", "GWM 1", event.toInt(), unguarded));
     EXPECT_TRUE(messages.IsEmpty());
 }
 
