@@ -546,20 +546,22 @@ void TDM::SetTextOrders(const QString& format)
     } texts[] = {
         {_qryWells, QStringLiteral("SELECT ID, KENNNR, KENNNR2, BEZEICHNUNG,\r\nHoeheMP,QArt, QEinheit\r\nFROM "
                                    "AQX_MSSTAMM\r\nORDER BY ")
-                        + order("KennNr")},
+                        + order("KennNr") + QStringLiteral(", ID")},
         {_qryLevelAttrib, QStringLiteral("SELECT LA.LA_DATE_ID,LA.LA_Attribute_ID, LC.KeyNr\r\nFROM AQX_LevelComments LC, "
                                          "AQX_Level_Attributes LA\r\nWHERE \r\nLA.LA_DATE_ID=:ID AND "
                                          "LC.CommentID=LA.LA_Attribute_ID\r\nAND LC.KeyNr IS NOT NULL\r\nORDER BY ")
-                              + order("LC.KeyNr")},
+                              + order("LC.KeyNr") + QStringLiteral(", LA.LA_Attribute_ID")},
         {_qryProjects, QStringLiteral("SELECT * FROM AQX_PROJECTS\r\n where Group_ID>0 and Owner_ID=0 ORDER BY ")
-                           + order("ProjectDescr") + QStringLiteral("\r\n")},
+                           + order("ProjectDescr") + QStringLiteral(", ID\r\n")},
         {_qryParams, QStringLiteral("SELECT *\r\nFROM AQX_PARAMET ORDER BY ") + order("ParameterKuerzel")
-                         + QStringLiteral("\r\n\r\n")},
-        {_qryEinheiten, QStringLiteral("select * from AQX_EINHEIT \r\norder by ") + order("Einheit")},
+                         + QStringLiteral(", ID\r\n\r\n")},
+        {_qryEinheiten, QStringLiteral("select * from AQX_EINHEIT \r\norder by ") + order("Einheit") + QStringLiteral(", ")
+                            + order("KeyNr")},
         {_qryUmrech, QStringLiteral("select * from AQX_UMRECH\r\norder by ") + order("Einheit1") + QStringLiteral(", ")
-                         + order("Einheit2")},
+                         + order("Einheit2") + QStringLiteral(", Faktor")},
         {qryLabs, QStringLiteral("select Labor from AQX_Labors\r\norder by ") + order("Labor")},
-        {qrySamplingReason, QStringLiteral("select * from AQX_SamplingReasons\r\norder by ") + order("Reason")},
+        {qrySamplingReason, QStringLiteral("select * from AQX_SamplingReasons\r\norder by ") + order("Reason")
+                                + QStringLiteral(", ID")},
         {qryValueMarker, QStringLiteral("select * from AQX_ValueMarkers\r\norder by ") + order("MarkerText")},
     };
     for (const auto& t : texts) {

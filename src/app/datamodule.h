@@ -234,7 +234,9 @@ private:
     void DataModuleDestroy();
     void DetectSchemaVersion();
     // The datasets that sort by text columns get the ORDER BY of the format
-    // that sorts alike on every database (SqlTextOrder).
+    // that sorts alike on every database (SqlTextOrder); rows equal so come
+    // by ID (or by their further columns where the table has none), so the
+    // exports that read them write the same file on every database.
     void SetTextOrders(const QString& format);
     // The missing parts of the import schema (table first, then "table.column").
     QStringList MissingUpgradeParts();

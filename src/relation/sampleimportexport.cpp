@@ -287,7 +287,8 @@ void TSampleImportExport::AddOrganoleptikRows()
     for (const TOrganoleptikCatalog& c : OrganoleptikCatalogs) {
         const QString table = QString::fromLatin1(c.Table);
         const QString column = QString::fromLatin1(c.Column);
-        OpenWorkQuery(Format(QStringLiteral("SELECT %s, KeyNr FROM %s ORDER BY %s"), {column, table, TextOrder(column)}));
+        OpenWorkQuery(Format(QStringLiteral("SELECT %s, KeyNr FROM %s ORDER BY %s, %s"),
+                             {column, table, TextOrder(column), TextOrder(QStringLiteral("KeyNr"))}));
         for (; !FQuery->Eof(); FQuery->Next()) {
             const QString term = Trim(FQuery->FieldByName(column)->AsString());
             if (FindRow(t, QStringLiteral("TableName;SrcName"), {table, term}))
@@ -312,7 +313,7 @@ void TSampleImportExport::AddLabRows()
 void TSampleImportExport::AddAnalyMethodRows()
 {
     OpenWorkQuery(QStringLiteral("SELECT ID, MethodName FROM AQX_AnalyMethods ORDER BY ")
-                  + TextOrder(QStringLiteral("MethodName")));
+                  + TextOrder(QStringLiteral("MethodName")) + QStringLiteral(", ID"));
     AppendIdentityNames(FQuery, FAnalyMethodTable, "MethodName", "SrcAnalyMethod", "DstAnalyMethod", true);
 }
 
@@ -325,7 +326,8 @@ void TSampleImportExport::AddSampleTypeRows()
 
 void TSampleImportExport::AddSamplingReasonRows()
 {
-    OpenWorkQuery(QStringLiteral("SELECT ID, Reason FROM AQX_SamplingReasons ORDER BY ") + TextOrder(QStringLiteral("Reason")));
+    OpenWorkQuery(QStringLiteral("SELECT ID, Reason FROM AQX_SamplingReasons ORDER BY ") + TextOrder(QStringLiteral("Reason"))
+                  + QStringLiteral(", ID"));
     AppendIdentityNames(FQuery, FSamplingReasonTable, "Reason", "SrcSamplingReason", "DstSamplingReason", true);
 }
 
@@ -363,7 +365,7 @@ void TSampleImportExport::AddParameterRows()
     OpenWorkQuery(QStringLiteral("SELECT ParameterKuerzel, ParameterName, KeyNr, KeyNr2, StandardEinheit, "
                                  "StandardUnitSoil,StandardUnitEluat,StandardUnitAir FROM AQX_Paramet "
                                  "ORDER BY ")
-                  + TextOrder(QStringLiteral("ParameterKuerzel")));
+                  + TextOrder(QStringLiteral("ParameterKuerzel")) + QStringLiteral(", ID"));
     TField* ident = FQuery->FieldByName(FParamIdentField);
     TField* unit = unitColumn.isEmpty() ? nullptr : FQuery->FieldByName(unitColumn);
     for (; !FQuery->Eof(); FQuery->Next()) {
@@ -384,7 +386,7 @@ void TSampleImportExport::AddWellRows()
 {
     TMemTableEh* t = FWellTable;
     OpenWorkQuery(QStringLiteral("SELECT KennNr, KennNr2, Bezeichnung FROM AQX_MSStamm ORDER BY ")
-                  + TextOrder(QStringLiteral("KennNr")));
+                  + TextOrder(QStringLiteral("KennNr")) + QStringLiteral(", ID"));
     QString column;
     switch (FWellNo) {
     case 1: column = QStringLiteral("KennNr"); break;

@@ -284,7 +284,8 @@ private:
     void OpenWorkQuery(const QString& sql);
     // The ORDER BY items of a text column for the connection's database
     // (SqlTextOrder), so the identity rows come in the same order on every
-    // database.
+    // database; the queries add the row's ID (or its key) after it, so rows
+    // of equal names come alike too.
     QString TextOrder(const QString& column) const;
 
     void ReadWells(const TXlsSheet& sheet);

@@ -131,6 +131,31 @@ TEST_P(LanuExportTest, ParameterNamesSortAlikeOnEveryDatabase)
     }
 }
 
+// Parameters of one event with the very same name come in the order of their
+// IDs on every database, whatever order the rows were stored in: the file is
+// the same on SQLite and PostgreSQL. On PostgreSQL the update moves the
+// first rows behind the others, so the table's own order is not the IDs'.
+TEST_P(LanuExportTest, EqualParameterNamesComeInTheOrderOfTheirIDs)
+{
+    FDb->exec("INSERT INTO AQX_Paramet (ID, ParameterKuerzel, ParameterName, AllowNegative) VALUES "
+              "(23, 'SO4c', 'Sulfat', 'N'), (21, 'SO4a', 'Sulfat', 'N'), (24, 'SO4d', 'Sulfat', 'N'), "
+              "(22, 'SO4b', 'Sulfat', 'N')");
+    FDb->exec("UPDATE AQX_Paramet SET AllowNegative='N' WHERE ID IN (23, 21)");
+    FDb->exec("INSERT INTO AQX_MeasDate (ID, MesstellenID, MessDatum, Logger) VALUES "
+              "(30, 4, '2010-07-01 10:00:00', '0')");
+    FDb->exec("INSERT INTO AQX_Analysen (DatumID, ParameterID, Messwert, Einheit, Zusatz, Locked) VALUES "
+              "(30, 24, 4, 'mg/l', '0', 'N'), (30, 5, 5, 'mg/l', '0', 'N'), (30, 22, 2, 'mg/l', '0', 'N'), "
+              "(30, 21, 1, 'mg/l', '0', 'N'), (30, 23, 3, 'mg/l', '0', 'N')");
+    FDb->exec("UPDATE AQX_Analysen SET Locked='N' WHERE DatumID=30 AND ParameterID IN (24, 5)");
+    const TLanuExportResult r = run(settings(day(2010, 7, 1), day(2010, 7, 1)), idList({4}));
+    ASSERT_TRUE(r.Written) << r.ErrorText.toStdString();
+    EXPECT_EQ(fileLines(out()), QStringList({TLanuExport::HeaderLine(), "GW-104;Sulfat;01.07.2010;10:00;5;mg/l",
+                                             "GW-104;Sulfat;01.07.2010;10:00;1;mg/l",
+                                             "GW-104;Sulfat;01.07.2010;10:00;2;mg/l",
+                                             "GW-104;Sulfat;01.07.2010;10:00;3;mg/l",
+                                             "GW-104;Sulfat;01.07.2010;10:00;4;mg/l"}));
+}
+
 TEST_P(LanuExportTest, LockBoxLeavesOutOnlyAnalysesLockedWithY)
 {
     struct Case {

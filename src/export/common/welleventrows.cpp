@@ -110,7 +110,8 @@ QString WellLevelAttributesCommandText(const TExportDateRange& range, const QStr
 {
     return QStringLiteral("SELECT LA.LA_Date_ID, LA.LA_Attribute_ID, LC.KeyNr FROM AQX_WStand W, AQX_Level_Attributes LA, "
                           "AQX_LevelComments LC WHERE W.MesstellenID=:ID AND %1 AND LA.LA_Date_ID=W.ID AND "
-                          "LC.CommentID=LA.LA_Attribute_ID AND LC.KeyNr IS NOT NULL ORDER BY LA.LA_Date_ID, %2")
+                          "LC.CommentID=LA.LA_Attribute_ID AND LC.KeyNr IS NOT NULL ORDER BY LA.LA_Date_ID, %2, "
+                          "LA.LA_Attribute_ID")
         .arg(range.SqlCondition(QStringLiteral("W.DatumZeit"), TDateRangeBound::WholeEndDay, dbFormat),
              SqlTextOrder(dbFormat, QStringLiteral("LC.KeyNr")));
 }

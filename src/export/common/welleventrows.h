@@ -75,7 +75,8 @@ void SetWellSamplingCommands(TBetterADODataSet* events, TWellEventRows& samples,
 
 // The command text of the attribute keys (column KeyNr) of all the well's
 // levels in the range (parameter "ID": the well), by level (column
-// LA_Date_ID), each level's keys in the order of KeyNr.
+// LA_Date_ID), each level's keys in the order of KeyNr (equal ones by
+// attribute ID).
 QString WellLevelAttributesCommandText(const TExportDateRange& range, const QString& dbFormat);
 // The KeyNr of every attribute of the level, from the well's attribute rows.
 QStringList LevelAttributeKeys(TWellEventRows& wellAttributes, int levelID);

@@ -307,8 +307,9 @@ void TfmAQXExportMain::LoadWells()
         t->EmptyTable();
         TBetterADODataSet* q = DM->_qryWells;
         q->Close();
-        // The wells' order is the order of the exports' files.
-        const QString order = SqlTextOrder(ExportDBFormat(), QStringLiteral("S.KennNr"));
+        // The wells' order is the order of the exports' files: wells of the
+        // same number by ID, so it is the same on every database.
+        const QString order = SqlTextOrder(ExportDBFormat(), QStringLiteral("S.KennNr")) + QStringLiteral(", S.ID");
         if (!ids.isEmpty())
             q->SetCommandText(QStringLiteral("SELECT S.ID,S.KennNr,S.KennNr2,S.Bezeichnung,S.HoeheMP, S.QArt, S.QEinheit, "
                                              "WP.Well_ID FROM AQX_MSSTAMM S, AQX_WELLS_PROJECTS WP WHERE S.ID=WP.Well_ID "

@@ -38,7 +38,8 @@ QString SortColumn(const QString& field)
 }
 
 // The ORDER BY of the parameter columns: a text column of AQX_Paramet sorts
-// alike on every database (SqlTextOrder), any other as it is.
+// alike on every database (SqlTextOrder), any other as it is; the callers
+// add the parameter's ID, so equal values come alike too.
 QString ParamSortOrder(TADOConnection* connection, const QString& format, const QString& field)
 {
     const QString column = SortColumn(field);
@@ -129,15 +130,15 @@ void TLandesSampleImportExport::FillParamIDsFromSamples()
                                "AQX_Paramet P WHERE SP.Sample_ID IN (")
                 + samples + QStringLiteral(") AND PP.Prog_ID=SP.Prog_ID")
                 + QStringLiteral(" AND P.ID=PP.Param_ID ORDER BY ")
-                + SqlTextOrder(CurrentDBFormat(), QStringLiteral("P.ParameterKuerzel")));
+                + SqlTextOrder(CurrentDBFormat(), QStringLiteral("P.ParameterKuerzel")) + QStringLiteral(", P.ID"));
     if (FOnlyUnlocked)
         addFrom(Format(QStringLiteral("SELECT P.ID, P.ParameterKuerzel FROM AQX_Paramet P, AQX_Analysen A WHERE "
-                                      "A.DatumID IN (%s) AND %s AND P.ID=A.ParameterID ORDER BY %s"),
+                                      "A.DatumID IN (%s) AND %s AND P.ID=A.ParameterID ORDER BY %s, P.ID"),
                        {samples, UnlockedCondition(CurrentDBFormat(), QStringLiteral("A.Locked")),
                         SqlTextOrder(CurrentDBFormat(), QStringLiteral("P.ParameterKuerzel"))}));
     else
         addFrom(Format(QStringLiteral("SELECT P.ID, P.ParameterKuerzel FROM AQX_Paramet P, AQX_Analysen A WHERE "
-                                      "A.DatumID IN (%s) AND P.ID=A.ParameterID ORDER BY %s"),
+                                      "A.DatumID IN (%s) AND P.ID=A.ParameterID ORDER BY %s, P.ID"),
                        {samples, SqlTextOrder(CurrentDBFormat(), QStringLiteral("P.ParameterKuerzel"))}));
 }
 
@@ -184,7 +185,7 @@ bool TLandesSampleImportExport::WriteSampleData(const QString& syn_list)
     if (!synIDList.isEmpty()) {
         std::unique_ptr<TBetterADODataSet> cat(NewQuery(Format(
             QStringLiteral("select SY.ID, SY.SYN_Name from AQS_SynonymKat SY where SY.ID in (%s) order by "
-                           "SY.SYN_Sortierung"),
+                           "SY.SYN_Sortierung, SY.ID"),
             {synIDList})));
         cat->Open();
         for (; !cat->Eof(); cat->Next()) {
@@ -235,7 +236,7 @@ bool TLandesSampleImportExport::WriteSampleData(const QString& syn_list)
         std::unique_ptr<TBetterADODataSet> params(NewQuery(Format(
             QStringLiteral("select P.ID, P.ParameterKuerzel, P.ParameterName, P.StandardEinheit,P.StandardUnitSoil, "
                            "P.StandardUnitEluat, P.StandardUnitAir, P.ParamGroup FROM AQX_Paramet P where P.ID in "
-                           "(%s) order by %s"),
+                           "(%s) order by %s, P.ID"),
             {paramList, ParamSortOrder(FConnection, CurrentDBFormat(), FParamSortField)})));
         params->Open();
         const QString exportField = PlainField(FParamExportField);
@@ -570,7 +571,7 @@ void TLandesSampleImportExport::WriteLabFile(const QString& lab, const QString& 
         break;
     }
     const QString order = QStringLiteral("order by ") + SqlTextOrder(CurrentDBFormat(), QStringLiteral("S.") + FWellNoField)
-        + QStringLiteral(", M.MessDatum");
+        + QStringLiteral(", M.MessDatum, M.ID");
     FSampleDataset->Close();
     FSampleDataset->SetCommandText(
         Format(QStringLiteral("SELECT P.*, M.MessDatum, M.DepthRange, S.KennNr, S.KennNr2, S.Bezeichnung FROM "
@@ -601,7 +602,7 @@ void TLandesSampleImportExport::WriteFilesByLabs()
                            "IN (")
             + IntegerListToText(FSampleIDs, false) + QStringLiteral(") AND L.Labor=P.Labor")
             + QStringLiteral(" ORDER BY ") + SqlTextOrder(CurrentDBFormat(), QStringLiteral("P.Labor"))
-            + QStringLiteral(",P.DatumID")));
+            + QStringLiteral(",P.DatumID, ") + SqlTextOrder(CurrentDBFormat(), QStringLiteral("L.RelationFile"))));
         q->Open();
         for (; !q->Eof(); q->Next())
             FLabList << q->FieldByName(QStringLiteral("DatumID"))->AsString() + u';'

@@ -78,7 +78,8 @@ QString TLanuExport::AnalysenCommandText(bool excludeLocked)
                       .arg(MeasuredValueCondition(FDBFormat, QStringLiteral("A.Zusatz"), {QStringLiteral("1")}));
     if (excludeLocked && FConnection && FConnection->TableInfo(QStringLiteral("AQX_Analysen")).IndexOf(QStringLiteral("Locked")) >= 0)
         sql += QStringLiteral(" and ") + UnlockedCondition(FDBFormat, QStringLiteral("A.Locked"));
-    sql += QStringLiteral(" order by ") + SqlTextOrder(FDBFormat, QStringLiteral("P.ParameterName"));
+    sql += QStringLiteral(" order by ") + SqlTextOrder(FDBFormat, QStringLiteral("P.ParameterName"))
+        + QStringLiteral(", A.ParameterID");
     return sql;
 }
 
@@ -102,7 +103,9 @@ QString TLanuExport::WellAnalysenCommandText(const TExportDateRange& range, bool
                            MeasuredValueCondition(FDBFormat, QStringLiteral("A.Zusatz"), {QStringLiteral("1")}));
     if (excludeLocked && FConnection && FConnection->TableInfo(QStringLiteral("AQX_Analysen")).IndexOf(QStringLiteral("Locked")) >= 0)
         sql += QStringLiteral(" and ") + UnlockedCondition(FDBFormat, QStringLiteral("A.Locked"));
-    sql += QStringLiteral(" order by A.DatumID, ") + SqlTextOrder(FDBFormat, QStringLiteral("P.ParameterName"));
+    // Parameters of the same name by ID, the same on every database.
+    sql += QStringLiteral(" order by A.DatumID, ") + SqlTextOrder(FDBFormat, QStringLiteral("P.ParameterName"))
+        + QStringLiteral(", A.ParameterID");
     return sql;
 }
 

@@ -58,10 +58,10 @@ void setMark(TMarkedRowsModel* model, int key)
     ASSERT_TRUE(model->setData(model->index(row, 0), Qt::Checked, Qt::CheckStateRole));
 }
 
-// Runs the well selection for the key, marks the wells, picks the well-key
-// item and hands the export dialog that opens to `drive`.
+// Runs the well selection for the key, marks wells with `mark`, picks the
+// well-key item and hands the export dialog that opens to `drive`.
 template <typename TDialog>
-bool runFromSelection(const QString& key, const QList<int>& wells, int numbersIndex,
+bool runFromSelection(const QString& key, const std::function<void(TfmAQXExportMain*)>& mark, int numbersIndex,
                       const std::function<void(TDialog*)>& drive)
 {
     bool opened = false;
@@ -71,8 +71,7 @@ bool runFromSelection(const QString& key, const QList<int>& wells, int numbersIn
             ADD_FAILURE() << "no selection dialog";
             return;
         }
-        for (int id : wells)
-            setMark(sel->WellMarks(), id);
+        mark(sel);
         sel->cbxNumbers->setCurrentIndex(numbersIndex);
         QTimer::singleShot(0, [&] {
             auto* dlg = qobject_cast<TDialog*>(QApplication::activeModalWidget());
@@ -97,6 +96,20 @@ bool runFromSelection(const QString& key, const QList<int>& wells, int numbersIn
     guard.start(60000);
     EXPECT_TRUE(ExecuteExportSelectionFor(key, "Testprojekt", nullptr));
     return opened;
+}
+
+// The same with the wells marked one by one in the order given.
+template <typename TDialog>
+bool runFromSelection(const QString& key, const QList<int>& wells, int numbersIndex,
+                      const std::function<void(TDialog*)>& drive)
+{
+    return runFromSelection<TDialog>(
+        key,
+        [&](TfmAQXExportMain* sel) {
+            for (int id : wells)
+                setMark(sel->WellMarks(), id);
+        },
+        numbersIndex, drive);
 }
 
 class LevelDialogTest : public testsupport::DbTest {
@@ -306,6 +319,34 @@ TEST_P(LevelDialogTest, HygrisFromTheSelectionWithRememberedValues)
     ASSERT_EQ(prompt.prompts().size(), 1u);
     EXPECT_EQ(prompt.prompts().at(0).file.initialDir, FAdmin.path());
     again.close();
+}
+
+// "Alle Messstellen aktivieren" lists every well in the order of the first
+// number; wells whose number is the same or empty come in the order of their
+// IDs, so the file is the same on SQLite and PostgreSQL, whatever order the
+// database holds the rows in.
+TEST_P(LevelDialogTest, HygrisOfAllWellsInTheSameOrderOnEveryDatabase)
+{
+    loadLevels("hygris/samekennnr.sql");
+    ScriptedInteraction ui;
+    ui.expectMessage("Export erfolgreich durchgeführt", mrOk, mtInformation, ScriptedInteraction::Match::Exact);
+    const QString out = FAdmin.filePath("hygris.txt");
+    const bool opened = runFromSelection<TfmExpSettingsNRW>(
+        "NRW", [](TfmAQXExportMain* sel) { sel->btnSelectAll->click(); }, 1, [&](TfmExpSettingsNRW* dlg) {
+            dlg->edFilename->setText(out);
+            TFrm_LANU_SH_Exp::SetDateOfEdit(dlg->edStartRange, QDate(2011, 3, 1));
+            TFrm_LANU_SH_Exp::SetDateOfEdit(dlg->edEndRange, QDate(2011, 3, 31));
+            dlg->btnStart->click();
+            dlg->btnAbort->click();
+        });
+    EXPECT_TRUE(opened);
+    QList<int> selected;
+    for (int i = 0; i < SelectedWellIDs->Count(); ++i)
+        selected << SelectedWellIDs->GetValue(i);
+    // No number first, then the empty one, then by number.
+    EXPECT_EQ(selected, QList<int>({10, 12, 8, 11, 1, 2, 3, 4, 6, 7, 9, 5}));
+    EXPECT_TRUE(sameAsGolden(out, "hygris/samekennnr_2011-03.txt"));
+    EXPECT_TRUE(ui.messageLists().empty());
 }
 
 // With the key kind "Zuordnungsdatei verwenden": the workbook group is shown,
