@@ -205,12 +205,13 @@ QString sqliteCaseFreeGlob(const QString& text, bool prefix)
 
 } // namespace
 
-QString SqlFlagCondition(const QString& format, const QString& column, const QString& op,
-                         const QStringList& codes)
+namespace {
+
+// SqlFlagCondition for an expression made of a checked column.
+QString flagCondition(const QString& format, const QString& column, const QString& op, const QStringList& codes)
 {
     const bool list = op.compare(QLatin1String("in"), Qt::CaseInsensitive) == 0;
-    if (!isColumnName(column) || codes.isEmpty()
-        || (!list && (codes.size() != 1 || (op != QLatin1String("=") && op != QLatin1String("<>")))))
+    if (codes.isEmpty() || (!list && (codes.size() != 1 || (op != QLatin1String("=") && op != QLatin1String("<>")))))
         return QString();
     bool fold = false;
     if (format == QLatin1String("POSTGRESQL"))
@@ -225,6 +226,40 @@ QString SqlFlagCondition(const QString& format, const QString& column, const QSt
     return left + u' ' + op + QStringLiteral(" (") + quoted.join(u',') + u')';
 }
 
+bool isCodeBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r' || c == QChar(0xA0);
+}
+
+// The column without the blanks around it, as the format trims: SQLite and
+// PostgreSQL the blanks of isCodeBlank (the no-break space as a text
+// literal, which every database encoding holds), the other formats spaces
+// only, with the function they have. On SQLite the trimmed text keeps
+// comparing without case, as the column does.
+QString trimmedCodeColumn(const QString& format, const QString& column)
+{
+    if (format == QLatin1String("SQLITE"))
+        return QStringLiteral("trim(") + column + QStringLiteral(", char(32, 9, 10, 11, 12, 13, 160)) COLLATE NOCASE");
+    if (format == QLatin1String("POSTGRESQL"))
+        return QStringLiteral("btrim(") + column + QStringLiteral(", ") + QuotedStr(QString(QChar(0xA0)))
+            + QStringLiteral(" || ' ' || chr(9) || chr(10) || chr(11) || chr(12) || chr(13))");
+    if (format == QLatin1String("MSSQL") || format == QLatin1String("MSSQLCE"))
+        return QStringLiteral("ltrim(rtrim(") + column + QStringLiteral("))");
+    if (format == QLatin1String("MSACCESS"))
+        return QStringLiteral("Trim(") + column + u')';
+    return QStringLiteral("trim(") + column + u')';
+}
+
+} // namespace
+
+QString SqlFlagCondition(const QString& format, const QString& column, const QString& op,
+                         const QStringList& codes)
+{
+    if (!isColumnName(column))
+        return QString();
+    return flagCondition(format, column, op, codes);
+}
+
 QString UnlockedCondition(const QString& format, const QString& column)
 {
     const QString notLocked = SqlFlagCondition(format, column, QStringLiteral("<>"), {QStringLiteral("Y")});
@@ -233,13 +268,31 @@ QString UnlockedCondition(const QString& format, const QString& column)
     return QStringLiteral("(%1 is null or %2)").arg(column, notLocked);
 }
 
+QString TrimmedValueCode(const QString& code)
+{
+    qsizetype begin = 0;
+    qsizetype end = code.size();
+    while (begin < end && isCodeBlank(code.at(begin)))
+        ++begin;
+    while (end > begin && isCodeBlank(code.at(end - 1)))
+        --end;
+    return code.mid(begin, end - begin);
+}
+
 QString MeasuredValueCondition(const QString& format, const QString& column, const QStringList& alsoCodes)
 {
-    const QString measured =
-        SqlFlagCondition(format, column, QStringLiteral("in"), QStringList({QString(), QStringLiteral("0")}) + alsoCodes);
+    if (!isColumnName(column))
+        return QString();
+    // A code of blanks is trimmed to NULL where the empty text is NULL
+    // (Oracle), hence the test of the trimmed column.
+    const QString code = trimmedCodeColumn(format, column);
+    QStringList codes = {QString(), QStringLiteral("0")};
+    for (const QString& c : alsoCodes)
+        codes << TrimmedValueCode(c);
+    const QString measured = flagCondition(format, code, QStringLiteral("in"), codes);
     if (measured.isEmpty())
         return QString();
-    return QStringLiteral("(%1 is null or %2)").arg(column, measured);
+    return QStringLiteral("(%1 is null or %2)").arg(code, measured);
 }
 
 QString SqlKeyFold(const QString& format, const QString& column)

@@ -54,11 +54,18 @@ QString SqlFlagCondition(const QString& format, const QString& column, const QSt
 QString UnlockedCondition(const QString& format, const QString& column);
 
 // The condition that keeps the analyses holding a measured value: a Zusatz
-// column (for instance "A.Zusatz") that is NULL, empty or "0". An analysis
-// without special-value code is a measured value everywhere, as a row without
-// lock mark is an unlocked one. The further codes given are kept as well
-// ({"1"}: also the values not detected).
+// column (for instance "A.Zusatz") that is NULL, empty, blanks only or "0",
+// the code compared without the blanks around it (TrimmedValueCode). An
+// analysis without special-value code is a measured value everywhere, as a
+// row without lock mark is an unlocked one. The further codes given are kept
+// as well ({"1"}: also the values not detected). SQLITE and POSTGRESQL trim
+// every blank TrimmedValueCode does; the other formats trim with the
+// function they have, which removes spaces only.
 QString MeasuredValueCondition(const QString& format, const QString& column, const QStringList& alsoCodes = {});
+// A special-value code without the blanks around it (space, tab, line feed,
+// vertical tab, form feed, carriage return, no-break space), as
+// MeasuredValueCondition compares it: " " is the empty code, " 1" is "1".
+QString TrimmedValueCode(const QString& code);
 
 // A condition comparing a key column (well numbers and designations, the
 // texts and keys of the catalogs) with a key text, ignoring letter case on

@@ -9,6 +9,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -193,21 +195,32 @@ TEST_P(DialectDb, FlagConditionsIgnoreLetterCase)
     }
 }
 
-// An analysis without special-value code (Zusatz NULL or empty) holds a
-// measured value, as "0" does; the further codes asked for come too, the
-// others do not.
+// An analysis without special-value code (Zusatz NULL, empty or blanks only)
+// holds a measured value, as "0" does; the further codes asked for come too,
+// the others do not. A code is read without the blanks around it and without
+// letter case, in SQL as in code (TrimmedValueCode): both keep the same rows.
 TEST_P(DialectDb, MeasuredValueConditionKeepsAnalysesWithoutCode)
 {
     exec(QStringLiteral("create table T (ID integer, Zusatz varchar(10)%1)")
              .arg(format() == "SQLITE" ? QStringLiteral(" collate nocase") : QString()));
-    exec("insert into T (ID, Zusatz) values (1, '0'), (2, NULL), (4, ''), (8, '1'), (16, '2'), (32, 'x')");
+    const QString nbsp(QChar(0xA0));
+    const std::vector<std::pair<int, QString>> stored = {
+        {1, "0"},        {4, ""},        {8, "1"},    {16, "2"},         {32, "x"},       {64, " "},
+        {128, "\t \r\n"}, {256, " 0 "},  {512, "1 "}, {1024, nbsp + " "}, {2048, "\v 2\f"}, {4096, "0 1"},
+        {8192, " X"},
+    };
+    exec("insert into T (ID, Zusatz) values (2, NULL)");
+    for (const auto& [id, code] : stored)
+        exec(QStringLiteral("insert into T (ID, Zusatz) values (%1, %2)").arg(id).arg(QuotedStr(code)));
+    const int measured = 1 + 2 + 4 + 64 + 128 + 256 + 1024;
     const struct {
         QStringList also;
         int rows;
     } cases[] = {
-        {{}, 1 + 2 + 4},
-        {{"1"}, 1 + 2 + 4 + 8},
-        {{"1", "2"}, 1 + 2 + 4 + 8 + 16},
+        {{}, measured},
+        {{"1"}, measured + 8 + 512},
+        {{"1", "2"}, measured + 8 + 512 + 16 + 2048},
+        {{"x"}, measured + 32 + 8192},
     };
     for (const auto& c : cases) {
         const QString where = MeasuredValueCondition(format(), "T.Zusatz", c.also);
@@ -216,6 +229,14 @@ TEST_P(DialectDb, MeasuredValueConditionKeepsAnalysesWithoutCode)
         EXPECT_EQ(count("select coalesce(sum(ID), 0) from T where " + where), c.rows);
         // Joined to further conditions it keeps its own parentheses.
         EXPECT_EQ(count("select coalesce(sum(ID), 0) from T where ID<>1 and " + where), c.rows - 1);
+        // The code's own reading keeps the same rows.
+        int kept = 2;
+        for (const auto& [id, code] : stored) {
+            const QString trimmed = TrimmedValueCode(code);
+            if (trimmed.isEmpty() || trimmed == "0" || c.also.contains(trimmed, Qt::CaseInsensitive))
+                kept += id;
+        }
+        EXPECT_EQ(kept, c.rows);
     }
     EXPECT_TRUE(MeasuredValueCondition(format(), "Zusatz;drop table T", {}).isEmpty());
 }

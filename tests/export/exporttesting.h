@@ -112,12 +112,13 @@ inline void setWellTableText(TDataSet& wells, int id, const char* column, const 
 
 // An analysis without special-value code holds a measured value, as one with
 // "0" does. The statements that store every measured analysis of the project
-// without code, NULL first, then empty: an export run after each must write
-// what it writes with "0".
+// without code, NULL first, then empty, then a blank: an export run after
+// each must write what it writes with "0".
 inline const QStringList& MeasuredWithoutZusatzSteps()
 {
     static const QStringList steps = {QStringLiteral("UPDATE AQX_Analysen SET Zusatz=NULL WHERE Zusatz='0'"),
-                                      QStringLiteral("UPDATE AQX_Analysen SET Zusatz='' WHERE Zusatz IS NULL")};
+                                      QStringLiteral("UPDATE AQX_Analysen SET Zusatz='' WHERE Zusatz IS NULL"),
+                                      QStringLiteral("UPDATE AQX_Analysen SET Zusatz=' ' WHERE Zusatz=''")};
     return steps;
 }
 

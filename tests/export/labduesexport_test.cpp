@@ -316,8 +316,8 @@ TEST_P(LabduesExportTest, SeparatorInTheWellKeyCannotSplitARecord)
                            "Hinweis: " + TTextExportWriter::SeparatorsReplacedText("Probe trüb", "GW 101")}));
 }
 
-// An analysis without special-value code (Zusatz NULL or empty) holds a
-// measured value, as "0" does: the file is the one written with "0".
+// An analysis without special-value code (Zusatz NULL, empty or a blank)
+// holds a measured value, as "0" does: the file is the one written with "0".
 TEST_P(LabduesExportTest, AnalysesWithoutZusatzAreMeasuredValues)
 {
     const TLabduesExportResult first = run(settings(ldtAnalyses), idList({1, 2}));

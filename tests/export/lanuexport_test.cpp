@@ -193,8 +193,8 @@ TEST_P(LanuExportTest, AnalysisWithoutValueIsLeftOutWithAnError)
                            "Messwert und wurde nicht exportiert"}));
 }
 
-// An analysis without special-value code (Zusatz NULL or empty) holds a
-// measured value, as "0" does: the file is the one written with "0".
+// An analysis without special-value code (Zusatz NULL, empty or a blank)
+// holds a measured value, as "0" does: the file is the one written with "0".
 TEST_P(LanuExportTest, AnalysesWithoutZusatzAreMeasuredValues)
 {
     const TLanuExportSettings s = settings(day(2010, 5, 1), day(2010, 6, 30));

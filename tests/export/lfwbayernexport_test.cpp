@@ -110,8 +110,8 @@ TEST_P(LfwBayernExportTest, FileAndMessages)
               }));
 }
 
-// An analysis without special-value code (Zusatz NULL or empty) holds a
-// measured value, as "0" does: the file is the one written with "0".
+// An analysis without special-value code (Zusatz NULL, empty or a blank)
+// holds a measured value, as "0" does: the file is the one written with "0".
 TEST_P(LfwBayernExportTest, AnalysesWithoutZusatzAreMeasuredValues)
 {
     const TLfwBayernExportResult first = run(settings());

@@ -139,8 +139,8 @@ TEST_P(NiWaDaBExportTest, CompleteSamplesOnly)
                   .toStdString());
 }
 
-// An analysis without special-value code (Zusatz NULL or empty) holds a
-// measured value, as "0" does: the file is the one written with "0".
+// An analysis without special-value code (Zusatz NULL, empty or a blank)
+// holds a measured value, as "0" does: the file is the one written with "0".
 TEST_P(NiWaDaBExportTest, AnalysesWithoutZusatzAreMeasuredValues)
 {
     const TNiWaDaBExportResult first = run(settings(true));

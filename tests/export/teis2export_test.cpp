@@ -78,8 +78,8 @@ TEST_P(Teis2ExportTest, GoldenFileWithExternalKeys)
         << FMessages.Lines().join(u'\n').toStdString();
 }
 
-// An analysis without special-value code (Zusatz NULL or empty) holds a
-// measured value, as "0" does: the file is the one written with "0".
+// An analysis without special-value code (Zusatz NULL, empty or a blank)
+// holds a measured value, as "0" does: the file is the one written with "0".
 TEST_P(Teis2ExportTest, AnalysesWithoutZusatzAreMeasuredValues)
 {
     const TTeis2ExportResult first = run(settings(), idList({1, 2, 3}));

@@ -148,8 +148,8 @@ TEST_P(WafisExportTest, AnalysisWorkbookMatchesGolden)
     EXPECT_EQ(FMessages.Lines(), expected) << FMessages.Lines().join('\n').toStdString();
 }
 
-// An analysis without special-value code (Zusatz NULL or empty) holds a
-// measured value, as "0" does: the workbook is the one written with "0".
+// An analysis without special-value code (Zusatz NULL, empty or a blank)
+// holds a measured value, as "0" does: the workbook is the one written with "0".
 TEST_P(WafisExportTest, AnalysesWithoutZusatzAreMeasuredValues)
 {
     const TWafisExportResult first = run(analyses(), idList({1, 2}));

@@ -124,7 +124,7 @@ bool IsLockedRow(TDataSet* ds)
 
 QString AnalysisZusatz(const QString& stored)
 {
-    const QString code = stored.trimmed();
+    const QString code = TrimmedValueCode(stored);
     return code.isEmpty() ? QStringLiteral("0") : code;
 }
 

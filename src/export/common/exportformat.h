@@ -44,10 +44,11 @@ QString ExportFieldText(TDataSet* ds, const char* field);
 // The current row is marked locked ("Y" in Locked, any case).
 bool IsLockedRow(TDataSet* ds);
 
-// The special-value code of an analysis (its Zusatz, trimmed). An analysis
-// without code (NULL or empty) holds a measured value, as one with "0" does:
-// both give "0", so every export treats them alike, as MeasuredValueCondition
-// selects them alike in SQL.
+// The special-value code of an analysis (its Zusatz without the blanks
+// around it, TrimmedValueCode). An analysis without code (NULL, empty or
+// blanks only) holds a measured value, as one with "0" does: all give "0",
+// so every export treats them alike, as MeasuredValueCondition selects them
+// alike in SQL.
 QString AnalysisZusatz(const QString& stored);
 // The same for the current row of an analysis query.
 QString AnalysisZusatz(TDataSet* analysis);

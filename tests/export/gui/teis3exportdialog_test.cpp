@@ -211,8 +211,8 @@ TEST_P(Teis3ExportDialogTest, WritesTheGoldenFileThatAnXmlReaderReads)
     EXPECT_EQ(teis3::ReadItems(bytes, FOut).at(18), QString::fromUtf8("A & B <Test> „Süd“ €"));
 }
 
-// An analysis without special-value code (Zusatz NULL or empty) holds a
-// measured value, as "0" does: the file is the one written with "0".
+// An analysis without special-value code (Zusatz NULL, empty or a blank)
+// holds a measured value, as "0" does: the file is the one written with "0".
 TEST_P(Teis3ExportDialogTest, AnalysesWithoutZusatzAreMeasuredValues)
 {
     auto dlg = dialog(QDate(2024, 3, 15), QDate(2024, 3, 16));
