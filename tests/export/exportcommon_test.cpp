@@ -207,13 +207,16 @@ TEST(TextExportWriter, OneNotePerTextNamingTheWellAsWritten)
     w.SetWell("A;B\tC");
     EXPECT_EQ(w.Well(), "A;B C");
     EXPECT_EQ(TTextExportWriter::WrittenText(QString::fromUtf8("x;y\tz€Ł"), u';'), QString::fromUtf8("x y z€?"));
-    // The shared texts name a well on one line whatever they are handed.
+    // The shared texts name a well (and a parameter) on one line whatever
+    // they are handed.
     const QString broken = "GW\r\n1\t2";
     for (const QString& text :
          {TTextExportWriter::SeparatorsReplacedText("t", broken), TTextExportWriter::NotInCodePageText("t", broken),
           TTextExportWriter::SeparatorsAndCodePageText("t", broken),
           AnalysisWithoutValueSkippedText(broken, EncodeDate(2010, 5, 3), "NO3"),
-          AnalysisWithoutValueWrittenText(broken, EncodeDate(2010, 5, 3), "NO3")}) {
+          AnalysisWithoutValueWrittenText(broken, EncodeDate(2010, 5, 3), "NO3"),
+          AnalysisWithoutValueSkippedText("GW  1 2", EncodeDate(2010, 5, 3), broken),
+          AnalysisWithoutValueWrittenText("GW  1 2", EncodeDate(2010, 5, 3), broken)}) {
         EXPECT_TRUE(text.contains("\"GW  1 2\"")) << text.toStdString();
         EXPECT_FALSE(text.contains(u'\r') || text.contains(u'\n') || text.contains(u'\t')) << text.toStdString();
     }

@@ -95,6 +95,44 @@ TEST_P(HygrisExportTest, LineBreakInTheKeyCannotSplitTheRecord)
               QStringList({"Hinweis: " + TTextExportWriter::SeparatorsReplacedText("47 11", "GW-101")}));
 }
 
+// A message names a well the file holds as the file holds it, one the file
+// does not hold (no key, a key too long, no level that fits) by its stored
+// name, each on one line with every letter kept.
+TEST_P(HygrisExportTest, MessagesNameWellsNotWrittenAsStored)
+{
+    struct Case {
+        const char* name;
+        int well;
+        QString kennNr;
+        QString kennNr2; // empty: as the fixture has it
+        const char* sql; // run first, may be empty
+        QString message;
+    };
+    const Case cases[] = {
+        {"no key", 4, "Łódź\t4", "", "", THygrisExport::NoKeyText("Łódź 4")},
+        {"key too long", 1, "Łódź\r\n1", "4711\r\n-LANG", "",
+         "Der Hygris-Schlüssel \"4711  -LANG\" der Messstelle \"Łódź  1\" ist länger als 9 Zeichen; ihre Wasserstände "
+         "wurden nicht exportiert"},
+        {"a level too large, others written", 2, "Łódź 2", "", "",
+         "Der Wasserstand 123456,78 der Messstelle \"?ód? 2\" vom 16.03.2011 passt nicht in das Feld von 7 Zeichen und "
+         "wurde nicht exportiert"},
+        {"every level too large", 5, "Łódź\t5", "", "UPDATE AQX_WStand SET Wasserstand=123456.78 WHERE ID=250",
+         "Der Wasserstand 123456,78 der Messstelle \"Łódź 5\" vom 15.03.2011 passt nicht in das Feld von 7 Zeichen und "
+         "wurde nicht exportiert"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (*c.sql)
+            FDb->exec(c.sql);
+        setWellText(c.well, "KennNr", c.kennNr);
+        if (!c.kennNr2.isEmpty())
+            setWellText(c.well, "KennNr2", c.kennNr2);
+        FMessages.Clear();
+        run(settings(day(2011, 3, 1), day(2011, 3, 31)), idList({c.well}));
+        EXPECT_EQ(FMessages.Lines(), QStringList({c.message}));
+    }
+}
+
 TEST_P(HygrisExportTest, RangeQualityAndMissingValues)
 {
     struct Case {

@@ -316,6 +316,52 @@ TEST_P(LabduesExportTest, SeparatorInTheWellKeyCannotSplitARecord)
                            "Hinweis: " + TTextExportWriter::SeparatorsReplacedText("Probe trüb", "GW 101")}));
 }
 
+// A message quotes a stored text on one line (line breaks and tabs as
+// blanks, every letter kept): a parameter, a unit, a well the file does not
+// hold by its stored name; a well whose levels the file holds as the file
+// holds it.
+TEST_P(LabduesExportTest, MessagesQuoteStoredTextsOnOneLine)
+{
+    FDb->exec("update AQX_Paramet set ParameterName='Ei\r\nsen\tgesamt' where ID=4");
+    FDb->exec("update AQX_Analysen set Einheit='mg/\r\nl' where DatumID=10 and ParameterID=2");
+    FDb->exec(QString::fromUtf8("update AQX_MSStamm set KennNr='Łódź 2', KennNr2='' where ID=2"));
+    fillWells(*FDb);
+    setWellTableText(*DM->mtblWells, 3, "KennNr", QString::fromUtf8("Łódź\t3"));
+    run(settings(ldtAnalyses, lksSecondNumber), idList({1, 2}));
+    const QStringList analysisMessages = FMessages.Lines();
+    for (const QString& m : {QString::fromUtf8("Fehler: Für den Parameter \"Ei  sen gesamt\" wurde kein Labdüs-Schlüssel "
+                                               "gefunden"),
+                             QString::fromUtf8("Fehler: Für die Einheit \"mg/  l\" wurde kein Labdüs-Schlüssel gefunden"),
+                             QString::fromUtf8("Fehler: Für die Messstelle \"Łódź 2\" wurde kein Labdüs-Schlüssel "
+                                               "gefunden")})
+        EXPECT_TRUE(analysisMessages.contains(m)) << m.toStdString() << "\n" << analysisMessages.join(u'\n').toStdString();
+    for (const QString& m : analysisMessages)
+        EXPECT_FALSE(m.contains(u'\r') || m.contains(u'\n') || m.contains(u'\t')) << m.toStdString();
+
+    // Well 3 has a level stored as depth and one stored as elevation, which
+    // without height is not written.
+    struct Case {
+        const char* name;
+        const char* sql;
+        QString well;
+    };
+    const Case cases[] = {
+        {"a level written", "", QString::fromUtf8("?ód? 3")},
+        {"no level written", "delete from AQX_WStand where ID=111", QString::fromUtf8("Łódź 3")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (*c.sql)
+            FDb->exec(c.sql);
+        run(settings(ldtLevels), idList({3}));
+        EXPECT_TRUE(FMessages.Lines().contains(
+            QString::fromUtf8("Fehler: Für die Messstelle \"%1\" ist keine Messpunkthöhe bekannt; Wasserstände, die als "
+                              "Höhe gespeichert sind, wurden nicht exportiert")
+                .arg(c.well)))
+            << FMessages.Lines().join(u'\n').toStdString();
+    }
+}
+
 // An analysis without special-value code (Zusatz NULL, empty or a blank)
 // holds a measured value, as "0" does: the file is the one written with "0".
 TEST_P(LabduesExportTest, AnalysesWithoutZusatzAreMeasuredValues)

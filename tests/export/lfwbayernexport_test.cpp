@@ -110,6 +110,29 @@ TEST_P(LfwBayernExportTest, FileAndMessages)
               }));
 }
 
+// A message quotes a stored text on one line (line breaks and tabs as
+// blanks, every letter kept): a sample field's value, a parameter, and a well
+// the file does not hold by its stored name.
+TEST_P(LfwBayernExportTest, MessagesQuoteStoredTextsOnOneLine)
+{
+    FDb->exec("UPDATE AQX_Proben SET Geruch='faul\r\nig\t' WHERE DatumID=10");
+    FDb->exec("UPDATE AQX_Paramet SET ParameterKuerzel='Fe\r\n\tgesamt' WHERE ID=4");
+    FDb->exec(QString::fromUtf8("UPDATE AQX_MSStamm SET KennNr='Łódź 3' WHERE ID=3"));
+    fillWellTable(*FDb);
+    const TLfwBayernExportResult r = run(settings());
+    ASSERT_EQ(r.State, TLfwBayernExportResult::Written) << r.ErrorText.toStdString();
+    const QStringList messages = FMessages.Lines();
+    for (const QString& m :
+         {QString::fromUtf8("Fehler: Für den Parameter \"Geruch\" mit dem Wert \"faul  ig\" wurde in der Zuordnungsdatei "
+                            "kein LfW-Schlüssel gefunden"),
+          QString::fromUtf8("Fehler: Für den Parameter \"Fe   gesamt\" wurde in der Zuordnungsdatei kein LfW-Schlüssel "
+                            "gefunden"),
+          QString::fromUtf8("Für die Messstelle \"Łódź 3\" wurde kein LfW-Schlüssel gefunden")})
+        EXPECT_TRUE(messages.contains(m)) << m.toStdString() << "\n" << messages.join(u'\n').toStdString();
+    for (const QString& m : messages)
+        EXPECT_FALSE(m.contains(u'\r') || m.contains(u'\n') || m.contains(u'\t')) << m.toStdString();
+}
+
 // An analysis without special-value code (Zusatz NULL, empty or a blank)
 // holds a measured value, as "0" does: the file is the one written with "0".
 TEST_P(LfwBayernExportTest, AnalysesWithoutZusatzAreMeasuredValues)

@@ -200,6 +200,46 @@ TEST_P(NiWaDaBExportTest, MissingEntriesWithTheBox)
     EXPECT_EQ(messages.Count(), 1);
 }
 
+// A message quotes a stored text on one line (line breaks and tabs as
+// blanks, every letter kept): a laboratory, a sampling reason, a parameter,
+// and a well the file does not hold by its stored name. A sample left out
+// names its well as stored; one written with a missing item names it as the
+// file holds it.
+TEST_P(NiWaDaBExportTest, MessagesQuoteStoredTextsOnOneLine)
+{
+    FDb->exec("UPDATE AQX_Proben SET Labor='Labor\r\nX\t' WHERE DatumID=12");
+    FDb->exec("UPDATE AQX_SamplingReasons SET Reason='Son\tder' WHERE ID=2");
+    FDb->exec("UPDATE AQX_Paramet SET ParameterKuerzel='F\r\ne' WHERE ID=6");
+    FDb->exec(QString::fromUtf8("UPDATE AQX_MSStamm SET Bezeichnung='Łódź|1' WHERE ID=1"));
+    fillWellTable(*FDb);
+    setWellTableText(*DM->mtblWells, 3, "KennNr", QString::fromUtf8("Łódź\t3"));
+    const QStringList always = {
+        "Hinweis: Für das Labor \"Labor  X\" wurde in der Zuordnungsdatei keine NiWaDaB-Bezeichnung gefunden",
+        "Hinweis: Für den Probenahmeanlass \"Son der\" wurde in der Zuordnungsdatei keine NiWaDaB-Bezeichnung gefunden",
+        "Fehler: Für den Parameter \"F  e\" wurde in der Zuordnungsdatei kein NiWaDaB-Schlüssel gefunden",
+        "Für die Messstelle \"Łódź 3\" wurde kein NiWaDab-Schlüssel gefunden",
+    };
+    struct Case {
+        bool exportMissing;
+        QString sample; // the message of the sample without number
+    };
+    const Case cases[] = {
+        {false, "Fehler: Messstelle Łódź|1, Probe vom 05.03.2024 08:00:00: Proben-Nummer fehlt"},
+        {true, "Hinweis: Messstelle ?ód? 1, Probe vom 05.03.2024 08:00:00: Proben-Nummer fehlt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.exportMissing ? "with the box" : "without the box");
+        QFile::remove(outFile());
+        const TNiWaDaBExportResult r = run(settings(c.exportMissing));
+        ASSERT_EQ(r.State, TNiWaDaBExportResult::Written) << r.ErrorText.toStdString();
+        const QStringList messages = FMessages.Lines();
+        for (const QString& m : always + QStringList({c.sample}))
+            EXPECT_TRUE(messages.contains(m)) << m.toStdString() << "\n" << messages.join(u'\n').toStdString();
+        for (const QString& m : messages)
+            EXPECT_FALSE(m.contains(u'\r') || m.contains(u'\n') || m.contains(u'\t')) << m.toStdString();
+    }
+}
+
 TEST(NiWaDaBExportSplits, DescriptionAndAddress)
 {
     const struct {

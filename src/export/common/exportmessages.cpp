@@ -45,9 +45,9 @@ bool TExportMessages::Show(const QString& caption) const
     return true;
 }
 
-QString MessageWellName(const QString& well)
+QString MessageName(const QString& text)
 {
-    return CleanFieldText(well, QChar(u'\t'));
+    return CleanFieldText(text, QChar(u'\t'));
 }
 
 namespace {
@@ -63,7 +63,7 @@ QString AnalysisWithoutValueSkippedText(const QString& well, TDateTime date, con
 {
     return TRunMessages::ErrorPrefix()
         + QStringLiteral("Die Analyse \"%1\" der Messstelle \"%2\" vom %3 hat keinen Messwert und wurde nicht exportiert")
-              .arg(parameter, MessageWellName(well), analysisDate(date));
+              .arg(MessageName(parameter), MessageName(well), analysisDate(date));
 }
 
 QString AnalysisWithoutValueWrittenText(const QString& well, TDateTime date, const QString& parameter)
@@ -71,5 +71,5 @@ QString AnalysisWithoutValueWrittenText(const QString& well, TDateTime date, con
     return TRunMessages::HintPrefix()
         + QStringLiteral("Die Analyse \"%1\" der Messstelle \"%2\" vom %3 hat keinen Messwert und wurde ohne Wert "
                          "exportiert")
-              .arg(parameter, MessageWellName(well), analysisDate(date));
+              .arg(MessageName(parameter), MessageName(well), analysisDate(date));
 }

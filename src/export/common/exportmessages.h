@@ -24,11 +24,14 @@ public:
     bool Show(const QString& caption) const;
 };
 
-// A well as a message names it: its text with line breaks and tabs made
-// blanks, so one message stays one line in the list. A text export names a
-// well by the text its file holds (TTextExportWriter::WrittenText and Well),
-// which is so already; the texts below name the well through this.
-QString MessageWellName(const QString& well);
+// A stored text as a message quotes it (a well's name, a parameter, a unit,
+// a laboratory, a sample field's value): its line breaks and tabs made
+// blanks, so one message stays one line in the list; every letter is kept.
+// A text export names a well its file holds by the text the file holds
+// (TTextExportWriter::Well), which is so already; a well it does not write
+// (skipped, without data) by its stored name through this; the texts below
+// name well and parameter through this.
+QString MessageName(const QString& text);
 
 // An analysis whose value is empty (NULL) is never written as a measured 0.
 // A format that can mark a missing value writes it so and leaves the hint; one

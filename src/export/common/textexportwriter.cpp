@@ -8,7 +8,7 @@ namespace {
 
 QString ofWell(const QString& well)
 {
-    return well.isEmpty() ? QString() : QStringLiteral(" der Messstelle \"%1\"").arg(MessageWellName(well));
+    return well.isEmpty() ? QString() : QStringLiteral(" der Messstelle \"%1\"").arg(MessageName(well));
 }
 
 QString inCodePage(const QString& text)

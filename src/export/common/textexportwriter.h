@@ -38,7 +38,8 @@ public:
     // Where the notes go (none: no notes) and the well the next lines belong
     // to (empty: none, for header lines). The well is kept as the file holds
     // it, written with the delimiter given (WrittenText); Well() gives it so
-    // for every message of the run that names the well.
+    // for the messages of the run that name a well the file holds. A well
+    // the file does not hold is named by its stored name (MessageName).
     void SetNotes(TExportMessages* messages) { FNotes = messages; }
     void SetWell(const QString& well, QChar delimiter = QChar()) { FWell = WrittenText(well, delimiter); }
     const QString& Well() const { return FWell; }

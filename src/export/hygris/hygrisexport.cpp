@@ -14,6 +14,9 @@
 #include "platform/ui/progress.h"
 #include "relation/sampleimportexport.h"
 
+#include <QList>
+#include <utility>
+
 namespace {
 
 const int LevelWidth = 7;
@@ -182,42 +185,52 @@ void THygrisExport::BuildLines(const THygrisExportSettings& settings, const TInt
         progress.setPosition(well.Index + 1);
         const QString kennNr = well.Text(QStringLiteral("KennNr"));
         writer.SetWell(kennNr);
-        // A line break or tab in the key would split the fixed-width record.
-        const QString key = writer.Field(relation ? FRelations->GetExternalWellName(kennNr, well.Text(QStringLiteral("KennNr2")),
-                                                                                    well.Text(QStringLiteral("Bezeichnung")))
-                                                  : well.Text(field).trimmed());
-        if (key.isEmpty()) {
+        const QString storedKey = relation ? FRelations->GetExternalWellName(kennNr, well.Text(QStringLiteral("KennNr2")),
+                                                                             well.Text(QStringLiteral("Bezeichnung")))
+                                           : well.Text(field).trimmed();
+        // A well the file does not hold is named as stored.
+        if (storedKey.isEmpty()) {
             if (messages)
-                messages->AddOnce(NoKeyText(writer.Well()));
+                messages->AddOnce(NoKeyText(MessageName(kennNr)));
             return;
         }
-        if (key.size() > KeyWidth) {
+        if (storedKey.size() > KeyWidth) {
             if (messages)
                 messages->AddOnce(QStringLiteral("Der Hygris-Schlüssel \"%1\" der Messstelle \"%2\" ist länger als %3 "
                                                  "Zeichen; ihre Wasserstände wurden nicht exportiert")
-                                      .arg(key, writer.Well())
+                                      .arg(MessageName(storedKey), MessageName(kennNr))
                                       .arg(KeyWidth));
             return;
         }
+        // A line break or tab in the key would split the fixed-width record.
+        const QString key = writer.Field(storedKey);
         OpenExportFor(FLevel, "MID", well.ID);
         attributes.Open(well.ID);
         TField* id = FLevel->FieldByName(QStringLiteral("ID"));
         TField* when = FLevel->FieldByName(QStringLiteral("DatumZeit"));
         TField* value = FLevel->FieldByName(QStringLiteral("Wasserstand"));
+        // Levels too large for their field, named once it is known whether
+        // the file holds the well.
+        QList<std::pair<double, TDateTime>> tooLarge;
+        const int linesBefore = writer.Count();
         for (FLevel->First(); !FLevel->Eof(); FLevel->Next()) {
             const TDateTime date = when->AsDateTime();
             QString levelText;
             if (!LevelText(value->AsFloat(), levelText)) {
-                if (messages)
-                    messages->Add(QStringLiteral("Der Wasserstand %1 der Messstelle \"%2\" vom %3 passt nicht in das "
-                                                 "Feld von 7 Zeichen und wurde nicht exportiert")
-                                      .arg(FloatToStr(value->AsFloat()), writer.Well(), FormatExportDate(date)));
+                tooLarge.append({value->AsFloat(), date});
                 continue;
             }
             writer.Add(BuildRecord(key, date, levelText, AttributeOf(LevelAttributeKeys(attributes, id->AsInteger()))));
         }
         attributes.Close();
         FLevel->Close();
+        if (!messages)
+            return;
+        const QString wellName = writer.Count() > linesBefore ? writer.Well() : MessageName(kennNr);
+        for (const auto& [metres, date] : tooLarge)
+            messages->Add(QStringLiteral("Der Wasserstand %1 der Messstelle \"%2\" vom %3 passt nicht in das Feld "
+                                         "von 7 Zeichen und wurde nicht exportiert")
+                              .arg(FloatToStr(metres), wellName, FormatExportDate(date)));
     });
 }
 

@@ -142,10 +142,11 @@ QString TLabduesExport::WellKey(const TLabduesExportSettings& settings, const TE
         break;
     }
     key = key.trimmed();
-    // A selected well is never left out without a word, whatever the key kind.
+    // A selected well is never left out without a word, whatever the key
+    // kind; the file does not hold it, so it is named as stored.
     if (key.isEmpty() && messages)
         messages->Error(QStringLiteral("Für die Messstelle \"%1\" wurde kein Labdüs-Schlüssel gefunden")
-                            .arg(TTextExportWriter::WrittenText(well.Text(QStringLiteral("KennNr")), Delimiter)));
+                            .arg(MessageName(well.Text(QStringLiteral("KennNr")))));
     return key;
 }
 
@@ -192,6 +193,7 @@ void TLabduesExport::ExportLevels(const TLabduesExportSettings& settings, const 
         if (key.isEmpty())
             return;
         writer.SetWell(key, Delimiter);
+        const int linesBefore = writer.Count();
         OpenExportFor(heights, "MID", well.ID);
         OpenExportFor(level, "MID", well.ID);
         wellAttributes.Open(well.ID);
@@ -227,10 +229,11 @@ void TLabduesExport::ExportLevels(const TLabduesExportSettings& settings, const 
         }
         level->Close();
         wellAttributes.Close();
+        // A well of which no level was written is named as stored.
         if (withoutDepth && messages)
             messages->Error(QStringLiteral("Für die Messstelle \"%1\" ist keine Messpunkthöhe bekannt; Wasserstände, die "
                                            "als Höhe gespeichert sind, wurden nicht exportiert")
-                                .arg(writer.Well()));
+                                .arg(writer.Count() > linesBefore ? writer.Well() : MessageName(key)));
     });
 }
 
@@ -370,7 +373,7 @@ bool TLabduesExport::ParameterKey(const TLabduesExportSettings& settings, TParam
 
     if (key.Key.isEmpty()) {
         messages->Error(QStringLiteral("Für den Parameter \"%1\" wurde kein Labdüs-Schlüssel gefunden")
-                            .arg(ExportFieldText(params, "ParameterName")));
+                            .arg(MessageName(ExportFieldText(params, "ParameterName"))));
         return false;
     }
 
@@ -379,7 +382,7 @@ bool TLabduesExport::ParameterKey(const TLabduesExportSettings& settings, TParam
         if (units->Locate(QStringLiteral("Einheit"), unit, {}))
             key.FormatUnit = ExportFieldText(units, "KeyNr").trimmed();
         if (key.FormatUnit.isEmpty()) {
-            messages->Error(QStringLiteral("Für die Einheit \"%1\" wurde kein Labdüs-Schlüssel gefunden").arg(unit));
+            messages->Error(QStringLiteral("Für die Einheit \"%1\" wurde kein Labdüs-Schlüssel gefunden").arg(MessageName(unit)));
             return false;
         }
         return true;
@@ -392,14 +395,15 @@ bool TLabduesExport::ParameterKey(const TLabduesExportSettings& settings, TParam
                                                        QStringLiteral("MethodName"), mid);
         key.Method = FRelations->ExternalAnalyMethodName(name);
         if (key.Method.isEmpty())
-            messages->Hint(QStringLiteral("Für das Analyseverfahren \"%1\" wurde kein Labdüs-Schlüssel gefunden").arg(name));
+            messages->Hint(
+                QStringLiteral("Für das Analyseverfahren \"%1\" wurde kein Labdüs-Schlüssel gefunden").arg(MessageName(name)));
     }
     const QString ownUnit = ExportFieldText(analyses, "Einheit");
     if (FRelations->ExternalUnitName(ownUnit) != key.FormatUnit) {
         key.TargetUnit = FRelations->InternalUnitName(key.FormatUnit);
         if (key.TargetUnit.isEmpty()) {
-            messages->Error(
-                QStringLiteral("Für die Labdüs-Einheit \"%1\" wurde kein Eintrag in Aquenta gefunden").arg(key.FormatUnit));
+            messages->Error(QStringLiteral("Für die Labdüs-Einheit \"%1\" wurde kein Eintrag in Aquenta gefunden")
+                                .arg(MessageName(key.FormatUnit)));
             return false;
         }
     }
@@ -455,8 +459,8 @@ void TLabduesExport::ExportAnalysis(const TLabduesExportSettings& settings, cons
         // Without a conversion row the value would go out in a unit it is not in.
         double factor = 0;
         if (!FindUnitFactor(FDM->_qryUmrech, ownUnit, key.TargetUnit, factor)) {
-            messages->Error(
-                QStringLiteral("Umrechnung von \"%1\" nach \"%2\" nicht möglich").arg(ownUnit, key.TargetUnit));
+            messages->Error(QStringLiteral("Umrechnung von \"%1\" nach \"%2\" nicht möglich")
+                                .arg(MessageName(ownUnit), MessageName(key.TargetUnit)));
             return;
         }
         value = ConvertUnit(FDM->_qryUmrech, ownUnit, key.TargetUnit, allowNegative, value);

@@ -151,7 +151,8 @@ void TLfwBayernExport::WriteSampleFields(TTextExportWriter& writer, TExportMessa
         const QString key = FRelations->ExternalParamName(caption).trimmed();
         if (key.isEmpty())
             messages->Error(
-                QStringLiteral("Für den Parameter \"%1\" wurde in der Zuordnungsdatei kein LfW-Schlüssel gefunden").arg(caption));
+                QStringLiteral("Für den Parameter \"%1\" wurde in der Zuordnungsdatei kein LfW-Schlüssel gefunden")
+                    .arg(MessageName(caption)));
         return key;
     };
     for (const TSampleField& f : SampleFields) {
@@ -167,7 +168,7 @@ void TLfwBayernExport::WriteSampleFields(TTextExportWriter& writer, TExportMessa
             if (term.isEmpty()) {
                 messages->Error(QStringLiteral("Für den Parameter \"%1\" mit dem Wert \"%2\" wurde in der "
                                                "Zuordnungsdatei kein LfW-Schlüssel gefunden")
-                                    .arg(QString::fromLatin1(f.Column), value));
+                                    .arg(QString::fromLatin1(f.Column), MessageName(value)));
                 continue;
             }
             value = term;
@@ -200,15 +201,15 @@ void TLfwBayernExport::WriteAnalysis(TDateTime when, TTextExportWriter& writer, 
     const QString& unitEx = parameter.Unit;
     TDataSet* params = FDM->_qryParams;
     if (key.isEmpty()) {
-        messages->Error(
-            QStringLiteral("Für den Parameter \"%1\" wurde in der Zuordnungsdatei kein LfW-Schlüssel gefunden").arg(shortName));
+        messages->Error(QStringLiteral("Für den Parameter \"%1\" wurde in der Zuordnungsdatei kein LfW-Schlüssel gefunden")
+                            .arg(MessageName(shortName)));
         return;
     }
     const QString dbUnit = FRelations->InternalUnitName(unitEx);
     if (dbUnit.isEmpty()) {
         messages->Error(QStringLiteral("In Aquenta wurde für den Parameter \"%1\" keine Einheit mit dem LfW-Schlüssel "
                                        "\"%2\" gefunden")
-                            .arg(shortName, unitEx));
+                            .arg(MessageName(shortName), MessageName(unitEx)));
         return;
     }
 
@@ -231,7 +232,7 @@ void TLfwBayernExport::WriteAnalysis(TDateTime when, TTextExportWriter& writer, 
             double converted = 0;
             if (!TryConvertUnitStrict(FDM->_qryUmrech, FDM->_qryEinheiten, unit, dbUnit, v, converted)) {
                 messages->Error(QStringLiteral("Für den Parameter \"%1\" ist keine Umrechnung von \"%2\" auf \"%3\" möglich")
-                                    .arg(shortName, unit, dbUnit));
+                                    .arg(MessageName(shortName), MessageName(unit), MessageName(dbUnit)));
                 return;
             }
             v = converted;
@@ -298,9 +299,10 @@ void TLfwBayernExport::BuildLines(const TLfwBayernExportSettings& settings, cons
         const QString wellKey = FRelations->GetExternalWellName(kennNr, well.Text(QStringLiteral("KennNr2")),
                                                                 well.Text(QStringLiteral("Bezeichnung")));
         body.SetWell(kennNr, Tab);
+        // A well the file does not hold is named as stored.
         if (wellKey.isEmpty()) {
             messages->AddOnce(
-                QStringLiteral("Für die Messstelle \"%1\" wurde kein LfW-Schlüssel gefunden").arg(body.Well()));
+                QStringLiteral("Für die Messstelle \"%1\" wurde kein LfW-Schlüssel gefunden").arg(MessageName(kennNr)));
             return;
         }
         OpenExportFor(dates, "MID", well.ID);

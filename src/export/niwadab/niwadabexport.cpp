@@ -165,13 +165,13 @@ bool TNiWaDaBExport::WriteAnalysis(const TNiWaDaBExportSettings& settings, const
     if (key.isEmpty()) {
         Message(QStringLiteral("Fehler: Für den Parameter \"%1\" wurde in der Zuordnungsdatei kein NiWaDaB-Schlüssel "
                                "gefunden")
-                    .arg(shortName));
+                    .arg(MessageName(shortName)));
         return false;
     }
     if (standardUnit.isEmpty()) {
         Message(QStringLiteral("Fehler: In Aquenta wurde für den Parameter \"%1\" keine Einheit mit dem "
                                "NiWaDaB-Schlüssel \"%2\" gefunden")
-                    .arg(shortName, unitKey));
+                    .arg(MessageName(shortName), MessageName(unitKey)));
         return false;
     }
 
@@ -193,7 +193,7 @@ bool TNiWaDaBExport::WriteAnalysis(const TNiWaDaBExportSettings& settings, const
     if (methodKey.isEmpty())
         Message(QStringLiteral("Hinweis: Für das Analyseverfahren \"%1\" wurde kein NiWaDaB-Schlüssel in der "
                                "Zuordnungsdatei gefunden")
-                    .arg(methodName));
+                    .arg(MessageName(methodName)));
 
     const QString zusatz = AnalysisZusatz(analysis);
     QString value;
@@ -214,7 +214,7 @@ bool TNiWaDaBExport::WriteAnalysis(const TNiWaDaBExportSettings& settings, const
             if (!TryConvertUnitStrict(FDM->_qryUmrech, FDM->_qryEinheiten, unit, standardUnit, v, converted)) {
                 Message(QStringLiteral("Fehler: Für den Parameter \"%1\" ist keine Umrechnung von \"%2\" auf \"%3\" "
                                        "möglich")
-                            .arg(shortName, unit, standardUnit));
+                            .arg(MessageName(shortName), MessageName(unit), MessageName(standardUnit)));
                 return false;
             }
             v = converted;
@@ -262,11 +262,13 @@ void TNiWaDaBExport::WriteSample(const TNiWaDaBExportSettings& s, bool hasSample
         Message((s.ExportMissing ? QStringLiteral("Hinweis: ") : QStringLiteral("Fehler: ")) + what);
         return !s.ExportMissing;
     };
-    // The well as the header record holds it.
-    const QString sampleText = QStringLiteral("Messstelle %1, Probe vom %2: ").arg(writer.Well(), eventText);
+    // The well as the header record holds it when the sample goes out with
+    // the item missing; as stored when the sample is not written.
+    const QString wellName = s.ExportMissing ? writer.Well() : MessageName(FWellNameInt);
+    const QString sampleText = QStringLiteral("Messstelle %1, Probe vom %2: ").arg(wellName, eventText);
 
     if ((street.isEmpty() || postcode.isEmpty() || place.isEmpty())
-        && missing(QStringLiteral("Messstelle %1: Adressangabe fehlt").arg(writer.Well())))
+        && missing(QStringLiteral("Messstelle %1: Adressangabe fehlt").arg(wellName)))
         return;
     if (sampleNo.isEmpty() && missing(sampleText + QStringLiteral("Proben-Nummer fehlt")))
         return;
@@ -277,7 +279,7 @@ void TNiWaDaBExport::WriteSample(const TNiWaDaBExportSettings& s, bool hasSample
         if (methodKey.isEmpty())
             Message(QStringLiteral("Hinweis: Für die Probenart \"%1\" wurde in der Zuordnungsdatei keine "
                                    "NiWaDaB-Bezeichnung gefunden")
-                        .arg(sampleType));
+                        .arg(MessageName(sampleType)));
     }
     if (methodKey.isEmpty()) {
         if (s.ExportMissing && !s.ProbenahmeVerfahren.isEmpty())
@@ -293,7 +295,7 @@ void TNiWaDaBExport::WriteSample(const TNiWaDaBExportSettings& s, bool hasSample
         if (reasonKey.isEmpty())
             Message(QStringLiteral("Hinweis: Für den Probenahmeanlass \"%1\" wurde in der Zuordnungsdatei keine "
                                    "NiWaDaB-Bezeichnung gefunden")
-                        .arg(reason));
+                        .arg(MessageName(reason)));
     }
     if (reasonKey.isEmpty()) {
         if (s.ExportMissing && !s.ProbenahmeAnlass.isEmpty())
@@ -308,7 +310,7 @@ void TNiWaDaBExport::WriteSample(const TNiWaDaBExportSettings& s, bool hasSample
         if (labKey.isEmpty())
             Message(QStringLiteral("Hinweis: Für das Labor \"%1\" wurde in der Zuordnungsdatei keine "
                                    "NiWaDaB-Bezeichnung gefunden")
-                        .arg(lab));
+                        .arg(MessageName(lab)));
     }
     if (labKey.isEmpty()) {
         if (s.ExportMissing && !s.Laborschluessel.isEmpty())
@@ -371,9 +373,9 @@ void TNiWaDaBExport::BuildLines(const TNiWaDaBExportSettings& settings, const TI
         writer.SetWell(FWellNameInt, Pipe);
         FWellName = FRelations->GetExternalWellName(kennNr, well.Text(QStringLiteral("KennNr2")),
                                                     well.Text(QStringLiteral("Bezeichnung")));
+        // A well the file does not hold is named as stored.
         if (FWellName.isEmpty()) {
-            Message(QStringLiteral("Für die Messstelle \"%1\" wurde kein NiWaDab-Schlüssel gefunden")
-                        .arg(TTextExportWriter::WrittenText(kennNr, Pipe)));
+            Message(QStringLiteral("Für die Messstelle \"%1\" wurde kein NiWaDab-Schlüssel gefunden").arg(MessageName(kennNr)));
             return;
         }
         OpenExportFor(FWell.get(), "ID", well.ID);

@@ -141,7 +141,7 @@ void TTeis3Export::BuildLines(const TTeis3ExportSettings& settings, const TInteg
                                                             well.Text(QStringLiteral("Bezeichnung")));
         if (key.isEmpty()) {
             messages->AddOnce(Format(QStringLiteral("Für die Messstelle \"%s\" wurde kein TEIS3-Schlüssel gefunden"),
-                                     {MessageWellName(well.Text(QStringLiteral("KennNr")))}));
+                                     {MessageName(well.Text(QStringLiteral("KennNr")))}));
             return;
         }
         writer.SetWell(key);
@@ -174,7 +174,7 @@ void TTeis3Export::ExportSample(const TTeis3ExportSettings&, const TExportWell& 
     const QString lab = ExportFieldText(sample, "Labor");
     if (lab.isEmpty()) {
         messages->Error(Format(QStringLiteral("Bei die Probe vom %s aus Messstelle \"%s\" ist kein Labor eingetragen"),
-                               {DateTimeToStr(when), MessageWellName(well.Text(QStringLiteral("KennNr")))}));
+                               {DateTimeToStr(when), MessageName(well.Text(QStringLiteral("KennNr")))}));
         return;
     }
     const QString labKey = FRelations->ExternalLabName(lab);

@@ -156,7 +156,7 @@ QString TWafisExport::DatabaseErrorText(const QString& message)
 QString TWafisExport::WrongRateKindText(const QString& kennNr, const QString& name)
 {
     return QStringLiteral("Falsche Datenart/-einheit für Messstelle \"%1 (%2)\"")
-        .arg(MessageWellName(kennNr), MessageWellName(name));
+        .arg(MessageName(kennNr), MessageName(name));
 }
 
 QString TWafisExport::LevelTextHeader()
@@ -267,7 +267,7 @@ bool TWafisExport::WellKey(const TWafisExportSettings& settings, const TExportWe
     if (messages)
         messages->Error(
             QStringLiteral("Für die Messstelle \"%1\" wurde in der Zuordnungsdatei keine WaFIS-Bezeichnung gefunden")
-                .arg(MessageWellName(kennNr)));
+                .arg(MessageName(kennNr)));
     return false;
 }
 
@@ -494,7 +494,7 @@ void TWafisExport::WriteSampleRow(const TWafisExportSettings& settings, const TE
             if (messages)
                 messages->Error(QStringLiteral("Eine Analyse der Messstelle \"%1\" vom %2 wurde nicht exportiert: der "
                                                "Parameter mit der ID %3 fehlt in der Parameterliste")
-                                    .arg(MessageWellName(key), FormatExportDate(date))
+                                    .arg(MessageName(key), FormatExportDate(date))
                                     .arg(paramID->AsInteger()));
             return;
         }
