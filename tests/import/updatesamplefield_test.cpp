@@ -51,7 +51,7 @@ TEST_P(UpdateSampleFieldDb, WritesOneFieldAndRefusesWhatIsNotAColumnName)
 // or ".", a text quoted and cut only when it is a text; an unreadable number,
 // the sample's key and a column the table lacks leave the field and a line
 // naming file line and field; with OnlyWhenEmpty a field holding a value
-// keeps it.
+// keeps it; an event without a sample row takes nothing.
 TEST_P(UpdateSampleFieldDb, WriteSampleFieldByTheColumnsKind)
 {
 
@@ -102,6 +102,25 @@ TEST_P(UpdateSampleFieldDb, WriteSampleFieldByTheColumnsKind)
         }
     }
     EXPECT_EQ(FDb->scalar("SELECT COUNT(*) FROM AQX_Proben WHERE DatumID=" + event), "1");
+
+    // An event without a sample row takes no field, whether the field would
+    // be overwritten or only filled: never counted as written; the caller
+    // names it.
+    const int noSample = FDb->scalar("SELECT MAX(DatumID) FROM AQX_Proben").toInt() + 1000;
+    for (const bool onlyWhenEmpty : {false, true})
+        for (const bool guarded : {true, false}) {
+            SCOPED_TRACE(std::string(onlyWhenEmpty ? "only when empty" : "overwriting")
+                         + (guarded ? ", guarded" : ", unguarded"));
+            TImportMessages messages;
+            TSampleFieldOptions options;
+            options.OnlyWhenEmpty = onlyWhenEmpty;
+            options.Guarded = guarded;
+            EXPECT_EQ(WriteSampleField(FCon.get(), messages, 7, "Geruch", "modrig", noSample, options),
+                      TSampleFieldOutcome::NoRow);
+            EXPECT_TRUE(messages.IsEmpty());
+        }
+    EXPECT_EQ(SampleFieldWithoutSample(7, "Geruch"),
+              "Zeile 7: Das Feld Geruch der Probe konnte nicht geschrieben werden (zum Messtermin gibt es keine Probe)");
 
     // Unguarded, for a run that a refused statement stops: the error is
     // raised, not reported.

@@ -28,6 +28,17 @@ bool IsOneOf(const QString& column, const char* const (&names)[N])
     return false;
 }
 
+// An update of the sample row changed no row: the field held a value
+// already (when only empty fields are filled), or the event has no sample row.
+TSampleFieldOutcome noRowChanged(TADOConnection* connection, int measDateID, const TSampleFieldOptions& options)
+{
+    if (!options.OnlyWhenEmpty)
+        return TSampleFieldOutcome::NoRow;
+    const QVariant rows =
+        connection->ExecuteScalar(QStringLiteral("select count(*) from AQX_Proben where DatumID=?"), {measDateID});
+    return rows.toInt() > 0 ? TSampleFieldOutcome::Kept : TSampleFieldOutcome::NoRow;
+}
+
 // "Zeile %d: ", nothing for a format without lines (0).
 QString linePrefix(int lineNumber)
 {
@@ -137,13 +148,18 @@ TSampleFieldOutcome WriteSampleField(TADOConnection* connection, TImportMessages
     int rows = 0;
     if (!options.Guarded) {
         connection->Execute(sql, rows);
-        return options.OnlyWhenEmpty && rows <= 0 ? TSampleFieldOutcome::Kept : TSampleFieldOutcome::Written;
+        return rows > 0 ? TSampleFieldOutcome::Written : noRowChanged(connection, measDateID, options);
     }
     try {
         connection->Execute(sql, rows);
+        return rows > 0 ? TSampleFieldOutcome::Written : noRowChanged(connection, measDateID, options);
     } catch (const std::exception& e) {
         messages.Error(SampleFieldRefused(lineNumber, column, StopReason(e)));
         return TSampleFieldOutcome::Refused;
     }
-    return options.OnlyWhenEmpty && rows <= 0 ? TSampleFieldOutcome::Kept : TSampleFieldOutcome::Written;
+}
+
+QString SampleFieldWithoutSample(int lineNumber, const QString& column)
+{
+    return SampleFieldRefused(lineNumber, column, QStringLiteral("zum Messtermin gibt es keine Probe"));
 }

@@ -36,6 +36,8 @@ bool SampleFieldValueText(const QString& column, const QString& text, QString& v
 // number of 0 (a format without lines) leaves the "Zeile" part out.
 QString SampleFieldNumberProblem(int lineNumber, const QString& text, const QString& column);
 QString SampleFieldRefused(int lineNumber, const QString& column, const QString& reason);
+// The line of a field whose event has no sample row (NoRow below).
+QString SampleFieldWithoutSample(int lineNumber, const QString& column);
 
 struct TSampleFieldOptions {
     // A text column takes the first TextWidth characters (0: the whole text);
@@ -51,14 +53,17 @@ struct TSampleFieldOptions {
 };
 
 enum class TSampleFieldOutcome {
-    Written,   // the field holds the file's value
+    Written,   // the field holds the file's value (the statement changed the sample row)
     Kept,      // OnlyWhenEmpty: the field held a value already
+    NoRow,     // the event has no sample row: nothing written, not reported (the caller
+               // knows whether its sample was refused before; SampleFieldWithoutSample)
     NoNumber,  // the text of a number column is no number: reported
     Refused,   // the database refused the statement (or the field is none to write): reported
 };
 
 // The file's text (of the file line lineNumber) into the field of the
-// event's sample, with the messages above.
+// event's sample, with the messages above. Only a statement that changed the
+// sample row counts as Written.
 TSampleFieldOutcome WriteSampleField(TADOConnection* connection, TImportMessages& messages, int lineNumber,
                                      const QString& column, const QString& text, int measDateID,
                                      const TSampleFieldOptions& options = {});
