@@ -130,6 +130,8 @@ TSampleFieldOutcome WriteSampleField(TADOConnection* connection, TImportMessages
                                                          "übernommen")));
         return TSampleFieldOutcome::Refused;
     }
+    if (connection && IsSqlIdentifier(column) && SampleColumnMissing(connection, messages, column))
+        return TSampleFieldOutcome::NoColumn;
     const bool number = IsNumberSampleField(column);
     const QString value = !number && options.TextWidth > 0 ? text.left(options.TextWidth) : text;
     QString valueText;
@@ -157,6 +159,34 @@ TSampleFieldOutcome WriteSampleField(TADOConnection* connection, TImportMessages
         messages.Error(SampleFieldRefused(lineNumber, column, StopReason(e)));
         return TSampleFieldOutcome::Refused;
     }
+}
+
+QString MissingSampleColumnHint(const QString& column)
+{
+    return Format(QStringLiteral("Die Projektdatenbank hat keine Spalte \"%s\" in AQX_Proben, die Werte dieses "
+                                 "Probenfelds wurden nicht importiert"),
+                  {column});
+}
+
+bool IsMissingSampleColumnHint(const QString& line)
+{
+    static const QChar Mark = u'\x01';
+    static const QStringList parts =
+        (TImportMessages::HintPrefix() + MissingSampleColumnHint(QString(Mark))).split(Mark);
+    return line.size() > parts.at(0).size() + parts.at(1).size() && line.startsWith(parts.at(0))
+        && line.endsWith(parts.at(1));
+}
+
+bool SampleColumnMissing(TADOConnection* connection, TImportMessages& messages, const QString& column)
+{
+    if (!connection || !connection->Connected())
+        return false;
+    // The columns are read once per connection (the catalog keeps them).
+    const TCatalogTable& table = connection->TableInfo(QStringLiteral("AQX_Proben"));
+    if (!table.Exists || table.IndexOf(column) >= 0)
+        return false;
+    messages.Hint(MissingSampleColumnHint(column), TImportMessages::Once);
+    return true;
 }
 
 QString SampleFieldWithoutSample(int lineNumber, const QString& column)

@@ -172,6 +172,9 @@ void TFileWriter::ImportSpecial(const TSpecial& sp, const QString& id, int wellI
         Msg.Error(SampleFieldWithoutSample(lineNumber, column));
         ++R.AnalysesIgnored;
         break;
+    case TSampleFieldOutcome::NoColumn: // named once by the hint
+        ++R.AnalysesIgnored;
+        break;
     case TSampleFieldOutcome::Refused: // the column is no field to write: said, the rest goes on
     case TSampleFieldOutcome::NoNumber:
         ++R.AnalysesIgnored;

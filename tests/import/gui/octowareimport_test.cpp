@@ -357,6 +357,29 @@ TEST_P(OctowareImportDialog, ShortValueLinesAndShortYears)
     }
 }
 
+// A project whose samples have no taste column (an older schema): the taste
+// values are passed over with one hint for the run, no error line; the rest
+// of each sample is imported.
+TEST_P(OctowareImportDialog, ProjectWithoutTheTasteColumn)
+{
+    dropSampleColumn(QStringLiteral("Taste"));
+    ASSERT_FALSE(HasFatalFailure());
+    const QString file = FExeDir.filePath(QStringLiteral("taste.txt"));
+    ansitext::writeLines(file, {QStringLiteral("OCT>OW-2\\16.03.2024\\x\\\\x\\x\\P-1\\Meier"),
+                                QStringLiteral("PPA>GES\\\\\\herb"), QStringLiteral("PPA>FAR\\\\\\gelb"),
+                                QStringLiteral("PPA>NO3\\\\\\12,5"), QStringLiteral("OCT>OW-1\\17.03.2024"),
+                                QStringLiteral("PPA>GES\\\\\\bitter"), QStringLiteral("PPA>NO3\\\\\\7")});
+    const RunOutcome out = run(file);
+    EXPECT_FALSE(out.result.Aborted);
+    EXPECT_EQ(out.result.Samples, 2);
+    EXPECT_EQ(out.result.Values, 2);
+    EXPECT_EQ(out.messages, QStringList{missingColumnHint(QStringLiteral("Taste"))});
+    EXPECT_EQ(db->query(QStringLiteral("select M.MesstellenID, P.ProbenNr, P.ProbenNehmer, P.Farbe, A.Messwert from "
+                                       "AQX_MeasDate M, AQX_Proben P, AQX_Analysen A where P.DatumID = M.ID and "
+                                       "A.DatumID = M.ID order by M.MessDatum")),
+              (QList<QStringList>{{"2", "P-1", "Meier", "gelb", "12.5"}, {"1", "NULL", "NULL", "NULL", "7"}}));
+}
+
 // The header's sampling date on the day of the run (6 May 2024, the clock of
 // the tests): a year of four, two or one digits is stored as it reads (a
 // short one in the 2000s), also later on the day of the run; a short year
