@@ -67,8 +67,8 @@ struct TSampleFieldOptions {
 enum class TSampleFieldOutcome {
     Written,   // the field holds the file's value (the statement changed the sample row)
     Kept,      // OnlyWhenEmpty: the field held a value already
-    NoRow,     // the event has no sample row: nothing written, not reported (the caller
-               // knows whether its sample was refused before; SampleFieldWithoutSample)
+    NoRow,     // the event has no sample row: nothing written, not reported here (a format
+               // whose sample row was refused has said so); SampleFieldWithoutSample names it
     NoColumn,  // the project's table has no such column: one hint per run, nothing written
     NoNumber,  // the text of a number column is no number: reported
     Refused,   // the database refused the statement (or the field is none to write): reported
