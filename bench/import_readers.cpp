@@ -65,7 +65,7 @@ int main(int argc, char** argv)
     for (const int blocks : {10000, 20000}) {
         const QStringList text = octowareLines(blocks);
         t.start();
-        const TOctoFile f = TOctowareReader::Read(text);
+        const TOctoFile f = TOctowareReader::Read(text, Date());
         std::printf("Octoware: %d lines, %d blocks: %lld ms\n", int(text.size()), int(f.Blocks.size()),
                     static_cast<long long>(t.elapsed()));
     }

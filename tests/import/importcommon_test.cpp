@@ -86,8 +86,9 @@ TEST(ImportParseTest, Dates)
 
 // Files that write "dd.mm.yyyy": a year that lost digits is a date cut
 // short, never a year of the 2000s or this year. The dotted form of the
-// Octoware files also reads a two-digit year (20yy); one or three digits are
-// cut short there too. The settings' own form keeps its two-digit reading.
+// Octoware files also reads a year of one or two digits (20yy); three digits
+// are cut short there too. The settings' own form keeps its two-digit
+// reading.
 TEST(ImportParseTest, DatesWithFourDigitYears)
 {
     const struct {
@@ -101,8 +102,8 @@ TEST(ImportParseTest, DatesWithFourDigitYears)
         {"16.03.202", "", ""},
         {"16.03.20", "", "2020-03-16 00:00:00"},
         {"24.12.03 18:30", "", "2003-12-24 18:30:00"},
-        {"16.03.2", "", ""},
-        {"16.03.2 10:30", "", ""},
+        {"16.03.2", "", "2002-03-16 00:00:00"},
+        {"16.03.2 10:30", "", "2002-03-16 10:30:00"},
         {"16.03.", "", ""},
         {"16.03", "", ""},
         {"16", "", ""},
@@ -118,12 +119,47 @@ TEST(ImportParseTest, DatesWithFourDigitYears)
         TDateTime d = 0;
         const bool ok = ImportStrToFullDateTime(text, d);
         EXPECT_EQ(ok ? FormatDateTime("yyyy-mm-dd hh:nn:ss", d) : QString(), QString::fromUtf8(c.full));
-        const TDateTime dotted = ImportDottedDateTime(text);
+        const TDateTime dotted = ImportDottedDateTime(text, EncodeDate(2024, 5, 6));
         EXPECT_EQ(dotted != 0 ? FormatDateTime("yyyy-mm-dd hh:nn:ss", dotted) : QString(), QString::fromUtf8(c.dotted));
     }
     TDateTime d = 0;
     ASSERT_TRUE(ImportStrToDateTime(QStringLiteral("16.03.24"), d));
     EXPECT_EQ(FormatDateTime("yyyy-mm-dd", d), "2024-03-16");
+}
+
+// A short year of the dotted form that would put the sampling after the day
+// of the run counts from 1900; the day of the run itself, at any hour, is no
+// future day. Four-digit years are read as they stand.
+TEST(ImportParseTest, DottedShortYearsNeverLieInTheFuture)
+{
+    const TDateTime today = EncodeDate(2024, 5, 6);
+    const struct {
+        const char* text;
+        const char* expected; // empty: refused
+        bool lastCentury;
+    } cases[] = {
+        {"24.12.2003", "2003-12-24 00:00:00", false},
+        {"24.12.03", "2003-12-24 00:00:00", false},
+        {"24.12.7", "2007-12-24 00:00:00", false},
+        {"06.01.24", "2024-01-06 00:00:00", false},
+        {"06.05.24 23:59:59", "2024-05-06 23:59:59", false},
+        {"6.5.24", "2024-05-06 00:00:00", false},
+        {"07.05.24", "1924-05-07 00:00:00", true},
+        {"01.02.99 08:15", "1999-02-01 08:15:00", true},
+        {"29.02.24", "2024-02-29 00:00:00", false},
+        {"29.02.96", "1996-02-29 00:00:00", true},
+        {"31.12.9", "2009-12-31 00:00:00", false},
+        {"01.02.2099", "2099-02-01 00:00:00", false},
+        {"01.02.099", "", false},
+        {"30.02.99", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        bool lastCentury = !c.lastCentury;
+        const TDateTime d = ImportDottedDateTime(QString::fromUtf8(c.text), today, &lastCentury);
+        EXPECT_EQ(d != 0 ? FormatDateTime("yyyy-mm-dd hh:nn:ss", d) : QString(), QString::fromUtf8(c.expected));
+        EXPECT_EQ(lastCentury, c.lastCentury);
+    }
 }
 
 } // namespace

@@ -48,10 +48,10 @@ TEST_P(UpdateSampleFieldDb, WritesOneFieldAndRefusesWhatIsNotAColumnName)
 }
 
 // A file's text into a field by the column's kind: a number read with ","
-// or ".", a text quoted and cut only when it is a text; an unreadable number,
-// the sample's key and a column the table lacks leave the field and a line
-// naming file line and field; with OnlyWhenEmpty a field holding a value
-// keeps it.
+// or ".", a text quoted and cut only when it is a text; an unreadable number
+// and the sample's key leave the field and a line naming file line and field;
+// a column the table lacks leaves a hint naming it; with OnlyWhenEmpty a field
+// holding a value keeps it; an event without a sample row takes nothing.
 TEST_P(UpdateSampleFieldDb, WriteSampleFieldByTheColumnsKind)
 {
 
@@ -83,7 +83,9 @@ TEST_P(UpdateSampleFieldDb, WriteSampleFieldByTheColumnsKind)
         {"LevelBefore", "2", {0, true}, TSampleFieldOutcome::Kept, "-0.5", {}},
         {"LevelAfter", "2", {0, true}, TSampleFieldOutcome::Written, "2", {}},
         {"DatumID", "99", {}, TSampleFieldOutcome::Refused, nullptr, refusedStart.arg("DatumID") + " ("},
-        {"KennNr", "GWM 1", {}, TSampleFieldOutcome::Refused, nullptr, refusedStart.arg("KennNr") + " ("},
+        {"KennNr", "GWM 1", {}, TSampleFieldOutcome::NoColumn, nullptr,
+         "Hinweis: Die Projektdatenbank hat keine Spalte \"KennNr\" in AQX_Proben, die Werte dieses Probenfelds "
+         "wurden nicht importiert"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.column) + " " + c.text);
@@ -103,13 +105,86 @@ TEST_P(UpdateSampleFieldDb, WriteSampleFieldByTheColumnsKind)
     }
     EXPECT_EQ(FDb->scalar("SELECT COUNT(*) FROM AQX_Proben WHERE DatumID=" + event), "1");
 
-    // Unguarded, for a run that a refused statement stops: the error is
-    // raised, not reported.
+    // An event without a sample row takes no field, whether the field would
+    // be overwritten or only filled: never counted as written; the caller
+    // names it.
+    const int noSample = FDb->scalar("SELECT MAX(DatumID) FROM AQX_Proben").toInt() + 1000;
+    for (const bool onlyWhenEmpty : {false, true})
+        for (const bool guarded : {true, false}) {
+            SCOPED_TRACE(std::string(onlyWhenEmpty ? "only when empty" : "overwriting")
+                         + (guarded ? ", guarded" : ", unguarded"));
+            TImportMessages messages;
+            TSampleFieldOptions options;
+            options.OnlyWhenEmpty = onlyWhenEmpty;
+            options.Guarded = guarded;
+            EXPECT_EQ(WriteSampleField(FCon.get(), messages, 7, "Geruch", "modrig", noSample, options),
+                      TSampleFieldOutcome::NoRow);
+            EXPECT_TRUE(messages.IsEmpty());
+        }
+    EXPECT_EQ(SampleFieldWithoutSample(7, "Geruch"),
+              "Zeile 7: Das Feld Geruch der Probe konnte nicht geschrieben werden (zum Messtermin gibt es keine Probe)");
+
+    // A statement the database refuses on a column the table has: an error
+    // line with the reason; unguarded, for a run that a refused statement
+    // stops, the error is raised, not reported.
+    FDb->refuse("samplefield_refuse", "AQX_Proben", "UPDATE", "new.bodensatz is not null");
     TImportMessages messages;
+    EXPECT_EQ(WriteSampleField(FCon.get(), messages, 7, "Bodensatz", "fest", event.toInt()),
+              TSampleFieldOutcome::Refused);
+    ASSERT_EQ(messages.Lines().size(), 1);
+    EXPECT_TRUE(messages.Lines().front().startsWith(refusedStart.arg("Bodensatz") + " (")
+                && messages.Lines().front().contains("refused"))
+        << qPrintable(messages.Lines().front());
+    messages.Clear();
     TSampleFieldOptions unguarded;
     unguarded.Guarded = false;
-    EXPECT_ANY_THROW(WriteSampleField(FCon.get(), messages, 7, "KennNr", "GWM 1", event.toInt(), unguarded));
+    EXPECT_ANY_THROW(WriteSampleField(FCon.get(), messages, 7, "Bodensatz", "fest", event.toInt(), unguarded));
     EXPECT_TRUE(messages.IsEmpty());
+}
+
+// A project whose sample table lacks a column (an older schema without
+// Taste): every value of it is passed over, guarded or not, with one hint for
+// the run; the other fields are written as ever, a refusal of an existing
+// column keeps its error line.
+TEST_P(UpdateSampleFieldDb, ColumnTheProjectLacksIsNamedOncePerRun)
+{
+    FDb->exec("ALTER TABLE AQX_Proben DROP COLUMN Taste");
+    FCon = std::make_unique<TADOConnection>(FDb->connectionString());
+    FCon->Open();
+    ASSERT_TRUE(FCon->Connected());
+    const QString hint = QString::fromUtf8("Hinweis: Die Projektdatenbank hat keine Spalte \"Taste\" in AQX_Proben, "
+                                           "die Werte dieses Probenfelds wurden nicht importiert");
+    TImportMessages messages;
+    for (const bool guarded : {true, false}) {
+        TSampleFieldOptions options;
+        options.Guarded = guarded;
+        EXPECT_EQ(WriteSampleField(FCon.get(), messages, 3, "Taste", "herb", event.toInt(), options),
+                  TSampleFieldOutcome::NoColumn);
+        EXPECT_EQ(WriteSampleField(FCon.get(), messages, 4, "Taste", "bitter", event.toInt(), options),
+                  TSampleFieldOutcome::NoColumn);
+    }
+    EXPECT_EQ(WriteSampleField(FCon.get(), messages, 5, "Geruch", "erdig", event.toInt()),
+              TSampleFieldOutcome::Written);
+    EXPECT_EQ(FDb->scalar("SELECT Geruch FROM AQX_Proben WHERE DatumID=" + event).trimmed(), "erdig");
+    EXPECT_EQ(messages.Lines(), QStringList{hint});
+    EXPECT_TRUE(IsMissingSampleColumnHint(hint));
+
+    // The hint is told apart from the other lines of a run.
+    const struct {
+        const char* line;
+        bool hint;
+    } lines[] = {
+        {"Hinweis: Die Projektdatenbank hat keine Spalte \"Wetter\" in AQX_Proben, die Werte dieses Probenfelds "
+         "wurden nicht importiert",
+         true},
+        {"Die Projektdatenbank hat keine Spalte \"Taste\" in AQX_Proben, die Werte dieses Probenfelds wurden nicht "
+         "importiert",
+         false},
+        {"Fehler: Zeile 7: Das Feld Taste der Probe konnte nicht geschrieben werden (refused)", false},
+        {"Hinweis: Datei \"a.dat\", Zeile 2: Steuerzeichen entfernt (0x00)", false},
+    };
+    for (const auto& l : lines)
+        EXPECT_EQ(IsMissingSampleColumnHint(QString::fromUtf8(l.line)), l.hint) << l.line;
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, UpdateSampleFieldDb, ::testing::Values(DbKind::SQLite, DbKind::Postgres), DbKindName);

@@ -61,10 +61,24 @@ bool ImportStrToFullDateTime(const QString& text, TDateTime& value)
     return ImportStrToDateTime(text, value);
 }
 
-TDateTime ImportDottedDateTime(const QString& text)
+TDateTime ImportDottedDateTime(const QString& text, TDateTime today, bool* lastCentury)
 {
+    if (lastCentury)
+        *lastCentury = false;
     const int digits = yearDigits(text, u'.', 2);
-    return digits == 2 || digits >= 4 ? ParseDottedDateTime(text) : 0;
+    if (digits < 1 || digits == 3)
+        return 0;
+    const TDateTime d = ParseDottedDateTime(text);
+    if (d == 0 || digits > 2 || DateOf(d) <= DateOf(today))
+        return d;
+    int year = 0, month = 0, day = 0;
+    DecodeDate(d, year, month, day);
+    TDateTime earlier = 0;
+    if (!TryEncodeDate(year - 100, month, day, earlier))
+        return 0;
+    if (lastCentury)
+        *lastCentury = true;
+    return earlier + TimeOf(d);
 }
 
 QString UnreadableTimeHint(int lineNumber, const QString& timeText)

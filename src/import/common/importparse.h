@@ -17,11 +17,14 @@ bool ImportStrToDateTime(const QString& text, TDateTime& value);
 // ("16.03.2" is not 2002, "16.03" not this year), and is refused. The
 // settings' short date form as above.
 bool ImportStrToFullDateTime(const QString& text, TDateTime& value);
-// "dd.mm.yyyy[ hh:nn[:ss]]" or "dd.mm.yy[ hh:nn[:ss]]" read by
-// ParseDottedDateTime, a two-digit year counting from 2000 ("24.12.03" is
-// 24 December 2003): 0 when the year has one or three digits (a year cut
-// short) or the text is no date.
-TDateTime ImportDottedDateTime(const QString& text);
+// "dd.mm.yyyy[ hh:nn[:ss]]" read by ParseDottedDateTime, or the same with a
+// year of one or two digits counting from 2000 ("24.12.03" is 24 December
+// 2003, "24.12.7" 24 December 2007). A sampling never lies in the future: a
+// short year that would put the day after today (the day of the run) counts
+// from 1900 instead ("01.02.99" is 1 February 1999), and lastCentury (when
+// given) says so. 0 when the year has three digits (a year cut short) or the
+// text is no date.
+TDateTime ImportDottedDateTime(const QString& text, TDateTime today, bool* lastCentury = nullptr);
 
 // The hint of a sampling whose time (the text as the file writes it) cannot
 // be read: it is stored at midnight of its day. Without a "Hinweis: " in

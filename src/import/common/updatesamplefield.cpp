@@ -28,6 +28,17 @@ bool IsOneOf(const QString& column, const char* const (&names)[N])
     return false;
 }
 
+// An update of the sample row changed no row: the field held a value
+// already (when only empty fields are filled), or the event has no sample row.
+TSampleFieldOutcome noRowChanged(TADOConnection* connection, int measDateID, const TSampleFieldOptions& options)
+{
+    if (!options.OnlyWhenEmpty)
+        return TSampleFieldOutcome::NoRow;
+    const QVariant rows =
+        connection->ExecuteScalar(QStringLiteral("select count(*) from AQX_Proben where DatumID=?"), {measDateID});
+    return rows.toInt() > 0 ? TSampleFieldOutcome::Kept : TSampleFieldOutcome::NoRow;
+}
+
 // "Zeile %d: ", nothing for a format without lines (0).
 QString linePrefix(int lineNumber)
 {
@@ -119,6 +130,8 @@ TSampleFieldOutcome WriteSampleField(TADOConnection* connection, TImportMessages
                                                          "übernommen")));
         return TSampleFieldOutcome::Refused;
     }
+    if (connection && IsSqlIdentifier(column) && SampleColumnMissing(connection, messages, column))
+        return TSampleFieldOutcome::NoColumn;
     const bool number = IsNumberSampleField(column);
     const QString value = !number && options.TextWidth > 0 ? text.left(options.TextWidth) : text;
     QString valueText;
@@ -137,13 +150,46 @@ TSampleFieldOutcome WriteSampleField(TADOConnection* connection, TImportMessages
     int rows = 0;
     if (!options.Guarded) {
         connection->Execute(sql, rows);
-        return options.OnlyWhenEmpty && rows <= 0 ? TSampleFieldOutcome::Kept : TSampleFieldOutcome::Written;
+        return rows > 0 ? TSampleFieldOutcome::Written : noRowChanged(connection, measDateID, options);
     }
     try {
         connection->Execute(sql, rows);
+        return rows > 0 ? TSampleFieldOutcome::Written : noRowChanged(connection, measDateID, options);
     } catch (const std::exception& e) {
         messages.Error(SampleFieldRefused(lineNumber, column, StopReason(e)));
         return TSampleFieldOutcome::Refused;
     }
-    return options.OnlyWhenEmpty && rows <= 0 ? TSampleFieldOutcome::Kept : TSampleFieldOutcome::Written;
+}
+
+QString MissingSampleColumnHint(const QString& column)
+{
+    return Format(QStringLiteral("Die Projektdatenbank hat keine Spalte \"%s\" in AQX_Proben, die Werte dieses "
+                                 "Probenfelds wurden nicht importiert"),
+                  {column});
+}
+
+bool IsMissingSampleColumnHint(const QString& line)
+{
+    static const QChar Mark = u'\x01';
+    static const QStringList parts =
+        (TImportMessages::HintPrefix() + MissingSampleColumnHint(QString(Mark))).split(Mark);
+    return line.size() > parts.at(0).size() + parts.at(1).size() && line.startsWith(parts.at(0))
+        && line.endsWith(parts.at(1));
+}
+
+bool SampleColumnMissing(TADOConnection* connection, TImportMessages& messages, const QString& column)
+{
+    if (!connection || !connection->Connected())
+        return false;
+    // The columns are read once per connection (the catalog keeps them).
+    const TCatalogTable& table = connection->TableInfo(QStringLiteral("AQX_Proben"));
+    if (!table.Exists || table.IndexOf(column) >= 0)
+        return false;
+    messages.Hint(MissingSampleColumnHint(column), TImportMessages::Once);
+    return true;
+}
+
+QString SampleFieldWithoutSample(int lineNumber, const QString& column)
+{
+    return SampleFieldRefused(lineNumber, column, QStringLiteral("zum Messtermin gibt es keine Probe"));
 }

@@ -7,7 +7,9 @@
 // number the import number rules read ("," or "."), written with "."; a text
 // column takes the quoted text. A text that is no number, or a statement the
 // database refuses, leaves the field as it was and a "Fehler: " line naming
-// the file line and the field.
+// the file line and the field. A column the project's AQX_Proben lacks (an
+// older schema has no Taste) is named once per run by a "Hinweis: " line and
+// its values are passed over.
 
 #include <QString>
 
@@ -36,6 +38,18 @@ bool SampleFieldValueText(const QString& column, const QString& text, QString& v
 // number of 0 (a format without lines) leaves the "Zeile" part out.
 QString SampleFieldNumberProblem(int lineNumber, const QString& text, const QString& column);
 QString SampleFieldRefused(int lineNumber, const QString& column, const QString& reason);
+// The project's AQX_Proben has no such column (a project of an older schema
+// without Taste, say): the messages get the hint (once) and the caller passes
+// the field's values over. False when the table has the column or its
+// columns cannot be read (the statement then tells).
+bool SampleColumnMissing(TADOConnection* connection, TImportMessages& messages, const QString& column);
+// The hint's text without "Hinweis: ", and whether a line of the messages is
+// that hint (for a closing box that counts it as no problem).
+QString MissingSampleColumnHint(const QString& column);
+bool IsMissingSampleColumnHint(const QString& line);
+
+// The line of a field whose event has no sample row (NoRow below).
+QString SampleFieldWithoutSample(int lineNumber, const QString& column);
 
 struct TSampleFieldOptions {
     // A text column takes the first TextWidth characters (0: the whole text);
@@ -51,14 +65,18 @@ struct TSampleFieldOptions {
 };
 
 enum class TSampleFieldOutcome {
-    Written,   // the field holds the file's value
+    Written,   // the field holds the file's value (the statement changed the sample row)
     Kept,      // OnlyWhenEmpty: the field held a value already
+    NoRow,     // the event has no sample row: nothing written, not reported here (a format
+               // whose sample row was refused has said so); SampleFieldWithoutSample names it
+    NoColumn,  // the project's table has no such column: one hint per run, nothing written
     NoNumber,  // the text of a number column is no number: reported
     Refused,   // the database refused the statement (or the field is none to write): reported
 };
 
 // The file's text (of the file line lineNumber) into the field of the
-// event's sample, with the messages above.
+// event's sample, with the messages above. Only a statement that changed the
+// sample row counts as Written.
 TSampleFieldOutcome WriteSampleField(TADOConnection* connection, TImportMessages& messages, int lineNumber,
                                      const QString& column, const QString& text, int measDateID,
                                      const TSampleFieldOptions& options = {});

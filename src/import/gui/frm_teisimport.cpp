@@ -1,6 +1,7 @@
 #include "import/gui/frm_teisimport.h"
 
 #include "app/datamodule.h"
+#include "import/common/updatesamplefield.h"
 #include "lib/gui/filenameedit.h"
 #include "lib/gui/progressbarprogress.h"
 #include "lib/gui/radiogroup.h"
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -133,8 +136,13 @@ void TFrm_TeisImport::ImportTeis2File()
     case TTeis2ImportResult::Done:
         break;
     }
-    if (FMsg.IsEmpty())
-        MessageDlg(QStringLiteral("Fertig"), mtInformation, {mbOK});
+    // A sample column the project lacks is no error of the file: the closing
+    // box names it.
+    const QStringList& lines = FMsg.Lines();
+    if (std::all_of(lines.begin(), lines.end(), IsMissingSampleColumnHint))
+        MessageDlg(lines.isEmpty() ? QStringLiteral("Fertig")
+                                   : QStringLiteral("Fertig\n\n") + lines.join(QLatin1Char('\n')),
+                   mtInformation, {mbOK});
     else
-        Interaction().showMessageList(QStringLiteral("Import-Fehler"), FMsg.Lines());
+        Interaction().showMessageList(QStringLiteral("Import-Fehler"), lines);
 }

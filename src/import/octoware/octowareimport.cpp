@@ -66,13 +66,18 @@ int TOctowareWriter::Header(const TOctoProbeInfo& block, const TOctoHeader& h)
         FMsg.Add(Format(QStringLiteral("Fehler: Falsches Datum (%s)"), {h.DateText}));
         return 0;
     }
+    const int lineNumber = TImportFile::LineNumber(block.FAnfang);
+    if (h.LastCentury)
+        FMsg.Hint(Format(QStringLiteral("Zeile %d: Das Datum \"%s\" läge im Jahr %d in der Zukunft, es wurde als %s "
+                                        "gelesen"),
+                         {lineNumber, h.DateText, YearOf(h.Date) + 100,
+                          FormatDateTime(QStringLiteral("dd.mm.yyyy"), h.Date)}));
 
     TEventRequest request;
     request.WellID = well.WellID;
     request.Date = h.Date;
     request.ImportID = FRun.ImportID();
     const TEventResolution event = FResolver.Event(request);
-    const int lineNumber = TImportFile::LineNumber(block.FAnfang);
     if (event.EventID == 0) {
         // The block's values are not imported: say so.
         FMsg.Error(TImportResolver::EventRefused(lineNumber, well.Name, h.Date, event.Error));
@@ -203,7 +208,7 @@ bool TOctowareImport::Apply(const QStringList& lines, const QList<TOctoProbeInfo
                             TImportResolver& resolver, TOctowareImportResult& result)
 {
     Q_UNUSED(blocks); // the reader indexes the lines itself
-    return Apply(TOctowareReader::Read(lines), run, resolver, result);
+    return Apply(TOctowareReader::Read(lines, Date()), run, resolver, result);
 }
 
 bool TOctowareImport::Apply(const TOctoFile& file, TImportRun& run, TImportResolver& resolver,
@@ -252,7 +257,8 @@ TOctowareImportResult TOctowareImport::Run(const TOctowareImportSettings& settin
         result.State = TOctowareImportResult::NotOctoware;
         return result;
     }
-    const TOctoFile read = TOctowareReader::Read(file.Lines());
+    // The day of the run: a sampling read from the file cannot lie after it.
+    const TOctoFile read = TOctowareReader::Read(file.Lines(), Date());
     result.Blocks = int(read.Blocks.size());
     progress.setMaximum(result.Blocks);
     progress.setPosition(0);

@@ -34,13 +34,13 @@ QList<TOctoProbeInfo> TOctowareReader::IndexOctoBlocks(const QStringList& lines)
     return blocks;
 }
 
-TOctoFile TOctowareReader::Read(const QStringList& lines)
+TOctoFile TOctowareReader::Read(const QStringList& lines, TDateTime today)
 {
     TOctoFile file;
     for (const TOctoProbeInfo& info : IndexOctoBlocks(lines)) {
         TOctoBlock block;
         block.Info = info;
-        block.Header = ReadHeader(info.FText);
+        block.Header = ReadHeader(info.FText, today);
         for (int i = info.FAnfang + 1; i <= info.FEnde && i < lines.size(); ++i) {
             const QString& line = lines.at(i);
             if (HasTag(line, HeaderTag()))
@@ -83,12 +83,12 @@ QString TOctowareReader::Field(const QString& text, int n)
     return GetDelimitedItem(text, Separator, n).trimmed();
 }
 
-TOctoHeader TOctowareReader::ReadHeader(const QString& text)
+TOctoHeader TOctowareReader::ReadHeader(const QString& text, TDateTime today)
 {
     TOctoHeader h;
     h.WellNo = Field(text, 1);
     h.DateText = Field(text, 2);
-    h.Date = ImportDottedDateTime(h.DateText);
+    h.Date = ImportDottedDateTime(h.DateText, today, &h.LastCentury);
     h.ReasonKey = Field(text, 4);
     h.SampleNo = Field(text, 7).left(20);
     h.Sampler = Field(text, 8).left(20);

@@ -6,8 +6,9 @@
 // "\", counted from 1 and trimmed. The reader only reads: mapping and
 // writing belong to the import.
 //
-// Header: 1 well number, 2 sampling date (dd.mm.yyyy or dd.mm.yy with an
-//         optional time; a two-digit year counts from 2000), 4 sampling
+// Header: 1 well number, 2 sampling date (dd.mm.yyyy, dd.mm.yy or dd.mm.y
+//         with an optional time; a short year counts from 2000, or from 1900
+//         when the day would lie after the day of the run), 4 sampling
 //         reason key, 7 sample number, 8 sampler, 10 laboratory.
 // Value:  1 parameter key, 2 "<" (below detection limit code), 3 "<" (the
 //         value is stored negated), 4 value text, 8 analysis method key.
@@ -35,6 +36,9 @@ struct TOctoHeader {
     QString WellNo;
     QString DateText;
     TDateTime Date = 0; // 0 when unreadable
+    // The short year was read from 1900: from 2000 the day would lie after
+    // the day of the run.
+    bool LastCentury = false;
     QString ReasonKey;
     QString SampleNo;   // at most 20 characters
     QString Sampler;    // at most 20 characters
@@ -89,9 +93,9 @@ public:
     // The blocks in file order.
     static QList<TOctoProbeInfo> IndexOctoBlocks(const QStringList& lines);
     // The blocks with their header, remarks and values, one pass over the
-    // lines.
-    static TOctoFile Read(const QStringList& lines);
-    static TOctoHeader ReadHeader(const QString& text);
+    // lines; today is the day of the run (for the dates' short years).
+    static TOctoFile Read(const QStringList& lines, TDateTime today);
+    static TOctoHeader ReadHeader(const QString& text, TDateTime today);
     static TOctoValue ReadValue(const QString& text);
     static QString Field(const QString& text, int n);
 };

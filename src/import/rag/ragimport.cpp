@@ -168,6 +168,13 @@ void TFileWriter::ImportSpecial(const TSpecial& sp, const QString& id, int wellI
         break;
     case TSampleFieldOutcome::Kept:
         break;
+    case TSampleFieldOutcome::NoRow: // an event found without its sample row: the value has no place
+        Msg.Error(SampleFieldWithoutSample(lineNumber, column));
+        ++R.AnalysesIgnored;
+        break;
+    case TSampleFieldOutcome::NoColumn: // named once by the hint
+        ++R.AnalysesIgnored;
+        break;
     case TSampleFieldOutcome::Refused: // the column is no field to write: said, the rest goes on
     case TSampleFieldOutcome::NoNumber:
         ++R.AnalysesIgnored;

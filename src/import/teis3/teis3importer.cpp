@@ -58,9 +58,12 @@ void setText(IProgress* progress, const QString& text)
 }
 
 // One field of the sample row through the transaction handler; a statement
-// the database refuses is named in the log with its reason.
+// the database refuses is named in the log with its reason, a column the
+// project lacks once by a hint.
 void updateSampleField(TImportMessages& log, const QString& column, const QString& sql)
 {
+    if (SampleColumnMissing(TransactionHandler->Connection(), log, column))
+        return;
     if (!TransactionHandler->DoExecute(sql))
         log.Error(SampleFieldRefused(0, column, TransactionHandler->MessageText()));
 }

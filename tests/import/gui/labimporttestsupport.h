@@ -226,6 +226,21 @@ protected:
         SetNowProvider(nullptr);
     }
 
+    // The project as an older schema has it, without that column of
+    // AQX_Proben (Taste, say); the data module connects to it again.
+    void dropSampleColumn(const QString& column)
+    {
+        db->exec(QStringLiteral("ALTER TABLE AQX_Proben DROP COLUMN ") + column);
+        ASSERT_TRUE(DM->SetDatabaseName(db->catalogDataSource(), db->dbFormat(), "", "", "", false));
+    }
+    // The hint of a run on such a project.
+    static QString missingColumnHint(const QString& column)
+    {
+        return QStringLiteral("Hinweis: Die Projektdatenbank hat keine Spalte \"%1\" in AQX_Proben, die Werte dieses "
+                              "Probenfelds wurden nicht importiert")
+            .arg(column);
+    }
+
     // A workbook the relation engine rejects: a wells sheet beside an
     // unknown one.
     QString writeRejectedWorkbook() const

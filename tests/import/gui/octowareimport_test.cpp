@@ -293,9 +293,9 @@ TEST_P(OctowareImportDialog, LastSamplingDateMovesOnlyForward)
 // Value lines carry the fields they use: a line that ends after its value
 // (no method) imports its value, "<" code, negation, special value or
 // organoleptic text; a line that ends before its value is named. A header
-// year of two digits is a year of the 2000s; one of one or three digits has
+// year of one or two digits is a year of the 2000s; one of three digits has
 // lost digits and is named as a wrong date.
-TEST_P(OctowareImportDialog, ShortValueLinesAndTwoDigitYears)
+TEST_P(OctowareImportDialog, ShortValueLinesAndShortYears)
 {
     const struct {
         const char* name;
@@ -326,7 +326,7 @@ TEST_P(OctowareImportDialog, ShortValueLinesAndTwoDigitYears)
         {"one-digit year",
          {QStringLiteral("OCT>OW-2\\24.12.3"), QStringLiteral("PPA>NO3\\\\\\12,5"),
           QStringLiteral("OCT>OW-1\\17.03.2024"), QStringLiteral("PPA>NO3\\\\\\7")},
-         1, "1|2024-03-17 00:00:00|1|7|0|1", "NULL", {QStringLiteral("Fehler: Falsches Datum (24.12.3)")}},
+         2, "2|2003-12-24 00:00:00|1|12.5|0|1;1|2024-03-17 00:00:00|1|7|0|1", "NULL;NULL", {}},
         {"three-digit year",
          {QStringLiteral("OCT>OW-2\\16.03.202 10:30"), QStringLiteral("PPA>NO3\\\\\\12,5"),
           QStringLiteral("OCT>OW-1\\17.03.2024"), QStringLiteral("PPA>NO3\\\\\\7")},
@@ -354,6 +354,79 @@ TEST_P(OctowareImportDialog, ShortValueLinesAndTwoDigitYears)
         for (const QStringList& r : db->query(QStringLiteral("select Farbe from AQX_Proben order by DatumID")))
             colours << r.join(QLatin1Char('|'));
         EXPECT_EQ(colours.join(QLatin1Char(';')), QString::fromUtf8(c.colour));
+    }
+}
+
+// A project whose samples have no taste column (an older schema): the taste
+// values are passed over with one hint for the run, no error line; the rest
+// of each sample is imported.
+TEST_P(OctowareImportDialog, ProjectWithoutTheTasteColumn)
+{
+    dropSampleColumn(QStringLiteral("Taste"));
+    ASSERT_FALSE(HasFatalFailure());
+    const QString file = FExeDir.filePath(QStringLiteral("taste.txt"));
+    ansitext::writeLines(file, {QStringLiteral("OCT>OW-2\\16.03.2024\\x\\\\x\\x\\P-1\\Meier"),
+                                QStringLiteral("PPA>GES\\\\\\herb"), QStringLiteral("PPA>FAR\\\\\\gelb"),
+                                QStringLiteral("PPA>NO3\\\\\\12,5"), QStringLiteral("OCT>OW-1\\17.03.2024"),
+                                QStringLiteral("PPA>GES\\\\\\bitter"), QStringLiteral("PPA>NO3\\\\\\7")});
+    const RunOutcome out = run(file);
+    EXPECT_FALSE(out.result.Aborted);
+    EXPECT_EQ(out.result.Samples, 2);
+    EXPECT_EQ(out.result.Values, 2);
+    EXPECT_EQ(out.messages, QStringList{missingColumnHint(QStringLiteral("Taste"))});
+    EXPECT_EQ(db->query(QStringLiteral("select M.MesstellenID, P.ProbenNr, P.ProbenNehmer, P.Farbe, A.Messwert from "
+                                       "AQX_MeasDate M, AQX_Proben P, AQX_Analysen A where P.DatumID = M.ID and "
+                                       "A.DatumID = M.ID order by M.MessDatum")),
+              (QList<QStringList>{{"2", "P-1", "Meier", "gelb", "12.5"}, {"1", "NULL", "NULL", "NULL", "7"}}));
+}
+
+// The header's sampling date on the day of the run (6 May 2024, the clock of
+// the tests): a year of four, two or one digits is stored as it reads (a
+// short one in the 2000s), also later on the day of the run; a short year
+// that would lie after that day is a year of the 1900s, named by a hint, so
+// the well's last sampling is not moved into the future; a year of three
+// digits is a wrong date and writes nothing.
+TEST_P(OctowareImportDialog, HeaderDatesNeverLieAfterTheDayOfTheRun)
+{
+    const struct {
+        const char* date;
+        const char* stored; // the event's date and the well's last sampling; nullptr: none
+        QStringList messages;
+    } cases[] = {
+        {"24.12.2003", "2003-12-24 00:00:00", {}},
+        {"24.12.03", "2003-12-24 00:00:00", {}},
+        {"24.12.7", "2007-12-24 00:00:00", {}},
+        {"06.01.24 10:30", "2024-01-06 10:30:00", {}},
+        {"06.05.24 18:00", "2024-05-06 18:00:00", {}},
+        {"06.05.2024", "2024-05-06 00:00:00", {}},
+        {"07.05.24", "1924-05-07 00:00:00",
+         {QString::fromUtf8("Hinweis: Zeile 1: Das Datum \"07.05.24\" läge im Jahr 2024 in der Zukunft, es wurde als "
+                            "07.05.1924 gelesen")}},
+        {"01.02.99 08:00", "1999-02-01 08:00:00",
+         {QString::fromUtf8("Hinweis: Zeile 1: Das Datum \"01.02.99 08:00\" läge im Jahr 2099 in der Zukunft, es "
+                            "wurde als 01.02.1999 gelesen")}},
+        {"24.12.203", nullptr, {QStringLiteral("Fehler: Falsches Datum (24.12.203)")}},
+    };
+    const QString file = FExeDir.filePath(QStringLiteral("dates.txt"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.date);
+        db->exec(QStringLiteral("delete from AQX_Analysen"));
+        db->exec(QStringLiteral("delete from AQX_Proben"));
+        db->exec(QStringLiteral("delete from AQX_MeasDate where ID > 1"));
+        db->exec(QStringLiteral("update AQX_MSStamm set LetzteBeprobung=NULL"));
+        ansitext::writeLines(file, {QStringLiteral("OCT>OW-2\\") + QString::fromUtf8(c.date),
+                                    QStringLiteral("PPA>NO3\\\\\\12,5")});
+        const RunOutcome out = run(file);
+        EXPECT_FALSE(out.result.Aborted);
+        EXPECT_EQ(out.messages, c.messages);
+        QList<QStringList> stored;
+        if (c.stored)
+            stored << QStringList{QString::fromLatin1(c.stored), QStringLiteral("12.5")};
+        EXPECT_EQ(db->query(QStringLiteral("select M.MessDatum, A.Messwert from AQX_MeasDate M, AQX_Analysen A where "
+                                           "A.DatumID = M.ID and M.MesstellenID = 2")),
+                  stored);
+        EXPECT_EQ(db->scalar(QStringLiteral("select LetzteBeprobung from AQX_MSStamm where ID = 2")),
+                  c.stored ? QString::fromLatin1(c.stored) : QStringLiteral("NULL"));
     }
 }
 

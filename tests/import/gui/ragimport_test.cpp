@@ -159,6 +159,65 @@ TEST_P(RAGImportDialog, LabFileThenAgainWithoutAndWithOverwriting)
     EXPECT_EQ(rows().toStdString(), afterFirst.toStdString());
 }
 
+// A special field of an event the file finds: with a sample row it is
+// written and counted (with overwriting, or when it was empty); an event
+// without its sample row gives the field no place, so it is named and counted
+// among the values not imported, never among the imported ones.
+TEST_P(RAGImportDialog, SpecialFieldsCountOnlyWhenTheSampleRowTakesThem)
+{
+    const struct {
+        const char* name;
+        bool overwrite;
+        bool sampleRow;
+        const char* summary;
+        QStringList messages;
+        const char* smell; // Geruch of the sample afterwards; nullptr: no sample row
+    } cases[] = {
+        {"overwriting, with sample row", true, true, "Fertig!\nEs wurden 1 Proben mit 2 Analysen importiert", {},
+         "erdig mg/l"},
+        {"overwriting, without sample row", true, false,
+         "Fertig!\nEs wurden 1 Proben mit 1 Analysen importiert\n1 Analysen konnten nicht importiert werden\nBitte "
+         "beachten Sie auch die nachfolgenden Hinweise",
+         {"Fehler: Zeile 3: Das Feld Geruch der Probe konnte nicht geschrieben werden (zum Messtermin gibt es keine "
+          "Probe)"},
+         nullptr},
+        {"filling empty fields, with sample row", false, true, "Fertig!\nEs wurden 0 Proben mit 2 Analysen importiert",
+         {}, "erdig mg/l"},
+        {"filling empty fields, without sample row", false, false,
+         "Fertig!\nEs wurden 0 Proben mit 1 Analysen importiert\n1 Analysen konnten nicht importiert werden\nBitte "
+         "beachten Sie auch die nachfolgenden Hinweise",
+         {"Fehler: Zeile 3: Das Feld Geruch der Probe konnte nicht geschrieben werden (zum Messtermin gibt es keine "
+          "Probe)"},
+         nullptr},
+    };
+    const QString file = FExeDir.filePath(QStringLiteral("vorhanden.csv"));
+    ansitext::writeLines(file, {QStringLiteral("Kopf"),
+                                QStringLiteral("x;S1;;;05.03.2024 10:30;;;;Text9;5;Nitrat;;mg/l;;12,5;;;;;BR 1"),
+                                QStringLiteral("x;S1;;;05.03.2024 10:30;;;;Text9;252;Geruch;;mg/l;;erdig;;;;;BR 1")});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->exec(QStringLiteral("delete from AQX_Analysen"));
+        db->exec(QStringLiteral("delete from AQX_Proben"));
+        db->exec(QStringLiteral("delete from AQX_MeasDate"));
+        db->exec(QStringLiteral("insert into AQX_MeasDate (ID, MesstellenID, MessDatum, Logger, ProgID, Marker, Depth) "
+                                "values (7, 1, '2024-03-05 10:30:00', '0', 0, '+', 0)"));
+        if (c.sampleRow)
+            db->exec(QStringLiteral("insert into AQX_Proben (DatumID, ProgrammEingegeben) values (7, 'N')"));
+        TFrm_RAGImport dlg;
+        dlg.chbxOverwrite->setChecked(c.overwrite);
+        const RunOutcome out = run(dlg, {file});
+        EXPECT_EQ(out.summary, QString::fromUtf8(c.summary));
+        EXPECT_EQ(out.messages, c.messages);
+        EXPECT_EQ(db->query(QStringLiteral("select DatumID, Messwert from AQX_Analysen")),
+                  (QList<QStringList>{{"7", "12.5"}}));
+        QList<QStringList> smell;
+        if (c.smell)
+            smell << QStringList{QString::fromUtf8(c.smell)};
+        EXPECT_EQ(db->query(QStringLiteral("select Geruch from AQX_Proben")), smell);
+        EXPECT_EQ(count(QStringLiteral("AQX_MeasDate")), 1);
+    }
+}
+
 // A NUL in a sample number is removed when the file is read: the rows are
 // those of the clean files, and one hint names the line before the messages
 // of the clean run.
@@ -276,9 +335,10 @@ TEST_P(RAGImportDialog, WellsThroughTheWorkbookAndStoredSettings)
 
 // Refused writes: each leaves its line. A refused event skips its sample, a
 // refused sample row, value, memo or water level is reported and the run goes
-// on; a refused sample field stops the run where it stood (file and line
-// named), the files after it are not imported, and the summary and messages
-// are still shown.
+// on (the sample fields of a refused sample row are named as values not
+// imported); a refused sample field stops the run where it stood (file and
+// line named), the files after it are not imported, and the summary and
+// messages are still shown.
 TEST_P(RAGImportDialog, RefusedWritesAreReported)
 {
     const struct {
@@ -289,16 +349,22 @@ TEST_P(RAGImportDialog, RefusedWritesAreReported)
         int samples, samplesIgnored, analyses, analysesIgnored;
         bool aborted;
         int events;                       // events in the database afterwards
-        std::vector<const char*> starts;  // the start of each message, each with the database's reason
+        // The start of each message, followed by the database's reason; a
+        // whole message when it ends in ")".
+        std::vector<const char*> starts;
     } cases[] = {
         {"event", "AQX_MeasDate", "INSERT", "1 = 1", 0, 3, 0, 0, false, 0,
          {"Fehler: Zeile 2: Der Messtermin 05.03.2024 10:30:00 der Messstelle \"BR 1\" konnte nicht angelegt werden (",
           "Fehler: Zeile 5: Der Messtermin 06.03.2024 der Messstelle \"BR 2\" konnte nicht angelegt werden (",
           "Fehler: Zeile 2: Der Messtermin 07.03.2024 der Messstelle \"BR 1\" konnte nicht angelegt werden ("}},
-        {"sample", "AQX_Proben", "INSERT", "1 = 1", 3, 0, 3, 0, false, 3,
+        {"sample", "AQX_Proben", "INSERT", "1 = 1", 3, 0, 3, 2, false, 3,
          {"Fehler: Zeile 2: Die Probe zum Messtermin 05.03.2024 10:30:00 der Messstelle \"BR 1\" konnte nicht "
           "angelegt werden (",
+          "Fehler: Zeile 3: Das Feld LevelBefore der Probe konnte nicht geschrieben werden (zum Messtermin gibt es "
+          "keine Probe)",
           "Fehler: Zeile 5: Die Probe zum Messtermin 06.03.2024 der Messstelle \"BR 2\" konnte nicht angelegt werden (",
+          "Fehler: Zeile 6: Das Feld Geruch der Probe konnte nicht geschrieben werden (zum Messtermin gibt es keine "
+          "Probe)",
           "Fehler: Zeile 2: Die Probe zum Messtermin 07.03.2024 der Messstelle \"BR 1\" konnte nicht angelegt "
           "werden ("}},
         {"analysis", "AQX_Analysen", "INSERT", "new.DatumID <> 2", 3, 0, 3, 2, false, 3,
@@ -339,10 +405,15 @@ TEST_P(RAGImportDialog, RefusedWritesAreReported)
         EXPECT_EQ(out.result.Aborted, c.aborted);
         EXPECT_EQ(count(QStringLiteral("AQX_MeasDate")), c.events);
         ASSERT_EQ(out.messages.size(), qsizetype(c.starts.size())) << qPrintable(out.messages.join(u'\n'));
-        for (size_t i = 0; i < c.starts.size(); ++i)
-            EXPECT_TRUE(out.messages[qsizetype(i)].startsWith(QString::fromUtf8(c.starts[i]))
-                        && out.messages[qsizetype(i)].contains(QLatin1String("refused")))
-                << qPrintable(out.messages[qsizetype(i)]);
+        for (size_t i = 0; i < c.starts.size(); ++i) {
+            const QString start = QString::fromUtf8(c.starts[i]);
+            const QString& message = out.messages[qsizetype(i)];
+            if (start.endsWith(QLatin1Char(')')))
+                EXPECT_EQ(message, start);
+            else
+                EXPECT_TRUE(message.startsWith(start) && message.contains(QLatin1String("refused")))
+                    << qPrintable(message);
+        }
         if (c.aborted) {
             EXPECT_TRUE(out.messages.last().endsWith(
                 ". Der Import wurde abgebrochen, die folgenden Proben wurden nicht importiert"));

@@ -184,6 +184,44 @@ TEST_P(Teis3ImportDialog, SampleFileThenAgain)
     EXPECT_EQ(imports().size(), 1);
 }
 
+// A project whose samples have no taste column (an older schema): the taste
+// values are passed over with one hint for the run, no error line; the rest
+// of each sample is imported.
+TEST_P(Teis3ImportDialog, ProjectWithoutTheTasteColumn)
+{
+    dropSampleColumn(QStringLiteral("Taste"));
+    ASSERT_FALSE(HasFatalFailure());
+    labimporttest::Sheets rows = WorkbookRows;
+    for (auto& sheet : rows)
+        if (sheet.first == QLatin1String("PARAMETER"))
+            sheet.second.push_back({"P", "GES", "Geschmack", "", ""});
+    labimporttest::writeWorkbook(workbook, rows);
+    const QString sample = QStringLiteral(
+        "<PROBE><PROBENAHMESTELLE>T-1</PROBENAHMESTELLE><UNTERSUCHUNGSSTELLE>L1</UNTERSUCHUNGSSTELLE>"
+        "<ENTNAHMEDATUM>%1</ENTNAHMEDATUM><PROBENUMMER>%2</PROBENUMMER></PROBE>"
+        "<UNTERSUCHUNGSERGEBNIS><PARAMETER>GES</PARAMETER><MESSWERTTEXT>%3</MESSWERTTEXT></UNTERSUCHUNGSERGEBNIS>"
+        "<UNTERSUCHUNGSERGEBNIS><PARAMETER>FAR</PARAMETER><MESSWERTTEXT>%4</MESSWERTTEXT></UNTERSUCHUNGSERGEBNIS>"
+        "<UNTERSUCHUNGSERGEBNIS><PARAMETER>1020</PARAMETER><MESSWERTTEXT>%5</MESSWERTTEXT></UNTERSUCHUNGSERGEBNIS>");
+    const QString file = writeFile(
+        QStringLiteral("taste.xml"),
+        QStringLiteral("<TEIS version=\"3.0\">")
+            + sample.arg(QStringLiteral("2024-02-01"), QStringLiteral("P-1"), QStringLiteral("herb"),
+                         QStringLiteral("gelb"), QStringLiteral("5"))
+            + sample.arg(QStringLiteral("2024-02-02"), QStringLiteral("P-2"), QStringLiteral("bitter"),
+                         QStringLiteral("braun"), QStringLiteral("6"))
+            + QStringLiteral("</TEIS>"));
+    const RunOutcome out = run(file);
+    EXPECT_FALSE(out.result.Aborted);
+    EXPECT_EQ(out.result.NewEvents, 2);
+    EXPECT_EQ(out.result.Analyses, 2);
+    EXPECT_EQ(out.messages, QStringList{missingColumnHint(QStringLiteral("Taste"))});
+    EXPECT_EQ(db->query(QStringLiteral("select M.MessDatum, P.ProbenNr, P.Labor, P.Farbe, A.Messwert from "
+                                       "AQX_MeasDate M, AQX_Proben P, AQX_Analysen A where P.DatumID = M.ID and "
+                                       "A.DatumID = M.ID order by M.MessDatum")),
+              (QList<QStringList>{{"2024-02-01 00:00:00", "P-1", "Labor Nord", "gelb", "5"},
+                                  {"2024-02-02 00:00:00", "P-2", "Labor Nord", "braun", "6"}}));
+}
+
 TEST_P(Teis3ImportDialog, NestedValuesStayWithTheirSampleAndTheClosingCount)
 {
     const QString file = fixture(QStringLiteral("nested.xml"));

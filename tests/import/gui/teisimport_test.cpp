@@ -115,6 +115,33 @@ TEST_P(TeisImportDialogTest, CleanRunEndsInFertig)
     EXPECT_EQ(FDb->scalar("select count(*) from AQX_Analysen"), "2");
 }
 
+// A project whose samples have no taste column (an older schema): the taste
+// values are passed over, the rest of each sample is imported, and the run
+// ends in its closing box, which names the missing column once.
+TEST_P(TeisImportDialogTest, ProjectWithoutTheTasteColumnEndsInFertig)
+{
+    FDb->exec("ALTER TABLE AQX_Proben DROP COLUMN Taste");
+    connectTo(*FDb);
+    const QString file = FExeDir.filePath("taste.dat");
+    writeBytes(file, "PROBrunnen 0101.03.12\r\nPPANO3   3,5\r\nPPAGesQl herb\r\nPPABoSat fest\r\n"
+                     "PROBrunnen 0102.03.12\r\nPPAGESQI bitter\r\nPPAPH    7\r\n");
+    TFrm_TeisImport dlg;
+    dlg.rbtnGWMS[t2wDesignation]->setChecked(true);
+    dlg.rbtnParam[t2pShortName]->setChecked(true);
+    dlg.edImportFile->SetFileName(file);
+    ScriptedInteraction ui;
+    ui.expectMessage(QStringLiteral("Fertig\n\nHinweis: Die Projektdatenbank hat keine Spalte \"Taste\" in AQX_Proben, "
+                                    "die Werte dieses Probenfelds wurden nicht importiert"),
+                     mrOk, mtInformation, ScriptedInteraction::Match::Exact);
+    dlg.btnStart->click();
+    EXPECT_EQ(ui.pending(), 0);
+    EXPECT_TRUE(ui.messageLists().empty());
+    EXPECT_EQ(dlg.LastResult().Analyses, 2);
+    EXPECT_EQ(FDb->query("select M.MessDatum, P.Bodensatz, A.Messwert from AQX_MeasDate M, AQX_Proben P, "
+                         "AQX_Analysen A where P.DatumID=M.ID and A.DatumID=M.ID order by M.MessDatum"),
+              QList<QStringList>({{"2012-03-01 00:00:00", "fest", "3.5"}, {"2012-03-02 00:00:00", "NULL", "7"}}));
+}
+
 // A NUL in a blank of the fixed columns turns into a blank when the file is
 // read: the key and the value are found, and one hint names the line.
 TEST_P(TeisImportDialogTest, ControlCharactersKeepTheColumns)

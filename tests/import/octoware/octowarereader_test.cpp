@@ -36,9 +36,11 @@ TEST(OctowareReader, BlocksTouchAndTheLastEndsAtTheLastLine)
 
 TEST(OctowareReader, HeaderAndValueFields)
 {
+    const TDateTime today = EncodeDate(2024, 5, 6);
     const TOctoHeader h = TOctowareReader::ReadHeader(QStringLiteral(
         " 4711 \\ 15.03.2024 10:30 \\x\\ R1 \\x\\x\\ P-123456789012345678901 \\ abcdefghijklmnopqrstuvwxyz \\x\\ "
-        "Labor mit einem sehr langen Namen, der nicht in das Feld passt "));
+        "Labor mit einem sehr langen Namen, der nicht in das Feld passt "),
+                                                      today);
     EXPECT_EQ(h.WellNo, "4711");
     EXPECT_EQ(h.DateText, "15.03.2024 10:30");
     EXPECT_EQ(h.Date, EncodeDateTime(2024, 3, 15, 10, 30, 0));
@@ -47,31 +49,35 @@ TEST(OctowareReader, HeaderAndValueFields)
     EXPECT_EQ(h.Sampler, "abcdefghijklmnopqrst");
     EXPECT_EQ(h.Lab, "Labor mit einem sehr langen Namen, der nicht in da");
     EXPECT_EQ(h.Lab.size(), 50);
-    const TOctoHeader shortHeader = TOctowareReader::ReadHeader(QStringLiteral("4711\\31.02.2024"));
+    const TOctoHeader shortHeader = TOctowareReader::ReadHeader(QStringLiteral("4711\\31.02.2024"), today);
     EXPECT_EQ(shortHeader.Date, 0);
     EXPECT_TRUE(shortHeader.Lab.isEmpty());
 
-    // The year with four digits or two (from 2000); one or three digits are
-    // a year cut short.
+    // The year with four digits, or one or two (from 2000, from 1900 when
+    // the day would lie after the day of the run); three digits are a year
+    // cut short.
     const struct {
         const char* date;
         TDateTime expected; // 0: refused
+        bool lastCentury;
     } dates[] = {
-        {"24.12.2003", EncodeDateTime(2003, 12, 24, 0, 0, 0)},
-        {"24.12.03", EncodeDateTime(2003, 12, 24, 0, 0, 0)},
-        {"24.12.03 18:30", EncodeDateTime(2003, 12, 24, 18, 30, 0)},
-        {"01.02.99", EncodeDateTime(2099, 2, 1, 0, 0, 0)},
-        {"24.12.1998", EncodeDateTime(1998, 12, 24, 0, 0, 0)},
-        {"24.12.3", 0},
-        {"24.12.203", 0},
-        {"24.12.203 18:30", 0},
-        {"24.12.", 0},
-        {"31.02.03", 0},
+        {"24.12.2003", EncodeDateTime(2003, 12, 24, 0, 0, 0), false},
+        {"24.12.03", EncodeDateTime(2003, 12, 24, 0, 0, 0), false},
+        {"24.12.03 18:30", EncodeDateTime(2003, 12, 24, 18, 30, 0), false},
+        {"01.02.99", EncodeDateTime(1999, 2, 1, 0, 0, 0), true},
+        {"24.12.1998", EncodeDateTime(1998, 12, 24, 0, 0, 0), false},
+        {"24.12.3", EncodeDateTime(2003, 12, 24, 0, 0, 0), false},
+        {"24.12.203", 0, false},
+        {"24.12.203 18:30", 0, false},
+        {"24.12.", 0, false},
+        {"31.02.03", 0, false},
     };
     for (const auto& d : dates) {
-        const TOctoHeader dated = TOctowareReader::ReadHeader(QStringLiteral("4711\\") + QString::fromUtf8(d.date));
+        const TOctoHeader dated =
+            TOctowareReader::ReadHeader(QStringLiteral("4711\\") + QString::fromUtf8(d.date), today);
         EXPECT_EQ(dated.DateText, QString::fromUtf8(d.date));
         EXPECT_EQ(dated.Date, d.expected) << d.date;
+        EXPECT_EQ(dated.LastCentury, d.lastCentury) << d.date;
     }
 
     const struct {
@@ -113,7 +119,7 @@ TEST(OctowareReader, ReadBlocksAndNameUnknownLines)
         QStringLiteral("PPA>K\\\\\\"),
         QStringLiteral("PPA>"),
         QStringLiteral("RE"),
-    });
+    }, EncodeDate(2024, 5, 6));
     ASSERT_EQ(f.Blocks.size(), 2);
     EXPECT_EQ(f.Blocks[0].Header.WellNo, "OW-1");
     ASSERT_EQ(f.Blocks[0].Items.size(), 2);
