@@ -177,30 +177,43 @@ std::vector<Step> Steps()
              {"special value back by the new ID", [](auto& s) { return s.ExternalSpecialValue(7); }, "<NG"},
              {"special value back by the old ID", [](auto& s) { return s.ExternalSpecialValue(1); }, ""},
          }},
-        {"rows inserted, appended and deleted after the load",
+        {"a row inserted before the first",
          [](TestEngine& e, const QTemporaryDir&) {
              TMemTableEh* w = e.tables.mdWells;
              w->First();
-             w->Insert(); // before the first row
+             w->Insert();
              w->FieldByName("SrcWellName")->SetAsString("ext-9");
              w->FieldByName("DstWellName")->SetAsString("GWM 0");
              w->FieldByName("DstWellIndex")->SetAsInteger(2);
              w->Post();
-             e->AddWell("ext-1"); // behind the row that matches already
-             e->AddWell("Neu");
-             e->AddWell("");
-             AtRow(w, "SrcWellName", "Brunnen Süd", [](TMemTableEh* t) { t->Delete(); });
-             AtRow(e.tables.mdUnits, "SrcUnit", "MG/L", [](TMemTableEh* t) { t->Delete(); });
          },
          {
              {"well: the inserted row comes first", [](auto& s) { return Well(s, "EXT-9"); }, "GWM 0|2"},
+             {"well behind the inserted row", [](auto& s) { return Well(s, "ext-1"); }, "GWM 1b|2"},
+             {"well at the end", [](auto& s) { return Well(s, "straße"); }, "STR|1"},
+             {"external well by second number, inserted row",
+              [](auto& s) { return s.GetExternalWellName("", "gwm 0", ""); }, "ext-9"},
+         }},
+        {"rows appended",
+         [](TestEngine& e, const QTemporaryDir&) {
+             e->AddWell("ext-1"); // behind the row that matches already
+             e->AddWell("Neu");
+             e->AddWell("");
+         },
+         {
              {"well: the appended row stays behind", [](auto& s) { return Well(s, "EXT-1"); }, "GWM 1b|2"},
              {"well appended", [](auto& s) { return Well(s, "NEU"); }, "Neu|1"},
              {"well appended with an empty number", [](auto& s) { return Well(s, ""); }, "|1"},
+         }},
+        {"rows deleted",
+         [](TestEngine& e, const QTemporaryDir&) {
+             AtRow(e.tables.mdWells, "SrcWellName", "Brunnen Süd", [](TMemTableEh* t) { t->Delete(); });
+             AtRow(e.tables.mdUnits, "SrcUnit", "MG/L", [](TMemTableEh* t) { t->Delete(); });
+         },
+         {
              {"well deleted", [](auto& s) { return Well(s, "Brunnen Süd"); }, "-"},
              {"well behind the deleted row", [](auto& s) { return Well(s, "STRAßE"); }, "STR|1"},
-             {"external well by second number, inserted row",
-              [](auto& s) { return s.GetExternalWellName("", "gwm 0", ""); }, "ext-9"},
+             {"well appended before", [](auto& s) { return Well(s, "neu"); }, "Neu|1"},
              {"unit deleted", [](auto& s) { return s.InternalUnitName("mg/l"); }, ""},
              {"unit behind the deleted row", [](auto& s) { return s.InternalUnitName("ug/l"); }, "µg/l"},
          }},
