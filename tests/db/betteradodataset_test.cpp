@@ -1171,6 +1171,30 @@ TEST(MemTable, LocateAnswersAsAWalkFromTheFirstRowAfterEveryChange)
     }
 }
 
+// Each key field is compared on its own: texts that hold the characters a
+// combined key could be built from do not meet other splits of them.
+TEST(MemTable, LocateComparesEachKeyFieldOnItsOwn)
+{
+    TMemTableEh t;
+    t.FieldDefs().Add("A", ftString, 10);
+    t.FieldDefs().Add("B", ftString, 10);
+    t.CreateDataSet();
+    const QString unit = QString(QChar(0x1f));
+    t.AppendRecord({"a" + unit + "sb", "c"});
+    t.AppendRecord({"", "x"});
+    const std::vector<std::pair<QVariantList, int>> cases = {
+        {{"a", "b" + unit + "sc"}, 0},
+        {{"a" + unit + "sB", "C"}, 1},
+        {{QVariant(), "x"}, 0}, // Null meets no empty text
+        {{"", "X"}, 2},
+    };
+    for (const auto& [keys, recNo] : cases) {
+        SCOPED_TRACE(QVariant(keys).toStringList().join('|').toStdString());
+        const bool found = t.Locate("A;B", keys, loCaseInsensitive);
+        EXPECT_EQ(found ? t.RecNo() : 0, recNo);
+    }
+}
+
 TEST(CvnSql, SplitsClausesByWholeWords)
 {
     TCvnSqlConds c;
