@@ -431,7 +431,7 @@ void TBetterADODataSet::Resync(TAffectRecords affectRecords)
     } catch (...) {
         failure = std::current_exception();
     }
-    FLocateIndex.reset();
+    DropLocateIndexes();
     CalculateFields();
     Notify(deDataSetChange);
     if (failure)
@@ -487,10 +487,10 @@ void TBetterADODataSet::DeleteRecords(TAffectRecords affectRecords)
             FRecordset->Delete();
         }
     } catch (const Exception& e) {
-        FLocateIndex.reset();
+        DropLocateIndexes();
         throw EDatabaseError(e.Message());
     }
-    FLocateIndex.reset();
+    DropLocateIndexes();
     FBof = FRecordset->RecordCount() == 0;
     FEof = FBof;
     CalculateFields();

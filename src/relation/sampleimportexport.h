@@ -298,7 +298,9 @@ private:
     void ReadSampleTypes(const TXlsSheet& sheet);
     void ReadSamplingReasons(const TXlsSheet& sheet);
 
-    // Searches the first row whose fields equal the values; moves there.
+    // Searches the first row whose fields equal the values; moves there. The
+    // table answers through its look-up index, which follows the rows the
+    // sheet readers append and set, so a sheet loads in one pass.
     static bool FindRow(TMemTableEh* table, const QString& fields, const QVariantList& values,
                         bool caseInsensitive = true);
     // A text field's value, Null read as empty.

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <ctime>
+#include <random>
 
 namespace {
 
@@ -337,6 +338,42 @@ TEST_P(DataSetDb, LocateAndLookup)
     EXPECT_EQ(ds->RecordCount(), 3);
     EXPECT_FALSE(ds->Locate("Name", "#hash", {}));
     EXPECT_TRUE(ds->Locate("Name;Num", QVariantList{"Abc", 3}, {}));
+}
+
+// Rows posted through the dataset are found by the next Locate as they
+// were stored (database defaults included), the first of equal keys still
+// winning; an edited or deleted row no longer answers for its old key.
+TEST_P(DataSetDb, LocateFollowsRowsPostedThroughTheDataSet)
+{
+    con.Execute("create table t (ID integer primary key, Name varchar(20) default 'Vorgabe', Num integer)");
+    con.Execute("insert into t values (1, 'Abc', 1)");
+    con.Execute("insert into t values (2, 'Xyz', 2)");
+    auto ds = Query("select * from t order by ID");
+    ds->Open();
+    const auto idOf = [&](const QVariant& name) {
+        return ds->Locate("Name", name, loCaseInsensitive) ? ds->FieldByName("ID")->AsInteger() : 0;
+    };
+    ASSERT_EQ(idOf("abc"), 1);
+    ds->Append();
+    ds->FieldByName("ID")->SetAsInteger(3);
+    ds->FieldByName("Name")->SetAsString("ABC");
+    ds->Post();
+    ds->Append();
+    ds->FieldByName("ID")->SetAsInteger(4); // Name from the database's default
+    ds->Post();
+    EXPECT_EQ(idOf("abc"), 1);
+    EXPECT_EQ(idOf("vorgabe"), 4);
+    ASSERT_TRUE(ds->Locate("ID", 1, {}));
+    ds->Edit();
+    ds->FieldByName("Name")->SetAsString("Neu");
+    ds->Post();
+    EXPECT_EQ(idOf("ABC"), 3);
+    EXPECT_EQ(idOf("neu"), 1);
+    ASSERT_TRUE(ds->Locate("ID", 3, {}));
+    ds->Delete();
+    EXPECT_EQ(idOf("Abc"), 0);
+    EXPECT_EQ(idOf("XYZ"), 2);
+    EXPECT_EQ(Scalar("select count(*) from t"), "3");
 }
 
 TEST_P(DataSetDb, RequeryAfterParameterChange)
@@ -996,6 +1033,166 @@ TEST(MemTable, AppendLocateSortFilter)
     t.Delete();
     EXPECT_EQ(t.RecordCount(), 2);
     EXPECT_FALSE(t.Locate("ID", 1, {}));
+}
+
+namespace {
+
+// The first row (its RecNo) whose fields equal the keys as a walk from the
+// first row compares them: Null meets only Null, texts as whole texts by
+// their lower-case letters or exactly, numbers as numbers; 0 when none.
+int WalkFind(TMemTableEh& t, const QStringList& fields, const QVariantList& keys, bool caseInsensitive)
+{
+    int recNo = 0;
+    for (t.First(); !t.Eof(); t.Next()) {
+        ++recNo;
+        bool all = true;
+        for (int i = 0; i < fields.size() && all; ++i) {
+            TField* f = t.FieldByName(fields[i]);
+            if (!keys[i].isValid())
+                all = f->IsNull();
+            else if (f->IsNull())
+                all = false;
+            else if (f->IsText())
+                all = caseInsensitive ? f->AsString().toLower() == keys[i].toString().toLower()
+                                      : f->AsString() == keys[i].toString();
+            else
+                all = f->AsInteger() == keys[i].toInt();
+        }
+        if (all)
+            return recNo;
+    }
+    return 0;
+}
+
+} // namespace
+
+// Locate answers as the walk from the first row after every kind of change:
+// rows appended, inserted in between, edited (the first of equal keys given
+// another key included), deleted, an insert cancelled, sort, filter, the
+// table emptied; for one and for two key fields, with and without letter case.
+TEST(MemTable, LocateAnswersAsAWalkFromTheFirstRowAfterEveryChange)
+{
+    TMemTableEh t;
+    t.FieldDefs().Add("Name", ftString, 8);
+    t.FieldDefs().Add("Kind", ftString, 4);
+    t.FieldDefs().Add("N", ftInteger);
+    t.CreateDataSet();
+    std::mt19937 random(20240315);
+    const auto pick = [&random](int n) { return int(random() % unsigned(n)); };
+    const QStringList letters{"a", "A", "b", "B", "ä", "Ä"};
+    // Short texts of few letters, so that keys meet often; now and then Null.
+    const auto text = [&](int maxLength) -> QVariant {
+        if (pick(12) == 0)
+            return QVariant();
+        QString s;
+        for (int n = pick(maxLength + 1); n > 0; --n)
+            s += letters.at(pick(int(letters.size())));
+        return s;
+    };
+    const auto number = [&]() -> QVariant { return pick(10) == 0 ? QVariant() : QVariant(pick(5)); };
+    const auto fill = [&] {
+        t.FieldByName("Name")->SetValue(text(3));
+        if (pick(2))
+            t.FieldByName("Kind")->SetValue(text(1));
+        t.FieldByName("N")->SetValue(number());
+    };
+    const auto toRow = [&] {
+        if (t.RecordCount() == 0)
+            return false;
+        t.SetRecNo(1 + pick(t.RecordCount()));
+        return true;
+    };
+    struct Search {
+        QStringList fields;
+        bool caseInsensitive;
+    };
+    const std::vector<Search> searches = {
+        {{"Name"}, true}, {{"Name"}, false}, {{"Name", "Kind"}, true}, {{"N"}, false}, {{"Kind", "N"}, true},
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const int op = pick(100);
+        QString what;
+        if (op < 40) {
+            what = "append";
+            t.Append();
+            fill();
+            t.Post();
+        } else if (op < 50) {
+            what = "insert";
+            toRow();
+            t.Insert();
+            fill();
+            t.Post();
+        } else if (op < 75) {
+            what = "edit";
+            if (toRow()) {
+                t.Edit();
+                switch (pick(3)) {
+                case 0: t.FieldByName("Name")->SetValue(text(3)); break;
+                case 1: t.FieldByName("Kind")->SetValue(text(1)); break;
+                default: t.FieldByName("N")->SetValue(number()); break;
+                }
+                t.Post();
+            }
+        } else if (op < 85) {
+            what = "delete";
+            if (toRow())
+                t.Delete();
+        } else if (op < 90) {
+            what = "cancelled append";
+            t.Append();
+            fill();
+            t.Cancel();
+        } else if (op < 94) {
+            what = "sort";
+            t.SetSort(pick(2) ? "N" : "");
+        } else if (op < 98) {
+            what = "filter";
+            t.SetFilter("N > 1");
+            t.SetFiltered(!t.Filtered());
+        } else if (op < 99) {
+            what = "empty";
+            t.EmptyTable();
+        } else {
+            what = "nothing";
+        }
+        for (int k = 0; k < 4; ++k) {
+            const Search& s = searches.at(size_t(pick(int(searches.size()))));
+            QVariantList keys;
+            for (const QString& f : s.fields)
+                keys << (f == "N" ? number() : text(f == "Kind" ? 1 : 3));
+            const int expected = WalkFind(t, s.fields, keys, s.caseInsensitive);
+            const bool found = t.Locate(s.fields.join(';'), keys.size() == 1 ? keys.first() : QVariant(keys),
+                                        s.caseInsensitive ? TLocateOptions(loCaseInsensitive) : TLocateOptions());
+            ASSERT_EQ(found ? t.RecNo() : 0, expected)
+                << "step " << step << " after " << what.toStdString() << ", " << s.fields.join(';').toStdString()
+                << " = " << QVariant(keys).toStringList().join('|').toStdString() << ", " << t.RecordCount() << " rows";
+        }
+    }
+}
+
+// Each key field is compared on its own: texts that hold the characters a
+// combined key could be built from do not meet other splits of them.
+TEST(MemTable, LocateComparesEachKeyFieldOnItsOwn)
+{
+    TMemTableEh t;
+    t.FieldDefs().Add("A", ftString, 10);
+    t.FieldDefs().Add("B", ftString, 10);
+    t.CreateDataSet();
+    const QString unit = QString(QChar(0x1f));
+    t.AppendRecord({"a" + unit + "sb", "c"});
+    t.AppendRecord({"", "x"});
+    const std::vector<std::pair<QVariantList, int>> cases = {
+        {{"a", "b" + unit + "sc"}, 0},
+        {{"a" + unit + "sB", "C"}, 1},
+        {{QVariant(), "x"}, 0}, // Null meets no empty text
+        {{"", "X"}, 2},
+    };
+    for (const auto& [keys, recNo] : cases) {
+        SCOPED_TRACE(QVariant(keys).toStringList().join('|').toStdString());
+        const bool found = t.Locate("A;B", keys, loCaseInsensitive);
+        EXPECT_EQ(found ? t.RecNo() : 0, recNo);
+    }
 }
 
 TEST(CvnSql, SplitsClausesByWholeWords)

@@ -5,13 +5,17 @@
 #include "platform/ui/interaction.h"
 
 #include <QHash>
+#include <algorithm>
 #include <functional>
 #include <cmath>
 
 struct TDataSet::TLocateIndex {
-    QString Signature;
-    std::uint64_t Stamp = 0;
-    QHash<QString, int> FirstRow;
+    QString Signature;          // key fields (upper case) and letter-case choice
+    QVector<int> Cols;          // recordset columns of the key fields
+    bool CaseInsensitive = false;
+    bool Valid = false;         // FirstRow answers for the view as of Stamp
+    std::uint64_t Stamp = 0;    // the recordset's change stamp
+    QHash<QString, int> FirstRow; // view position of the first row of each key
 };
 
 namespace {
@@ -53,6 +57,21 @@ bool KeyMatches(const QVariant& rowValue, const QVariant& key, const TField* fie
     if (field->IsText() && options.testFlag(loPartialKey))
         return rowValue.toString().startsWith(key.toString(), ci ? Qt::CaseInsensitive : Qt::CaseSensitive);
     return NormalKey(rowValue, ci) == NormalKey(key, ci);
+}
+
+// How many look-up indexes a dataset keeps (a table searched by a few key
+// sets in turn does not build its indexes again and again).
+constexpr std::size_t MaxLocateIndexes = 4;
+
+// Adds one key field's NormalKey to a hash key; with several key fields each
+// part goes with its length, so no split of one text meets another.
+void AddKeyPart(QString& key, const QString& part, bool several)
+{
+    if (several) {
+        key += QString::number(part.size());
+        key += QLatin1Char(':');
+    }
+    key += part;
 }
 
 // Runs before (when set; false stops quietly) and then step, again and again
@@ -152,7 +171,7 @@ void TDataSet::SetActive(bool value)
             FRecordset = CreateRecordset();
             InternalInitFieldDefs();
             CreateFields();
-            FLocateIndex.reset();
+            DropLocateIndexes();
             if (FFiltered && !FFilterText.trimmed().isEmpty())
                 ApplyFilter();
         } catch (...) {
@@ -195,7 +214,7 @@ void TDataSet::Close()
 void TDataSet::InternalClose()
 {
     FFindCursor.reset();
-    FLocateIndex.reset();
+    DropLocateIndexes();
     DestroyDataFields();
     FRecordset.reset();
     FEditBuffer.clear();
@@ -679,11 +698,18 @@ void TDataSet::Post()
         }
         return true;
     };
+    // The look-up indexes follow the posted row: an edited row's keys before.
+    const bool inserting = FState == dsInsert;
+    const std::uint64_t stampBefore = FRecordset->ChangeStamp();
+    std::vector<std::pair<std::shared_ptr<TLocateIndex>, QString>> keysBefore;
+    for (const std::shared_ptr<TLocateIndex>& index : FLocateIndexes)
+        if (index->Valid && index->Stamp == stampBefore)
+            keysBefore.emplace_back(index, inserting ? QString() : LocateKeyOfRow(*index, FEditBookmark));
     if (!RunWithErrorHandler(this, OnPostError, beforePost, [this] { InternalPost(); }))
         return;
     LeaveEditState();
     FBof = FEof = false;
-    FLocateIndex.reset();
+    FollowPostInLocateIndexes(inserting, stampBefore, keysBefore);
     CalculateFields();
     if (AfterPost)
         AfterPost(this);
@@ -757,7 +783,7 @@ void TDataSet::Delete()
         return;
     FBof = false;
     FEof = FRecordset->RecordCount() == 0;
-    FLocateIndex.reset();
+    DropLocateIndexes();
     CalculateFields();
     if (AfterDelete)
         AfterDelete(this);
@@ -790,7 +816,7 @@ void TDataSet::Refresh()
         return;
     }
     InternalRefresh();
-    FLocateIndex.reset();
+    DropLocateIndexes();
     CalculateFields();
     DoAfterRefresh();
     Notify(deDataSetChange);
@@ -849,35 +875,80 @@ int TDataSet::LocateRow(const QString& keyFields, const QVariant& keyValues, TLo
             },
             0, true);
     }
-    // Exact keys: through an index over the view, built once per state.
+    // Exact keys: through an index over the view, built when none answers
+    // for the view as it is.
     const QString signature = keyFields.toUpper() + (ci ? QStringLiteral("|ci") : QStringLiteral("|cs"));
     const std::uint64_t stamp = FRecordset->ChangeStamp();
-    if (!FLocateIndex || FLocateIndex->Signature != signature || FLocateIndex->Stamp != stamp) {
+    auto found = std::find_if(FLocateIndexes.begin(), FLocateIndexes.end(),
+                              [&](const std::shared_ptr<TLocateIndex>& i) { return i->Signature == signature; });
+    if (found == FLocateIndexes.end()) {
         auto idx = std::make_shared<TLocateIndex>();
         idx->Signature = signature;
-        idx->Stamp = stamp;
+        idx->Cols = cols;
+        idx->CaseInsensitive = ci;
+        FLocateIndexes.insert(FLocateIndexes.begin(), idx);
+        if (FLocateIndexes.size() > MaxLocateIndexes)
+            FLocateIndexes.pop_back();
+    } else if (found != FLocateIndexes.begin()) {
+        std::rotate(FLocateIndexes.begin(), found, found + 1);
+    }
+    TLocateIndex& idx = *FLocateIndexes.front();
+    if (!idx.Valid || idx.Stamp != stamp) {
+        idx.FirstRow.clear();
         const int n = FRecordset->RecordCount();
-        idx->FirstRow.reserve(n);
+        idx.FirstRow.reserve(n);
         // Walk backwards so the first row of equal keys wins.
-        for (int p = n - 1; p >= 0; --p) {
-            const TBookmark bm = FRecordset->BookmarkAt(p);
-            QString key;
-            for (int i = 0; i < cols.size(); ++i) {
-                if (i)
-                    key += QChar(0x1f);
-                key += NormalKey(FRecordset->ValueAt(bm, cols[i]), ci);
-            }
-            idx->FirstRow.insert(key, p);
-        }
-        FLocateIndex = idx;
+        for (int p = n - 1; p >= 0; --p)
+            idx.FirstRow.insert(LocateKeyOfRow(idx, FRecordset->BookmarkAt(p)), p);
+        idx.Stamp = stamp;
+        idx.Valid = true;
     }
     QString key;
-    for (int i = 0; i < keys.size(); ++i) {
-        if (i)
-            key += QChar(0x1f);
-        key += NormalKey(keys[i], ci);
+    for (int i = 0; i < keys.size(); ++i)
+        AddKeyPart(key, NormalKey(keys[i], ci), keys.size() > 1);
+    return idx.FirstRow.value(key, -1);
+}
+
+QString TDataSet::LocateKeyOfRow(const TLocateIndex& index, TBookmark row) const
+{
+    QString key;
+    for (int c : index.Cols)
+        AddKeyPart(key, NormalKey(FRecordset->ValueAt(row, c), index.CaseInsensitive), index.Cols.size() > 1);
+    return key;
+}
+
+void TDataSet::FollowPostInLocateIndexes(bool inserted, std::uint64_t stampBefore,
+                                         const std::vector<std::pair<std::shared_ptr<TLocateIndex>, QString>>& keysBefore)
+{
+    if (keysBefore.empty())
+        return;
+    // Followed are exactly one change of the rows, the posted row's: a row
+    // added at the end of the view (no other row moves) or a row changed in
+    // place. Anything else leaves the indexes to be built again.
+    const std::uint64_t stamp = FRecordset->ChangeStamp();
+    const TBookmark row = FRecordset->Bookmark();
+    const int pos = FRecordset->AbsolutePosition();
+    if (stamp != stampBefore + 1 || row == 0 || (inserted && pos != FRecordset->RecordCount() - 1))
+        return;
+    for (const auto& [index, before] : keysBefore) {
+        TLocateIndex& idx = *index;
+        if (!idx.Valid || idx.Stamp != stampBefore)
+            continue;
+        const QString key = LocateKeyOfRow(idx, row);
+        if (inserted) {
+            if (!idx.FirstRow.contains(key)) // a row before it with this key stays first
+                idx.FirstRow.insert(key, pos);
+        } else if (key != before) {
+            if (idx.FirstRow.value(before, -1) == pos)
+                continue; // the row was the first of its old key: which one follows is not known here
+            const auto it = idx.FirstRow.find(key);
+            if (it == idx.FirstRow.end())
+                idx.FirstRow.insert(key, pos);
+            else if (it.value() > pos)
+                it.value() = pos;
+        }
+        idx.Stamp = stamp;
     }
-    return FLocateIndex->FirstRow.value(key, -1);
 }
 
 bool TDataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLocateOptions options)
@@ -979,7 +1050,7 @@ void TDataSet::ApplyFilter()
     } else {
         FRecordset->SetFilter(TRowPredicate());
     }
-    FLocateIndex.reset();
+    DropLocateIndexes();
 }
 
 void TDataSet::SetFilter(const QString& text)
@@ -1037,7 +1108,7 @@ void TDataSet::SetSort(const QString& text)
     CheckActive();
     CheckBrowseMode();
     FRecordset->SetSort(text);
-    FLocateIndex.reset();
+    DropLocateIndexes();
     FBof = FEof = FRecordset->RecordCount() == 0;
     Resynchronise();
     Notify(deLayoutChanged);
@@ -1051,7 +1122,7 @@ void TDataSet::ReplaceRecordset(std::unique_ptr<TADORecordset> rs)
     for (int c = 0; same && c < rs->ColumnCount(); ++c)
         same = rs->Column(c).Name == FRecordset->Column(c).Name && rs->Column(c).Type == FRecordset->Column(c).Type;
     FFindCursor.reset();
-    FLocateIndex.reset();
+    DropLocateIndexes();
     FRecordset = std::move(rs);
     if (!same) {
         InternalInitFieldDefs();

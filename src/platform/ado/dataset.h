@@ -13,7 +13,12 @@
 //
 // Searching (Locate, Lookup, FindFirst...) compares typed values in memory,
 // never through criterion text, and does not move the dataset unless a
-// record is found (Locate/Find*) or at all (Lookup).
+// record is found (Locate/Find*) or at all (Lookup). Locate and Lookup with
+// whole keys answer through look-up indexes over the view (one per set of
+// key fields and letter-case choice, a few kept at a time); a row posted
+// through the dataset at the end of the view or edited in place is taken
+// into them, any other change of the rows has them built again on the
+// next search. The answer is always the first matching row of the view.
 //
 // Filter texts use the ADO filter syntax: comparisons "Field op Value" with
 // = <> < > <= >= LIKE ('*' and '%' as wildcards), values 'text' (quotes
@@ -31,6 +36,8 @@
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class TADORecordset;
 
@@ -215,6 +222,8 @@ protected:
     void Resynchronise();        // re-read after the recordset moved
     void CalculateFields();
     void RaiseDatabaseError(const QString& message) const;
+    // Forgets the look-up indexes (the recordset was replaced or re-read).
+    void DropLocateIndexes() const { FLocateIndexes.clear(); }
     bool InRowOverride() const { return FOverrideRow >= 0; }
     // Reads the field values of another view row while f runs (Lookup).
     void WithRow(int viewRow, const std::function<void()>& f) const;
@@ -254,7 +263,14 @@ private:
     bool FBof = true;
     bool FEof = true;
     struct TLocateIndex;
-    mutable std::shared_ptr<TLocateIndex> FLocateIndex;
+    // Most recently used first.
+    mutable std::vector<std::shared_ptr<TLocateIndex>> FLocateIndexes;
     bool FindRecordImpl(bool restart, bool goForward);
+    // The hash key of a row's values in the index's key fields.
+    QString LocateKeyOfRow(const TLocateIndex& index, TBookmark row) const;
+    // Takes the row just posted into the indexes that were current before
+    // the post (keysBefore: each index's key of the edited row before).
+    void FollowPostInLocateIndexes(bool inserted, std::uint64_t stampBefore,
+                                   const std::vector<std::pair<std::shared_ptr<TLocateIndex>, QString>>& keysBefore);
     friend class TBetterADODataSet;
 };
