@@ -275,6 +275,42 @@ TEST_P(UISImportDialog, CutValueLinesAreRefused)
     EXPECT_EQ(db->query(QStringLiteral("select Messwert from AQX_Analysen")), (QList<QStringList>{{"4.12345"}}));
 }
 
+// Value lines the layout reads are imported, beside the one that lacks the
+// digit at column 52 (refused with its line number): text behind that
+// digit is named by a hint and the value stored; a blank among the value's
+// digits is named as a wrong value for a laboratory parameter and written
+// as it stands into a sample field.
+TEST_P(UISImportDialog, ValueLinesAreReadByTheirColumns)
+{
+    QTemporaryDir folder;
+    ansitext::writeLines(folder.filePath(QStringLiteral("TUBRWERT.txt")),
+                         {QStringLiteral("U1       01.07.2019      NO3         000000412345  1"),
+                          QStringLiteral("U1       02.07.2019      NO3         000000500000  1 7"),
+                          QStringLiteral("U1       03.07.2019      NO3         0000 0412345  1"),
+                          QStringLiteral("U1       04.07.2019      FRB         0000 0001500  1"),
+                          QStringLiteral("U1       05.07.2019      NO3         000000600000  ")});
+    ansitext::writeLines(folder.filePath(QStringLiteral("TUBRCHTB.txt")), {});
+    TFrm_UISDdorfImport dlg;
+    dlg.edRelationFile->SetFileName(workbook);
+    const QStringList messages = run(dlg, folder.path());
+    EXPECT_FALSE(dlg.LastResult().Aborted);
+    EXPECT_EQ(messages.join(QLatin1Char('\n')).toStdString(),
+              QString::fromUtf8("Fehler: Die Datei \"TUBRCHTB.txt\" enthält keine lesbaren Datensätze\n"
+                                "Hinweis: Zeile 2: Die Felder der Zeile scheinen verschoben (sie reicht über Stelle "
+                                "52 hinaus), die Zeile wurde nach ihren festen Spalten importiert\n"
+                                "Fehler: Falscher Messwert (0000 04,12345)\n"
+                                "Fehler: Zeile 5: Die Zeile passt nicht in die festen Spalten (sie endet nicht mit "
+                                "der Ziffer an Stelle 52), die Zeile wurde nicht importiert")
+                  .toStdString());
+    EXPECT_EQ(db->query(QStringLiteral("select M.MessDatum, A.Messwert from AQX_MeasDate M, AQX_Analysen A where "
+                                       "A.DatumID = M.ID order by M.MessDatum")),
+              (QList<QStringList>{{"2019-07-01 00:00:00", "4.12345"}, {"2019-07-02 00:00:00", "5"}}));
+    EXPECT_EQ(db->query(QStringLiteral("select M.MessDatum, P.Farbe from AQX_MeasDate M, AQX_Proben P where "
+                                       "P.DatumID = M.ID and P.Farbe is not null")),
+              (QList<QStringList>{{"2019-07-04 00:00:00", "0000 00,01500"}}));
+    EXPECT_EQ(count(QStringLiteral("AQX_MeasDate")), 4); // none for the refused line
+}
+
 // Sampling lines in the forms the layout reads, each in a folder of its own
 // and imported in full: number fields right-aligned or with blanks behind
 // their digits, an on-site value that is no number (named by its own
