@@ -78,8 +78,8 @@ private:
     IInteraction* FPrevious;
 };
 
-// The import file (or, for UIS, the folder) and the workbook of the format's
-// fixture; what the dialog showed.
+// Runs the format's dialog on the import file (for UIS, its folder) with
+// the relation workbook (empty: none).
 using RunDialog = std::function<void(const QString& file, const QString& workbook)>;
 
 template <class Dialog>
@@ -108,7 +108,7 @@ struct Format {
     bool folder = false;
 };
 
-const labimporttest::Sheets NitrateAndChloride(const QString& externalWell, const QString& well, const char* nitrate,
+labimporttest::Sheets NitrateAndChloride(const QString& externalWell, const QString& well, const char* nitrate,
                                                const char* chloride)
 {
     return {
@@ -161,8 +161,7 @@ std::vector<Format> formats()
     };
 }
 
-// The bytes of a file with a NUL put in at the end of its second line, and
-// the same without it.
+// The bytes of an import file without NULs, and the same with them.
 struct Variant {
     const char* name;
     QByteArray clean;
@@ -172,7 +171,8 @@ struct Variant {
 std::vector<Variant> variants(const QByteArray& fixture, bool fixedColumns)
 {
     // Umlauts (Windows-1252) in a last line of their own, so that about
-    // 40 % of the file's bytes lie above 0x7F.
+    // 40 % of the file's bytes lie above 0x7F; one NUL at the end of the
+    // second line.
     QByteArray umlautRich = fixture;
     const QByteArray umlauts("\xC4\xD6\xDC\xE4\xF6\xFC\xDF");
     QByteArray line;
