@@ -109,7 +109,7 @@ struct Format {
 };
 
 labimporttest::Sheets NitrateAndChloride(const QString& externalWell, const QString& well, const char* nitrate,
-                                               const char* chloride)
+                                         const char* chloride)
 {
     return {
         {QStringLiteral("GWMS"), {{"extern", "intern", "Index"}, {externalWell, well, "1"}}},
