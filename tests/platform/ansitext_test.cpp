@@ -202,8 +202,9 @@ TEST(AnsiTextTest, Utf16IsReadByItsMarkAndUtf32IsRefused)
 
 // A file chosen as text that is none (random bytes, a picture, UTF-16
 // without its mark) is told apart from a text with a stray NUL or control
-// character: readTextLines gives no line for it, and the text's lines as
-// readLines does.
+// character, however many of its letters lie above 0x7F and however many
+// NULs it holds (a padded end, NULs for blanks): readTextLines gives no line
+// for it, and the text's lines as readLines does.
 TEST(AnsiTextTest, BinaryFilesAreToldApartFromTextWithAStrayNul)
 {
     std::mt19937 generator(4711);
@@ -217,6 +218,37 @@ TEST(AnsiTextTest, BinaryFilesAreToldApartFromTextWithAStrayNul)
     for (int i = 0; i < 50; ++i)
         longText += "P-" + QByteArray::number(i) + ";Nitrat;12,5;mg/l;M\xFC" "ller\r\n";
     longText.insert(200, '\0');
+    // Windows-1252 text of which about 40 % of the bytes are umlauts, and
+    // every letter the code page assigns above 0x7F, each with one NUL.
+    QByteArray umlauts;
+    for (int i = 0; i < 40; ++i)
+        umlauts += "Gr\xF6\xDF" "e;\xDC\xDF;M\xFC\xDF" "ig;\xC4\xF6;s\xFC\xDF\r\n";
+    umlauts.insert(300, '\0');
+    QByteArray letters("Zeichen: ");
+    for (int b = 0x80; b <= 0xFF; ++b)
+        if (b != 0x81 && b != 0x8D && b != 0x8F && b != 0x90 && b != 0x9D)
+            letters += char(b);
+    letters += QByteArray("\r\n\0", 3);
+    // A text cut short and padded with zeros up to the next 4 KB (more NULs
+    // than letters), and a line of fixed columns whose blanks are NULs.
+    QByteArray padded = longText.left(1500);
+    padded += QByteArray(4096 - padded.size(), '\0');
+    QByteArray fixedColumns = bytesOf("U1       14.05.2019L1  Meier              Sch\xF6pfprobe         01234     "
+                                      "                 1050    00734     0712    12345-\r\n");
+    fixedColumns.replace(' ', '\0');
+    fixedColumns = fixedColumns.repeated(5);
+    // Small blocks of random bytes, each with at least one NUL.
+    std::vector<QByteArray> randomBlocks;
+    for (int i = 0; i < 200; ++i) {
+        QByteArray block(512, '\0');
+        for (char& b : block)
+            b = char(generator() & 0xFF);
+        block[0] = 'x';
+        block[511] = '\0';
+        randomBlocks.push_back(block);
+    }
+    for (const QByteArray& block : randomBlocks)
+        EXPECT_TRUE(ansitext::isBinary(block)) << block.toHex().toStdString();
 
     const struct {
         const char* name;
@@ -227,11 +259,17 @@ TEST(AnsiTextTest, BinaryFilesAreToldApartFromTextWithAStrayNul)
         {"picture", bytesOf("\x89PNG\x1A\x00\x01\x02JFIF\xFF\xD8 IHDR"), true},
         {"zeros", QByteArray(16, '\0'), true},
         {"utf16_without_mark", bytesOf("a\0b\0\r\0\n\0"), true},
+        {"utf16_big_endian_without_mark", bytesOf("\0G\0r\0\xF6\0\xDF\0e\0\r\0\n"), true},
+        {"controls_and_a_nul_only", bytesOf("\x01\x02\x7F\x81\0"), true},
         {"utf8_mark_then_zeros", bytesOf("\xEF\xBB\xBF\0\0\0\0"), true},
         {"text_with_nul", longText, false},
         {"short_text_with_controls",
          bytesOf("Kopf\r\nP-\x00" "17;Labor\tNord\r\n\x1A\x01" "a\x00" "b\r\n\r\n<\x00" "0,1\r\n"), false},
         {"umlauts_with_nul", bytesOf("Gr\xF6\xDF" "e;M\xE4rz;\xFC" "ber;M\xFCll;\xD6l\0\r\n"), false},
+        {"umlaut_rich_text_with_nul", umlauts, false},
+        {"all_letters_above_0x7F_with_nul", letters, false},
+        {"padded_with_nuls", padded, false},
+        {"nuls_for_blanks", fixedColumns, false},
         {"random_without_nul", randomWithoutNul, false},
         {"utf16_with_mark", bytesOf("\xFF\xFE" "a\0\0\0b\0"), false},
         {"empty", QByteArray(), false},

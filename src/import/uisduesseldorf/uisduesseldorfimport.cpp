@@ -173,10 +173,8 @@ struct TUISWriter {
 
     void Sample(const TUISSampleLine& s)
     {
-        if (!s.Problem.isEmpty()) {
-            Msg.Error(s.Problem);
-            return;
-        }
+        if (!s.Hint.isEmpty())
+            Msg.Hint(s.Hint);
         const int well = Well(s.WellKey);
         if (well == 0)
             return;
@@ -228,6 +226,8 @@ struct TUISWriter {
             Msg.Error(v.Problem);
             return;
         }
+        if (!v.Hint.isEmpty())
+            Msg.Hint(v.Hint);
         const int well = Well(v.WellKey);
         if (well == 0)
             return;

@@ -15,90 +15,69 @@ QString number(const QString& line, int position, int length, int digits)
     return TUISDuesseldorfReader::WithSeparator(Copy(line, position, length), digits);
 }
 
-// The fixed field holds all its characters (the line does not end inside
-// it) and no blank between two of its digits. Blanks around the digits are
-// allowed; an all-blank field holds no value.
-bool wholeNumberField(const QString& field, int length)
+// The value field holds all its characters: the line does not end inside
+// it.
+bool wholeValueField(const QString& field)
 {
-    if (field.size() < length)
-        return false;
-    const QString inner = field.trimmed();
-    return !inner.contains(u' ');
+    return field.size() >= 12;
 }
 
 // A value line ends with a digit at its last column: a line with a
 // character too many or too few before it has its fields moved, the value
 // field among them, and does not end there.
-bool fitsValueColumns(const QString& line)
+bool endsWithDigitColumn(const QString& line)
 {
     const int last = TUISDuesseldorfReader::ValueLineLength;
-    if (line.size() < last || DigitsAt(line, last - 1, 1) < 0)
-        return false;
-    return line.mid(last).trimmed().isEmpty();
+    return line.size() >= last && DigitsAt(line, last - 1, 1) >= 0;
 }
 
-// The number fields of a sampling line: position, length and whether the
-// layout writes a sign behind the digits (the redox potential).
+// The number fields of a sampling line whose text is used without a word
+// when it is no number: the sampling depth (0 then), the pumping rate and
+// the pumping duration (written as text with their units). The levels name
+// a text that is no number as a field not written, and every on-site value
+// as a wrong measured value.
 struct TNumberColumns {
     int Position;
     int Length;
-    bool SignBehind;
 };
-constexpr TNumberColumns SampleNumberColumns[] = {
-    {63, 5, false},  {68, 5, false},  {73, 5, false},  {78, 5, false},  {83, 8, false},
-    {111, 5, false}, {116, 5, false}, {181, 4, false}, {185, 4, false}, {189, 5, false},
-    {194, 5, false}, {199, 4, false}, {203, 4, false}, {207, 6, true},
-};
+constexpr TNumberColumns SilentNumberColumns[] = {{73, 5}, {78, 5}, {83, 8}};
 
-// The field holds a number as the layout writes it: its digits in one run
-// up to the field's last column (the redox potential's last column holds
-// its sign, "-" or a blank), a "-" may stand right before them, blanks only
-// before them. An all-blank field holds no value. Digits that stop short of
-// the last column have moved: "01234" one column to the left reads "1234 ",
-// and the separator would go into the wrong place.
-bool numberText(const QString& field, bool signBehind)
+// The field holds a number as the layout writes it: digits in one run, a
+// "-" may stand right before them, blanks around them (a field cut short by
+// the line's end, or with its digits left-aligned, is read as it stands).
+// An all-blank field holds no value.
+bool numberText(const QString& field)
 {
-    if (field.trimmed().isEmpty())
+    QString inner = field.trimmed();
+    if (inner.isEmpty())
         return true;
-    QString inner = field;
-    bool negative = false;
-    if (signBehind && (inner.endsWith(u'-') || inner.endsWith(u' '))) {
-        negative = inner.endsWith(u'-');
-        inner.chop(1);
-    }
-    while (inner.startsWith(u' '))
-        inner.remove(0, 1);
-    if (!negative && inner.startsWith(u'-'))
+    if (inner.startsWith(u'-'))
         inner.remove(0, 1);
     return !inner.isEmpty() && DigitsAt(inner, 0, int(inner.size())) >= 0;
 }
 
-// Why a sampling line cannot be read by its columns; empty when it can.
+// Why the fields of a sampling line look moved; empty when they do not.
 // The sample fields carry no separator, so a character too many or too few
-// before a number field moves digits between fields (12.34 read as 123.4)
-// without a word unless the line is checked: a line that ends inside a
-// number field holding digits, a number field holding anything but a number
-// as the layout writes it, or text behind the last column means the columns
-// moved.
-QString sampleLineProblem(const QString& line, int lineNumber)
+// before a number field moves digits between fields (12.34 read as 123.4).
+// Where that shows, a text field's letters in a number column or text
+// behind the last column, the line is named; it is read by its columns all
+// the same, as nothing proves which character moved.
+QString sampleLineHint(const QString& line, int lineNumber)
 {
-    for (const TNumberColumns& c : SampleNumberColumns) {
+    static const QString imported = QStringLiteral("die Zeile wurde nach ihren festen Spalten importiert");
+    for (const TNumberColumns& c : SilentNumberColumns) {
         const QString text = Copy(line, c.Position, c.Length);
-        if (text.trimmed().isEmpty())
-            continue;
-        if (text.size() < c.Length)
-            return Format(QStringLiteral("Zeile %d: Die Zeile endet im Zahlenfeld an Stelle %d (\"%s\"), die Zeile "
-                                         "wurde nicht importiert"),
-                          {lineNumber, c.Position, text.trimmed()});
-        if (!numberText(text, c.SignBehind))
-            return Format(QStringLiteral("Zeile %d: Die Zeile passt nicht in die festen Spalten (Zahlenfeld an Stelle "
-                                         "%d bis %d: \"%s\"), die Zeile wurde nicht importiert"),
+        if (!numberText(text))
+            return Format(QStringLiteral("Zeile %d: Die Felder der Zeile scheinen verschoben (Zahlenfeld an Stelle "
+                                         "%d bis %d: \"%s\"), ")
+                              + imported,
                           {lineNumber, c.Position, c.Position + c.Length - 1, text});
     }
     const int last = TUISDuesseldorfReader::SampleLineLength;
     if (!line.mid(last).trimmed().isEmpty())
-        return Format(QStringLiteral("Zeile %d: Die Zeile passt nicht in die festen Spalten (sie reicht über Stelle %d "
-                                     "hinaus), die Zeile wurde nicht importiert"),
+        return Format(QStringLiteral("Zeile %d: Die Felder der Zeile scheinen verschoben (sie reicht über Stelle %d "
+                                     "hinaus), ")
+                          + imported,
                       {lineNumber, last});
     return QString();
 }
@@ -126,7 +105,7 @@ TUISSampleLine TUISDuesseldorfReader::ReadSampleLine(const QString& line, int li
 {
     TUISSampleLine s;
     s.LineNumber = lineNumber;
-    s.Problem = sampleLineProblem(line, lineNumber);
+    s.Hint = sampleLineHint(line, lineNumber);
     s.WellKey = field(line, 1, 9);
     s.DateText = field(line, 10, 10);
     s.LabKey = field(line, 20, 4);
@@ -166,16 +145,21 @@ TUISValueLine TUISDuesseldorfReader::ReadValueLine(const QString& line, int line
     v.ParamKey = field(line, 26, 12);
     // The separator goes after the field's 7th character, blanks included:
     // a field cut short would put it in the wrong place, so such a line is
-    // refused rather than stored as another number.
+    // refused rather than stored as another number. So is a line without
+    // the digit at its last column: its fields have moved.
     QString value = Copy(line, 38, 12);
-    if (!wholeNumberField(value, 12))
+    if (!wholeValueField(value))
         v.Problem = Format(QStringLiteral("Zeile %d: Das Wertfeld \"%s\" ist unvollständig, die Zeile wurde nicht "
                                           "importiert"),
                            {lineNumber, value.trimmed()});
-    else if (!fitsValueColumns(line))
+    else if (!endsWithDigitColumn(line))
         v.Problem = Format(QStringLiteral("Zeile %d: Die Zeile passt nicht in die festen Spalten (sie endet nicht mit "
                                           "der Ziffer an Stelle %d), die Zeile wurde nicht importiert"),
                            {lineNumber, int(ValueLineLength)});
+    else if (!line.mid(ValueLineLength).trimmed().isEmpty())
+        v.Hint = Format(QStringLiteral("Zeile %d: Die Felder der Zeile scheinen verschoben (sie reicht über Stelle %d "
+                                       "hinaus), die Zeile wurde nach ihren festen Spalten importiert"),
+                        {lineNumber, int(ValueLineLength)});
     if (value.size() > 7)
         value.insert(7, FormatSettings().DecimalSeparator);
     v.ValueText = value.trimmed();

@@ -9,11 +9,13 @@
 //   TUBRWERT.txt  one laboratory value per line: well, date, parameter, value
 //                 and qualifier ("<" below the detection limit, "NN" not
 //                 detected).
-// Lines that hold nothing but blanks carry no record. A line whose fields
-// a character too many or too few has moved (a number column that holds no
-// number, a line that ends inside one or runs past the last column) is named
-// and nothing of it is imported. The reader only reads:
-// mapping and writing belong to the UIS import.
+// Lines that hold nothing but blanks carry no record. A sampling line whose
+// fields look moved by a character too many or too few (letters in a number
+// column that nothing else checks, text behind the last column) is named by
+// a hint and read by its columns all the same. A value line that ends inside
+// its value field or lacks the digit at its last column is named and nothing
+// of it is imported; one with text behind that digit is named and read. The
+// reader only reads: mapping and writing belong to the UIS import.
 
 #include "platform/rtl/sysutils.h"
 
@@ -44,11 +46,11 @@ struct TUISSampleLine {
     QString Sediment;
     QString Smell;
     std::array<QString, osCount> OnSite;
-    // Why nothing of the line may be stored ("Zeile %d: ..."): a number
-    // field holds no number, the line ends inside a number field, or it
-    // reaches beyond its last column (a character too many or too few has
-    // moved its fields).
-    QString Problem;
+    // Why the line's fields look moved ("Zeile %d: ..."; empty when they do
+    // not): the sampling depth, pumping rate or duration holds no number, or
+    // the line reaches beyond its last column. The line is read by its
+    // columns all the same.
+    QString Hint;
 };
 
 struct TUISValueLine {
@@ -59,10 +61,12 @@ struct TUISValueLine {
     QString ValueText; // with the separator put in
     QString Qualifier;
     // Why nothing of the line may be stored ("Zeile %d: ..."): the line ends
-    // inside its value field, a blank splits the field's digits, or the line
-    // does not end with the digit at its last column (a character too many
-    // or too few has moved its fields).
+    // inside its value field, or it lacks the digit at its last column (a
+    // character too many or too few has moved its fields).
     QString Problem;
+    // Why the line's fields look moved, when it is read all the same: text
+    // behind the digit at its last column.
+    QString Hint;
 };
 
 class TUISDuesseldorfReader {

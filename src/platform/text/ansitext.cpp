@@ -8,6 +8,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
+
 namespace ansitext {
 
 namespace {
@@ -247,6 +249,44 @@ QString joinLines(const QStringList& lines, bool crlf)
     return text;
 }
 
+// A byte that no Windows-1252 text holds: a control character other than
+// tab, line feed and carriage return, DEL, or one of the five codes the code
+// page leaves unassigned. Every other byte from 0x80 up is a letter or a
+// sign there. (Zero bytes are left to the caller.)
+bool isNoTextByte(unsigned char b)
+{
+    if (b < 0x20)
+        return b != 0 && b != '\t' && b != '\n' && b != '\r';
+    return b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
+}
+
+// Of the bytes besides the zero ones, at least one in this many is no text
+// in a file that is none. Random bytes (a compressed archive or picture)
+// hold 34 such codes in 255, about 13 % (4 KB of them between 12 % and 15 %,
+// half a KB rarely below 10 %); a text holds them only here and there, a
+// stray page feed or end-of-file mark. One in twelve, about 8 %, leaves room
+// on both sides.
+constexpr qsizetype NoTextShare = 12;
+
+// UTF-16 without its byte-order mark: the Latin letters of such a text have
+// a zero byte in one and the same half of their byte pair (the second in
+// little-endian order), in most pairs of the file. Zero bytes among the
+// letters of a Windows-1252 text (a stray one, a run in place of blanks, a
+// padded end) do not alternate with letters like that.
+bool isUtf16WithoutMark(const QByteArray& body)
+{
+    const qsizetype pairs = body.size() / 2;
+    qsizetype secondZero = 0;
+    qsizetype firstZero = 0;
+    for (qsizetype i = 0; i + 1 < body.size(); i += 2) {
+        const bool first = body.at(i) == 0;
+        const bool second = body.at(i + 1) == 0;
+        if (first != second)
+            ++(first ? firstZero : secondZero);
+    }
+    return std::max(firstZero, secondZero) * 2 > pairs;
+}
+
 } // namespace
 
 QString decode(const QByteArray& bytes)
@@ -285,13 +325,19 @@ bool isBinary(const QByteArray& bytes)
     const QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
     if (!body.contains('\0'))
         return false;
-    qsizetype rare = 0;
+    qsizetype nonZero = 0;
+    qsizetype noText = 0;
     for (char ch : body) {
         const unsigned char b = static_cast<unsigned char>(ch);
-        if ((b < 0x20 && b != '\t' && b != '\n' && b != '\r') || b > 0x7E)
-            ++rare;
+        if (b == 0)
+            continue;
+        ++nonZero;
+        if (isNoTextByte(b))
+            ++noText;
     }
-    return rare * 3 >= body.size();
+    if (nonZero == 0)
+        return true; // nothing but zero bytes
+    return noText * NoTextShare >= nonZero || isUtf16WithoutMark(body);
 }
 
 QStringList readTextLines(const QString& path, bool& binary)

@@ -24,12 +24,17 @@ QStringList readLines(const QString& path);
 QString readText(const QString& path);
 
 // Whether the bytes of a file are no text at all (a picture, an archive or a
-// workbook chosen by mistake): they hold a NUL byte, and the bytes a text
-// holds only here and there (controls other than tab, line feed and carriage
-// return, and every byte from 0x7F up) make at least a third of them. A
-// file that begins with a UTF-16 or UTF-32 byte-order mark is text (its zero
-// bytes belong to its characters), and so is a text with a stray NUL or
-// control character among its lines.
+// workbook chosen by mistake, UTF-16 without its byte-order mark): they hold
+// a NUL byte, and either nothing else, or of the other bytes at least one in
+// twelve is none that a Windows-1252 text holds (a control other than tab,
+// line feed and carriage return, DEL, or one of the five unassigned codes
+// 0x81, 0x8D, 0x8F, 0x90, 0x9D), or they alternate with the letters as the
+// zero bytes of UTF-16 do. Bytes from 0x80 up are letters in Windows-1252,
+// and zero bytes are left out of the count: a text rich in umlauts with a
+// stray NUL, a text padded with NULs at its end, or a file of fixed columns
+// with NULs for blanks is text. So is a file that begins with a UTF-16 or
+// UTF-32 byte-order mark (its zero bytes belong to its characters), and one
+// without any NUL.
 bool isBinary(const QByteArray& bytes);
 
 // readLines(path) for a file that may be no text: one that isBinary() yields

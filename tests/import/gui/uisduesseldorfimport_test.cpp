@@ -9,6 +9,7 @@
 
 #include "lib/gui/filenameedit.h"
 #include "import/gui/frm_uisddorfimport.h"
+#include "db/betteradodataset.h"
 #include "labimporttestsupport.h"
 #include "platform/text/ansitext.h"
 #include "lib/directories.h"
@@ -119,8 +120,8 @@ TEST_P(UISImportDialog, FolderThenAgain)
     const TUISImportResult r = dlg.LastResult();
     EXPECT_EQ(r.State, TUISImportResult::Done);
     EXPECT_FALSE(r.Aborted);
-    EXPECT_EQ(r.Samples, 2);
-    EXPECT_EQ(r.Levels, 1);
+    EXPECT_EQ(r.Samples, 3);
+    EXPECT_EQ(r.Levels, 2);
     expectFixtureGolden(QStringLiteral("folder.messages.txt"), first.join(QLatin1Char('\n')) + QLatin1Char('\n'));
     const QString afterFirst = rows();
     expectFixtureGolden(QStringLiteral("folder.rows.txt"), afterFirst);
@@ -154,7 +155,7 @@ TEST_P(UISImportDialog, ControlCharactersLeaveTheRowsOfTheCleanFolder)
     chooseOnSiteParameters(dlg);
     const QStringList messages = run(dlg, folder.path());
     EXPECT_FALSE(dlg.LastResult().Aborted);
-    EXPECT_EQ(dlg.LastResult().Samples, 2);
+    EXPECT_EQ(dlg.LastResult().Samples, 3);
     expectFixtureGolden(QStringLiteral("folder.rows.txt"), rows());
     labimporttest::expectHintsThenGolden(
         messages, {"Hinweis: Datei \"TUBRCHTB.txt\", Zeile 1: Steuerzeichen durch Leerzeichen ersetzt (0x00)"},
@@ -274,52 +275,146 @@ TEST_P(UISImportDialog, CutValueLinesAreRefused)
     EXPECT_EQ(db->query(QStringLiteral("select Messwert from AQX_Analysen")), (QList<QStringList>{{"4.12345"}}));
 }
 
-// A sampling line whose fields a character too many or too few has moved
-// would write the rest water level, the pumping rate and the texts shifted
-// (12.34 as 123.4): each such line is named with its line number and nothing
-// of it is stored, neither event nor sample fields nor level; the line that
-// fits its columns is imported.
-TEST_P(UISImportDialog, ShiftedSamplingLinesAreNamedAndNotImported)
+// Value lines the layout reads are imported, beside the one that lacks the
+// digit at column 52 (refused with its line number): text behind that
+// digit is named by a hint and the value stored; a blank among the value's
+// digits is named as a wrong value for a laboratory parameter and written
+// as it stands into a sample field.
+TEST_P(UISImportDialog, ValueLinesAreReadByTheirColumns)
 {
-    const QString folder = FExeDir.filePath(QStringLiteral("shifted"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    // Columns 1, 10, 20, 24, 43 and 63 on: well, date, laboratory, sampler,
-    // sample kind, then level, level at sampling, depth, rate, duration and
-    // colour.
-    const auto line = [](const char* date, const char* numbers) {
-        return (QStringLiteral("U1       ") + QString::fromLatin1(date)
-                + QStringLiteral("L1  Meier              Pumpprobe           ") + QString::fromLatin1(numbers))
-            .leftJustified(212);
-    };
-    const QString whole = line("14.05.2019", "0123401300000000025000036000farblos");
-    ASSERT_EQ(whole.indexOf(QStringLiteral("01234")), 62);
-    const auto shortened = [](const QString& l) { return l.left(54) + l.mid(55); }; // a blank of column 55 missing
-    const auto lengthened = [](const QString& l) { return l.left(54) + QLatin1Char(' ') + l.mid(54); };
-    ansitext::writeLines(folder + QStringLiteral("/TUBRCHTB.txt"),
-                         {whole, shortened(line("15.05.2019", "0123401300000000025000036000farblos")),
-                          shortened(line("16.05.2019", "01234")), lengthened(line("17.05.2019", "01234")),
-                          line("18.05.2019", "01 34")});
-    ansitext::writeLines(folder + QStringLiteral("/TUBRWERT.txt"), {});
+    QTemporaryDir folder;
+    ansitext::writeLines(folder.filePath(QStringLiteral("TUBRWERT.txt")),
+                         {QStringLiteral("U1       01.07.2019      NO3         000000412345  1"),
+                          QStringLiteral("U1       02.07.2019      NO3         000000500000  1 7"),
+                          QStringLiteral("U1       03.07.2019      NO3         0000 0412345  1"),
+                          QStringLiteral("U1       04.07.2019      FRB         0000 0001500  1"),
+                          QStringLiteral("U1       05.07.2019      NO3         000000600000  ")});
+    ansitext::writeLines(folder.filePath(QStringLiteral("TUBRCHTB.txt")), {});
     TFrm_UISDdorfImport dlg;
     dlg.edRelationFile->SetFileName(workbook);
-    QStringList messages = run(dlg, folder);
+    const QStringList messages = run(dlg, folder.path());
     EXPECT_FALSE(dlg.LastResult().Aborted);
-    EXPECT_EQ(dlg.LastResult().Samples, 1);
-    EXPECT_EQ(dlg.LastResult().Levels, 1);
-    ASSERT_FALSE(messages.isEmpty());
-    EXPECT_EQ(messages.takeFirst(), QString::fromUtf8("Fehler: Die Datei \"TUBRWERT.txt\" enthält keine lesbaren Datensätze"));
-    const QString moved = QStringLiteral("Fehler: Zeile %1: Die Zeile passt nicht in die festen Spalten (Zahlenfeld an "
-                                         "Stelle %2: \"%3\"), die Zeile wurde nicht importiert");
-    EXPECT_EQ(messages, (QStringList{moved.arg(2).arg(QStringLiteral("83 bis 90"), QStringLiteral("0036000f")),
-                                     moved.arg(3).arg(QStringLiteral("63 bis 67"), QStringLiteral("1234 ")),
-                                     moved.arg(4).arg(QStringLiteral("68 bis 72"), QStringLiteral("4    ")),
-                                     moved.arg(5).arg(QStringLiteral("63 bis 67"), QStringLiteral("01 34"))}));
-    EXPECT_EQ(db->query(QStringLiteral("select M.MessDatum, P.LevelBefore, P.LevelAfter, P.FoerderRate, "
-                                       "P.FoerderDauer, P.Farbe from AQX_MeasDate M, AQX_Proben P where "
-                                       "P.DatumID = M.ID")),
-              (QList<QStringList>{{"2019-05-14 00:00:00", "12.34", "13", "2,50 l/s", "360,00 s", "farblos"}}));
-    EXPECT_EQ(db->query(QStringLiteral("select DatumZeit, Wasserstand from AQX_WStand")),
-              (QList<QStringList>{{"2019-05-14 00:00:00", "12.34"}}));
+    EXPECT_EQ(messages.join(QLatin1Char('\n')).toStdString(),
+              QString::fromUtf8("Fehler: Die Datei \"TUBRCHTB.txt\" enthält keine lesbaren Datensätze\n"
+                                "Hinweis: Zeile 2: Die Felder der Zeile scheinen verschoben (sie reicht über Stelle "
+                                "52 hinaus), die Zeile wurde nach ihren festen Spalten importiert\n"
+                                "Fehler: Falscher Messwert (0000 04,12345)\n"
+                                "Fehler: Zeile 5: Die Zeile passt nicht in die festen Spalten (sie endet nicht mit "
+                                "der Ziffer an Stelle 52), die Zeile wurde nicht importiert")
+                  .toStdString());
+    EXPECT_EQ(db->query(QStringLiteral("select M.MessDatum, A.Messwert from AQX_MeasDate M, AQX_Analysen A where "
+                                       "A.DatumID = M.ID order by M.MessDatum")),
+              (QList<QStringList>{{"2019-07-01 00:00:00", "4.12345"}, {"2019-07-02 00:00:00", "5"}}));
+    EXPECT_EQ(db->query(QStringLiteral("select M.MessDatum, P.Farbe from AQX_MeasDate M, AQX_Proben P where "
+                                       "P.DatumID = M.ID and P.Farbe is not null")),
+              (QList<QStringList>{{"2019-07-04 00:00:00", "0000 00,01500"}}));
+    EXPECT_EQ(count(QStringLiteral("AQX_MeasDate")), 4); // none for the refused line
+}
+
+// Sampling lines in the forms the layout reads, each in a folder of its own
+// and imported in full: number fields right-aligned or with blanks behind
+// their digits, an on-site value that is no number (named by its own
+// message, the rest of the line imported), a line whose trailing blanks
+// were cut inside the redox field, a blank among the level's digits (the
+// level named, the rest imported). Beside them the lines whose fields look
+// moved (letters in the pumping duration, text behind the last column): a
+// hint names the line and the field, and the line is imported as its
+// columns read.
+TEST_P(UISImportDialog, SamplingLinesAreReadByTheirColumns)
+{
+    db->exec(QString::fromUtf8("insert into AQX_Paramet (ID, ParameterKuerzel, ParameterName, StandardEinheit) values "
+                               "(24, 'PH', 'pH-Wert', '-'), (25, 'LF25', 'Leitfähigkeit 25 °C', 'µS/cm')"));
+    if (DM->_qryParams->Active())
+        DM->_qryParams->Close();
+    // The fixture's first line: well U1, laboratory L1, Meier, Schöpfprobe,
+    // level 01234, depth 00055, rate 00250, water temperature 1050 (column
+    // 181), conductivity 00734 (189), conductivity at 25 °C blank (194), pH
+    // 0712 (199), redox 12345- (207).
+    const QString fixtureLine = ansitext::readLines(fixture(QStringLiteral("folder/TUBRCHTB.txt"))).front();
+    ASSERT_EQ(fixtureLine.size(), 212);
+    const auto with = [](QString line, int position, const QString& text) {
+        return line.replace(position - 1, text.size(), text);
+    };
+    const QString moved = QStringLiteral("Hinweis: Zeile 1: Die Felder der Zeile scheinen verschoben (%1), die Zeile "
+                                         "wurde nach ihren festen Spalten importiert");
+    const QStringList fixtureValues = {"20=10.5", "21=-1234.5", "22=734", "24=7.12"};
+    const QStringList fixtureSample = {QString::fromUtf8("Schöpfprobe"), "2,50 l/s", "12.34"};
+    const struct {
+        const char* name;
+        QString line;
+        QStringList messages;
+        QStringList sample; // ProbenArt, FoerderRate, LevelBefore
+        QStringList values; // parameter=value
+        QString level;      // the water level row, empty for none
+    } cases[] = {
+        {"the fixture's line", fixtureLine, {}, fixtureSample, fixtureValues, "12.34"},
+        {"water temperature right-aligned", with(fixtureLine, 181, QStringLiteral(" 105")), {}, fixtureSample,
+         fixtureValues, "12.34"},
+        {"blanks behind the digits",
+         with(with(fixtureLine, 181, QStringLiteral("105 ")), 194, QStringLiteral("712  ")),
+         {},
+         fixtureSample,
+         {"20=10.5", "21=-1234.5", "22=734", "24=7.12", "25=712"},
+         "12.34"},
+        {"conductivity at 25 °C no number", with(fixtureLine, 194, QStringLiteral("0071x")),
+         {QStringLiteral("Fehler: Falscher Messwert (0071x)")}, fixtureSample, fixtureValues, "12.34"},
+        {"trailing blanks cut inside the redox field", fixtureLine.left(206) + QStringLiteral("03104"), {},
+         fixtureSample, {"20=10.5", "21=310.4", "22=734", "24=7.12"}, "12.34"},
+        {"a blank among the level's digits", with(fixtureLine, 63, QStringLiteral("01 34")),
+         {QString::fromUtf8("Fehler: Zeile 1: Falscher Zahlenwert (01 ,34) für das Probenfeld \"LevelBefore\", das "
+                            "Feld wurde nicht geschrieben")},
+         {QString::fromUtf8("Schöpfprobe"), "2,50 l/s", "NULL"}, fixtureValues, QString()},
+        {"a blank missing before the number fields", fixtureLine.left(61) + fixtureLine.mid(62),
+         {moved.arg(QStringLiteral("Zahlenfeld an Stelle 83 bis 90: \"0036000f\""))},
+         {QString::fromUtf8("Schöpfprobe        0"), "25,00 l/s", "123.4"},
+         {"20=5", "21=-2345", "22=734", "23=0", "24=71.2", "25=0"},
+         "123.4"},
+        {"text behind the last column", fixtureLine + QStringLiteral(" x"),
+         {moved.arg(QString::fromUtf8("sie reicht über Stelle 212 hinaus"))}, fixtureSample, fixtureValues, "12.34"},
+    };
+    int day = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++day;
+        const QString date = QStringLiteral("%1.06.2019").arg(day, 2, 10, QLatin1Char('0'));
+        const QString stored = QStringLiteral("2019-06-%1 00:00:00").arg(day, 2, 10, QLatin1Char('0'));
+        QTemporaryDir folder;
+        ansitext::writeLines(folder.filePath(QStringLiteral("TUBRCHTB.txt")), {with(c.line, 10, date)});
+        ansitext::writeLines(folder.filePath(QStringLiteral("TUBRWERT.txt")), {});
+        TFrm_UISDdorfImport dlg;
+        dlg.edRelationFile->SetFileName(workbook);
+        chooseOnSiteParameters(dlg);
+        TFrm_UISDdorfImport::SetLookupValue(dlg.edPH, 24);
+        TFrm_UISDdorfImport::SetLookupValue(dlg.edLF25, 25);
+        ASSERT_EQ(TFrm_UISDdorfImport::LookupValue(dlg.edLF25), 25);
+        QStringList messages = run(dlg, folder.path());
+        EXPECT_FALSE(dlg.LastResult().Aborted);
+        EXPECT_EQ(dlg.LastResult().Samples, 1);
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_EQ(messages.takeFirst(),
+                  QString::fromUtf8("Fehler: Die Datei \"TUBRWERT.txt\" enthält keine lesbaren Datensätze"));
+        const auto text = [](const QStringList& l) { return l.join(QStringLiteral(" | ")).toStdString(); };
+        EXPECT_EQ(text(messages), text(c.messages));
+        QStringList sample;
+        for (const QStringList& r :
+             db->query(QStringLiteral("select M.MessDatum, P.ProbenArt, P.FoerderRate, P.LevelBefore from "
+                                      "AQX_MeasDate M, AQX_Proben P where P.DatumID = M.ID")))
+            if (r.front() == stored)
+                sample << r.mid(1);
+        EXPECT_EQ(text(sample), text(c.sample));
+        QStringList values;
+        for (const QStringList& r : db->query(QStringLiteral("select M.MessDatum, A.ParameterID, A.Messwert from "
+                                                             "AQX_MeasDate M, AQX_Analysen A where A.DatumID = M.ID "
+                                                             "order by A.ParameterID")))
+            if (r.front() == stored)
+                values << r.at(1) + QLatin1Char('=') + r.at(2);
+        EXPECT_EQ(text(values), text(c.values));
+        QStringList levels;
+        for (const QStringList& r : db->query(QStringLiteral("select DatumZeit, Wasserstand from AQX_WStand")))
+            if (r.front() == stored)
+                levels << r.at(1);
+        EXPECT_EQ(text(levels), c.level.toStdString());
+    }
 }
 
 // A refused event, sample row or value: each line says so with its line,
