@@ -240,7 +240,9 @@ private:
     QStringList MissingUpgradeParts();
     void UpgradeSchema(const QStringList& missing);
     // Creates the look-up indexes of the schema scripts that the project lacks
-    // (SQLite and PostgreSQL projects that can be written).
+    // (SQLite and PostgreSQL projects that can be written), and makes a
+    // well-key index again that folds otherwise than the look-ups of the
+    // connection's encoding.
     void UpgradeIndexes();
     void ResetConnectionState();
     void WireRelationEngine();
