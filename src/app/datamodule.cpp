@@ -698,6 +698,7 @@ void TDM::UpgradeIndexes()
 {
     if ((!conAQX->IsSQLite() && !conAQX->IsPostgreSQL()) || conAQX->ReadOnly())
         return;
+    QStringList failures;
     for (const TUpgradeIndex& ix : UpgradeIndexList) {
         if (ix.KeyFold && !conAQX->IsPostgreSQL())
             continue;
@@ -729,11 +730,18 @@ void TDM::UpgradeIndexes()
                 }
             }
             conAQX->ExecuteInSavepoint(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(name, table, columns));
-        } catch (const Exception&) {
-            // Without the index (e.g. a login that may not change the
-            // schema) every look-up still works, only slower: nothing to tell.
+        } catch (const Exception& e) {
+            // The look-ups work without the index, only slower; the
+            // connection stands, and the user learns what is missing.
+            failures << QStringLiteral("Index %1 auf %2: %3").arg(name, table, e.Message().simplified());
         }
     }
+    FUpgradeErrors << failures;
+    if (!failures.isEmpty())
+        MessageDlg(QStringLiteral("Nicht alle Suchindizes des Projekts konnten angelegt werden. Das Projekt kann "
+                                  "verwendet werden, Suchen in seinen Daten können aber langsamer sein.\r\n")
+                       + failures.join(QStringLiteral("\r\n")),
+                   mtWarning, {mbOK});
 }
 
 // ---------------------------------------------------------------------------

@@ -351,6 +351,33 @@ TEST_P(DataModuleConnect, ReportsFailedUpgradeStatementsInOneMessage)
     DM->Disconnect();
 }
 
+// An index the upgrade cannot make leaves the connection standing and is
+// named in a warning with the database's reason, and among the upgrade
+// errors; the other indexes are made.
+TEST_P(DataModuleConnect, ReportsALookupIndexThatCannotBeMade)
+{
+    auto db = makeDatabase(SchemaVersion::Newest, false);
+    // A view in place of the level table: it takes no index.
+    db->exec(db->kind() == DbKind::SQLite ? "drop table AQX_WStand" : "drop table AQX_WStand cascade");
+    db->exec("create view AQX_WStand as select ID as MesstellenID, LetzteMessung as DatumZeit, ID as Import_ID "
+             "from AQX_MSStamm");
+    db->exec("drop index IX_MeasDate_Well");
+    FEnv->Start();
+    ScriptedInteraction ui;
+    ui.expectMessage("Index IX_WStand_Well auf AQX_WStand: ", mrOk, mtWarning);
+    EXPECT_TRUE(connect(*db));
+    EXPECT_TRUE(DM->Connected());
+    ASSERT_EQ(ui.pending(), 0);
+    const QString text = ui.prompts().at(0).text;
+    EXPECT_TRUE(text.contains("Suchindizes")) << text.toStdString();
+    // The server's reason follows the name.
+    EXPECT_TRUE(text.contains(QRegularExpression("IX_WStand_Well auf AQX_WStand: \\S"))) << text.toStdString();
+    ASSERT_EQ(DM->UpgradeErrors().size(), 1);
+    EXPECT_TRUE(DM->UpgradeErrors().at(0).startsWith("Index IX_WStand_Well auf AQX_WStand: "));
+    EXPECT_TRUE(lookupIndexes(*db).contains("ix_measdate_well"));
+    DM->Disconnect();
+}
+
 TEST_P(DataModuleConnect, TransactionSwitchFollowsAdminIni)
 {
     auto db = makeDatabase(SchemaVersion::Newest, false);
