@@ -49,6 +49,7 @@ QStringList schemaStatements(const QString& fileName)
         throw std::runtime_error("schema script missing: " + fileName.toStdString());
     QStringList statements;
     QString current;
+    bool inBody = false; // between the "$$" of a dollar-quoted body
     for (QString line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
@@ -56,7 +57,9 @@ QStringList schemaStatements(const QString& fileName)
         if (t.startsWith(QLatin1String("--")) || (t.isEmpty() && current.isEmpty()))
             continue;
         current += line + QLatin1Char('\n');
-        if (t.endsWith(QLatin1Char(';'))) {
+        if (line.count(QLatin1String("$$")) % 2 == 1)
+            inBody = !inBody;
+        if (!inBody && t.endsWith(QLatin1Char(';'))) {
             QString statement = current.trimmed();
             statement.chop(1);
             statements << statement;

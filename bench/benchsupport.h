@@ -24,7 +24,8 @@ int scalar(QSqlDatabase& db, const QString& sql);
 
 // "sqlite.sql" or "postgresql.sql" for the format's name ("SQLITE", "POSTGRESQL").
 QString schemaScript(const QString& format);
-// The statements of a script in schema/: split at ";" at line ends, comment lines skipped.
+// The statements of a script in schema/: split at ";" at line ends, comment
+// lines skipped; a dollar-quoted body ("DO $$ ... $$;") stays one statement.
 QStringList schemaStatements(const QString& fileName);
 void runScript(QSqlDatabase& db, const QString& fileName);
 void runScript(TADOConnection& con, const QString& fileName);

@@ -441,9 +441,38 @@ CREATE INDEX IX_MSStamm_KennNr ON AQX_MSStamm (KennNr);
 CREATE INDEX IX_MSStamm_KennNr2 ON AQX_MSStamm (KennNr2);
 CREATE INDEX IX_MSStamm_Bezeichnung ON AQX_MSStamm (Bezeichnung);
 -- Well keys are looked up without regard to letter case, folded alike on both
--- sides whatever the database's locale: ASCII letters by upper() under the
--- "C" collation, the Windows-1252 letters beyond ASCII by translate()
--- (SqlKeyFold; SQLite's NOCASE columns serve with the indexes above).
-CREATE INDEX IX_MSStamm_KennNr_Key ON AQX_MSStamm (translate(upper(KennNr COLLATE "C"),'àáâãäåæçèéêëìíîïðñòóôõöøùúûüýþÿšœž','ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞŸŠŒŽ'));
-CREATE INDEX IX_MSStamm_KennNr2_Key ON AQX_MSStamm (translate(upper(KennNr2 COLLATE "C"),'àáâãäåæçèéêëìíîïðñòóôõöøùúûüýþÿšœž','ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞŸŠŒŽ'));
-CREATE INDEX IX_MSStamm_Bezeichnung_Key ON AQX_MSStamm (translate(upper(Bezeichnung COLLATE "C"),'àáâãäåæçèéêëìíîïðñòóôõöøùúûüýþÿšœž','ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞŸŠŒŽ'));
+-- sides whatever the database's locale (SqlKeyFold; SQLite's NOCASE columns
+-- serve with the indexes above): ASCII letters by upper() under the "C"
+-- collation, the letters beyond ASCII by translate() with the lists the
+-- server encoding holds: UTF8 the Windows-1252 letters, LATIN1 those of them
+-- with both forms in Latin-1, any other encoding none. The lists are built
+-- from character codes, so this script holds ASCII only and runs on every
+-- encoding; the indexes then read exactly as the look-ups' fold.
+DO $$
+DECLARE
+    small text := '';
+    capital text := '';
+    fold text;
+    col text;
+BEGIN
+    IF current_setting('server_encoding') IN ('UTF8', 'LATIN1') THEN
+        FOR code IN 224..254 LOOP
+            IF code <> 247 THEN
+                small := small || chr(code);
+                capital := capital || chr(code - 32);
+            END IF;
+        END LOOP;
+    END IF;
+    IF current_setting('server_encoding') = 'UTF8' THEN
+        small := small || chr(255) || chr(353) || chr(339) || chr(382);
+        capital := capital || chr(376) || chr(352) || chr(338) || chr(381);
+    END IF;
+    FOREACH col IN ARRAY ARRAY['KennNr', 'KennNr2', 'Bezeichnung'] LOOP
+        fold := format('upper(%s COLLATE "C")', col);
+        IF small <> '' THEN
+            fold := format('translate(%s,%L,%L)', fold, small, capital);
+        END IF;
+        EXECUTE format('CREATE INDEX IX_MSStamm_%s_Key ON AQX_MSStamm (%s)', col, fold);
+    END LOOP;
+END
+$$;

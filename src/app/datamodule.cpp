@@ -20,6 +20,7 @@
 #endif
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 TDM* DM = nullptr;
 
@@ -47,10 +48,11 @@ struct TUpgradeIndex {
     const char* Name;
     const char* Table;
     const char* Columns;
-    // An index on the key fold of the column (SqlKeyFold) rather than the
-    // column itself; such an index is made on PostgreSQL only, where the well
-    // keys are compared folded (SqlKeyCondition), while SQLite's NOCASE
-    // columns serve with their plain index.
+    // An index on the key fold of the column (SqlKeyFold, by the server
+    // encoding of the connection) rather than the column itself; such an
+    // index is made on PostgreSQL only, where the well keys are compared
+    // folded (SqlKeyCondition), while SQLite's NOCASE columns serve with
+    // their plain index.
     bool KeyFold = false;
 };
 const TUpgradeIndex UpgradeIndexList[] = {
@@ -668,10 +670,37 @@ void TDM::UpgradeSchema(const QStringList& missing)
                   + failures.join(QStringLiteral("\r\n")));
 }
 
+namespace {
+
+// PostgreSQL: whether the definition of an existing key index (as
+// pg_indexes gives it back) folds by the fold of this connection's look-ups:
+// upper() under the "C" collation, with the translate() lists of the
+// encoding when it has any, without translate() when it has none. An index
+// of another fold (made by an earlier version, or with the lists of another
+// encoding) serves no look-up.
+bool foldsAsTheLookUps(const QString& definition, const QString& fold)
+{
+    static const QRegularExpression lists(QStringLiteral("'[^']*'"));
+    if (!definition.contains(QLatin1String("COLLATE \"C\""), Qt::CaseInsensitive))
+        return false;
+    const bool translated = definition.contains(QLatin1String("translate("), Qt::CaseInsensitive);
+    if (!fold.startsWith(QLatin1String("translate(")))
+        return !translated;
+    if (!translated)
+        return false;
+    for (auto it = lists.globalMatch(fold); it.hasNext();)
+        if (!definition.contains(it.next().captured(0)))
+            return false;
+    return true;
+}
+
+} // namespace
+
 void TDM::UpgradeIndexes()
 {
     if ((!conAQX->IsSQLite() && !conAQX->IsPostgreSQL()) || conAQX->ReadOnly())
         return;
+    QStringList failures;
     for (const TUpgradeIndex& ix : UpgradeIndexList) {
         if (ix.KeyFold && !conAQX->IsPostgreSQL())
             continue;
@@ -685,25 +714,36 @@ void TDM::UpgradeIndexes()
             columnsPresent = columnsPresent && info.IndexOf(column.trimmed()) >= 0;
         if (!columnsPresent)
             continue;
+        const QString columns = ix.KeyFold ? SqlKeyFold(QStringLiteral("POSTGRESQL"), conAQX->ServerEncoding(),
+                                                        QString::fromLatin1(ix.Columns))
+                                           : QString::fromLatin1(ix.Columns);
         try {
             // Asked first on PostgreSQL: creating an index locks the table
             // against writers even when the index exists already.
-            if (conAQX->IsPostgreSQL()
-                && conAQX->ExecuteScalar(QStringLiteral("select count(*) from pg_indexes where schemaname = current_schema() "
-                                                        "and indexname = ?"),
-                                         {name.toLower()})
-                           .toInt()
-                       > 0)
-                continue;
-            conAQX->ExecuteInSavepoint(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                                .arg(name, table,
-                                     ix.KeyFold ? SqlKeyFold(QStringLiteral("POSTGRESQL"), QString::fromLatin1(ix.Columns))
-                                                : QString::fromLatin1(ix.Columns)));
-        } catch (const Exception&) {
-            // Without the index (e.g. a login that may not change the
-            // schema) every look-up still works, only slower: nothing to tell.
+            if (conAQX->IsPostgreSQL()) {
+                const QVariant definition =
+                    conAQX->ExecuteScalar(QStringLiteral("select indexdef from pg_indexes where schemaname = "
+                                                         "current_schema() and indexname = ?"),
+                                          {name.toLower()});
+                if (!definition.isNull()) {
+                    if (!ix.KeyFold || foldsAsTheLookUps(definition.toString(), columns))
+                        continue;
+                    conAQX->ExecuteInSavepoint(QStringLiteral("DROP INDEX %1").arg(name));
+                }
+            }
+            conAQX->ExecuteInSavepoint(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(name, table, columns));
+        } catch (const Exception& e) {
+            // The look-ups work without the index, only slower; the
+            // connection stands, and the user learns what is missing.
+            failures << QStringLiteral("Index %1 auf %2: %3").arg(name, table, e.Message().simplified());
         }
     }
+    FUpgradeErrors << failures;
+    if (!failures.isEmpty())
+        MessageDlg(QStringLiteral("Nicht alle Suchindizes des Projekts konnten angelegt werden. Das Projekt kann "
+                                  "verwendet werden, Suchen in seinen Daten können aber langsamer sein.\r\n")
+                       + failures.join(QStringLiteral("\r\n")),
+                   mtWarning, {mbOK});
 }
 
 // ---------------------------------------------------------------------------

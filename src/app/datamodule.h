@@ -125,7 +125,8 @@ public:
     // Closes the project connection and resets the schema flags and the
     // transaction switch (the state after a failed connection).
     void Disconnect();
-    // The messages of the DDL statements of the last schema upgrade that failed.
+    // The messages of the DDL statements of the last schema upgrade that failed
+    // (tables and columns, then look-up indexes).
     const QStringList& UpgradeErrors() const { return FUpgradeErrors; }
 
     // Measuring-point height of the well whose height changes _qryHChange
@@ -242,7 +243,11 @@ private:
     QStringList MissingUpgradeParts();
     void UpgradeSchema(const QStringList& missing);
     // Creates the look-up indexes of the schema scripts that the project lacks
-    // (SQLite and PostgreSQL projects that can be written).
+    // (SQLite and PostgreSQL projects that can be written), and makes a
+    // well-key index again that folds otherwise than the look-ups of the
+    // connection's encoding. An index that cannot be made is added to the
+    // upgrade errors and shown in a warning: the connection stands, the
+    // look-ups work without it, only slower.
     void UpgradeIndexes();
     void ResetConnectionState();
     void WireRelationEngine();

@@ -130,8 +130,9 @@ QString upperCode(const QString& code)
 // The lower-case letters of Windows-1252 beyond ASCII that have a capital
 // there (not the sharp s). SQLite's upper() and NOCASE fold ASCII letters
 // only, and so does PostgreSQL's upper() on a database whose character type
-// is C; the key conditions fold these letters through this table on both,
-// so a key holding one of them is found alike on every database.
+// is C; the key conditions fold these letters through this table on both
+// (on PostgreSQL as far as the server encoding holds them), so a key holding
+// one of them is found alike on every database.
 QString latinLowerLetters()
 {
     QString letters;
@@ -154,21 +155,75 @@ QString latinUpperLetters()
     return letters;
 }
 
-// A key folded as the key conditions compare it: ASCII letters and the
-// letters of latinLowerLetters() become capitals, every other character stays.
-QString foldKey(const QString& key)
+// How the key conditions fold letter case on a PostgreSQL database of one
+// server encoding. The letters beyond ASCII are folded by translate() with
+// fixed lists, which must hold only letters the encoding holds (a literal
+// with any other letter is refused by the server) and must not be applied
+// byte by byte (on SQL_ASCII, where translate() maps bytes, the bytes of
+// different letters would collide):
+//   UTF8:       the letters of latinLowerLetters();
+//   LATIN1:     those of them whose capital Latin-1 holds as well;
+//   any other:  none (SQL_ASCII keeps the bytes of the letters beyond ASCII
+//               as they come, and they are compared as they are).
+struct TKeyFoldRule {
+    QString Lower;
+    QString Upper;
+    // The greatest character the database can hold (LATIN1: U+00FF); a key
+    // with a character beyond it cannot be stored there and matches nothing.
+    // 0: no limit here (UTF8 holds every character, SQL_ASCII takes the
+    // bytes as they come, other encodings decide on the server).
+    char16_t Highest = 0;
+
+    bool holds(const QString& text) const
+    {
+        if (Highest == 0)
+            return true;
+        for (QChar c : text)
+            if (c.unicode() > Highest)
+                return false;
+        return true;
+    }
+};
+
+const TKeyFoldRule& keyFoldRule(const QString& encoding)
 {
-    static const QString lower = latinLowerLetters();
-    static const QString upper = latinUpperLetters();
+    static const TKeyFoldRule utf8{latinLowerLetters(), latinUpperLetters()};
+    static const TKeyFoldRule latin1 = [] {
+        TKeyFoldRule rule;
+        rule.Highest = 0xFF;
+        for (qsizetype i = 0; i < utf8.Lower.size(); ++i) {
+            if (utf8.Lower.at(i).unicode() <= rule.Highest && utf8.Upper.at(i).unicode() <= rule.Highest) {
+                rule.Lower += utf8.Lower.at(i);
+                rule.Upper += utf8.Upper.at(i);
+            }
+        }
+        return rule;
+    }();
+    static const TKeyFoldRule asciiOnly;
+    if (encoding.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0)
+        return utf8;
+    if (encoding.compare(QLatin1String("LATIN1"), Qt::CaseInsensitive) == 0)
+        return latin1;
+    return asciiOnly;
+}
+
+// A key folded as the key conditions compare it: ASCII letters and the
+// letters of the rule's lists become capitals, every other character stays.
+QString foldKey(const QString& key, const TKeyFoldRule& rule)
+{
     QString folded = key;
     for (QChar& c : folded) {
         if (c >= u'a' && c <= u'z')
             c = QChar(c.unicode() - 0x20);
-        else if (const qsizetype i = lower.indexOf(c); i >= 0)
-            c = upper.at(i);
+        else if (const qsizetype i = rule.Lower.indexOf(c); i >= 0)
+            c = rule.Upper.at(i);
     }
     return folded;
 }
+
+// The key condition of a key the database cannot hold: no stored text can
+// equal it or begin with it.
+const char* const NoStoredKey = "false";
 
 bool hasLatinLowerOrUpper(const QString& text)
 {
@@ -295,25 +350,32 @@ QString MeasuredValueCondition(const QString& format, const QString& column, con
     return QStringLiteral("(%1 is null or %2)").arg(code, measured);
 }
 
-QString SqlKeyFold(const QString& format, const QString& column)
+QString SqlKeyFold(const QString& format, const QString& encoding, const QString& column)
 {
     if (!isColumnName(column))
         return QString();
     if (format != QLatin1String("POSTGRESQL"))
         return column;
     // upper() under the "C" collation folds ASCII letters only, whatever the
-    // database's own character type; the letters of Windows-1252 beyond
-    // ASCII are folded by the fixed lists.
-    static const QString lists = QuotedStr(latinLowerLetters()) + u',' + QuotedStr(latinUpperLetters());
-    return QStringLiteral("translate(upper(") + column + QStringLiteral(" COLLATE \"C\"),") + lists + u')';
+    // database's own character type; the letters beyond ASCII are folded by
+    // the fixed lists of the encoding.
+    const TKeyFoldRule& rule = keyFoldRule(encoding);
+    const QString upper = QStringLiteral("upper(") + column + QStringLiteral(" COLLATE \"C\")");
+    if (rule.Lower.isEmpty())
+        return upper;
+    return QStringLiteral("translate(") + upper + u',' + QuotedStr(rule.Lower) + u',' + QuotedStr(rule.Upper) + u')';
 }
 
-QString SqlKeyCondition(const QString& format, const QString& column, const QString& key)
+QString SqlKeyCondition(const QString& format, const QString& encoding, const QString& column, const QString& key)
 {
     if (!isColumnName(column))
         return QString();
-    if (format == QLatin1String("POSTGRESQL"))
-        return SqlKeyFold(format, column) + u'=' + QuotedStr(foldKey(key));
+    if (format == QLatin1String("POSTGRESQL")) {
+        const TKeyFoldRule& rule = keyFoldRule(encoding);
+        if (!rule.holds(key))
+            return QString::fromLatin1(NoStoredKey);
+        return SqlKeyFold(format, encoding, column) + u'=' + QuotedStr(foldKey(key, rule));
+    }
     if (format == QLatin1String("SQLITE")) {
         if (hasLatinLowerOrUpper(key))
             return column + QStringLiteral(" glob ") + QuotedStr(sqliteCaseFreeGlob(key, false));
@@ -322,14 +384,18 @@ QString SqlKeyCondition(const QString& format, const QString& column, const QStr
     return column + u'=' + QuotedStr(key);
 }
 
-QString SqlKeyPrefixCondition(const QString& format, const QString& column, const QString& prefix)
+QString SqlKeyPrefixCondition(const QString& format, const QString& encoding, const QString& column,
+                              const QString& prefix)
 {
     if (!isColumnName(column))
         return QString();
     QString escape;
     if (format == QLatin1String("POSTGRESQL")) {
-        const QString pattern = LikePrefixPattern(format, foldKey(prefix), escape);
-        return SqlKeyFold(format, column) + QStringLiteral(" like ") + pattern + escape;
+        const TKeyFoldRule& rule = keyFoldRule(encoding);
+        if (!rule.holds(prefix))
+            return QString::fromLatin1(NoStoredKey);
+        const QString pattern = LikePrefixPattern(format, foldKey(prefix, rule), escape);
+        return SqlKeyFold(format, encoding, column) + QStringLiteral(" like ") + pattern + escape;
     }
     // SQLite's LIKE ignores the case of ASCII letters only.
     if (format == QLatin1String("SQLITE") && hasLatinLowerOrUpper(prefix))

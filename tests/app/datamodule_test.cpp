@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -268,6 +269,17 @@ QString indexedPlan(const TestDatabase& db, const QString& sql)
     return plan;
 }
 
+// Whether a PostgreSQL plan searches the index by the query's condition (an
+// "Index Cond" under its scan), not only reads it whole in place of the
+// table.
+bool searchesIndex(const QString& plan, const QString& index)
+{
+    const QRegularExpression search(QStringLiteral("Scan (using|on) %1 [^\\n]*\\n\\s*Index Cond:")
+                                        .arg(QRegularExpression::escape(index)),
+                                    QRegularExpression::CaseInsensitiveOption);
+    return search.match(plan).hasMatch();
+}
+
 } // namespace
 
 TEST_P(DataModuleConnect, AddsTheSchemaScriptsLookupIndexesAnOlderProjectLacks)
@@ -299,10 +311,10 @@ TEST_P(DataModuleConnect, AddsTheSchemaScriptsLookupIndexesAnOlderProjectLacks)
         EXPECT_EQ(indexDefinitions(*db), scriptedDefinitions);
         for (const char* column : {"KennNr", "KennNr2", "Bezeichnung"}) {
             SCOPED_TRACE(column);
-            const QString where = SqlKeyCondition(db->dbFormat(), QString::fromLatin1(column), QStringLiteral("S\u00fcd"));
+            const QString where = SqlKeyCondition(db->dbFormat(), DM->conAQX->ServerEncoding(), QString::fromLatin1(column),
+                                                  QStringLiteral("S\u00fcd"));
             const QString plan = indexedPlan(*db, QStringLiteral("select ID from AQX_MSStamm where ") + where);
-            EXPECT_TRUE(plan.contains(QStringLiteral("ix_msstamm_%1_key").arg(QString::fromLatin1(column).toLower()),
-                                      Qt::CaseInsensitive))
+            EXPECT_TRUE(searchesIndex(plan, QStringLiteral("ix_msstamm_%1_key").arg(QString::fromLatin1(column).toLower())))
                 << plan.toStdString();
         }
     }
@@ -336,6 +348,33 @@ TEST_P(DataModuleConnect, ReportsFailedUpgradeStatementsInOneMessage)
     // The statements that could run did.
     EXPECT_TRUE(db->hasTable("AQX_Imports"));
     EXPECT_TRUE(db->columns("AQX_WStand").contains("import_id"));
+    DM->Disconnect();
+}
+
+// An index the upgrade cannot make leaves the connection standing and is
+// named in a warning with the database's reason, and among the upgrade
+// errors; the other indexes are made.
+TEST_P(DataModuleConnect, ReportsALookupIndexThatCannotBeMade)
+{
+    auto db = makeDatabase(SchemaVersion::Newest, false);
+    // A view in place of the level table: it takes no index.
+    db->exec(db->kind() == DbKind::SQLite ? "drop table AQX_WStand" : "drop table AQX_WStand cascade");
+    db->exec("create view AQX_WStand as select ID as MesstellenID, LetzteMessung as DatumZeit, ID as Import_ID "
+             "from AQX_MSStamm");
+    db->exec("drop index IX_MeasDate_Well");
+    FEnv->Start();
+    ScriptedInteraction ui;
+    ui.expectMessage("Index IX_WStand_Well auf AQX_WStand: ", mrOk, mtWarning);
+    EXPECT_TRUE(connect(*db));
+    EXPECT_TRUE(DM->Connected());
+    ASSERT_EQ(ui.pending(), 0);
+    const QString text = ui.prompts().at(0).text;
+    EXPECT_TRUE(text.contains("Suchindizes")) << text.toStdString();
+    // The server's reason follows the name.
+    EXPECT_TRUE(text.contains(QRegularExpression("IX_WStand_Well auf AQX_WStand: \\S"))) << text.toStdString();
+    ASSERT_EQ(DM->UpgradeErrors().size(), 1);
+    EXPECT_TRUE(DM->UpgradeErrors().at(0).startsWith("Index IX_WStand_Well auf AQX_WStand: "));
+    EXPECT_TRUE(lookupIndexes(*db).contains("ix_measdate_well"));
     DM->Disconnect();
 }
 
@@ -525,6 +564,85 @@ TEST_P(DataModuleConnect, CredentialsReachTheDriverApart)
 INSTANTIATE_TEST_SUITE_P(Db, DataModuleConnect,
                          ::testing::Values(testsupport::DbKind::SQLite, testsupport::DbKind::Postgres),
                          testsupport::DbKindName);
+
+namespace {
+
+class DataModuleKeyIndexes : public testsupport::DbVariantTest {
+protected:
+    void SetUp() override
+    {
+        testsupport::DbVariantTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        FEnv = std::make_unique<AppEnvironment>();
+    }
+    void TearDown() override { FEnv.reset(); }
+
+    bool connect(const TestDatabase& db)
+    {
+        return DM->SetDatabaseName(db.catalogDataSource(), db.dbFormat(), "", "", "", false);
+    }
+
+    std::unique_ptr<AppEnvironment> FEnv;
+};
+
+const char* const KeyColumns[] = {"KennNr", "KennNr2", "Bezeichnung"};
+
+// The look-ups of each well key can use its key index, on the
+// connection's encoding.
+void expectKeyIndexesServeTheLookUps(const TestDatabase& db, const QString& encoding)
+{
+    for (const char* column : KeyColumns) {
+        for (const char* key : {"S\u00fcd", "Brunnen 2\u00b0"}) {
+            SCOPED_TRACE(std::string(column) + " " + key);
+            const QString where = SqlKeyCondition(db.dbFormat(), encoding, QString::fromLatin1(column), QString::fromUtf8(key));
+            const QString plan = indexedPlan(db, QStringLiteral("select ID from AQX_MSStamm where ") + where);
+            EXPECT_TRUE(searchesIndex(plan, QStringLiteral("ix_msstamm_%1_key").arg(QString::fromLatin1(column).toLower())))
+                << plan.toStdString();
+        }
+    }
+}
+
+} // namespace
+
+// The schema script makes the well-key indexes on every encoding, folding as
+// the look-ups of that encoding do; the upgrade makes missing ones alike and
+// makes again one that folds otherwise (an earlier fold, or the lists of
+// another encoding), so the look-ups can use each of them.
+TEST_P(DataModuleKeyIndexes, ServeTheLookUpsOnEveryEncoding)
+{
+    auto db = makeDatabase();
+    const QStringList scripted = indexDefinitions(*db);
+    FEnv->Start();
+    ScriptedInteraction ui; // no prompt expected
+    ASSERT_TRUE(connect(*db));
+    const QString encoding = DM->conAQX->ServerEncoding();
+    EXPECT_EQ(encoding, isLatin1() ? "LATIN1" : isSqlAscii() ? "SQL_ASCII" : "UTF8");
+    DM->Disconnect();
+    // The connection finds the script's indexes as it would make them.
+    EXPECT_EQ(indexDefinitions(*db), scripted);
+    expectKeyIndexesServeTheLookUps(*db, encoding);
+
+    // One missing, two of another fold: an earlier one without the "C"
+    // collation, and the lists of UTF8 on SQL_ASCII (which translate() would
+    // apply byte by byte) or no lists where the encoding has some.
+    db->exec("drop index IX_MSStamm_Bezeichnung_Key");
+    db->exec("drop index IX_MSStamm_KennNr_Key");
+    db->exec("create index IX_MSStamm_KennNr_Key on AQX_MSStamm (upper(KennNr))");
+    db->exec("drop index IX_MSStamm_KennNr2_Key");
+    db->exec("create index IX_MSStamm_KennNr2_Key on AQX_MSStamm ("
+             + (isSqlAscii() ? SqlKeyFold("POSTGRESQL", "UTF8", "KennNr2") : SqlKeyFold("POSTGRESQL", "SQL_ASCII", "KennNr2"))
+             + ")");
+    ASSERT_TRUE(connect(*db));
+    EXPECT_TRUE(DM->UpgradeErrors().isEmpty()) << DM->UpgradeErrors().join("\n").toStdString();
+    DM->Disconnect();
+    EXPECT_EQ(indexDefinitions(*db), scripted);
+    expectKeyIndexesServeTheLookUps(*db, encoding);
+}
+
+// SQLite's NOCASE columns serve with their plain indexes.
+INSTANTIATE_TEST_SUITE_P(Db, DataModuleKeyIndexes, testsupport::PostgresVariantsOfEveryEncoding(),
+                         testsupport::DbVariantName);
 
 // ---------------------------------------------------------------------------
 // the catalog

@@ -33,13 +33,15 @@ QString storedDate(TDateTime value)
 }
 
 // A project database connected to a data module of its own, with the
-// program's process objects; every prompt fails the test.
-class DmRecords : public testsupport::DbTest {
+// program's process objects; every prompt fails the test. Base: the
+// parameterised test over the databases (testsupport::DbTest or DbVariantTest).
+template <class Base>
+class DmRecordsFixture : public Base {
 protected:
     void SetUp() override
     {
-        testsupport::DbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
+        Base::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure())
             return;
         ASSERT_TRUE(FExeDir.isValid());
         SetExecutablePath(FExeDir.filePath(QStringLiteral("orvilex")));
@@ -60,7 +62,9 @@ protected:
 
     void open(SchemaVersion version = SchemaVersion::Newest, bool useTransactions = false)
     {
-        db = makeDatabase(version);
+        testsupport::TestDatabaseOptions options;
+        options.version = version;
+        db = this->makeDatabase(options);
         if (useTransactions)
             TIniFile(FExeDir.filePath(QStringLiteral("ADMIN.INI"))).WriteString("Program", "UseTransactions", "1");
         ResetDirectoryCaches();
@@ -94,6 +98,8 @@ private:
     QTemporaryDir FExeDir;
     std::unique_ptr<ScriptedInteraction> FUi;
 };
+
+using DmRecords = DmRecordsFixture<testsupport::DbTest>;
 
 } // namespace
 
@@ -206,6 +212,118 @@ TEST_P(DmRecords, KeyLookUpsIgnoreLetterCase)
     for (const auto& c : cases)
         EXPECT_EQ(c.lookUp(), c.expected) << c.what;
 }
+
+namespace {
+
+using DmRecordsKeys = DmRecordsFixture<testsupport::DbVariantTest>;
+
+// LATIN1 can hold no character beyond U+00FF.
+bool latin1Holds(const QString& text)
+{
+    for (QChar c : text)
+        if (c.unicode() > 0xFF)
+            return false;
+    return true;
+}
+
+} // namespace
+
+// A well key stored with the same text is found on every database, whatever
+// its locale and encoding, by each key kind; letter case is ignored for ASCII
+// letters everywhere and beyond ASCII where the encoding holds both forms. A
+// key that LATIN1 cannot hold finds nothing there, without an error.
+TEST_P(DmRecordsKeys, WellKeysAreFoundOnEveryEncoding)
+{
+    open();
+    const char* const keys[] = {
+        "K1", "QUELLE S\u00dcD", "Brunnen 2\u00b0", "GWM \u00b2", "\u00b5-Pegel", "\u00a7 3", "\u20ac-Brunnen",
+        "Br \u2013 2", "Vr\u0161ac", "\u017dabljak", "\u00ffpsilon",
+    };
+    int id = 0;
+    QList<QPair<QString, int>> stored;
+    for (const char* k : keys) {
+        const QString key = QString::fromUtf8(k);
+        ++id;
+        if (isLatin1() && !latin1Holds(key))
+            continue;
+        addWell(id, key, key + "/2", "Messstelle " + key);
+        stored << qMakePair(key, id);
+    }
+    id = 0;
+    for (const char* k : keys) {
+        const QString key = QString::fromUtf8(k);
+        ++id;
+        SCOPED_TRACE(key.toStdString());
+        const int expected = isLatin1() && !latin1Holds(key) ? 0 : id;
+        EXPECT_EQ(dm->GetWellID(0, key), expected);
+        EXPECT_EQ(dm->GetWellID(1, key + "/2"), expected);
+        EXPECT_EQ(dm->GetWellID(2, "Messstelle " + key), expected);
+    }
+    // Letter case: ASCII everywhere; "ü" and "š" where the encoding holds
+    // both forms (SQL_ASCII folds ASCII letters only, LATIN1 lacks "Š").
+    const struct {
+        const char* key;
+        int id;
+        int latin1;
+        int sqlAscii;
+    } cases[] = {
+        {"k1", 1, 1, 1},
+        {"quelle s\u00fcd", 2, 2, 0},
+        {"Quelle S\u00dcD", 2, 2, 2},
+        {"BRUNNEN 2\u00b0", 3, 3, 3},
+        {"VR\u0160AC", 9, 0, 0},
+        {"vr\u0161ac", 9, 0, 9},
+        {"\u017eABLJAK", 10, 0, 0},
+        {"\u00ffPSILON", 11, 11, 11},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(dm->GetWellID(0, QString::fromUtf8(c.key)), isLatin1() ? c.latin1 : isSqlAscii() ? c.sqlAscii : c.id);
+    }
+}
+
+// A catalog entry that the look-up finds is not added again: running the
+// same create three times leaves one row, by its beginning (analysis
+// methods) and by its whole text alike. LATIN1 cannot store a text with a
+// character beyond Latin-1: the look-up finds nothing without an error, and
+// the insert fails each time, adding nothing.
+TEST_P(DmRecordsKeys, CatalogEntriesAreAddedOnceOnEveryEncoding)
+{
+    open();
+    const struct {
+        const char* table;
+        const char* idField;
+        const char* textField;
+        const char* text;
+    } cases[] = {
+        {"AQX_AnalyMethods", "ID", "MethodName", "DIN 38404 \u2013 Temperatur"},
+        {"AQX_AnalyMethods", "ID", "MethodName", "DIN 38404-C4 bei 20 \u00b0C"},
+        {"AQX_AnalyMethods", "ID", "MethodName", "\u0160tandard \u00b5g"},
+        {"AQX_Labors", "", "Labor", "Labor \u00a7 7 \u2013 S\u00fcd"},
+        {"AQX_Labors", "", "Labor", "Labor S\u00fcd \u00b2"},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        SCOPED_TRACE(text.toStdString());
+        const QString rows = QStringLiteral("select count(*) from %1 where %2 = %3")
+                                 .arg(QString::fromLatin1(c.table), QString::fromLatin1(c.textField));
+        const bool storable = !isLatin1() || latin1Holds(text);
+        EXPECT_EQ(dm->CheckCatalog(c.table, c.idField, c.textField, text, "", "", false), 0);
+        if (!storable) {
+            for (int run = 0; run < 3; ++run)
+                EXPECT_ANY_THROW(dm->CheckCatalog(c.table, c.idField, c.textField, text, "", "", true));
+            EXPECT_EQ(count("select count(*) from " + QString::fromLatin1(c.table)), 0);
+            continue;
+        }
+        const int first = dm->CheckCatalog(c.table, c.idField, c.textField, text, "", "", true);
+        for (int run = 1; run < 3; ++run)
+            EXPECT_EQ(dm->CheckCatalog(c.table, c.idField, c.textField, text, "", "", true), first);
+        EXPECT_EQ(count(rows.arg(QuotedStr(text))), 1);
+        db->exec("delete from " + QString::fromLatin1(c.table));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, DmRecordsKeys, testsupport::DbVariantsOfEveryEncoding(), testsupport::DbVariantName);
 
 // ---------------------------------------------------------------------------
 // sampling events

@@ -4,8 +4,10 @@
 // data source as the program reaches a server project). Instantiate a suite
 // derived from DbTest with DbKinds() and DbKindName, so the instances are
 // named "SQLite" and "Postgres"; suites whose answers must not follow the
-// server's locale take DbKindsWithCLocale(), which adds "PostgresCLocale", a
-// database whose character type and collation are "C".
+// server's locale and encoding take DbKindsOfEveryLocaleAndEncoding(), which
+// adds "PostgresCLocale", a database whose character type and collation are
+// "C", and "PostgresSqlAscii" and "PostgresLatin1", databases of those
+// encodings (with the "C" locale).
 
 #include "platform/ado/adoconnection.h"
 #include "support/pgserver.h"
@@ -14,16 +16,17 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-enum class DbKind { SQLite, Postgres, PostgresCLocale };
+enum class DbKind { SQLite, Postgres, PostgresCLocale, PostgresSqlAscii, PostgresLatin1 };
 
 inline auto DbKinds()
 {
     return ::testing::Values(DbKind::SQLite, DbKind::Postgres);
 }
 
-inline auto DbKindsWithCLocale()
+inline auto DbKindsOfEveryLocaleAndEncoding()
 {
-    return ::testing::Values(DbKind::SQLite, DbKind::Postgres, DbKind::PostgresCLocale);
+    return ::testing::Values(DbKind::SQLite, DbKind::Postgres, DbKind::PostgresCLocale, DbKind::PostgresSqlAscii,
+                             DbKind::PostgresLatin1);
 }
 
 inline std::string DbKindName(const ::testing::TestParamInfo<DbKind>& info)
@@ -32,6 +35,8 @@ inline std::string DbKindName(const ::testing::TestParamInfo<DbKind>& info)
     case DbKind::SQLite: return "SQLite";
     case DbKind::Postgres: return "Postgres";
     case DbKind::PostgresCLocale: return "PostgresCLocale";
+    case DbKind::PostgresSqlAscii: return "PostgresSqlAscii";
+    case DbKind::PostgresLatin1: return "PostgresLatin1";
     }
     return "?";
 }
@@ -42,8 +47,12 @@ protected:
     {
         if (isPostgres()) {
             ORVILEX_REQUIRE_POSTGRES();
+            const DbKind kind = GetParam();
             FPgDatabase = testsupport::createPgDatabase(
-                "h4db", GetParam() == DbKind::PostgresCLocale ? testsupport::PgLocale::C : testsupport::PgLocale::Server);
+                "h4db", kind == DbKind::PostgresCLocale ? testsupport::PgLocale::C : testsupport::PgLocale::Server,
+                kind == DbKind::PostgresSqlAscii ? testsupport::PgEncoding::SqlAscii
+                : kind == DbKind::PostgresLatin1 ? testsupport::PgEncoding::Latin1
+                                                 : testsupport::PgEncoding::UTF8);
             FConnectionString = QString("Provider=MSDASQL.1;Persist Security Info=False;Data Source=%1;"
                                         "Initial Catalog=%2")
                                     .arg(testsupport::pgServer()->dsn, FPgDatabase);
@@ -77,6 +86,8 @@ protected:
     bool isPostgres() const { return GetParam() != DbKind::SQLite; }
     // The format text the program uses for this database.
     const QString& format() const { return FFormat; }
+    // The server encoding of the connection (empty on SQLite).
+    QString encoding() const { return FCon->ServerEncoding(); }
     TADOConnection* con() const { return FCon.get(); }
 
     // Runs statements that must succeed (test set-up).

@@ -6,6 +6,7 @@
 #include "db/primarykeymanager.h"
 #include "db/sqldialect.h"
 
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -243,72 +244,133 @@ TEST_P(DialectDb, MeasuredValueConditionKeepsAnalysesWithoutCode)
 
 INSTANTIATE_TEST_SUITE_P(Db, DialectDb, DbKinds(), DbKindName);
 
-// Text comparisons that must answer alike on SQLite, on PostgreSQL and on a
-// PostgreSQL database whose character type and collation are "C".
-class TextDialectDb : public DbTest {};
+// Text comparisons that must answer alike on SQLite, on PostgreSQL and on
+// PostgreSQL databases whose character type and collation are "C", in the
+// encodings UTF8, SQL_ASCII and LATIN1.
+class TextDialectDb : public DbTest {
+protected:
+    bool latin1() const { return GetParam() == DbKind::PostgresLatin1; }
+    bool sqlAscii() const { return GetParam() == DbKind::PostgresSqlAscii; }
+    // LATIN1 can hold no character beyond U+00FF.
+    bool canHold(const QString& text) const
+    {
+        if (latin1())
+            for (QChar c : text)
+                if (c.unicode() > 0xFF)
+                    return false;
+        return true;
+    }
+};
 
 // Key conditions find the same rows on every database whatever the letter
 // case of the stored key or the key asked for, ASCII letters and the
-// Windows-1252 letters beyond ASCII alike, and whatever the server's locale,
-// through the index the project schema gives the column.
+// Windows-1252 letters beyond ASCII alike as far as the encoding holds both
+// forms, and whatever the server's locale, through the index the project
+// schema gives the column. A key stored with the same text is always found;
+// a key the encoding cannot hold finds nothing, without an error.
 TEST_P(TextDialectDb, KeyConditionsIgnoreLetterCaseAndUseTheIndex)
 {
     // The project schema declares the key columns and their indexes so.
     const bool sqlite = format() == "SQLITE";
     exec(QStringLiteral("create table T (ID integer, KennNr varchar(30)%1)")
              .arg(sqlite ? QStringLiteral(" collate nocase") : QString()));
-    exec(QStringLiteral("create index IX_T_KennNr on T (%1)").arg(SqlKeyFold(format(), "KennNr")));
+    exec(QStringLiteral("create index IX_T_KennNr on T (%1)").arg(SqlKeyFold(format(), encoding(), "KennNr")));
     // IDs are powers of two: their sum names the rows a condition selects.
-    exec(QString::fromUtf8("insert into T (ID, KennNr) values (1, 'K1'), (2, 'k2'), (4, 'O''Brien'), (8, NULL), "
-                           "(16, 'K10'), (32, 'quelle s\u00fcd'), (64, 'QUELLE S\u00dcD-2'), (128, 'Stra\u00dfe'), "
-                           "(256, '\u0160trba \u0153uvre'), (512, '\u00ffpsilon'), (1024, '\u0141\u00f3d\u017a'), "
-                           "(2048, 'a_b%c')"));
+    const struct {
+        int id;
+        const char* key;
+    } rows[] = {
+        {1, "K1"},
+        {2, "k2"},
+        {4, "O'Brien"},
+        {16, "K10"},
+        {32, "quelle s\u00fcd"},
+        {64, "QUELLE S\u00dcD-2"},
+        {128, "Stra\u00dfe"},
+        {256, "\u0160trba \u0153uvre"},
+        {512, "\u00ffpsilon"},
+        {1024, "\u0141\u00f3d\u017a"},
+        {2048, "a_b%c"},
+        {4096, "Brunnen 2\u00b0"},
+        {8192, "x\u00b2 \u00b5S/cm"},
+        {16384, "\u00a7 3"},
+        {32768, "Preis \u20ac"},
+        {65536, "DIN 38404 \u2013 Temperatur"},
+        {131072, "Ko\u0161ice \u017dilina"},
+    };
+    exec("insert into T (ID, KennNr) values (8, NULL)");
+    for (const auto& r : rows) {
+        const QString key = QString::fromUtf8(r.key);
+        if (canHold(key))
+            exec(QStringLiteral("insert into T (ID, KennNr) values (%1, %2)").arg(r.id).arg(QuotedStr(key)));
+    }
+    // The rows found with the full fold (SQLite, PostgreSQL in UTF8 in either
+    // locale), on LATIN1 and on SQL_ASCII (which folds ASCII letters only).
     const struct {
         const char* key;
         bool prefix;
         int rows;
+        int latin1;
+        int sqlAscii;
     } cases[] = {
-        {"k1", false, 1},
-        {"K1", false, 1},
-        {"K2", false, 2},
-        {"o'BRIEN", false, 4},
-        {"k3", false, 0},
-        {"k1", true, 1 + 16},
-        {"o'b", true, 4},
-        {"QUELLE S\u00dcD", false, 32},
-        {"Quelle S\u00fcd", false, 32},
-        {"quelle s\u00fc", true, 32 + 64},
-        {"QUELLE S", true, 32 + 64},
-        {"STRA\u00dfE", false, 128},
-        {"STRASSE", false, 0}, // the sharp s has no capital of its own
-        {"\u0161TRBA \u0152UVRE", false, 256},
-        {"\u0178PSILON", false, 512},
+        {"k1", false, 1, 1, 1},
+        {"K1", false, 1, 1, 1},
+        {"K2", false, 2, 2, 2},
+        {"o'BRIEN", false, 4, 4, 4},
+        {"k3", false, 0, 0, 0},
+        {"k1", true, 1 + 16, 1 + 16, 1 + 16},
+        {"o'b", true, 4, 4, 4},
+        {"QUELLE S\u00dcD", false, 32, 32, 0},
+        {"Quelle S\u00fcd", false, 32, 32, 32},
+        {"quelle s\u00fc", true, 32 + 64, 32 + 64, 32},
+        {"QUELLE S", true, 32 + 64, 32 + 64, 32 + 64},
+        {"STRA\u00dfE", false, 128, 128, 128},
+        {"STRASSE", false, 0, 0, 0}, // the sharp s has no capital of its own
+        {"\u0161TRBA \u0152UVRE", false, 256, 0, 0},
+        {"\u0160trba \u0153uvre", false, 256, 0, 256},
+        {"\u0178PSILON", false, 512, 0, 0},
+        {"\u00ffpsilon", false, 512, 512, 512},
         // letters outside Windows-1252 are compared as they are
-        {"\u0141\u00d3D\u017a", false, 1024},
-        {"\u0142\u00f3d\u017a", false, 0},
+        {"\u0141\u00d3D\u017a", false, 1024, 0, 0},
+        {"\u0141\u00f3d\u017a", false, 1024, 0, 1024},
+        {"\u0142\u00f3d\u017a", false, 0, 0, 0},
+        // a byte-wise fold of both sides would fold this key as "Łódź"
+        {"\u0161\u00f3d\u017a", false, 0, 0, 0},
         // wildcards in a prefix match only themselves
-        {"A_B%", true, 2048},
-        {"A%", true, 0},
+        {"A_B%", true, 2048, 2048, 2048},
+        {"A%", true, 0, 0, 0},
+        // characters without letter case
+        {"Brunnen 2\u00b0", false, 4096, 4096, 4096},
+        {"BRUNNEN 2\u00b0", false, 4096, 4096, 4096},
+        {"X\u00b2 \u00b5s/CM", false, 8192, 8192, 8192},
+        {"\u00a7 3", false, 16384, 16384, 16384},
+        {"preis \u20ac", false, 32768, 0, 32768},
+        {"din 38404 \u2013 temp", true, 65536, 0, 65536},
+        {"KO\u0161ICE \u017eILINA", false, 131072, 0, 0},
+        {"Ko\u0161ice \u017dilina", false, 131072, 0, 131072},
     };
     for (const auto& c : cases) {
         const QString key = QString::fromUtf8(c.key);
-        const QString where = c.prefix ? SqlKeyPrefixCondition(format(), "KennNr", key)
-                                       : SqlKeyCondition(format(), "KennNr", key);
+        const QString where = c.prefix ? SqlKeyPrefixCondition(format(), encoding(), "KennNr", key)
+                                       : SqlKeyCondition(format(), encoding(), "KennNr", key);
         SCOPED_TRACE(where.toStdString());
         ASSERT_FALSE(where.isEmpty());
-        EXPECT_EQ(count("select coalesce(sum(ID), 0) from T where " + where), c.rows);
+        EXPECT_EQ(count("select coalesce(sum(ID), 0) from T where " + where),
+                  latin1() ? c.latin1 : sqlAscii() ? c.sqlAscii : c.rows);
     }
-    // The look-up can use the index (the planner of a table this small is
-    // told to avoid a full scan). SQLite compares a key with letters beyond
+    // The look-up searches the index by its condition (the planner of a
+    // table this small is told to avoid a full scan; reading the whole index
+    // instead does not count). SQLite compares a key with letters beyond
     // ASCII through GLOB, without the index.
     QSqlQuery q(con()->Database());
     if (!sqlite) {
         ASSERT_TRUE(q.exec("set enable_seqscan = off"));
     }
-    QStringList indexed = {SqlKeyCondition(format(), "KennNr", "k1")};
+    QStringList indexed = {SqlKeyCondition(format(), encoding(), "KennNr", "k1")};
     if (!sqlite)
-        indexed << SqlKeyCondition(format(), "KennNr", QString::fromUtf8("Quelle S\u00fcd"))
-                << SqlKeyPrefixCondition(format(), "KennNr", QString::fromUtf8("quelle s\u00fc"));
+        indexed << SqlKeyCondition(format(), encoding(), "KennNr", QString::fromUtf8("Quelle S\u00fcd"))
+                << SqlKeyPrefixCondition(format(), encoding(), "KennNr", QString::fromUtf8("quelle s\u00fc"))
+                << SqlKeyCondition(format(), encoding(), "KennNr", QString::fromUtf8("Brunnen 2\u00b0"));
     for (const QString& where : indexed) {
         SCOPED_TRACE(where.toStdString());
         ASSERT_TRUE(q.exec((sqlite ? QStringLiteral("explain query plan select ID from T where ")
@@ -317,7 +379,10 @@ TEST_P(TextDialectDb, KeyConditionsIgnoreLetterCaseAndUseTheIndex)
         QString plan;
         while (q.next())
             plan += q.value(sqlite ? 3 : 0).toString() + u'\n';
-        EXPECT_TRUE(plan.contains("ix_t_kennnr", Qt::CaseInsensitive)) << plan.toStdString();
+        const QRegularExpression search(sqlite ? QStringLiteral("SEARCH T USING (COVERING )?INDEX IX_T_KennNr \\(")
+                                               : QStringLiteral("Scan (using|on) ix_t_kennnr [^\\n]*\\n\\s*Index Cond:"),
+                                        QRegularExpression::CaseInsensitiveOption);
+        EXPECT_TRUE(search.match(plan).hasMatch()) << plan.toStdString();
     }
     if (!sqlite) {
         ASSERT_TRUE(q.exec("set enable_seqscan = on"));
@@ -325,10 +390,11 @@ TEST_P(TextDialectDb, KeyConditionsIgnoreLetterCaseAndUseTheIndex)
 }
 
 // Rows sorted by a text column come in the same order on every database,
-// whatever its collation: ASCII letters without case (as SQLite's NOCASE,
-// folded to small letters, so "_" comes before the letters), names equal so
-// by their exact characters (capitals first), letters beyond ASCII by their
-// code, after "z", and NULL first.
+// whatever its collation and encoding: ASCII letters without case (as
+// SQLite's NOCASE, folded to small letters, so "_" comes before the
+// letters), names equal so by their exact characters (capitals first),
+// letters beyond ASCII by their code, after "z", and NULL first (on LATIN1
+// without the names it cannot hold).
 TEST_P(TextDialectDb, TextOrderIsTheSameOnEveryDatabase)
 {
     exec(QStringLiteral("create table T (ID integer, Name varchar(50)%1)")
@@ -351,20 +417,25 @@ TEST_P(TextDialectDb, TextOrderIsTheSameOnEveryDatabase)
         QString::fromUtf8("\u0160tadt"),
     };
     const int order[] = {9, 3, 12, 0, 7, 1, 13, 5, 10, 2, 8, 4, 11, 6};
+    QStringList expected;
+    for (const QString& name : names)
+        if (canHold(name))
+            expected << name;
     for (int i : order)
-        exec(QStringLiteral("insert into T (ID, Name) values (%1, %2)")
-                 .arg(i)
-                 .arg(names.at(i).isNull() ? QStringLiteral("NULL") : QuotedStr(names.at(i))));
+        if (canHold(names.at(i)))
+            exec(QStringLiteral("insert into T (ID, Name) values (%1, %2)")
+                     .arg(i)
+                     .arg(names.at(i).isNull() ? QStringLiteral("NULL") : QuotedStr(names.at(i))));
     QStringList sorted;
     QSqlQuery q(con()->Database());
     ASSERT_TRUE(q.exec("select ID from T order by " + SqlTextOrder(format(), "Name") + ", ID"))
         << q.lastError().text().toStdString();
     while (q.next())
         sorted << names.at(q.value(0).toInt());
-    EXPECT_EQ(sorted, names);
+    EXPECT_EQ(sorted, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Db, TextDialectDb, DbKindsWithCLocale(), DbKindName);
+INSTANTIATE_TEST_SUITE_P(Db, TextDialectDb, DbKindsOfEveryLocaleAndEncoding(), DbKindName);
 
 // The manager learns the format per database: a connection that is replaced
 // or now names another database is examined anew.

@@ -259,55 +259,85 @@ TEST(SqlFlagCondition, TextByFormat)
 }
 
 // Key conditions: PostgreSQL folds both sides (ASCII letters by upper() under
-// the "C" collation, the Windows-1252 letters beyond ASCII by translate(), so
-// the server's locale does not matter; the key is folded here), SQLite
-// compares NOCASE, the other formats compare plainly; the key is always
-// quoted.
+// the "C" collation, the letters beyond ASCII by translate() with the lists
+// the server encoding holds, so the server's locale does not matter; the key
+// is folded here alike), SQLite compares NOCASE, the other formats compare
+// plainly; the key is always quoted.
 TEST(SqlKeyCondition, TextByFormat)
 {
-    const QString lists = QString::fromUtf8(
+    const QString utf8Lists = QString::fromUtf8(
         "'\u00e0\u00e1\u00e2\u00e3\u00e4\u00e5\u00e6\u00e7\u00e8\u00e9\u00ea\u00eb\u00ec\u00ed\u00ee\u00ef"
         "\u00f0\u00f1\u00f2\u00f3\u00f4\u00f5\u00f6\u00f8\u00f9\u00fa\u00fb\u00fc\u00fd\u00fe\u00ff\u0161\u0153\u017e',"
         "'\u00c0\u00c1\u00c2\u00c3\u00c4\u00c5\u00c6\u00c7\u00c8\u00c9\u00ca\u00cb\u00cc\u00cd\u00ce\u00cf"
         "\u00d0\u00d1\u00d2\u00d3\u00d4\u00d5\u00d6\u00d8\u00d9\u00da\u00db\u00dc\u00dd\u00de\u0178\u0160\u0152\u017d'");
+    // Latin-1 lacks the capital of "ÿ" and both forms of "š", "œ", "ž".
+    const QString latin1Lists = QString::fromUtf8(
+        "'\u00e0\u00e1\u00e2\u00e3\u00e4\u00e5\u00e6\u00e7\u00e8\u00e9\u00ea\u00eb\u00ec\u00ed\u00ee\u00ef"
+        "\u00f0\u00f1\u00f2\u00f3\u00f4\u00f5\u00f6\u00f8\u00f9\u00fa\u00fb\u00fc\u00fd\u00fe',"
+        "'\u00c0\u00c1\u00c2\u00c3\u00c4\u00c5\u00c6\u00c7\u00c8\u00c9\u00ca\u00cb\u00cc\u00cd\u00ce\u00cf"
+        "\u00d0\u00d1\u00d2\u00d3\u00d4\u00d5\u00d6\u00d8\u00d9\u00da\u00db\u00dc\u00dd\u00de'");
     auto fold = [&](const char* column) {
-        return QStringLiteral("translate(upper(%1 COLLATE \"C\"),%2)").arg(QString::fromLatin1(column), lists);
+        return QStringLiteral("translate(upper(%1 COLLATE \"C\"),%2)").arg(QString::fromLatin1(column), utf8Lists);
     };
+    auto latin1Fold = [&](const char* column) {
+        return QStringLiteral("translate(upper(%1 COLLATE \"C\"),%2)").arg(QString::fromLatin1(column), latin1Lists);
+    };
+    auto asciiFold = [&](const char* column) { return QStringLiteral("upper(%1 COLLATE \"C\")").arg(QString::fromLatin1(column)); };
     const struct {
         const char* format;
+        const char* encoding;
         const char* column;
         const char* key;
         bool prefix;
         QString sql;
     } cases[] = {
-        {"POSTGRESQL", "KennNr", "k1", false, fold("KennNr") + "='K1'"},
-        {"POSTGRESQL", "KennNr", "O'Brien; --", false, fold("KennNr") + "='O''BRIEN; --'"},
-        {"POSTGRESQL", "Bezeichnung", "Br\u00fccke \u0161\u00df\u0142", false,
-         fold("Bezeichnung") + QString::fromUtf8("='BR\u00dcCKE \u0160\u00df\u0142'")},
-        {"SQLITE", "KennNr", "k'1", false, "KennNr='k''1' COLLATE NOCASE"},
-        {"MSSQL", "W.KennNr2", "k1", false, "W.KennNr2='k1'"},
-        {"POSTGRESQL", "MethodName", "din 1%", true, fold("MethodName") + " like 'DIN 1!%%' escape '!'"},
-        {"POSTGRESQL", "W.KennNr", "s\u00fc", true, fold("W.KennNr") + QString::fromUtf8(" like 'S\u00dc%'")},
-        {"SQLITE", "MethodName", "din", true, "MethodName like 'din%'"},
+        {"POSTGRESQL", "UTF8", "KennNr", "k1", false, fold("KennNr") + "='K1'"},
+        {"POSTGRESQL", "UTF8", "KennNr", "O'Brien; --", false, fold("KennNr") + "='O''BRIEN; --'"},
+        {"POSTGRESQL", "UTF8", "Bezeichnung", "Br\u00fccke \u0161\u00df\u0142\u00ff", false,
+         fold("Bezeichnung") + QString::fromUtf8("='BR\u00dcCKE \u0160\u00df\u0142\u0178'")},
+        {"SQLITE", "", "KennNr", "k'1", false, "KennNr='k''1' COLLATE NOCASE"},
+        {"MSSQL", "", "W.KennNr2", "k1", false, "W.KennNr2='k1'"},
+        {"POSTGRESQL", "UTF8", "MethodName", "din 1%", true, fold("MethodName") + " like 'DIN 1!%%' escape '!'"},
+        {"POSTGRESQL", "UTF8", "W.KennNr", "s\u00fc", true, fold("W.KennNr") + QString::fromUtf8(" like 'S\u00dc%'")},
+        // LATIN1: the letters whose two forms it holds; a key with a
+        // character it cannot hold can equal no stored text
+        {"POSTGRESQL", "LATIN1", "Bezeichnung", "Br\u00fccke \u00ff\u00b5\u00df", false,
+         latin1Fold("Bezeichnung") + QString::fromUtf8("='BR\u00dcCKE \u00ff\u00b5\u00df'")},
+        {"POSTGRESQL", "LATIN1", "KennNr", "Br\u00fccke \u0161", false, "false"},
+        {"POSTGRESQL", "LATIN1", "MethodName", "DIN 38404 \u2013", true, "false"},
+        {"POSTGRESQL", "LATIN1", "MethodName", "din \u00e4", true, latin1Fold("MethodName") + QString::fromUtf8(" like 'DIN \u00c4%'")},
+        // SQL_ASCII and any other encoding: ASCII letters only, every other
+        // character compared as it is
+        {"POSTGRESQL", "SQL_ASCII", "KennNr", "Brunnen 2\u00b0 s\u00fcd \u20ac", false,
+         asciiFold("KennNr") + QString::fromUtf8("='BRUNNEN 2\u00b0 S\u00fcD \u20ac'")},
+        {"POSTGRESQL", "SQL_ASCII", "MethodName", "din \u2013 t", true,
+         asciiFold("MethodName") + QString::fromUtf8(" like 'DIN \u2013 T%'")},
+        {"POSTGRESQL", "WIN1252", "KennNr", "s\u00fcd", false, asciiFold("KennNr") + QString::fromUtf8("='S\u00fcD'")},
+        {"POSTGRESQL", "", "KennNr", "s\u00fcd", false, asciiFold("KennNr") + QString::fromUtf8("='S\u00fcD'")},
+        {"SQLITE", "LATIN1", "MethodName", "din", true, "MethodName like 'din%'"},
         // letters beyond ASCII, which NOCASE does not fold: both forms of
         // every cased letter, pattern characters matching only themselves
-        {"SQLITE", "Bezeichnung", "S\u00fcd*1", false, QString::fromUtf8("Bezeichnung glob '[sS][\u00fc\u00dc][dD][*]1'")},
-        {"SQLITE", "MethodName", "\u00c4 [x]?", true, QString::fromUtf8("MethodName glob '[\u00e4\u00c4] [[][xX]][?]*'")},
-        {"SQLITE", "KennNr", "\u00df'1", false, QString::fromUtf8("KennNr='\u00df''1' COLLATE NOCASE")},
+        {"SQLITE", "", "Bezeichnung", "S\u00fcd*1", false, QString::fromUtf8("Bezeichnung glob '[sS][\u00fc\u00dc][dD][*]1'")},
+        {"SQLITE", "", "MethodName", "\u00c4 [x]?", true, QString::fromUtf8("MethodName glob '[\u00e4\u00c4] [[][xX]][?]*'")},
+        {"SQLITE", "", "KennNr", "\u00df'1", false, QString::fromUtf8("KennNr='\u00df''1' COLLATE NOCASE")},
         // refused: no plain column
-        {"POSTGRESQL", "KennNr='' or 1=1 --", "k1", false, ""},
-        {"SQLITE", "MethodName)", "din", true, ""},
+        {"POSTGRESQL", "UTF8", "KennNr='' or 1=1 --", "k1", false, ""},
+        {"POSTGRESQL", "LATIN1", "KennNr='' or 1=1 --", "\u0161", false, ""},
+        {"SQLITE", "", "MethodName)", "din", true, ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.format) + " " + c.column + " " + c.key);
+        SCOPED_TRACE(std::string(c.format) + " " + c.encoding + " " + c.column + " " + c.key);
         const QString key = QString::fromUtf8(c.key);
-        EXPECT_EQ(c.prefix ? SqlKeyPrefixCondition(c.format, c.column, key) : SqlKeyCondition(c.format, c.column, key),
+        EXPECT_EQ(c.prefix ? SqlKeyPrefixCondition(c.format, c.encoding, c.column, key)
+                           : SqlKeyCondition(c.format, c.encoding, c.column, key),
                   c.sql);
     }
     // The fold the project schema indexes the well keys by.
-    EXPECT_EQ(SqlKeyFold("POSTGRESQL", "KennNr2"), fold("KennNr2"));
-    EXPECT_EQ(SqlKeyFold("SQLITE", "KennNr2"), "KennNr2");
-    EXPECT_EQ(SqlKeyFold("POSTGRESQL", "KennNr2)"), "");
+    EXPECT_EQ(SqlKeyFold("POSTGRESQL", "UTF8", "KennNr2"), fold("KennNr2"));
+    EXPECT_EQ(SqlKeyFold("POSTGRESQL", "LATIN1", "KennNr2"), latin1Fold("KennNr2"));
+    EXPECT_EQ(SqlKeyFold("POSTGRESQL", "SQL_ASCII", "KennNr2"), asciiFold("KennNr2"));
+    EXPECT_EQ(SqlKeyFold("SQLITE", "", "KennNr2"), "KennNr2");
+    EXPECT_EQ(SqlKeyFold("POSTGRESQL", "UTF8", "KennNr2)"), "");
 }
 
 // The order of a text column: SQLite compares NOCASE and then exactly,

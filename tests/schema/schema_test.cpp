@@ -348,9 +348,16 @@ TEST(SchemaScript, SplitsAtLineEndSemicolonsAndSkipsComments)
                            "  ('c');\r\n"
                            "\r\n"
                            "UPDATE T SET X=1;\n"
+                           "DO $$\n"
+                           "BEGIN\n"
+                           "    PERFORM 1;\n"
+                           "END\n"
+                           "$$;\n"
+                           "DO $$ BEGIN PERFORM 2; END $$;\n"
                            "SELECT 1";
     EXPECT_EQ(TestDatabase::splitStatements(script),
-              (QStringList{"INSERT INTO T VALUES ('a;b'),\n  ('c')", "UPDATE T SET X=1", "SELECT 1"}));
+              (QStringList{"INSERT INTO T VALUES ('a;b'),\n  ('c')", "UPDATE T SET X=1",
+                           "DO $$\nBEGIN\n    PERFORM 1;\nEND\n$$", "DO $$ BEGIN PERFORM 2; END $$", "SELECT 1"}));
 }
 
 // The dump is the same text on both databases, so one golden file serves both.

@@ -51,13 +51,17 @@ void withAdminConnection(F&& f)
 }
 } // namespace
 
-QString createPgDatabase(const QString& prefix, PgLocale locale)
+QString createPgDatabase(const QString& prefix, PgLocale locale, PgEncoding encoding)
 {
     const QString name = (prefix + "_" + QUuid::createUuid().toString(QUuid::Id128).left(12)).toLower();
-    const QString localeClause = locale == PgLocale::C ? QStringLiteral(" LC_CTYPE 'C' LC_COLLATE 'C'") : QString();
+    const QString encodingName = encoding == PgEncoding::SqlAscii ? QStringLiteral("SQL_ASCII")
+                               : encoding == PgEncoding::Latin1   ? QStringLiteral("LATIN1")
+                                                                  : QStringLiteral("UTF8");
+    const bool cLocale = locale == PgLocale::C || encoding != PgEncoding::UTF8;
+    const QString localeClause = cLocale ? QStringLiteral(" LC_CTYPE 'C' LC_COLLATE 'C'") : QString();
     withAdminConnection([&](QSqlDatabase& db) {
         QSqlQuery q(db);
-        if (!q.exec("CREATE DATABASE " + name + " ENCODING 'UTF8' TEMPLATE template0" + localeClause))
+        if (!q.exec("CREATE DATABASE " + name + " ENCODING '" + encodingName + "' TEMPLATE template0" + localeClause))
             throw std::runtime_error(q.lastError().text().toStdString());
     });
     return name;

@@ -24,9 +24,17 @@ bool postgresRequired();
 // there, and text sorts by bytes.
 enum class PgLocale { Server, C };
 
+// The character encoding of a test database: UTF8 (the server's), or
+// SQL_ASCII (what `initdb --locale=C` gives without -E: the server keeps the
+// bytes as the client sends them) or LATIN1 (a letter beyond Latin-1 cannot
+// be stored, nor sent in a statement). SQL_ASCII and LATIN1 take the "C"
+// locale whatever the PgLocale says, as the server's C.UTF-8 holds UTF8 only.
+enum class PgEncoding { UTF8, SqlAscii, Latin1 };
+
 // Creates an empty database with a unique name on the test server and returns
 // its name. Throws std::runtime_error with the server's message on failure.
-QString createPgDatabase(const QString& prefix, PgLocale locale = PgLocale::Server);
+QString createPgDatabase(const QString& prefix, PgLocale locale = PgLocale::Server,
+                         PgEncoding encoding = PgEncoding::UTF8);
 
 // Drops a database created by createPgDatabase; errors are ignored.
 void dropPgDatabase(const QString& name);

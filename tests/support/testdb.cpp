@@ -43,6 +43,24 @@ const char* DbKindText(DbKind kind)
     return kind == DbKind::SQLite ? "SQLite" : "Postgres";
 }
 
+std::string DbVariantName(const ::testing::TestParamInfo<DbVariant>& info)
+{
+    const DbVariant& v = info.param;
+    if (v.kind == DbKind::SQLite)
+        return "SQLite";
+    switch (v.encoding) {
+    case PgEncoding::SqlAscii: return "PostgresSqlAscii";
+    case PgEncoding::Latin1: return "PostgresLatin1";
+    case PgEncoding::UTF8: break;
+    }
+    return v.cLocale ? "PostgresCLocale" : "Postgres";
+}
+
+void PrintTo(const DbVariant& variant, std::ostream* os)
+{
+    *os << DbVariantName(::testing::TestParamInfo<DbVariant>(variant, 0));
+}
+
 const char* SchemaVersionText(SchemaVersion version)
 {
     switch (version) {
@@ -126,6 +144,7 @@ QStringList TestDatabase::splitStatements(const QString& script)
 {
     QStringList statements;
     QString current;
+    bool inBody = false; // between the "$$" of a dollar-quoted body
     const QStringList lines = script.split('\n');
     for (QString line : lines) {
         if (line.endsWith('\r'))
@@ -134,7 +153,9 @@ QStringList TestDatabase::splitStatements(const QString& script)
         if (trimmed.startsWith("--") || (trimmed.isEmpty() && current.isEmpty()))
             continue;
         current += line + '\n';
-        if (trimmed.endsWith(';')) {
+        if (line.count(QStringLiteral("$$")) % 2 == 1)
+            inBody = !inBody;
+        if (!inBody && trimmed.endsWith(';')) {
             QString stmt = current.trimmed();
             stmt.chop(1);
             if (!stmt.trimmed().isEmpty())
@@ -219,7 +240,7 @@ TestDatabase::TestDatabase(DbKind kind, const TestDatabaseOptions& options)
         const auto server = pgServer();
         if (!server)
             throw std::runtime_error("no PostgreSQL test server");
-        m_pgName = createPgDatabase("orvilex_t", options.cLocale ? PgLocale::C : PgLocale::Server);
+        m_pgName = createPgDatabase("orvilex_t", options.cLocale ? PgLocale::C : PgLocale::Server, options.encoding);
         QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", m_connectionName);
         db.setHostName(server->host);
         db.setPort(server->port);

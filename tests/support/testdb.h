@@ -42,6 +42,9 @@ struct TestDatabaseOptions {
     // Postgres: a database whose character type and collation are "C"
     // (PgLocale::C) instead of the server's; no effect on SQLite.
     bool cLocale = false;
+    // Postgres: the database's character encoding (SQL_ASCII and LATIN1
+    // with the "C" locale); no effect on SQLite.
+    PgEncoding encoding = PgEncoding::UTF8;
 };
 
 // Name generator for INSTANTIATE_TEST_SUITE_P: "SQLite" / "Postgres".
@@ -108,7 +111,8 @@ public:
     // Leaves out what the version does not have (markers --@v7, --@v8, --@upgrade
     // at line ends, blocks --@begin tag ... --@end tag) and removes the markers.
     static QString cutForVersion(const QString& script, SchemaVersion version);
-    // Statements of a script: split at ";" at line ends, "--" comment lines skipped.
+    // Statements of a script: split at ";" at line ends, "--" comment lines
+    // skipped; a dollar-quoted body ("DO $$ ... $$;") stays one statement.
     static QStringList splitStatements(const QString& script);
     // Runs every statement; throws std::runtime_error naming the failing one.
     static void runScript(QSqlDatabase& db, const QString& script);
@@ -136,6 +140,35 @@ private:
 
 namespace testsupport {
 
+// The databases on which key look-ups and text order must answer alike:
+// SQLite, and PostgreSQL in the server's locale (UTF8), in the "C" locale,
+// in SQL_ASCII and in LATIN1. The instances are named "SQLite", "Postgres",
+// "PostgresCLocale", "PostgresSqlAscii" and "PostgresLatin1", so ctest
+// labels them:
+//   INSTANTIATE_TEST_SUITE_P(Db, MyTextTest, testsupport::DbVariantsOfEveryEncoding(),
+//                            testsupport::DbVariantName);
+struct DbVariant {
+    DbKind kind = DbKind::SQLite;
+    bool cLocale = false;
+    PgEncoding encoding = PgEncoding::UTF8;
+};
+inline auto DbVariantsOfEveryEncoding()
+{
+    return ::testing::Values(DbVariant{DbKind::SQLite}, DbVariant{DbKind::Postgres},
+                             DbVariant{DbKind::Postgres, true},
+                             DbVariant{DbKind::Postgres, true, PgEncoding::SqlAscii},
+                             DbVariant{DbKind::Postgres, true, PgEncoding::Latin1});
+}
+// The same without SQLite, for what PostgreSQL alone has.
+inline auto PostgresVariantsOfEveryEncoding()
+{
+    return ::testing::Values(DbVariant{DbKind::Postgres}, DbVariant{DbKind::Postgres, true},
+                             DbVariant{DbKind::Postgres, true, PgEncoding::SqlAscii},
+                             DbVariant{DbKind::Postgres, true, PgEncoding::Latin1});
+}
+std::string DbVariantName(const ::testing::TestParamInfo<DbVariant>& info);
+void PrintTo(const DbVariant& variant, std::ostream* os);
+
 // Base for parameterised database tests: SetUp skips Postgres without a server.
 class DbTest : public ::testing::TestWithParam<DbKind> {
 protected:
@@ -148,6 +181,21 @@ protected:
     {
         return std::make_unique<TestDatabase>(GetParam(), options);
     }
+};
+
+// The same for suites over DbVariantsOfEveryEncoding(): the databases get
+// the variant's locale and encoding.
+class DbVariantTest : public ::testing::TestWithParam<DbVariant> {
+protected:
+    void SetUp() override { ORVILEX_REQUIRE_DB(GetParam().kind); }
+    std::unique_ptr<TestDatabase> makeDatabase(TestDatabaseOptions options = {}) const
+    {
+        options.cLocale = GetParam().cLocale;
+        options.encoding = GetParam().encoding;
+        return std::make_unique<TestDatabase>(GetParam().kind, options);
+    }
+    bool isLatin1() const { return GetParam().encoding == PgEncoding::Latin1; }
+    bool isSqlAscii() const { return GetParam().encoding == PgEncoding::SqlAscii; }
 };
 
 } // namespace testsupport

@@ -358,16 +358,19 @@ void TADOConnection::Open()
         RaiseError(QStringLiteral("Die Verbindung zur Datenbank konnte nicht hergestellt werden: %1").arg(msg));
     }
     FInTransaction = false;
+    FServerEncoding.clear();
     ClearCatalogCache();
     ++FOpenCount;
     if (t.Kind == dkSQLite) {
         ApplySQLitePragmas();
     } else if (t.QtDriver == QLatin1String("QODBC") && t.Kind == dkPostgreSQL) {
-        // Confirm the DBMS behind the data source.
+        // Confirm the DBMS behind the data source and learn its encoding.
         QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("select version()")) || !q.next()
+        if (!q.exec(QStringLiteral("select version(), current_setting('server_encoding')")) || !q.next()
             || !q.value(0).toString().contains(QLatin1String("PostgreSQL"), Qt::CaseInsensitive))
             FTarget.Kind = dkOdbc;
+        else
+            FServerEncoding = q.value(1).toString().trimmed().toUpper();
     }
 }
 

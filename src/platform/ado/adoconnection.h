@@ -113,6 +113,10 @@ public:
     bool ReadOnly() const { return FTarget.ReadOnly; }
     bool IsSQLite() const { return FTarget.Kind == dkSQLite; }
     bool IsPostgreSQL() const { return FTarget.Kind == dkPostgreSQL; }
+    // PostgreSQL: the database's character encoding as the server names it
+    // ("UTF8", "LATIN1", "SQL_ASCII", ...), read once when the connection
+    // opens; empty for the other databases.
+    QString ServerEncoding() const { return FServerEncoding; }
     // The Qt connection (valid while connected). For the layer's own use and
     // for tests; the program's code goes through this class and the datasets.
     QSqlDatabase Database() const;
@@ -222,6 +226,7 @@ private:
     bool FInTransaction = false;
     int FSavepointCounter = 0;
     int FOpenCount = 0;
+    QString FServerEncoding;
     QStringList FErrors;
     QHash<QString, TCatalogTable> FCatalog; // key: lower-case table name
     QHash<QString, std::shared_ptr<const std::vector<TAdoColumn>>> FStatementColumns;
