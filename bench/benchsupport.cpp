@@ -8,15 +8,32 @@
 #include "relation/dm_memtbl_relationfiles.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
 namespace benchsupport {
+
+double bestMs(int rounds, const std::function<void()>& run, const std::function<void()>& prepare)
+{
+    double best = -1;
+    for (int r = 0; r < rounds; ++r) {
+        if (prepare)
+            prepare();
+        QElapsedTimer t;
+        t.start();
+        run();
+        const double ms = t.nsecsElapsed() / 1e6;
+        best = best < 0 ? ms : std::min(best, ms);
+    }
+    return best;
+}
 
 void check(bool ok, const QString& what, const QSqlError& error)
 {

@@ -17,6 +17,10 @@ class TADOConnection;
 
 namespace benchsupport {
 
+// The best of rounds timed runs in milliseconds, so a busy machine disturbs a
+// comparison less; prepare (when given) runs before each, untimed.
+double bestMs(int rounds, const std::function<void()>& run, const std::function<void()>& prepare = {});
+
 // Throws std::runtime_error with the database's reason when ok is false.
 void check(bool ok, const QString& what, const QSqlError& error);
 void exec(QSqlDatabase& db, const QString& sql);

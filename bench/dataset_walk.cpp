@@ -34,20 +34,6 @@ namespace {
 // machine disturbs the comparison less.
 const int Rounds = 3;
 
-template <class F>
-double bestMs(F&& run)
-{
-    double best = -1;
-    for (int r = 0; r < Rounds; ++r) {
-        QElapsedTimer t;
-        t.start();
-        run();
-        const double ms = t.nsecsElapsed() / 1e6;
-        best = best < 0 ? ms : std::min(best, ms);
-    }
-    return best;
-}
-
 void fill(TADOConnection& con, int rows)
 {
     con.Execute("create table w (ID integer primary key, KennNr varchar(30), Wert double precision, Datum timestamp)");
@@ -72,7 +58,7 @@ void walk(const char* name, TADOConnection& con, int rows)
 {
     const QString sql = QStringLiteral("select ID, KennNr, Wert, Datum from w order by ID");
     double sumBare = 0;
-    const double bareMs = bestMs([&] {
+    const double bareMs = benchsupport::bestMs(Rounds, [&] {
         sumBare = 0;
         QSqlQuery q(con.Database());
         q.setForwardOnly(true);
@@ -89,7 +75,7 @@ void walk(const char* name, TADOConnection& con, int rows)
     QElapsedTimer opening;
     double openMs = 0;
     double bestRound = -1;
-    const double dsMs = bestMs([&] {
+    const double dsMs = benchsupport::bestMs(Rounds, [&] {
         ds.Close();
         sumDs = 0;
         opening.start();
@@ -135,7 +121,7 @@ void opens(const char* name, TADOConnection& con, int rows, int count)
     const QString bound = QStringLiteral("select ID, KennNr, Wert, Datum from w where ID=:ID");
     const QString boundBare = QStringLiteral("select ID, KennNr, Wert, Datum from w where ID=?");
     double sumBare = 0, sumDs = 0;
-    const double bareMs = bestMs([&] {
+    const double bareMs = benchsupport::bestMs(Rounds, [&] {
         sumBare = 0;
         for (int i = 0; i < count; ++i) {
             QSqlQuery q(con.Database());
@@ -151,7 +137,7 @@ void opens(const char* name, TADOConnection& con, int rows, int count)
     ds.SetCommandText(bound);
     if (TParameter* p = ds.Parameters().FindParam("ID"))
         p->DataType = ftInteger;
-    const double dsMs = bestMs([&] {
+    const double dsMs = benchsupport::bestMs(Rounds, [&] {
         sumDs = 0;
         for (int i = 0; i < count; ++i) {
             ds.Close();
@@ -166,7 +152,7 @@ void opens(const char* name, TADOConnection& con, int rows, int count)
     // A new statement text for every open (the key in the text).
     const QString literal = QStringLiteral("select ID, KennNr, Wert, Datum from w where ID=%1");
     double sumLitBare = 0, sumLitDs = 0;
-    const double litBareMs = bestMs([&] {
+    const double litBareMs = benchsupport::bestMs(Rounds, [&] {
         sumLitBare = 0;
         for (int i = 0; i < count; ++i) {
             QSqlQuery q(con.Database());
@@ -177,7 +163,7 @@ void opens(const char* name, TADOConnection& con, int rows, int count)
         }
     });
     TBetterADODataSet lit(&con);
-    const double litDsMs = bestMs([&] {
+    const double litDsMs = benchsupport::bestMs(Rounds, [&] {
         sumLitDs = 0;
         for (int i = 0; i < count; ++i) {
             lit.Close();

@@ -39,21 +39,6 @@ using namespace benchsupport;
 // machine disturbs the comparison less.
 int Rounds = 3;
 
-double bestMs(const std::function<void()>& prepare, const std::function<void()>& run)
-{
-    double best = -1;
-    for (int r = 0; r < Rounds; ++r) {
-        if (prepare)
-            prepare();
-        QElapsedTimer t;
-        t.start();
-        run();
-        const double ms = t.nsecsElapsed() / 1e6;
-        best = best < 0 ? ms : std::min(best, ms);
-    }
-    return best;
-}
-
 // An engine on its own nine tables, as the data module wires them.
 struct TEngine {
     TDM_MemTbl_RelationFiles Tables;
@@ -61,15 +46,7 @@ struct TEngine {
 
     TEngine()
     {
-        Engine.SetParameterTable(Tables.mdParameter);
-        Engine.SetWellTable(Tables.mdWells);
-        Engine.SetUnitTable(Tables.mdUnits);
-        Engine.SetSpecialTable(Tables.mdSpecial);
-        Engine.SetOrganoleptikTable(Tables.mdOrganoleptik);
-        Engine.SetLabTable(Tables.mdLabors);
-        Engine.SetAnalyMethodTable(Tables.mdAnalyMethod);
-        Engine.SetSampleTypeTable(Tables.mdSampleType);
-        Engine.SetSamplingReasonTable(Tables.mdSamplingReason);
+        WireRelationTables(Engine, Tables);
         Engine.SetLoadDefaults(false);
     }
     // Loads the workbook again, whatever was loaded before.
@@ -193,7 +170,7 @@ QString writeWorkbook(const QString& path, const std::vector<const TSheetKind*>&
 
 double readMs(const QString& file)
 {
-    return bestMs(nullptr, [&] {
+    return bestMs(Rounds, [&] {
         TXlsWorkbook book;
         book.SetFilename(file);
         book.Read();
@@ -222,7 +199,7 @@ double catalogMs(TADOConnection& con)
                                               {"AQX_SampleSmell", "Smell"},
                                               {"AQX_Taste", "Taste"}};
     qsizetype chars = 0;
-    const double ms = bestMs(nullptr, [&] {
+    const double ms = bestMs(Rounds, [&] {
         for (const auto& c : catalogs) {
             QSqlQuery q(con.Database());
             q.setForwardOnly(true);
@@ -249,7 +226,7 @@ void loadSheets(const QTemporaryDir& dir, int rows)
             e.Engine.SetConnection(&con);
             floor += catalogMs(con);
         }
-        const double load = bestMs(nullptr, [&] { e.Load(file); });
+        const double load = bestMs(Rounds, [&] { e.Load(file); });
         std::printf("  %-26s floor %8.1f ms, load %9.1f ms, ratio load/floor %6.2f\n", kind.Label, floor, load,
                     load / floor);
     }
@@ -266,7 +243,7 @@ void lookupRun(const QTemporaryDir& dir, int rows, int lookups)
     const double floor = readMs(file);
     TEngine e;
     long long hits = 0;
-    const double run = bestMs([&] { e.Load(file); },
+    const double run = bestMs(Rounds,
                               [&] {
                                   hits = 0;
                                   TSampleImportExport& s = e.Engine;
@@ -284,7 +261,8 @@ void lookupRun(const QTemporaryDir& dir, int rows, int lookups)
                                       if (i % 100 == 0)
                                           s.AddWell("Neu " + num(i));
                                   }
-                              });
+                              },
+                              [&] { e.Load(file); });
     std::printf("lookup run: %d x (well, parameter both ways, unit, special value) on tables of %d rows, "
                 "%lld hits\n", lookups, rows, hits);
     std::printf("  floor (reading the workbook) %8.1f ms, lookups %9.1f ms, ratio lookups/floor %6.2f\n", floor, run,

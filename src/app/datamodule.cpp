@@ -288,17 +288,8 @@ void TDM::WireRelationEngine()
 {
 #ifdef ORVILEX_HAVE_RELATION_ENGINE
     if (SampleImportExport && DM_MemTbl_RelationFiles) {
-        TDM_MemTbl_RelationFiles* t = DM_MemTbl_RelationFiles;
         SampleImportExport->SetExcelRW(FxlsRW);
-        SampleImportExport->SetParameterTable(t->mdParameter);
-        SampleImportExport->SetWellTable(t->mdWells);
-        SampleImportExport->SetUnitTable(t->mdUnits);
-        SampleImportExport->SetSpecialTable(t->mdSpecial);
-        SampleImportExport->SetOrganoleptikTable(t->mdOrganoleptik);
-        SampleImportExport->SetLabTable(t->mdLabors);
-        SampleImportExport->SetAnalyMethodTable(t->mdAnalyMethod);
-        SampleImportExport->SetSampleTypeTable(t->mdSampleType);
-        SampleImportExport->SetSamplingReasonTable(t->mdSamplingReason);
+        WireRelationTables(*SampleImportExport, *DM_MemTbl_RelationFiles);
     }
 #endif
 }

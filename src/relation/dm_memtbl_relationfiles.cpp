@@ -1,6 +1,7 @@
 #include "relation/dm_memtbl_relationfiles.h"
 
 #include "platform/ado/memtableeh.h"
+#include "relation/sampleimportexport.h"
 
 #include <initializer_list>
 
@@ -73,4 +74,17 @@ TDM_MemTbl_RelationFiles::~TDM_MemTbl_RelationFiles()
     delete mdAnalyMethod;
     delete mdSampleType;
     delete mdSamplingReason;
+}
+
+void WireRelationTables(TSampleImportExport& engine, const TDM_MemTbl_RelationFiles& tables)
+{
+    engine.SetParameterTable(tables.mdParameter);
+    engine.SetWellTable(tables.mdWells);
+    engine.SetUnitTable(tables.mdUnits);
+    engine.SetSpecialTable(tables.mdSpecial);
+    engine.SetOrganoleptikTable(tables.mdOrganoleptik);
+    engine.SetLabTable(tables.mdLabors);
+    engine.SetAnalyMethodTable(tables.mdAnalyMethod);
+    engine.SetSampleTypeTable(tables.mdSampleType);
+    engine.SetSamplingReasonTable(tables.mdSamplingReason);
 }

@@ -22,6 +22,7 @@
 #include <QObject>
 
 class TMemTableEh;
+class TSampleImportExport;
 
 class TDM_MemTbl_RelationFiles : public QObject {
     Q_OBJECT
@@ -43,3 +44,6 @@ public:
 // The process-wide module; created together with the relation engine
 // (TSampleImportExport) when none exists yet.
 extern TDM_MemTbl_RelationFiles* DM_MemTbl_RelationFiles;
+
+// Hands the nine tables to a relation engine (each to the setter of its kind).
+void WireRelationTables(TSampleImportExport& engine, const TDM_MemTbl_RelationFiles& tables);

@@ -129,12 +129,15 @@ TEST(DataModuleConnectionString, UnknownFormatsAreNotRecognised)
 // ---------------------------------------------------------------------------
 // connecting real projects
 
-class DataModuleConnect : public testsupport::DbTest {
+// A test database of the base's kind with the program's process objects;
+// connect() connects the data module as the main window does.
+template <class Base>
+class DataModuleFixture : public Base {
 protected:
     void SetUp() override
     {
-        testsupport::DbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
+        Base::SetUp();
+        if (::testing::Test::IsSkipped() || ::testing::Test::HasFatalFailure())
             return;
         FEnv = std::make_unique<AppEnvironment>();
     }
@@ -147,6 +150,8 @@ protected:
 
     std::unique_ptr<AppEnvironment> FEnv;
 };
+
+class DataModuleConnect : public DataModuleFixture<testsupport::DbTest> {};
 
 namespace {
 
@@ -567,24 +572,7 @@ INSTANTIATE_TEST_SUITE_P(Db, DataModuleConnect,
 
 namespace {
 
-class DataModuleKeyIndexes : public testsupport::DbVariantTest {
-protected:
-    void SetUp() override
-    {
-        testsupport::DbVariantTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        FEnv = std::make_unique<AppEnvironment>();
-    }
-    void TearDown() override { FEnv.reset(); }
-
-    bool connect(const TestDatabase& db)
-    {
-        return DM->SetDatabaseName(db.catalogDataSource(), db.dbFormat(), "", "", "", false);
-    }
-
-    std::unique_ptr<AppEnvironment> FEnv;
-};
+class DataModuleKeyIndexes : public DataModuleFixture<testsupport::DbVariantTest> {};
 
 const char* const KeyColumns[] = {"KennNr", "KennNr2", "Bezeichnung"};
 

@@ -36,15 +36,7 @@ struct TestEngine {
 
     TestEngine()
     {
-        engine.SetParameterTable(tables.mdParameter);
-        engine.SetWellTable(tables.mdWells);
-        engine.SetUnitTable(tables.mdUnits);
-        engine.SetSpecialTable(tables.mdSpecial);
-        engine.SetOrganoleptikTable(tables.mdOrganoleptik);
-        engine.SetLabTable(tables.mdLabors);
-        engine.SetAnalyMethodTable(tables.mdAnalyMethod);
-        engine.SetSampleTypeTable(tables.mdSampleType);
-        engine.SetSamplingReasonTable(tables.mdSamplingReason);
+        WireRelationTables(engine, tables);
     }
     TSampleImportExport* operator->() { return &engine; }
 };
