@@ -1,5 +1,7 @@
 #include "benchsupport.h"
 
+#include "../tools/sqlscript.h"
+
 #include "app/datamodule.h"
 #include "app/processobjects.h"
 #include "lib/directories.h"
@@ -64,26 +66,7 @@ QStringList schemaStatements(const QString& fileName)
     QFile f(QStringLiteral(ORVILEX_SCHEMA_DIR "/") + fileName);
     if (!f.open(QIODevice::ReadOnly))
         throw std::runtime_error("schema script missing: " + fileName.toStdString());
-    QStringList statements;
-    QString current;
-    bool inBody = false; // between the "$$" of a dollar-quoted body
-    for (QString line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        const QString t = line.trimmed();
-        if (t.startsWith(QLatin1String("--")) || (t.isEmpty() && current.isEmpty()))
-            continue;
-        current += line + QLatin1Char('\n');
-        if (line.count(QLatin1String("$$")) % 2 == 1)
-            inBody = !inBody;
-        if (!inBody && t.endsWith(QLatin1Char(';'))) {
-            QString statement = current.trimmed();
-            statement.chop(1);
-            statements << statement;
-            current.clear();
-        }
-    }
-    return statements;
+    return sqlscript::SplitStatements(QString::fromUtf8(f.readAll()));
 }
 
 void runScript(QSqlDatabase& db, const QString& fileName)

@@ -9,6 +9,7 @@
 // orvilex_demo and by the tests that walk the newcomer's road.
 
 #include "platform/ini/inifile.h"
+#include "sqlscript.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,31 +37,12 @@ inline bool ReadScript(const QString& schemaDir, const QString& name, QString& t
 }
 
 // The statements of a script of the newest schema: version markers at line
-// ends are cut, comment lines skipped, statements end with ";" at a line end.
+// ends are cut, then the script is split as every schema script is.
 inline QStringList SplitScript(const QString& script)
 {
-    static const QRegularExpression marker(QStringLiteral("\\s*--@\\w+\\s*$"));
-    QStringList statements;
-    QString current;
-    for (QString line : script.split(QLatin1Char('\n'))) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        line.remove(marker);
-        const QString trimmed = line.trimmed();
-        if (trimmed.startsWith(QLatin1String("--")) || (trimmed.isEmpty() && current.isEmpty()))
-            continue;
-        current += line + QLatin1Char('\n');
-        if (trimmed.endsWith(QLatin1Char(';'))) {
-            QString stmt = current.trimmed();
-            stmt.chop(1);
-            if (!stmt.trimmed().isEmpty())
-                statements << stmt;
-            current.clear();
-        }
-    }
-    if (!current.trimmed().isEmpty())
-        statements << current.trimmed();
-    return statements;
+    static const QRegularExpression marker(QStringLiteral("[ \\t]*--@\\w+[ \\t]*(?=\\r?$)"),
+                                            QRegularExpression::MultilineOption);
+    return sqlscript::SplitStatements(QString(script).remove(marker));
 }
 
 // Runs the scripts on a new SQLite file in one transaction.

@@ -1,5 +1,7 @@
 #include "testdb.h"
 
+#include "../../tools/sqlscript.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QRegularExpression>
@@ -142,30 +144,7 @@ QString TestDatabase::seedScript(SchemaVersion version)
 
 QStringList TestDatabase::splitStatements(const QString& script)
 {
-    QStringList statements;
-    QString current;
-    bool inBody = false; // between the "$$" of a dollar-quoted body
-    const QStringList lines = script.split('\n');
-    for (QString line : lines) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        const QString trimmed = line.trimmed();
-        if (trimmed.startsWith("--") || (trimmed.isEmpty() && current.isEmpty()))
-            continue;
-        current += line + '\n';
-        if (line.count(QStringLiteral("$$")) % 2 == 1)
-            inBody = !inBody;
-        if (!inBody && trimmed.endsWith(';')) {
-            QString stmt = current.trimmed();
-            stmt.chop(1);
-            if (!stmt.trimmed().isEmpty())
-                statements.append(stmt);
-            current.clear();
-        }
-    }
-    if (!current.trimmed().isEmpty())
-        statements.append(current.trimmed());
-    return statements;
+    return sqlscript::SplitStatements(script);
 }
 
 void TestDatabase::runScript(QSqlDatabase& db, const QString& script)
