@@ -56,30 +56,38 @@ bool numberText(const QString& field)
     return !inner.isEmpty() && DigitsAt(inner, 0, int(inner.size())) >= 0;
 }
 
+// The hint of a line whose fields look moved (why: what shows it); the line
+// is read by its columns all the same, as nothing proves which character
+// moved.
+QString movedFieldsHint(int lineNumber, const QString& why)
+{
+    return Format(QStringLiteral("Zeile %d: Die Felder der Zeile scheinen verschoben (%s), die Zeile wurde nach ihren "
+                                 "festen Spalten importiert"),
+                  {lineNumber, why});
+}
+
+// The hint of a line with text behind its last column; empty when it has none.
+QString beyondLastColumnHint(const QString& line, int lineNumber, int last)
+{
+    if (line.mid(last).trimmed().isEmpty())
+        return QString();
+    return movedFieldsHint(lineNumber, Format(QStringLiteral("sie reicht über Stelle %d hinaus"), {last}));
+}
+
 // Why the fields of a sampling line look moved; empty when they do not.
 // The sample fields carry no separator, so a character too many or too few
 // before a number field moves digits between fields (12.34 read as 123.4).
 // Where that shows, a text field's letters in a number column or text
-// behind the last column, the line is named; it is read by its columns all
-// the same, as nothing proves which character moved.
+// behind the last column, the line is named.
 QString sampleLineHint(const QString& line, int lineNumber)
 {
-    static const QString imported = QStringLiteral("die Zeile wurde nach ihren festen Spalten importiert");
     for (const TNumberColumns& c : SilentNumberColumns) {
         const QString text = Copy(line, c.Position, c.Length);
         if (!numberText(text))
-            return Format(QStringLiteral("Zeile %d: Die Felder der Zeile scheinen verschoben (Zahlenfeld an Stelle "
-                                         "%d bis %d: \"%s\"), ")
-                              + imported,
-                          {lineNumber, c.Position, c.Position + c.Length - 1, text});
+            return movedFieldsHint(lineNumber, Format(QStringLiteral("Zahlenfeld an Stelle %d bis %d: \"%s\""),
+                                                      {c.Position, c.Position + c.Length - 1, text}));
     }
-    const int last = TUISDuesseldorfReader::SampleLineLength;
-    if (!line.mid(last).trimmed().isEmpty())
-        return Format(QStringLiteral("Zeile %d: Die Felder der Zeile scheinen verschoben (sie reicht über Stelle %d "
-                                     "hinaus), ")
-                          + imported,
-                      {lineNumber, last});
-    return QString();
+    return beyondLastColumnHint(line, lineNumber, TUISDuesseldorfReader::SampleLineLength);
 }
 
 } // namespace
@@ -156,10 +164,8 @@ TUISValueLine TUISDuesseldorfReader::ReadValueLine(const QString& line, int line
         v.Problem = Format(QStringLiteral("Zeile %d: Die Zeile passt nicht in die festen Spalten (sie endet nicht mit "
                                           "der Ziffer an Stelle %d), die Zeile wurde nicht importiert"),
                            {lineNumber, int(ValueLineLength)});
-    else if (!line.mid(ValueLineLength).trimmed().isEmpty())
-        v.Hint = Format(QStringLiteral("Zeile %d: Die Felder der Zeile scheinen verschoben (sie reicht über Stelle %d "
-                                       "hinaus), die Zeile wurde nach ihren festen Spalten importiert"),
-                        {lineNumber, int(ValueLineLength)});
+    else
+        v.Hint = beyondLastColumnHint(line, lineNumber, ValueLineLength);
     if (value.size() > 7)
         value.insert(7, FormatSettings().DecimalSeparator);
     v.ValueText = value.trimmed();
