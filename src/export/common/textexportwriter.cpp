@@ -23,6 +23,11 @@ QString withoutSeparators(const QString& text, QChar delimiter)
 
 } // namespace
 
+QString TTextExportWriter::WellSince(int linesBefore, const QString& stored) const
+{
+    return Count() > linesBefore ? FWell : MessageName(stored);
+}
+
 QString TTextExportWriter::SeparatorsReplacedText(const QString& text, const QString& well)
 {
     return QStringLiteral("Der Text \"%1\"%2 enthielt Zeilenumbrüche, Tabulatoren oder Feldtrenner; sie wurden durch "

@@ -43,6 +43,10 @@ public:
     void SetNotes(TExportMessages* messages) { FNotes = messages; }
     void SetWell(const QString& well, QChar delimiter = QChar()) { FWell = WrittenText(well, delimiter); }
     const QString& Well() const { return FWell; }
+    // The well of lines added after the first linesBefore as a message names
+    // it: as the file holds it when some were added, else (the file holds
+    // none of its lines) as stored, through MessageName.
+    QString WellSince(int linesBefore, const QString& stored) const;
 
     int Count() const { return int(FLines.size()); }
     const QStringList& Lines() const { return FLines; }

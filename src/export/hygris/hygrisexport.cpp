@@ -226,7 +226,7 @@ void THygrisExport::BuildLines(const THygrisExportSettings& settings, const TInt
         FLevel->Close();
         if (!messages)
             return;
-        const QString wellName = writer.Count() > linesBefore ? writer.Well() : MessageName(kennNr);
+        const QString wellName = writer.WellSince(linesBefore, kennNr);
         for (const auto& [metres, date] : tooLarge)
             messages->Add(QStringLiteral("Der Wasserstand %1 der Messstelle \"%2\" vom %3 passt nicht in das Feld "
                                          "von 7 Zeichen und wurde nicht exportiert")

@@ -233,7 +233,7 @@ void TLabduesExport::ExportLevels(const TLabduesExportSettings& settings, const 
         if (withoutDepth && messages)
             messages->Error(QStringLiteral("Für die Messstelle \"%1\" ist keine Messpunkthöhe bekannt; Wasserstände, die "
                                            "als Höhe gespeichert sind, wurden nicht exportiert")
-                                .arg(writer.Count() > linesBefore ? writer.Well() : MessageName(key)));
+                                .arg(writer.WellSince(linesBefore, key)));
     });
 }
 
