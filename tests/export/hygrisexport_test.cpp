@@ -9,6 +9,7 @@
 #include "export/leveltesting.h"
 #include "platform/ui/progress.h"
 #include "platform/workbook/xlsworkbook.h"
+#include "support/germandesktop.h"
 #include "support/workbookrows.h"
 
 #include <QFile>
@@ -75,6 +76,20 @@ TEST_P(HygrisExportTest, WritesGoldenFile)
               QStringList({"Der Wasserstand 123456,78 der Messstelle \"GW-102\" vom 16.03.2011 passt nicht in das Feld "
                            "von 7 Zeichen und wurde nicht exportiert",
                            QString::fromUtf8("Für die Messstelle \"GW-104\" wurde kein Hygris-Schlüssel gefunden")}));
+}
+
+// The padded numbers of the fixed-width records ("00001234501032024") and
+// the texts of the messages are the same under the C library's locale of a
+// German desktop.
+TEST_P(HygrisExportTest, SameFileUnderTheLocaleOfAGermanDesktop)
+{
+    testsupport::GermanDesktopLocale german;
+    REQUIRE_GERMAN_DESKTOP(german);
+    const THygrisExportResult r = run(settings(day(2011, 3, 1), day(2011, 3, 31)), idList({2, 1, 3, 4}));
+    ASSERT_TRUE(r.Success) << r.ErrorText.toStdString();
+    EXPECT_TRUE(sameAsGolden(out("hygris.txt"), "hygris/kennnr2_2011-03.txt"));
+    EXPECT_TRUE(FMessages.Lines().contains("Der Wasserstand 123456,78 der Messstelle \"GW-102\" vom 16.03.2011 passt "
+                                           "nicht in das Feld von 7 Zeichen und wurde nicht exportiert"));
 }
 
 // A line break or tab in a key would split the fixed-width record: it goes

@@ -13,6 +13,7 @@
 #include "platform/ui/progress.h"
 #include "platform/workbook/workbookdump.h"
 #include "platform/workbook/xlsworkbook.h"
+#include "support/germandesktop.h"
 #include "support/workbookrows.h"
 
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QStandardPaths>
+#include <optional>
 
 using namespace exporttest;
 
@@ -376,7 +378,9 @@ TEST_P(WafisExportTest, DatabaseErrorWritesNoFile)
     }
 }
 
-// A written workbook opens in an independent reader with the values in place.
+// A written workbook opens in an independent reader with the values in place,
+// also when written under the C library's locale of a German desktop (its
+// decimal comma must reach neither the cells nor the page margins).
 TEST_P(WafisExportTest, WorkbookOpensInIndependentReader)
 {
     // Debian's interpreter, which the python3-openpyxl package serves.
@@ -391,19 +395,30 @@ TEST_P(WafisExportTest, WorkbookOpensInIndependentReader)
     if (probe.exitCode() != 0)
         GTEST_SKIP() << "python3-openpyxl not installed (scripts/setup installs it)";
 
-    const TWafisExportResult r = run(rates(), idList({1}));
-    ASSERT_TRUE(r.Written) << r.ErrorText.toStdString();
-    QProcess reader;
-    reader.start(python, {"-c",
-                          "import sys, openpyxl\n"
-                          "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
-                          "print(ws.cell(row=1, column=1).value, ws.cell(row=3, column=2).value,\n"
-                          "      ws.cell(row=4, column=2).value, round(ws.cell(row=5, column=2).value, 3),\n"
-                          "      round(ws.cell(row=17, column=2).value, 3))\n",
-                          r.FileWritten});
-    ASSERT_TRUE(reader.waitForFinished(60000));
-    EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
-    EXPECT_EQ(reader.readAllStandardOutput().trimmed().toStdString(), "Wasserwerk GW-101 2021 2678.4 31536");
+    for (const bool germanDesktop : {false, true}) {
+        SCOPED_TRACE(germanDesktop ? "German desktop" : "C locale");
+        TWafisExportResult r;
+        {
+            std::optional<testsupport::GermanDesktopLocale> german;
+            if (germanDesktop) {
+                german.emplace();
+                REQUIRE_GERMAN_DESKTOP(*german);
+            }
+            r = run(rates(), idList({1}));
+        }
+        ASSERT_TRUE(r.Written) << r.ErrorText.toStdString();
+        QProcess reader;
+        reader.start(python, {"-c",
+                              "import sys, openpyxl\n"
+                              "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                              "print(ws.cell(row=1, column=1).value, ws.cell(row=3, column=2).value,\n"
+                              "      ws.cell(row=4, column=2).value, round(ws.cell(row=5, column=2).value, 3),\n"
+                              "      round(ws.cell(row=17, column=2).value, 3), ws.page_margins.left)\n",
+                              r.FileWritten});
+        ASSERT_TRUE(reader.waitForFinished(60000));
+        EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+        EXPECT_EQ(reader.readAllStandardOutput().trimmed().toStdString(), "Wasserwerk GW-101 2021 2678.4 31536 0.7");
+    }
 }
 
 // The series factors of the withdrawal kinds and units.

@@ -1,10 +1,12 @@
 // The run-time basics: number texts, date values and formatting must match the
 // platform the stored files and texts were made with.
 #include "platform/rtl/sysutils.h"
+#include "support/germandesktop.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -392,6 +394,58 @@ TEST_F(SysUtilsTest, FormatLikeThePlatform)
     EXPECT_THROW(Format("%d", {"zwölf"}, de), EConvertError);
     EXPECT_THROW(Format("%d", {1.5}, de), EConvertError);
     EXPECT_THROW(Format("%q", {1}, de), EConvertError);
+}
+
+// The application object takes the C library's locale from the desktop; the
+// numeric category is "C" again from then on, so the libraries below the
+// program (the spreadsheet writer, the database drivers) write and read a
+// decimal point on a German desktop too.
+TEST(DesktopLocale, NumericCategoryIsCOnceTheApplicationExists)
+{
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", 1234.5);
+    EXPECT_STREQ(text, "1234.50");
+}
+
+// Number and date texts of the run-time are the same under the C library's
+// locale of a German desktop as under "C", in either order of start-up: the
+// conversions never ask the C library's locale.
+TEST_F(SysUtilsTest, NumberAndDateTextsDoNotDependOnTheDesktopLocale)
+{
+    const TFormatSettings de = TFormatSettings::German();
+    const TFormatSettings en = TFormatSettings::English();
+    const TDateTime when = EncodeDateTime(2024, 3, 1, 8, 0, 5);
+    const auto texts = [&] {
+        QStringList t;
+        for (double v : {13.0, 25.3, 1234.5, 12.5, 0.1 + 0.2, -0.0004, 8.4, 1.0 / 3.0, 1e20, 44941.33333333334})
+            t << FloatToStr(v, de) << FloatToStr(v, en) << FormatFloat("0.00", v, de) << FormatFloat("#,##0.0##", v, en)
+              << Format("%.3f|%g|%s", {v, v, v}, de);
+        t << Format("%5.1f|%.0f", {7.25, 2.5}, en) << FormatDateTime("dd.mm.yyyy hh:nn:ss", when, de)
+          << FormatFloat("00000000000", 12345.0, de);
+        for (const char* text : {"12,5", "1.234,5", "30", "3", "8,4", "1,234.5", "-0,5", "1e3", "abc", "7.25"}) {
+            double v = 0;
+            t << QStringLiteral("%1:%2").arg(TryStrToFloat(QString::fromLatin1(text), v, de)).arg(v, 0, 'g', 17);
+            t << QStringLiteral("%1:%2").arg(TryStrToFloat(QString::fromLatin1(text), v, en)).arg(v, 0, 'g', 17);
+        }
+        TDateTime parsed = 0;
+        t << QString::number(TryStrToDateTime("01.03.2024 08:00:05", parsed, de)) << FloatToStr(parsed, en);
+        return t;
+    };
+    const QStringList inC = texts();
+    // Spot checks that the texts are the right ones, not only the same ones.
+    EXPECT_TRUE(inC.contains("1234,5"));
+    EXPECT_TRUE(inC.contains("25,30"));
+    EXPECT_TRUE(inC.contains("00000012345"));
+    EXPECT_TRUE(inC.contains("1:12.5"));
+    EXPECT_TRUE(inC.contains("01.03.2024 08:00:05"));
+
+    testsupport::GermanDesktopLocale german;
+    REQUIRE_GERMAN_DESKTOP(german);
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+    ASSERT_STREQ(probe, "1,5"); // the C library now writes a decimal comma
+    EXPECT_EQ(texts(), inC);
 }
 
 } // namespace

@@ -1,13 +1,34 @@
 #include "platform/rtl/sysutils.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QTime>
 
 #include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+
+// ---------------------------------------------------------------------------
+// The C library's numeric locale
+
+namespace {
+
+// The application object sets the C library's locale from the environment;
+// on a German desktop printf and strtod in the libraries below (the
+// spreadsheet writer, the database drivers) would then write and read a
+// decimal comma. Numbers in files and SQL take "." always; dialogs show
+// numbers through the format settings, never through the C library.
+void UseCNumericLocale()
+{
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(UseCNumericLocale)
 
 // ---------------------------------------------------------------------------
 // Format settings
@@ -874,8 +895,12 @@ DecimalDigits significantDigits(double value, int digits)
     r.negative = std::signbit(value);
     if (value == 0.0)
         return r;
+    // std::to_chars, unlike printf, never takes the C library's locale: its
+    // decimal point is "." on a German desktop too.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", digits - 1, std::fabs(value));
+    const auto res = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value), std::chars_format::scientific,
+                                   digits - 1);
+    *res.ptr = '\0';
     // buf: d.ddddde[+-]xx
     const char* e = std::strchr(buf, 'e');
     QByteArray mant;

@@ -11,13 +11,38 @@
 #include <cmath>
 #include <cerrno>
 #include <cstdio>
+#include <clocale>
 #include <cstring>
+#include <locale.h>
 #include <sys/stat.h>
 #include <xlsxwriter.h>
 
 namespace workbookio {
 
 namespace {
+
+// The spreadsheet library writes its numbers (cell values, margins, widths)
+// with the C library's printf: for as long as it works, this thread uses the
+// "C" locale, whatever locale the process has.
+class TCLocaleScope {
+public:
+    TCLocaleScope()
+    {
+        static const locale_t c = ::newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+        if (c)
+            FOld = ::uselocale(c);
+    }
+    ~TCLocaleScope()
+    {
+        if (FOld)
+            ::uselocale(FOld);
+    }
+    TCLocaleScope(const TCLocaleScope&) = delete;
+    TCLocaleScope& operator=(const TCLocaleScope&) = delete;
+
+private:
+    locale_t FOld = locale_t(nullptr);
+};
 
 class TLxwWriter {
 public:
@@ -137,6 +162,7 @@ private:
         }
     }
 
+    TCLocaleScope FCLocale; // first member: in force before the book is made, until it is freed
     lxw_workbook* FBook = nullptr;
     QString FDisplayName;
     QHash<QString, lxw_format*> FFormats;

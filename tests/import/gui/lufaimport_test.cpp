@@ -17,6 +17,7 @@
 #include "platform/ui/progress.h"
 #include "platform/workbook/xlsworkbook.h"
 #include "relation/sampleimportexport.h"
+#include "support/germandesktop.h"
 #include "support/lastdaterule.h"
 #include "support/scriptedinteraction.h"
 
@@ -164,6 +165,20 @@ TEST_P(LufaImportDialog, WaterFileWithWorkbookThenAgainUpdating)
     EXPECT_EQ(rows(), afterFirst);
     EXPECT_EQ(imports().size(), 2);
     EXPECT_EQ(second.result.ImportID, 2);
+}
+
+// On a German desktop the C library reads and writes a decimal comma; the
+// values 12,5, "1.234,5" and 540 of the file, the detection limits and the
+// dates of the events come out as in the C locale all the same.
+TEST_P(LufaImportDialog, SameRowsUnderTheLocaleOfAGermanDesktop)
+{
+    testsupport::GermanDesktopLocale german;
+    REQUIRE_GERMAN_DESKTOP(german);
+    const RunOutcome out = run(fixture(QStringLiteral("water.txt")), workbook, 0);
+    EXPECT_EQ(out.result.Samples, 6);
+    EXPECT_EQ(out.result.Analyses, 10);
+    expectFixtureGolden(QStringLiteral("water.messages.txt"), out.messages.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    expectFixtureGolden(QStringLiteral("water.rows.txt"), rows());
 }
 
 TEST_P(LufaImportDialog, IdentityRelationsWithoutWorkbook)
