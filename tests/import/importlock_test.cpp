@@ -251,6 +251,7 @@ TEST_P(ImportLock, WaitingRunShowsItsNoticeAndStartsWhenTheOtherEnds)
 // lock of a run goes with it.
 TEST_P(ImportLock, RunThatCannotStartWritingWritesNothingAndSaysWhy)
 {
+    const int before = written(); // the project's event without a sample row
     {
         SCOPED_TRACE("wait stopped");
         TImportLock theirs(&otherConnection());
@@ -266,7 +267,7 @@ TEST_P(ImportLock, RunThatCannotStartWritingWritesNothingAndSaysWhy)
                                         "diese Projektdatenbank wartete; es wurde nichts importiert")});
         EXPECT_EQ(wait.texts, (QStringList{QStringLiteral("<Abbruch>"), TImportRun::WaitNotice()}));
         EXPECT_EQ(WaitView(), nullptr);
-        EXPECT_EQ(written(), 0);
+        EXPECT_EQ(written(), before);
         EXPECT_FALSE(TImportRun::Running());
         wait.abort = false;
     }
@@ -286,7 +287,7 @@ TEST_P(ImportLock, RunThatCannotStartWritingWritesNothingAndSaysWhy)
             << qPrintable(messages.Lines()[0]);
         EXPECT_TRUE(messages.Lines()[0].contains(QLatin1String("refused")));
         EXPECT_TRUE(messages.Lines()[0].endsWith(QLatin1String("); es wurde nichts daraus importiert")));
-        EXPECT_EQ(written(), 0);
+        EXPECT_EQ(written(), before);
         EXPECT_TRUE(wait.texts.isEmpty()); // the wait was stopped, not this one: the lock was free
         TImportLock theirs(&otherConnection());
         EXPECT_TRUE(theirs.TryAcquire());
@@ -318,10 +319,17 @@ TEST_P(ImportLock, ProjectWithoutImportRecordsImportsWithoutOne)
 TEST_P(ImportLock, EveryFormatThatCannotStartWritingWritesNothing)
 {
     const QString workbook = FExeDir.filePath(QStringLiteral("relations.xlsx"));
-    labimporttest::writeWorkbook(workbook, {{QStringLiteral("GWMS"), {{"extern", "intern", "Index"}, {"W1", "GWM 1", "1"}}},
-                                            {QStringLiteral("PARAMETER"), {{"Gruppe", "extern", "intern"}, {"A", "NO3", "NO3"}}},
-                                            {QStringLiteral("EINHEITEN"), {{"extern", "intern"}, {"mg/l", "mg/l"}}}});
+    labimporttest::writeWorkbook(workbook,
+                                 {{QStringLiteral("GWMS"), {{"extern", "intern", "Index"}, {"W1", "GWM 1", "1"}}},
+                                  {QStringLiteral("PARAMETER"), {{"Gruppe", "extern", "intern"}, {"A", "NO3", "NO3"}}},
+                                  {QStringLiteral("EINHEITEN"), {{"extern", "intern"}, {"mg/l", "mg/l"}}}});
     const auto data = [](const char* path) { return QStringLiteral(ORVILEX_TEST_DATA "/") + QLatin1String(path); };
+    // The settings of a format with a file and the workbook.
+    const auto withWorkbook = [&]<class Settings>(Settings settings, const char* path) {
+        settings.FileName = data(path);
+        settings.RelationFile = workbook;
+        return settings;
+    };
     // Each format's run on one of its fixtures: the import key, and whether
     // the dialog leaves out its closing counters.
     struct Outcome {
@@ -337,26 +345,26 @@ TEST_P(ImportLock, EveryFormatThatCannotStartWritingWritesNothing)
     } cases[] = {
         {"ADIS", "sampling.dat",
          [&](TImportMessages& m) {
-             const auto r = TADISImport::Run({data("adis/sampling.dat"), workbook}, *DM, *SampleImportExport, m,
-                                             NoProgress());
+             const auto r = TADISImport::Run(withWorkbook(TADISImportSettings(), "adis/sampling.dat"), *DM,
+                                             *SampleImportExport, m, NoProgress());
              return Outcome{r.ImportID};
          }},
         {"Stadtwerke Karlsruhe", "sample.csv",
          [&](TImportMessages& m) {
-             const auto r = TKarlsruheImport::Run({data("swk/sample.csv"), workbook}, *DM, *SampleImportExport, m,
-                                                  NoProgress());
+             const auto r = TKarlsruheImport::Run(withWorkbook(TKarlsruheImportSettings(), "swk/sample.csv"), *DM,
+                                                  *SampleImportExport, m, NoProgress());
              return Outcome{r.ImportID, r.NoRecords};
          }},
         {"NiWaDaB", "samples.dat",
          [&](TImportMessages& m) {
-             const auto r = TNiWaDaBImport::Run({data("niwadab/samples.dat"), workbook}, *DM, *SampleImportExport, m,
-                                                NoProgress());
+             const auto r = TNiWaDaBImport::Run(withWorkbook(TNiWaDaBImportSettings(), "niwadab/samples.dat"), *DM,
+                                                *SampleImportExport, m, NoProgress());
              return Outcome{r.ImportID, r.NoRecords};
          }},
         {"LfW Bayern", "sample.mng",
          [&](TImportMessages& m) {
-             const auto r = TLfwBayernImport::Run({data("lfwbayern/sample.mng"), workbook}, *DM, *SampleImportExport,
-                                                  m, NoProgress());
+             const auto r = TLfwBayernImport::Run(withWorkbook(TLfwBayernImportSettings(), "lfwbayern/sample.mng"),
+                                                  *DM, *SampleImportExport, m, NoProgress());
              return Outcome{r.ImportID};
          }},
         {"UIS Düsseldorf", "folder",
@@ -369,8 +377,8 @@ TEST_P(ImportLock, EveryFormatThatCannotStartWritingWritesNothing)
          }},
         {"Octoware", "sample.txt",
          [&](TImportMessages& m) {
-             const auto r = TOctowareImport::Run({data("octoware/sample.txt"), workbook}, *DM, *SampleImportExport, m,
-                                                 NoProgress());
+             const auto r = TOctowareImport::Run(withWorkbook(TOctowareImportSettings(), "octoware/sample.txt"), *DM,
+                                                 *SampleImportExport, m, NoProgress());
              return Outcome{r.ImportID};
          }},
         {"TEIS 2", "import.dat",

@@ -156,9 +156,11 @@ bool TFileWriter::SetUpEvent(const TRAGLine& line, int& wellID, int& dateID, TDa
     if (dateID == 0 || event.SampleFailed) {
         transaction.Rollback();
         dateID = 0;
-        Msg.Error(event.SampleFailed ? TImportResolver::SampleRefused(line.LineNumber, well.Name, date, event.Error,
-                                                                      QStringLiteral("die Probe wurde nicht importiert"))
-                                     : TImportResolver::EventRefused(line.LineNumber, well.Name, date, event.Error));
+        if (event.SampleFailed)
+            Msg.Error(TImportResolver::SampleRefused(line.LineNumber, well.Name, date, event.Error,
+                                                     QStringLiteral("die Probe wurde nicht importiert")));
+        else
+            Msg.Error(TImportResolver::EventRefused(line.LineNumber, well.Name, date, event.Error));
         ++R.SamplesIgnored;
         return false;
     }

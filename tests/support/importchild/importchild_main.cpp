@@ -86,7 +86,11 @@ int main(int argc, char** argv)
     TImportMessages messages;
     NullProgress progress;
     const TLufaImportResult result = TLufaImport::Run(settings, *DM, *SampleImportExport, messages, progress);
-    say(QStringLiteral("RESULT %1 %2 %3 %4").arg(result.State).arg(result.ImportID).arg(result.Samples).arg(result.Analyses));
+    say(QStringLiteral("RESULT %1 %2 %3 %4")
+            .arg(result.State)
+            .arg(result.ImportID)
+            .arg(result.Samples)
+            .arg(result.Analyses));
     for (const QString& line : messages.Lines())
         say(QStringLiteral("MESSAGE ") + line);
     return 0;
