@@ -79,15 +79,31 @@ bool TImportRun::BeginWriting()
         return false;
     if (!FLock)
         FLock = std::make_shared<TImportLock>(FDM.conAQX);
-    bool waited = false;
+    // The notice shows while the run waits, and goes with the wait.
+    struct TNotice {
+        IProgress& Progress;
+        bool Shown = false;
+        void Show()
+        {
+            if (Shown)
+                return;
+            Shown = true;
+            ShowWait(WaitNotice(), true);
+            Progress.setText(WaitNotice());
+        }
+        ~TNotice()
+        {
+            if (Shown) {
+                HideWait();
+                Progress.setText(QString());
+            }
+        }
+    };
     bool cancelled = false;
     try {
+        TNotice notice{FProgress};
         while (!FLock->TryAcquire()) {
-            if (!waited) {
-                waited = true;
-                ShowWait(WaitNotice(), true);
-                FProgress.setText(WaitNotice());
-            }
+            notice.Show();
             waitBeforeNextTry(FProgress);
             if (WaitView() && WaitView()->Aborted()) {
                 cancelled = true;
@@ -95,19 +111,11 @@ bool TImportRun::BeginWriting()
             }
         }
     } catch (const std::exception& e) {
-        if (waited) {
-            HideWait();
-            FProgress.setText(QString());
-        }
         FMessages.Error(QStringLiteral("Der Import wurde abgebrochen: Die Sperre für Importe in diese "
                                        "Projektdatenbank konnte nicht gesetzt werden")
                         + TImportResolver::Reason(StopReason(e)) + QStringLiteral("; es wurde nichts importiert"));
         FStopped = true;
         return false;
-    }
-    if (waited) {
-        HideWait();
-        FProgress.setText(QString());
     }
     if (cancelled) {
         FMessages.Error(QStringLiteral("Der Import wurde abgebrochen, während er auf einen anderen Import in diese "
@@ -133,16 +141,16 @@ int TImportRun::WriteImportRecord(const TImportRecordInfo& info, const std::func
     FMayWrite = false;
     if (!BeginWriting())
         return 0;
-    if (!FDM.conAQX->TableInfo(QStringLiteral("AQX_Imports")).Exists) {
-        FMayWrite = true; // a project without import records
-        return 0;
-    }
     QString error;
     FImportID = write(error);
     if (FImportID != 0) {
         ++FImportRecords;
         FMayWrite = true;
         return FImportID;
+    }
+    if (!FDM.conAQX->TableInfo(QStringLiteral("AQX_Imports")).Exists) {
+        FMayWrite = true; // a project of an older schema keeps no import records
+        return 0;
     }
     // Events written without it would carry no import ID, or the ID of
     // another run: the run writes nothing.
