@@ -182,8 +182,8 @@ TADISImportResult TADISImport::Run(const TADISImportSettings& settings, TDM& dm,
         return result;
     }
     run.FileRead(text, !file.Samplings.isEmpty());
-    result.ImportID = run.WriteImportRecord({settings.FileName, Caption(), ImportedBy(), 1});
-    result.State = TADISImportResult::Done;
+    if (!StartWriting(run, {settings.FileName, Caption(), ImportedBy(), 1}, result))
+        return result;
 
     TADISWriter writer{settings, file, run, dm, relations, messages, resolver};
     progress.setMaximum(int(file.Samplings.size()));

@@ -164,7 +164,8 @@ TEventResolution TImportResolver::Event(const TEventRequest& request)
     // one written, with the date it is stored at: the record's date may lie
     // a few seconds off (or, found by its sample number, further), and no
     // event exists at that time.
-    if (medium == GroundwaterMedium || medium == QLatin1String("1")) {
+    const bool callerNotes = r.Created && request.SampleOnlyWhenCreated;
+    if (!callerNotes && (medium == GroundwaterMedium || medium == QLatin1String("1"))) {
         const TDateTime date = r.Created ? request.Date : StoredEventDate(r.EventID);
         if (date > 1.0)
             FLatest.NoteSampling(request.WellID, date);

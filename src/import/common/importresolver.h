@@ -77,7 +77,9 @@ struct TEventRequest {
     int ImportID = 0;
     // A missing sample row is written only for a new event (false: also for
     // an event found without one), with its sampling depths (NULL when not
-    // above 0).
+    // above 0). Such a new event is not noted for the well's last sampling
+    // date: the caller writes the event with its sample row as one whole,
+    // and notes it (Latest().NoteSampling) once that is committed.
     bool SampleOnlyWhenCreated = false;
     double SampleDepthFrom = 0;
     double SampleDepthTo = 0;

@@ -2,12 +2,18 @@
 // One import run, the frame every import format shares:
 //   1. claim the run (only one import at a time in the process),
 //   2. load the relation tables by the format's rule,
-//   3. write the import record (AQX_Imports),
+//   3. take the project's import lock (TImportLock: one import at a time in
+//      the project database, whichever program runs it), waiting while
+//      another import holds it, and write the import record (AQX_Imports);
+//      a run that cannot do either ends here without writing anything,
 //   4. let the format's writer walk its records with the progress sink and
 //      the message collector, counting samples and analyses,
 //   5. hand the counters and messages back to the dialog, which shows them;
-//      a run whose files yielded no record (FileRead, NoRecords) ends with
-//      its errors alone, without the counters.
+//      a run whose files yielded no record (FileRead, NoRecords), or that
+//      ended before writing (Stopped), ends with its errors alone, without
+//      the counters.
+// The lock is held until the run ends (a dialog with closing updates keeps
+// it for them through KeepLock).
 // Core code only: prompts and the message list stay with the dialog.
 
 #include "import/common/importmessages.h"
@@ -16,11 +22,14 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
+#include <memory>
 
 class IProgress;
 class TADOConnection;
 class TDM;
 class TImportFile;
+class TImportLock;
 class TImportMessages;
 class TSampleImportExport;
 
@@ -52,10 +61,35 @@ public:
     // workbook has been reported by the relation engine).
     bool LoadRelations(const QString& relationFile, bool workbookRequired);
 
-    // Writes the import record; its ID, 0 when it could not be written (the
-    // run goes on, events then carry no import ID).
+    // Takes the project's import lock before the run's first write. While
+    // another import into the project database holds it, the run says so in
+    // the wait window (WaitNotice, with its "Abbruch" button) and in its
+    // progress text, and tries again every moment, letting pending events be
+    // handled, until the other import ends or the user stops the wait. False
+    // when the wait was stopped or the lock could not be asked for: the
+    // messages say why, and the run must end without writing (Stopped).
+    // Once held, the lock stays until the run ends.
+    bool BeginWriting();
+    // Takes the lock (BeginWriting) and writes the import record through the
+    // data module, or through `write` (a format's own database class, which
+    // answers the new ID, 0 when refused, and the reason in `error`). The
+    // ID, 0 when none was written. When the run cannot write (MayWrite
+    // false) the messages say why, and the run must end here (Stopped when
+    // nothing of it has been written). A project of an older schema keeps no
+    // import records (it has no AQX_Imports): its runs write without one.
     int WriteImportRecord(const TImportRecordInfo& info);
+    int WriteImportRecord(const TImportRecordInfo& info, const std::function<int(QString& error)>& write);
     int ImportID() const { return FImportID; }
+    // The run holds the lock and its last import record was written (or the
+    // project keeps none): it may write its records.
+    bool MayWrite() const { return FMayWrite; }
+    // The run ended at its lock or its import record before it wrote anything.
+    bool Stopped() const { return FStopped; }
+    // The lock for a dialog that writes on after the run (the wells' dates
+    // and the derived values): it goes when the last holder lets it go.
+    std::shared_ptr<TImportLock> KeepLock() const { return FLock; }
+    // What the run shows while it waits for another import.
+    static QString WaitNotice();
 
     TDM& DataModule() { return FDM; }
     TSampleImportExport& Relations() { return FRelations; }
@@ -67,9 +101,10 @@ public:
     // one of header lines only, or no text at all: ReportNoRecords), also
     // beside other files of the run that yield records.
     void FileRead(const TImportFile& file, bool records);
-    // The run read its files and none of them yielded a record: it ends with
-    // their errors alone, without the closing counters of an import.
-    bool NoRecords() const { return FFilesRead > 0 && FFilesWithRecords == 0; }
+    // The run ends with its errors alone, without the closing counters of an
+    // import: it read its files and none of them yielded a record, or it
+    // ended before it wrote anything (Stopped).
+    bool NoRecords() const { return FStopped || (FFilesRead > 0 && FFilesWithRecords == 0); }
 
     int Samples = 0;
     int Analyses = 0;
@@ -81,6 +116,10 @@ private:
     IProgress& FProgress;
     bool FAcquired = false;
     int FImportID = 0;
+    int FImportRecords = 0; // written by this run
+    bool FStopped = false;
+    bool FMayWrite = false;
+    std::shared_ptr<TImportLock> FLock;
     int FFilesRead = 0;
     int FFilesWithRecords = 0;
 };
@@ -100,6 +139,21 @@ bool RunWithWorkbook(TImportRun& run, const QString& relationFile, Result& resul
         return false;
     }
     return true;
+}
+
+// Writes the import record of a run that is about to write (its state set to
+// Done, its ImportID kept): false when the run must end here instead, with
+// its messages alone (NoRecords, where the result has it).
+template <class Result>
+bool StartWriting(TImportRun& run, const TImportRecordInfo& info, Result& result)
+{
+    result.State = Result::Done;
+    result.ImportID = run.WriteImportRecord(info);
+    if (run.MayWrite())
+        return true;
+    if constexpr (requires { result.NoRecords; })
+        result.NoRecords = run.NoRecords();
+    return false;
 }
 
 // The reason an exception gives for stopping a run, for the message that

@@ -251,6 +251,8 @@ void TFrm_LabduesImport::RunImport()
         lblMsg->clear();
         throw;
     }
+    // The run's import lock, kept until the closing updates are written.
+    const std::shared_ptr<TImportLock> lock = std::move(FLastResult.Lock);
     lblMsg->clear();
     if (FLastResult.WorkbookLoaded)
         FRelationDone = true;

@@ -758,8 +758,11 @@ TLabduesImportResult TLabduesImport::Run(const TLabduesImportSettings& settings,
     const TImportFile file(settings.FileName, messages);
     if (LoggerSettings)
         LoggerSettings->ClearLists();
-    result.ImportID = run.WriteImportRecord({settings.FileName, Caption(), ImportedBy(), 1});
-    result.State = TLabduesImportResult::Done;
+    if (!StartWriting(run, {settings.FileName, Caption(), ImportedBy(), 1}, result))
+        return result;
+    // The wells' dates and the derived values after the run are written
+    // under the run's lock as well.
+    result.Lock = run.KeepLock();
     TImportResolver resolver(dm, relations);
     progress.setPosition(0);
     if (settings.DataType == lidtLevels) {

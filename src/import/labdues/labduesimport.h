@@ -14,6 +14,10 @@
 
 #include <QString>
 
+#include <memory>
+
+class TImportLock;
+
 class IProgress;
 class TDM;
 class TImportMessages;
@@ -62,7 +66,10 @@ struct TLabduesImportResult {
     int Analyses = 0;
     int ExistingLevels = 0;   // left out: the well had a level at that time
     int ExistingAnalyses = 0; // left out: the sampling had a value of the parameter
-    bool NoRecords = false;   // the file yielded no record: its error alone, no count
+    bool NoRecords = false;   // the file yielded no record, or the run ended before writing: its errors alone, no count
+    // The project's import lock of the run, for the wells' dates and the
+    // derived values the dialog writes after it; the dialog lets it go.
+    std::shared_ptr<TImportLock> Lock;
 };
 
 class TLabduesImport {

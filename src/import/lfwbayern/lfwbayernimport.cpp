@@ -357,8 +357,8 @@ TLfwBayernImportResult TLfwBayernImport::Run(const TLfwBayernImportSettings& set
     run.FileRead(text, !file.Samples.isEmpty());
     progress.setMaximum(int(file.Samples.size()));
     progress.setPosition(0);
-    result.ImportID = run.WriteImportRecord({settings.FileName, Caption(), ImportedBy(), 1});
-    result.State = TLfwBayernImportResult::Done;
+    if (!StartWriting(run, {settings.FileName, Caption(), ImportedBy(), 1}, result))
+        return result;
     try {
         result.Aborted = !Apply(file, run, resolver, result);
     } catch (...) {

@@ -176,10 +176,10 @@ TLufaImportResult TLufaImport::Run(const TLufaImportSettings& settings, TDM& dm,
     file.ReportCleanedLines(messages, 0); // lines named by their index, as every Lufa message does
     const QList<TLufaRecord> records = TLufaReader::Read(file);
     run.FileRead(file, !records.isEmpty());
-    result.ImportID = run.WriteImportRecord({settings.FileName, Caption(), ImportedBy(), 1});
+    if (!StartWriting(run, {settings.FileName, Caption(), ImportedBy(), 1}, result))
+        return result;
     progress.setMaximum(int(records.size()));
     progress.setPosition(0);
-    result.State = TLufaImportResult::Done;
     result.Aborted = !Apply(records, settings.Medium, run, resolver);
     progress.setPosition(0);
     result.Samples = run.Samples;

@@ -388,8 +388,8 @@ TNiWaDaBImportResult TNiWaDaBImport::Run(const TNiWaDaBImportSettings& settings,
     if (!dm._qryLabors->Active())
         dm._qryLabors->Open();
 
-    result.State = TNiWaDaBImportResult::Done;
-    result.ImportID = run.WriteImportRecord({settings.FileName, Caption(), ImportedBy(), 1});
+    if (!StartWriting(run, {settings.FileName, Caption(), ImportedBy(), 1}, result))
+        return result;
     QList<TNiWaDaBSample> samples;
     for (int index : TNiWaDaBReader::IndexSamples(file))
         samples << TNiWaDaBReader::ReadSample(file, index);

@@ -262,8 +262,8 @@ TOctowareImportResult TOctowareImport::Run(const TOctowareImportSettings& settin
     result.Blocks = int(read.Blocks.size());
     progress.setMaximum(result.Blocks);
     progress.setPosition(0);
-    result.ImportID = run.WriteImportRecord({settings.FileName, Caption(), ImportedBy(), 1});
-    result.State = TOctowareImportResult::Done;
+    if (!StartWriting(run, {settings.FileName, Caption(), ImportedBy(), 1}, result))
+        return result;
     try {
         result.Aborted = !Apply(read, run, resolver, result);
     } catch (...) {

@@ -49,6 +49,47 @@ QString numberText(double v)
     return QString::number(v, 'g', 15);
 }
 
+// The transaction of a new event with its sample row and sample number, unless
+// one is open already (the caller's work is left to the caller) or the
+// database is Access (no transactions). Rolled back when not committed.
+class TNewEventTransaction {
+public:
+    explicit TNewEventTransaction(TDM& dm)
+        : FConnection(dm.conAQX)
+    {
+        if (!dm.IsAccessDatabase() && !FConnection->InTransaction()) {
+            FConnection->BeginTrans();
+            FOwn = true;
+        }
+    }
+    ~TNewEventTransaction() { Rollback(); }
+    TNewEventTransaction(const TNewEventTransaction&) = delete;
+    TNewEventTransaction& operator=(const TNewEventTransaction&) = delete;
+
+    void Commit()
+    {
+        if (FOwn) {
+            FOwn = false;
+            FConnection->CommitTrans();
+        }
+    }
+    void Rollback()
+    {
+        if (FOwn) {
+            FOwn = false;
+            try {
+                FConnection->RollbackTrans();
+            } catch (const std::exception&) {
+                // nothing of it is committed
+            }
+        }
+    }
+
+private:
+    TADOConnection* FConnection;
+    bool FOwn = false;
+};
+
 class TFileWriter {
 public:
     TFileWriter(const TRAGImportSettings& s, TImportRun& run, TImportResolver& resolver, TRAGImportResult& result)
@@ -105,23 +146,34 @@ bool TFileWriter::SetUpEvent(const TRAGLine& line, int& wellID, int& dateID, TDa
     request.Form = TEventRequest::ByDate;
     request.ImportID = Run.ImportID();
     request.SampleOnlyWhenCreated = true;
+    // A new event, its sample row and its sample number are committed
+    // together: a later run finds the event and gives it no sample row, so
+    // an event left without them (a run killed in between, a refused sample
+    // row) would stay so.
+    TNewEventTransaction transaction(DM);
     const TEventResolution event = Resolver.Event(request);
     dateID = event.EventID;
-    if (dateID == 0) {
-        Msg.Error(TImportResolver::EventRefused(line.LineNumber, well.Name, date, event.Error));
+    if (dateID == 0 || event.SampleFailed) {
+        transaction.Rollback();
+        dateID = 0;
+        if (event.SampleFailed)
+            Msg.Error(TImportResolver::SampleRefused(line.LineNumber, well.Name, date, event.Error,
+                                                     QStringLiteral("die Probe wurde nicht importiert")));
+        else
+            Msg.Error(TImportResolver::EventRefused(line.LineNumber, well.Name, date, event.Error));
         ++R.SamplesIgnored;
         return false;
     }
     if (event.Created) {
-        if (event.SampleFailed)
-            Msg.Error(TImportResolver::SampleRefused(line.LineNumber, well.Name, date, event.Error,
-                                                     QStringLiteral("ihre Probennummer fehlt")));
-        else
-            DM.conAQX->Execute(Format(QStringLiteral("update AQX_Proben set ProbenNr=%s where DatumID=%d"),
-                                      {QuotedStr(line.Field(2)), dateID}));
+        DM.conAQX->Execute(Format(QStringLiteral("update AQX_Proben set ProbenNr=%s where DatumID=%d"),
+                                  {QuotedStr(line.Field(2)), dateID}));
+        transaction.Commit();
+        Resolver.Latest().NoteSampling(wellID, date);
         ++R.Samples;
-    } else if (S.Overwrite) {
-        ++R.Samples;
+    } else {
+        transaction.Commit(); // nothing written: the event was found
+        if (S.Overwrite)
+            ++R.Samples;
     }
     if (S.ReasonID > 0)
         DM.conAQX->Execute(
@@ -293,6 +345,8 @@ bool TFileWriter::ImportFile(const QString& fileName)
 {
     const TImportFile file(fileName, Msg);
     const int importID = Run.WriteImportRecord({fileName, TRAGImport::Caption(), TRAGImport::ImportedBy(), 1});
+    if (!Run.MayWrite())
+        return false; // the messages say why; the files after it are not imported either
     const int samplesBefore = R.Samples;
     const int analysesBefore = R.Analyses;
 

@@ -245,8 +245,8 @@ TKarlsruheImportResult TKarlsruheImport::Run(const TKarlsruheImportSettings& set
     run.FileRead(file, !samples.isEmpty());
     progress.setMaximum(file.Count());
     progress.setPosition(0);
-    result.ImportID = run.WriteImportRecord({settings.FileName, Caption(), ImportedBy(), 1});
-    result.State = TKarlsruheImportResult::Done;
+    if (!StartWriting(run, {settings.FileName, Caption(), ImportedBy(), 1}, result))
+        return result;
     try {
         result.Aborted = !Apply(samples, settings, run, resolver, result);
     } catch (...) {

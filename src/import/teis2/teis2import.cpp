@@ -245,10 +245,10 @@ TTeis2ImportResult TTeis2Import::Run(const TTeis2ImportSettings& settings, TDM& 
     const TImportFile file(settings.FileName, messages, TImportFile::BlankControls); // fixed columns
     const QList<TTeis2Record> records = TTeis2Reader::Read(file);
     run.FileRead(file, !records.isEmpty());
-    result.ImportID = run.WriteImportRecord({settings.FileName, Caption(), ImportedBy(), 1});
+    if (!StartWriting(run, {settings.FileName, Caption(), ImportedBy(), 1}, result))
+        return result;
     progress.setMaximum(int(records.size()));
     progress.setPosition(0);
-    result.State = TTeis2ImportResult::Done;
     result.Aborted = !Apply(records, settings, run, resolver);
     progress.setPosition(0);
     result.Samples = run.Samples;

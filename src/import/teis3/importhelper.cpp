@@ -264,6 +264,7 @@ int TImportHelper::GetImportID(const QString& Filename, const QString& FileConte
                                int NoOfFiles)
 {
     TBetterADODataSet* q = FQryImports;
+    FLastImportError.clear();
     try {
         if (!q->Active())
             q->Open();
@@ -281,7 +282,8 @@ int TImportHelper::GetImportID(const QString& Filename, const QString& FileConte
         const int result = id != -1 ? id : q->FieldByName(QStringLiteral("ID"))->AsInteger();
         q->Close();
         return result;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        FLastImportError = StopReason(e);
         CancelPending(q);
         try {
             q->Close();

@@ -62,6 +62,8 @@ public:
     bool InsertAnalysis(int PID, int ParaID, double value, const QString& u, const QString& sx, int meth_id);
     // A new import record; its ID, 0 when it could not be written.
     int GetImportID(const QString& Filename, const QString& FileContent, const QString& ImportType, int NoOfFiles);
+    // The database's message when the last GetImportID gave 0.
+    const QString& LastImportError() const { return FLastImportError; }
 
 private:
     void ReleaseDataSets();
@@ -74,6 +76,7 @@ private:
     TBetterADODataSet* FQryImports = nullptr;
     QString FDBFormat;
     QString FLastEventError;
+    QString FLastImportError;
 };
 
 // The process-wide instance of the TEIS import (created with the process

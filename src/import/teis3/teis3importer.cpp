@@ -194,8 +194,14 @@ bool TTeis3Importer::StartImport()
     if (starts.size() <= 1)
         FLog.Error(NoRecordsMessage(ImportFile));
 
-    FResult.ImportID = FHelper.GetImportID(ImportFile, FileContent(), ImportedBy(), 1);
     FResult.State = TTeis3ImportResult::Done;
+    FResult.ImportID = run.WriteImportRecord({ImportFile, FileContent(), ImportedBy(), 1}, [&](QString& error) {
+        const int id = FHelper.GetImportID(ImportFile, FileContent(), ImportedBy(), 1);
+        error = FHelper.LastImportError();
+        return id;
+    });
+    if (!run.MayWrite())
+        return true; // the log says why; nothing was written
     TTeis3EventRecords events(FHelper);
     TImportResolver resolver(FDM, FRelations, events);
     resolver.Prepare();

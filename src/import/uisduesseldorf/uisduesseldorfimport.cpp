@@ -334,8 +334,8 @@ TUISImportResult TUISDuesseldorfImport::Run(const TUISImportSettings& settings, 
     // values are imported).
     run.FileRead(sampleText, !samples.isEmpty());
     run.FileRead(valueText, !values.isEmpty());
-    result.ImportID = run.WriteImportRecord({folder, Caption(), ImportedBy(), 1});
-    result.State = TUISImportResult::Done;
+    if (!StartWriting(run, {folder, Caption(), ImportedBy(), 1}, result))
+        return result;
 
     TUISWriter writer{settings, run, dm, relations, messages, resolver};
     QString current = sampleFile;

@@ -597,8 +597,18 @@ int TADOConnection::BeginTrans()
     if (FInTransaction)
         RaiseError(QStringLiteral("Es ist bereits eine Transaktion geöffnet"));
     QSqlDatabase db = Database();
-    if (!db.transaction())
+    if (FTarget.Kind == dkSQLite) {
+        // The program opens transactions to write in them. A deferred one
+        // that reads first cannot write once another connection has written
+        // meanwhile: it would fail at its first write without waiting. An
+        // immediate one waits (busy timeout) for the other writer at its
+        // start instead.
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            RaiseError(SqlErrorText(q.lastError()));
+    } else if (!db.transaction()) {
         RaiseError(SqlErrorText(db.lastError()));
+    }
     FInTransaction = true;
     return 1;
 }

@@ -17,7 +17,8 @@
 // spliced into a driver connection text.
 //
 // Transactions: BeginTrans/CommitTrans/RollbackTrans with the connection's own
-// in-transaction state. On PostgreSQL a failing statement aborts an open
+// in-transaction state. On SQLite a transaction begins IMMEDIATE (it takes
+// the write lock at its start, waiting for another writer). On PostgreSQL a failing statement aborts an open
 // transaction; ExecuteInSavepoint runs a statement so that its failure leaves
 // the transaction usable.
 //

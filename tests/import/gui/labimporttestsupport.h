@@ -183,6 +183,23 @@ inline void expectHintsThenGolden(const QStringList& messages, const QStringList
     expectGolden(golden, rest, kind);
 }
 
+// Events, samples, analyses and the wells' last sampling dates, as the Lufa
+// import's golden files hold them.
+inline QString lufaRows(const testsupport::TestDatabase& db)
+{
+    return QStringLiteral("# AQX_MeasDate\n")
+        + db.dump(QStringLiteral("AQX_MeasDate"), QStringLiteral("ID"),
+                  QStringLiteral("ID, MesstellenID, MessDatum, Logger, ProgID, Marker, DepthRange, Import_ID, Depth"))
+        + QStringLiteral("# AQX_Proben\n")
+        + db.dump(QStringLiteral("AQX_Proben"), QStringLiteral("DatumID"),
+                  QStringLiteral("DatumID, UProgramm, ProgrammEingegeben, EntnahmeTiefe, EntnahmeTiefeBis, Locked"))
+        + QStringLiteral("# AQX_Analysen\n")
+        + db.dump(QStringLiteral("AQX_Analysen"), QStringLiteral("DatumID, ParameterID"),
+                  QStringLiteral("DatumID, ParameterID, Messwert, Einheit, Zusatz, Locked, Method_ID, DetectLimit"))
+        + QStringLiteral("# AQX_MSStamm\n")
+        + db.dump(QStringLiteral("AQX_MSStamm"), QStringLiteral("ID"), QStringLiteral("ID, LetzteBeprobung"));
+}
+
 class LabImportTest : public testsupport::DbTest {
 protected:
     // The folder of the format's fixtures.

@@ -115,21 +115,7 @@ protected:
         return run(dlg, file, relationFile, mediumIndex, closingText);
     }
 
-    // Events, samples, analyses and the wells' last sampling dates.
-    QString rows() const
-    {
-        return QStringLiteral("# AQX_MeasDate\n")
-            + db->dump(QStringLiteral("AQX_MeasDate"), QStringLiteral("ID"),
-                       QStringLiteral("ID, MesstellenID, MessDatum, Logger, ProgID, Marker, DepthRange, Import_ID, Depth"))
-            + QStringLiteral("# AQX_Proben\n")
-            + db->dump(QStringLiteral("AQX_Proben"), QStringLiteral("DatumID"),
-                       QStringLiteral("DatumID, UProgramm, ProgrammEingegeben, EntnahmeTiefe, EntnahmeTiefeBis, Locked"))
-            + QStringLiteral("# AQX_Analysen\n")
-            + db->dump(QStringLiteral("AQX_Analysen"), QStringLiteral("DatumID, ParameterID"),
-                       QStringLiteral("DatumID, ParameterID, Messwert, Einheit, Zusatz, Locked, Method_ID, DetectLimit"))
-            + QStringLiteral("# AQX_MSStamm\n")
-            + db->dump(QStringLiteral("AQX_MSStamm"), QStringLiteral("ID"), QStringLiteral("ID, LetzteBeprobung"));
-    }
+    QString rows() const { return labimporttest::lufaRows(*db); }
     QString workbook;
 };
 

@@ -333,12 +333,14 @@ TEST_P(RAGImportDialog, WellsThroughTheWorkbookAndStoredSettings)
     again.Button4->click();
 }
 
-// Refused writes: each leaves its line. A refused event skips its sample, a
-// refused sample row, value, memo or water level is reported and the run goes
-// on (the sample fields of a refused sample row are named as values not
-// imported); a refused sample field stops the run where it stood (file and
-// line named), the files after it are not imported, and the summary and
-// messages are still shown.
+// Refused writes: each leaves its line. A refused event skips its sample, and
+// so does a refused sample row: a new event is never committed without its
+// sample row and sample number (a later run would find it and give it
+// none); a refused value, memo or water level is reported and the run goes
+// on; a refused sample field or sample number stops the run where it stood
+// (file and line named; the new event is taken back with its sample row),
+// the files after it are not imported, and the summary and messages are
+// still shown.
 TEST_P(RAGImportDialog, RefusedWritesAreReported)
 {
     const struct {
@@ -357,16 +359,14 @@ TEST_P(RAGImportDialog, RefusedWritesAreReported)
          {"Fehler: Zeile 2: Der Messtermin 05.03.2024 10:30:00 der Messstelle \"BR 1\" konnte nicht angelegt werden (",
           "Fehler: Zeile 5: Der Messtermin 06.03.2024 der Messstelle \"BR 2\" konnte nicht angelegt werden (",
           "Fehler: Zeile 2: Der Messtermin 07.03.2024 der Messstelle \"BR 1\" konnte nicht angelegt werden ("}},
-        {"sample", "AQX_Proben", "INSERT", "1 = 1", 3, 0, 3, 2, false, 3,
+        {"sample", "AQX_Proben", "INSERT", "1 = 1", 0, 3, 0, 0, false, 0,
          {"Fehler: Zeile 2: Die Probe zum Messtermin 05.03.2024 10:30:00 der Messstelle \"BR 1\" konnte nicht "
           "angelegt werden (",
-          "Fehler: Zeile 3: Das Feld LevelBefore der Probe konnte nicht geschrieben werden (zum Messtermin gibt es "
-          "keine Probe)",
           "Fehler: Zeile 5: Die Probe zum Messtermin 06.03.2024 der Messstelle \"BR 2\" konnte nicht angelegt werden (",
-          "Fehler: Zeile 6: Das Feld Geruch der Probe konnte nicht geschrieben werden (zum Messtermin gibt es keine "
-          "Probe)",
           "Fehler: Zeile 2: Die Probe zum Messtermin 07.03.2024 der Messstelle \"BR 1\" konnte nicht angelegt "
           "werden ("}},
+        {"sample number", "AQX_Proben", "UPDATE", "new.ProbenNr is not null", 0, 0, 0, 0, true, 0,
+         {"Fehler: erste.csv, Zeile 2: "}},
         {"analysis", "AQX_Analysen", "INSERT", "new.DatumID <> 2", 3, 0, 3, 2, false, 3,
          {"Fehler: Der Wert des Parameters mit der ID \"005\" zum Messtermin 1 konnte nicht geschrieben werden (",
           "Fehler: Der Wert des Parameters mit der ID \"005\" zum Messtermin 3 konnte nicht geschrieben werden ("}},
