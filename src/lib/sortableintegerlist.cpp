@@ -1,10 +1,11 @@
 #include "lib/sortableintegerlist.h"
 
 #include "lib/stringlist.h"
+#include "platform/rtl/filereplace.h"
 #include "platform/rtl/sysutils.h"
 
+#include <QBuffer>
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -433,12 +434,16 @@ void TSortableIntegerList::LoadFromStream(QIODevice& stream, bool keepSortType)
 
 void TSortableIntegerList::SaveToFile(const QString& fileName) const
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EFCreateError(QStringLiteral("Datei %1 kann nicht erstellt werden").arg(fileName));
-    SaveToStream(file);
-    if (!file.commit())
-        throw EFCreateError(QStringLiteral("Datei %1 kann nicht erstellt werden").arg(fileName));
+    QBuffer stream;
+    stream.open(QIODevice::WriteOnly);
+    SaveToStream(stream);
+    try {
+        filereplace::ReplaceFileContents(fileName, stream.data(), [&fileName](const QString& reason) {
+            return QStringLiteral("Datei %1 kann nicht erstellt werden: %2").arg(fileName, reason);
+        });
+    } catch (const EInOutError& e) {
+        throw EFCreateError(e.Message());
+    }
 }
 
 void TSortableIntegerList::LoadFromFile(const QString& fileName, bool keepSortType)

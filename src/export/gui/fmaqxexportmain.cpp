@@ -24,6 +24,7 @@
 #include "platform/ado/datasetmodel.h"
 #include "platform/ado/memtableeh.h"
 #include "platform/ini/inifile.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/interaction.h"
 
 #include <QApplication>
@@ -582,11 +583,7 @@ void TfmAQXExportMain::done(int result)
 {
     if (FShown) {
         FShown = false;
-        try {
-            FormClose();
-        } catch (const Exception& e) {
-            showError(e.Message());
-        }
+        GuardedCall([this] { FormClose(); });
     }
     QDialog::done(result);
 }
@@ -595,9 +592,12 @@ void TfmAQXExportMain::FormClose()
 {
     if (!DM)
         return;
-    SaveSelection(fAreaName);
-    fIni->WriteInteger(fAreaName, SectionWellNo, cbxNumbers->currentIndex());
-    WriteIni();
+    // Settings that cannot be saved are told; the tables close all the same.
+    GuardedCall([this] {
+        SaveSelection(fAreaName);
+        fIni->WriteInteger(fAreaName, SectionWellNo, cbxNumbers->currentIndex());
+        WriteIni();
+    });
     DM->mtblProjects->Close();
     DM->mtblWells->Close();
 }

@@ -12,6 +12,7 @@
 #include "lib/registryhelpers.h"
 #include "platform/ado/memtableeh.h"
 #include "platform/ini/inifile.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/interaction.h"
 #include "relation/sampleimportexport.h"
 
@@ -167,11 +168,13 @@ void TForm_BW_Export::FormClose()
 {
     if (!fIni)
         return;
-    fIni->WriteInteger(Section, QStringLiteral("DataType"), cbxDataType->currentIndex());
-    fIni->WriteInteger(Section, QStringLiteral("LabNo"), edNummer->value());
-    fIni->WriteString(Section, QStringLiteral("Directory"), edDirectory->text());
-    fIni->WriteInteger(Section, QStringLiteral("KeyIs"), cbxParamKey->currentIndex());
-    fIni->UpdateFile();
+    GuardedCall([this] {
+        fIni->WriteInteger(Section, QStringLiteral("DataType"), cbxDataType->currentIndex());
+        fIni->WriteInteger(Section, QStringLiteral("LabNo"), edNummer->value());
+        fIni->WriteString(Section, QStringLiteral("Directory"), edDirectory->text());
+        fIni->WriteInteger(Section, QStringLiteral("KeyIs"), cbxParamKey->currentIndex());
+        fIni->UpdateFile();
+    });
 }
 
 void TForm_BW_Export::cbxDataTypeChange()

@@ -14,6 +14,7 @@
 #include "lib/integerlist.h"
 #include "platform/ado/memtableeh.h"
 #include "platform/ini/inifile.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/interaction.h"
 #include "relation/sampleimportexport.h"
 
@@ -195,11 +196,7 @@ void TFrm_BayernExport::FormClose()
     fIni->WriteString(s, QStringLiteral("Betreff"), edBetreff->text());
     fIni->WriteString(s, QStringLiteral("Objektart"), edObjektart->text());
     fIni->WriteString(s, QStringLiteral("Objektbezeichnung"), edObjektBez->text());
-    try {
-        fIni->UpdateFile();
-    } catch (const Exception& e) {
-        MessageDlg(e.Message(), mtError, {mbOK});
-    }
+    GuardedCall([this] { fIni->UpdateFile(); });
 }
 
 void TFrm_BayernExport::done(int result)

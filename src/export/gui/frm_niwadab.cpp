@@ -14,6 +14,7 @@
 #include "lib/registryhelpers.h"
 #include "platform/ado/memtableeh.h"
 #include "platform/ini/inifile.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/interaction.h"
 #include "relation/sampleimportexport.h"
 
@@ -175,11 +176,7 @@ void TFrm_NiWaDaB::FormClose()
     fIni->WriteBool(s, QStringLiteral("ProbenOhneEintrag"), chbxExportFehlende->isChecked());
     fIni->WriteString(s, QStringLiteral("ProbenahmeVerfahren"), edProbenahmeVerfahren->text());
     fIni->WriteString(s, QStringLiteral("ProbenahmeAnlass"), edProbenahmeAnlass->text());
-    try {
-        fIni->UpdateFile();
-    } catch (const Exception& e) {
-        MessageDlg(e.Message(), mtError, {mbOK});
-    }
+    GuardedCall([this] { fIni->UpdateFile(); });
 }
 
 void TFrm_NiWaDaB::done(int result)

@@ -178,10 +178,12 @@ void TFrm_RAGImport::FormShow()
 
 void TFrm_RAGImport::FormDestroy()
 {
-    {
+    // Runs from the destructor: a settings file that cannot be written is
+    // told, and the dialog goes.
+    GuardedCall([this] {
         TIniFile ini(iniFileName());
         ini.WriteInteger(QStringLiteral("Einstellungen"), QStringLiteral("MessstellenNr"), WellKind());
-    }
+    });
     if (lbxFiles->count() > 0)
         WriteRegString(HKEY_CURRENT_USER, RegistryKey, QStringLiteral("RAG_InitialDir"),
                        QDir::toNativeSeparators(QFileInfo(lbxFiles->item(0)->text()).absolutePath())

@@ -1,10 +1,10 @@
 #include "platform/text/ansitext.h"
 
+#include "platform/rtl/filereplace.h"
 #include "platform/rtl/sysutils.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -69,9 +69,9 @@ bool isWindows1252(const char* encoding)
     throw EInOutError(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2").arg(path, reason));
 }
 
-[[noreturn]] void writeError(const QString& path, const QString& reason)
+QString writeFailedText(const QString& path, const QString& reason)
 {
-    throw EInOutError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(path, reason));
+    return QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(path, reason);
 }
 
 QByteArray readBytes(const QString& path)
@@ -226,16 +226,7 @@ QStringList splitLines(const QString& text)
 
 void writeBytes(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        writeError(path, f.errorString());
-    if (f.write(bytes) != bytes.size()) {
-        const QString reason = f.errorString();
-        f.cancelWriting();
-        writeError(path, reason);
-    }
-    if (!f.commit())
-        writeError(path, f.errorString());
+    filereplace::ReplaceFileContents(path, bytes, [&path](const QString& reason) { return writeFailedText(path, reason); });
 }
 
 QString joinLines(const QStringList& lines, bool crlf)

@@ -1,20 +1,15 @@
-// Writing .xlsx files through libxlsxwriter. The file goes to a temporary
-// name beside the target first and replaces the target only when complete.
+// Writing .xlsx files through libxlsxwriter, into the new file of the
+// program's file replacement (which replaces the target only when complete).
+#include "platform/rtl/filereplace.h"
 #include "platform/workbook/workbookio.h"
 #include "platform/workbook/xlsnumberformat.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
-#include <QTemporaryFile>
-#include <cmath>
 #include <cerrno>
-#include <cstdio>
 #include <clocale>
-#include <cstring>
+#include <cmath>
 #include <locale.h>
-#include <sys/stat.h>
 #include <xlsxwriter.h>
 
 namespace workbookio {
@@ -91,9 +86,16 @@ public:
     {
         lxw_workbook* book = FBook;
         FBook = nullptr;
+        errno = 0;
         const lxw_error rc = workbook_close(book);
-        if (rc != LXW_NO_ERROR)
-            throw EInOutError(WriteFailedMessage(FDisplayName, QString::fromUtf8(lxw_strerror(rc))));
+        const int error = errno;
+        if (rc == LXW_NO_ERROR)
+            return;
+        // The file could not be created or written: the system's reason (a
+        // full disk, say) tells more than the library's.
+        const bool fileError = rc == LXW_ERROR_CREATING_XLSX_FILE || rc == LXW_ERROR_ZIP_FILE_OPERATION;
+        throw EInOutError(WriteFailedMessage(
+            FDisplayName, fileError && error != 0 ? filereplace::SystemErrorText(error) : QString::fromUtf8(lxw_strerror(rc))));
     }
 
 private:
@@ -172,38 +174,14 @@ private:
 
 void WriteXlsx(const QString& path, const QString& displayName, const TSheetList& sheets)
 {
-    const QFileInfo info(path);
-    if (info.isDir())
-        throw EInOutError(WriteFailedMessage(displayName, QStringLiteral("ein Verzeichnis dieses Namens existiert")));
-    if (!info.absoluteDir().exists())
-        throw EInOutError(WriteFailedMessage(displayName, QStringLiteral("das Verzeichnis existiert nicht")));
-
-    QTemporaryFile temp(info.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.tmp").arg(info.fileName())));
-    if (!temp.open())
-        throw EInOutError(WriteFailedMessage(displayName, temp.errorString()));
-    temp.close();
-    const QString tempName = temp.fileName();
-    {
-        TLxwWriter writer(tempName, displayName);
-        for (const auto& sheet : sheets)
-            writer.Sheet(*sheet);
-        writer.Close();
-    }
-    // The temporary file is private to its creator; the workbook gets the
-    // rights of the file it replaces, or those a new file gets.
-    struct stat st {};
-    mode_t mode = 0;
-    if (::stat(QFile::encodeName(info.absoluteFilePath()).constData(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    ::chmod(QFile::encodeName(tempName).constData(), mode);
-    if (std::rename(QFile::encodeName(tempName).constData(), QFile::encodeName(info.absoluteFilePath()).constData()) != 0)
-        throw EInOutError(WriteFailedMessage(displayName, QString::fromLocal8Bit(std::strerror(errno))));
-    temp.setAutoRemove(false);
+    filereplace::ReplaceFile(
+        path, [&displayName](const QString& reason) { return WriteFailedMessage(displayName, reason); },
+        [&](const filereplace::TNewFile& file) {
+            TLxwWriter writer(QFile::decodeName(file.nativeName), displayName);
+            for (const auto& sheet : sheets)
+                writer.Sheet(*sheet);
+            writer.Close();
+        });
 }
 
 } // namespace workbookio

@@ -21,6 +21,7 @@
 #include "platform/workbook/xlsworkbook.h"
 #include "relation/dm_memtbl_relationfiles.h"
 #include "relation/sampleimportexport.h"
+#include "support/diskconditions.h"
 #include "support/scriptedinteraction.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -248,6 +250,29 @@ TEST_P(LabduesDialogTest, MissingInputsStopTheStart)
         dlg->btnClose->click();
     }
     EXPECT_FALSE(QFile::exists(outDir() + "/ST4711.TXT"));
+}
+
+// A full disk: the export of GW815.TXT is an error box that gives the
+// reason, no closing box of success, and the old file stays as it was.
+TEST_P(LabduesDialogTest, FullDiskIsAnErrorAndKeepsTheOldFile)
+{
+    TMemIniFile ini(FAdmin.filePath("AQXExport.ini"));
+    const QStringList notHere = testsupport::ForEachFullTarget(
+        FAdmin.path(), QStringLiteral("GW815.TXT"), "alter Inhalt\r\n", [&](const testsupport::TFullTarget& target) {
+            ScriptedInteraction ui;
+            ui.expectMessage(QStringLiteral("GW815.TXT\" kann nicht geschrieben werden: kein Speicherplatz mehr auf "
+                                            "dem Datenträger"),
+                             mrOk, mtError);
+            auto dlg = showDialog(&ini, {1, 2});
+            fill(*dlg, ldtAnalyses);
+            dlg->edNummer->setValue(815);
+            dlg->edDirectory->setText(QFileInfo(target.path()).path());
+            dlg->Button1->click();
+            EXPECT_EQ(ui.pending(), 0);
+            dlg->btnClose->click();
+        });
+    if (!notHere.isEmpty())
+        GTEST_SKIP() << notHere.join(QStringLiteral("; ")).toStdString();
 }
 
 // The workbook named in the registry is read at the first start and kept

@@ -25,6 +25,7 @@
 #include "platform/workbook/xlsworkbook.h"
 #include "relation/dm_memtbl_relationfiles.h"
 #include "relation/sampleimportexport.h"
+#include "support/diskconditions.h"
 #include "support/scriptedinteraction.h"
 
 #include <QApplication>
@@ -405,6 +406,33 @@ TEST_P(LevelDialogTest, HygrisWithRelationWorkbook)
         EXPECT_TRUE(l.startsWith("000000815")) << l.toStdString();
     dlg.close();
     EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, RegKey, "NRW_Zuordnungsdatei"), book);
+}
+
+// A full disk: the Hygris export is an error box with the reason, never
+// "Export erfolgreich durchgeführt", and the old hygris.txt stays as it was.
+TEST_P(LevelDialogTest, HygrisOnAFullDiskKeepsTheOldFile)
+{
+    loadLevels("hygris/levels.sql");
+    selectWells({1, 3});
+    const QStringList notHere = testsupport::ForEachFullTarget(
+        FAdmin.path(), QStringLiteral("hygris.txt"), "alter Inhalt\r\n", [](const testsupport::TFullTarget& target) {
+            TfmExpSettingsNRW dlg;
+            dlg.SetIdentFieldName("KennNr");
+            dlg.show();
+            dlg.edFilename->setText(target.path());
+            TFrm_LANU_SH_Exp::SetDateOfEdit(dlg.edStartRange, QDate(2011, 3, 1));
+            TFrm_LANU_SH_Exp::SetDateOfEdit(dlg.edEndRange, QDate(2011, 3, 31));
+            ScriptedInteraction ui;
+            ui.expectMessage(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: kein Speicherplatz mehr auf "
+                                            "dem Datenträger")
+                                 .arg(target.path()),
+                             mrOk, mtError);
+            dlg.btnStart->click();
+            EXPECT_EQ(ui.pending(), 0);
+            dlg.close();
+        });
+    if (!notHere.isEmpty())
+        GTEST_SKIP() << notHere.join(QStringLiteral("; ")).toStdString();
 }
 
 TEST_P(LevelDialogTest, HygrisRefusals)

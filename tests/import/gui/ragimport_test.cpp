@@ -18,6 +18,7 @@
 #include "platform/text/ansitext.h"
 #include "platform/workbook/xlsworkbook.h"
 #include "relation/sampleimportexport.h"
+#include "support/diskconditions.h"
 #include "support/lastdaterule.h"
 #include "support/scriptedinteraction.h"
 
@@ -331,6 +332,27 @@ TEST_P(RAGImportDialog, WellsThroughTheWorkbookAndStoredSettings)
     EXPECT_EQ(again.edZuordnungsdatei->FileName(), workbook);
     EXPECT_EQ(again.InitialDir(), QStringLiteral(ORVILEX_TEST_DATA "/rag/"));
     again.Button4->click();
+}
+
+// A read-only administration folder: the well number kind cannot be stored
+// when the dialog goes; that is said once, and the dialog goes all the same.
+TEST_P(RAGImportDialog, ReadOnlyAdministrationFolderIsToldWhenTheDialogGoes)
+{
+    const QString ini = QDir(adminDir()).filePath(QStringLiteral("RAGImport.ini"));
+    ansitext::writeLines(ini, {QStringLiteral("[Einstellungen]"), QStringLiteral("MessstellenNr=1")});
+    testsupport::TReadOnlyFolder readOnly(adminDir());
+    if (!readOnly.isReadOnly())
+        GTEST_SKIP() << "der Ordner lässt sich hier nicht schreibschützen: " << readOnly.whyNot().toStdString();
+    ScriptedInteraction ui;
+    ui.expectMessage(QStringLiteral("RAGImport.ini\" kann nicht geschrieben werden: "), mrOk, mtError);
+    {
+        TFrm_RAGImport dlg;
+        EXPECT_EQ(dlg.WellKind(), 1);
+        dlg.rbtnGWMS[2]->click();
+    }
+    EXPECT_EQ(ui.prompts().size(), 1u);
+    EXPECT_EQ(ui.pending(), 0);
+    EXPECT_EQ(ansitext::readLines(ini), (QStringList{QStringLiteral("[Einstellungen]"), QStringLiteral("MessstellenNr=1")}));
 }
 
 // Refused writes: each leaves its line. A refused event skips its sample, and
