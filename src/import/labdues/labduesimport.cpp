@@ -302,10 +302,12 @@ private:
     {
         if (FRemark.isEmpty())
             return;
+        QString error;
         if (FEventID > 0
-            && SaveMemoOnce(FDM, FWellID, FEventID, RemarkMemoType, FRemark) == TWriteOutcome::Failed)
-            FMsg.Error(Format(QStringLiteral("Die Bemerkung zum Messtermin %s konnte nicht gespeichert werden: %s"),
-                              {dateText(FDate), FRemark}));
+            && SaveMemoOnce(FDM, FWellID, FEventID, RemarkMemoType, FRemark, &error) == TWriteOutcome::Failed)
+            FMsg.Error(Format(QStringLiteral("Die Bemerkung zum Messtermin %s konnte nicht gespeichert werden"),
+                              {dateText(FDate)})
+                       + TImportResolver::Reason(error));
         FRemark.clear();
     }
 
