@@ -443,30 +443,43 @@ CREATE INDEX IX_MSStamm_Bezeichnung ON AQX_MSStamm (Bezeichnung);
 -- Well keys are looked up without regard to letter case, folded alike on both
 -- sides whatever the database's locale (SqlKeyFold; SQLite's NOCASE columns
 -- serve with the indexes above): ASCII letters by upper() under the "C"
--- collation, the letters beyond ASCII by translate() with the lists the
--- server encoding holds: UTF8 the Windows-1252 letters, LATIN1 those of them
--- with both forms in Latin-1, any other encoding none. The lists are built
--- from character codes, so this script holds ASCII only and runs on every
--- encoding; the indexes then read exactly as the look-ups' fold.
+-- collation, the letters beyond ASCII by translate() with the lists of the
+-- Windows-1252 letter pairs whose two forms the database's encoding holds as
+-- one character each. The encoding tells: each letter, given by its UTF-8
+-- bytes, is converted to it; a letter it lacks is refused, and one it keeps
+-- as several characters (SQL_ASCII keeps the bytes) is left out as well. So
+-- this script holds ASCII only and runs on every encoding, and the indexes
+-- read exactly as the look-ups' fold.
 DO $$
 DECLARE
+    codes int[] := '{}';
     small text := '';
     capital text := '';
+    s text;
+    c text;
     fold text;
     col text;
 BEGIN
-    IF current_setting('server_encoding') IN ('UTF8', 'LATIN1') THEN
-        FOR code IN 224..254 LOOP
-            IF code <> 247 THEN
-                small := small || chr(code);
-                capital := capital || chr(code - 32);
+    -- small letter, capital: the code points of the pairs
+    FOR code IN 224..254 LOOP
+        IF code <> 247 THEN
+            codes := codes || ARRAY[code, code - 32];
+        END IF;
+    END LOOP;
+    codes := codes || ARRAY[255, 376, 353, 352, 339, 338, 382, 381];
+    FOR i IN 1 .. array_length(codes, 1) BY 2 LOOP
+        BEGIN
+            -- every code point here is below 0x800: two UTF-8 bytes
+            s := convert_from(decode(to_hex((192 + codes[i] / 64) * 256 + 128 + codes[i] % 64), 'hex'), 'UTF8');
+            c := convert_from(decode(to_hex((192 + codes[i + 1] / 64) * 256 + 128 + codes[i + 1] % 64), 'hex'), 'UTF8');
+            IF length(s) = 1 AND length(c) = 1 THEN
+                small := small || s;
+                capital := capital || c;
             END IF;
-        END LOOP;
-    END IF;
-    IF current_setting('server_encoding') = 'UTF8' THEN
-        small := small || chr(255) || chr(353) || chr(339) || chr(382);
-        capital := capital || chr(376) || chr(352) || chr(338) || chr(381);
-    END IF;
+        EXCEPTION WHEN untranslatable_character OR character_not_in_repertoire THEN
+            NULL;
+        END;
+    END LOOP;
     FOREACH col IN ARRAY ARRAY['KennNr', 'KennNr2', 'Bezeichnung'] LOOP
         fold := format('upper(%s COLLATE "C")', col);
         IF small <> '' THEN

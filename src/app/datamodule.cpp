@@ -48,8 +48,8 @@ struct TUpgradeIndex {
     const char* Name;
     const char* Table;
     const char* Columns;
-    // An index on the key fold of the column (SqlKeyFold, by the server
-    // encoding of the connection) rather than the column itself; such an
+    // An index on the key fold of the column (SqlKeyFold, by what the
+    // connection's encoding holds) rather than the column itself; such an
     // index is made on PostgreSQL only, where the well keys are compared
     // folded (SqlKeyCondition), while SQLite's NOCASE columns serve with
     // their plain index.
@@ -668,7 +668,7 @@ namespace {
 // upper() under the "C" collation, with the translate() lists of the
 // encoding when it has any, without translate() when it has none. An index
 // of another fold (made by an earlier version, or with the lists of another
-// encoding) serves no look-up.
+// encoding or rule) serves no look-up.
 bool foldsAsTheLookUps(const QString& definition, const QString& fold)
 {
     static const QRegularExpression lists(QStringLiteral("'[^']*'"));
@@ -705,7 +705,7 @@ void TDM::UpgradeIndexes()
             columnsPresent = columnsPresent && info.IndexOf(column.trimmed()) >= 0;
         if (!columnsPresent)
             continue;
-        const QString columns = ix.KeyFold ? SqlKeyFold(QStringLiteral("POSTGRESQL"), conAQX->ServerEncoding(),
+        const QString columns = ix.KeyFold ? SqlKeyFold(QStringLiteral("POSTGRESQL"), TStoredText(conAQX),
                                                         QString::fromLatin1(ix.Columns))
                                            : QString::fromLatin1(ix.Columns);
         try {

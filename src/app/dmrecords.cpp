@@ -327,7 +327,7 @@ QString TDM::GetKeyValue(const QString& tn, const QString& cf, const QString& kf
     TCloseOnExit closer(_qryKeyNr);
     _qryKeyNr->Close();
     _qryKeyNr->SetCommandText(QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(cf, tn)
-                              + SqlKeyCondition(currentFormat(), conAQX->ServerEncoding(), kf, kv));
+                              + SqlKeyCondition(currentFormat(), TStoredText(conAQX), kf, kv));
     _qryKeyNr->Open();
     return firstValue(_qryKeyNr, cf);
 }
@@ -344,7 +344,7 @@ int TDM::GetWellID(int fWell, const QString& ms)
     TCloseOnExit closer(_qryGetWellID);
     _qryGetWellID->Close();
     _qryGetWellID->SetCommandText(QStringLiteral("SELECT ID FROM AQX_MSSTAMM WHERE ")
-                                  + SqlKeyCondition(currentFormat(), conAQX->ServerEncoding(), column, ms));
+                                  + SqlKeyCondition(currentFormat(), TStoredText(conAQX), column, ms));
     _qryGetWellID->Open();
     if (_qryGetWellID->IsEmpty())
         return 0;
@@ -612,10 +612,10 @@ int TDM::CheckCatalog(const QString& tbl_name, const QString& id_fld, const QStr
     if (tbl_name.toLower() == QLatin1String("aqx_analymethods")) {
         // A method matches by its beginning.
         ds->SetCommandText(QStringLiteral("select * from %1 where ").arg(tbl_name)
-                           + SqlKeyPrefixCondition(currentFormat(), conAQX->ServerEncoding(), txt_fld, txt_val));
+                           + SqlKeyPrefixCondition(currentFormat(), TStoredText(conAQX), txt_fld, txt_val));
     } else {
         ds->SetCommandText(QStringLiteral("select * from %1 where ").arg(tbl_name)
-                           + SqlKeyCondition(currentFormat(), conAQX->ServerEncoding(), txt_fld, txt_val));
+                           + SqlKeyCondition(currentFormat(), TStoredText(conAQX), txt_fld, txt_val));
     }
     ds->Open();
     if (!ds->IsEmpty()) {

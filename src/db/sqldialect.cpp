@@ -155,56 +155,34 @@ QString latinUpperLetters()
     return letters;
 }
 
-// How the key conditions fold letter case on a PostgreSQL database of one
-// server encoding. The letters beyond ASCII are folded by translate() with
-// fixed lists, which must hold only letters the encoding holds (a literal
-// with any other letter is refused by the server) and must not be applied
-// byte by byte (on SQL_ASCII, where translate() maps bytes, the bytes of
-// different letters would collide):
-//   UTF8:       the letters of latinLowerLetters();
-//   LATIN1:     those of them whose capital Latin-1 holds as well;
-//   any other:  none (SQL_ASCII keeps the bytes of the letters beyond ASCII
-//               as they come, and they are compared as they are).
+// How the key conditions fold letter case on a PostgreSQL database: the
+// letters beyond ASCII are folded by translate() with the lists below, which
+// hold the letter pairs of latinLowerLetters() whose two forms the
+// database's encoding holds as one character each (TStoredText, learned from
+// the server): a literal with any other letter is refused by the server, and
+// letters the database counts as several characters (SQL_ASCII, which keeps
+// the bytes of their UTF-8 form) cannot be translated one by one: the bytes
+// of different letters would collide there. Such letters are compared as
+// they are. The schema script builds its index lists by the same rule.
 struct TKeyFoldRule {
     QString Lower;
     QString Upper;
-    // The greatest character the database can hold (LATIN1: U+00FF); a key
-    // with a character beyond it cannot be stored there and matches nothing.
-    // 0: no limit here (UTF8 holds every character, SQL_ASCII takes the
-    // bytes as they come, other encodings decide on the server).
-    char16_t Highest = 0;
-
-    bool holds(const QString& text) const
-    {
-        if (Highest == 0)
-            return true;
-        for (QChar c : text)
-            if (c.unicode() > Highest)
-                return false;
-        return true;
-    }
 };
 
-const TKeyFoldRule& keyFoldRule(const QString& encoding)
+TKeyFoldRule keyFoldRule(const TStoredText& stored)
 {
-    static const TKeyFoldRule utf8{latinLowerLetters(), latinUpperLetters()};
-    static const TKeyFoldRule latin1 = [] {
-        TKeyFoldRule rule;
-        rule.Highest = 0xFF;
-        for (qsizetype i = 0; i < utf8.Lower.size(); ++i) {
-            if (utf8.Lower.at(i).unicode() <= rule.Highest && utf8.Upper.at(i).unicode() <= rule.Highest) {
-                rule.Lower += utf8.Lower.at(i);
-                rule.Upper += utf8.Upper.at(i);
-            }
+    static const QString lower = latinLowerLetters();
+    static const QString upper = latinUpperLetters();
+    // Every letter of the lists is one UTF-16 unit.
+    const QList<int> lengths = stored.Lengths(lower + upper);
+    TKeyFoldRule rule;
+    for (qsizetype i = 0; i < lower.size(); ++i) {
+        if (lengths.value(i) == 1 && lengths.value(lower.size() + i) == 1) {
+            rule.Lower += lower.at(i);
+            rule.Upper += upper.at(i);
         }
-        return rule;
-    }();
-    static const TKeyFoldRule asciiOnly;
-    if (encoding.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0)
-        return utf8;
-    if (encoding.compare(QLatin1String("LATIN1"), Qt::CaseInsensitive) == 0)
-        return latin1;
-    return asciiOnly;
+    }
+    return rule;
 }
 
 // A key folded as the key conditions compare it: ASCII letters and the
@@ -350,31 +328,39 @@ QString MeasuredValueCondition(const QString& format, const QString& column, con
     return QStringLiteral("(%1 is null or %2)").arg(code, measured);
 }
 
-QString SqlKeyFold(const QString& format, const QString& encoding, const QString& column)
+namespace {
+
+QString keyFold(const QString& column, const TKeyFoldRule& rule)
 {
-    if (!isColumnName(column))
-        return QString();
-    if (format != QLatin1String("POSTGRESQL"))
-        return column;
     // upper() under the "C" collation folds ASCII letters only, whatever the
     // database's own character type; the letters beyond ASCII are folded by
-    // the fixed lists of the encoding.
-    const TKeyFoldRule& rule = keyFoldRule(encoding);
+    // the lists of the encoding.
     const QString upper = QStringLiteral("upper(") + column + QStringLiteral(" COLLATE \"C\")");
     if (rule.Lower.isEmpty())
         return upper;
     return QStringLiteral("translate(") + upper + u',' + QuotedStr(rule.Lower) + u',' + QuotedStr(rule.Upper) + u')';
 }
 
-QString SqlKeyCondition(const QString& format, const QString& encoding, const QString& column, const QString& key)
+} // namespace
+
+QString SqlKeyFold(const QString& format, const TStoredText& stored, const QString& column)
+{
+    if (!isColumnName(column))
+        return QString();
+    if (format != QLatin1String("POSTGRESQL"))
+        return column;
+    return keyFold(column, keyFoldRule(stored));
+}
+
+QString SqlKeyCondition(const QString& format, const TStoredText& stored, const QString& column, const QString& key)
 {
     if (!isColumnName(column))
         return QString();
     if (format == QLatin1String("POSTGRESQL")) {
-        const TKeyFoldRule& rule = keyFoldRule(encoding);
-        if (!rule.holds(key))
+        if (!stored.Holds(key))
             return QString::fromLatin1(NoStoredKey);
-        return SqlKeyFold(format, encoding, column) + u'=' + QuotedStr(foldKey(key, rule));
+        const TKeyFoldRule rule = keyFoldRule(stored);
+        return keyFold(column, rule) + u'=' + QuotedStr(foldKey(key, rule));
     }
     if (format == QLatin1String("SQLITE")) {
         if (hasLatinLowerOrUpper(key))
@@ -384,18 +370,18 @@ QString SqlKeyCondition(const QString& format, const QString& encoding, const QS
     return column + u'=' + QuotedStr(key);
 }
 
-QString SqlKeyPrefixCondition(const QString& format, const QString& encoding, const QString& column,
+QString SqlKeyPrefixCondition(const QString& format, const TStoredText& stored, const QString& column,
                               const QString& prefix)
 {
     if (!isColumnName(column))
         return QString();
     QString escape;
     if (format == QLatin1String("POSTGRESQL")) {
-        const TKeyFoldRule& rule = keyFoldRule(encoding);
-        if (!rule.holds(prefix))
+        if (!stored.Holds(prefix))
             return QString::fromLatin1(NoStoredKey);
+        const TKeyFoldRule rule = keyFoldRule(stored);
         const QString pattern = LikePrefixPattern(format, foldKey(prefix, rule), escape);
-        return SqlKeyFold(format, encoding, column) + QStringLiteral(" like ") + pattern + escape;
+        return keyFold(column, rule) + QStringLiteral(" like ") + pattern + escape;
     }
     // SQLite's LIKE ignores the case of ASCII letters only.
     if (format == QLatin1String("SQLITE") && hasLatinLowerOrUpper(prefix))
@@ -411,8 +397,8 @@ QString SqlTextOrder(const QString& format, const QString& column)
     if (format == QLatin1String("SQLITE"))
         return column + QStringLiteral(" COLLATE NOCASE, ") + column + QStringLiteral(" COLLATE BINARY");
     if (format == QLatin1String("POSTGRESQL"))
-        return QStringLiteral("lower(") + column + QStringLiteral(" COLLATE \"C\") NULLS FIRST, ") + column
-            + QStringLiteral(" COLLATE \"C\" NULLS FIRST");
+        return QStringLiteral("convert_to(lower(") + column + QStringLiteral(" COLLATE \"C\"),'UTF8') NULLS FIRST, convert_to(")
+            + column + QStringLiteral(",'UTF8') NULLS FIRST");
     return column;
 }
 

@@ -8,6 +8,7 @@
 // "MSSQL", "MSSQLCE", "ORACLE", "FIREBIRD", "MYSQL", "POSTGRESQL", "SQLITE".
 // Any other text is an unrecognised format.
 
+#include "db/storedtext.h"
 #include "platform/rtl/sysutils.h"
 
 #include <QString>
@@ -72,19 +73,14 @@ QString TrimmedValueCode(const QString& code);
 // every format, as the product's own databases do. Letter case here means
 // the ASCII letters and the letters of Windows-1252 beyond ASCII ("ü"/"Ü",
 // "š"/"Š", "ÿ"/"Ÿ"; not "ß"), on every database and whatever its locale;
-// on PostgreSQL the letters beyond ASCII as far as the database's encoding
-// holds both forms. A key stored with the same text is found on every
-// database.
+// on PostgreSQL the letters beyond ASCII whose two forms the database's
+// encoding holds (`stored`, as TStoredText learns it from the connection).
+// A key stored with the same text is found on every database.
 //   POSTGRESQL: the column is folded by SqlKeyFold, which the expression
-//     index on it serves, and compared with the key folded alike. The fold
-//     follows the server encoding of the connection (`encoding`, as
-//     TADOConnection::ServerEncoding gives it): "UTF8" folds every letter
-//     above; "LATIN1" those whose two forms Latin-1 holds (not "ÿ", "š",
-//     "œ", "ž"); any other encoding ASCII letters only (SQL_ASCII keeps the
-//     bytes of other letters as they come: they compare as they are). A key
-//     with a character the encoding cannot hold (LATIN1: beyond U+00FF) can
-//     equal no stored text: the condition is "false", where the server
-//     would refuse the key's literal.
+//     index on it serves, and compared with the key folded alike. A key
+//     with a character the encoding cannot hold can equal no stored text:
+//     the condition is "false", where the server would refuse the key's
+//     literal.
 //   SQLITE: the comparison is made COLLATE NOCASE, which the index of a
 //     NOCASE column serves, and since NOCASE folds ASCII letters only, a key
 //     with a letter beyond ASCII ("Süd") is compared through a GLOB pattern
@@ -92,23 +88,24 @@ QString TrimmedValueCode(const QString& code);
 //     the index; such keys are few).
 //   The other formats compare without case by their collation and get the
 //     plain comparison.
-// The encoding is read on POSTGRESQL only. The key is quoted here; the
-// column must be a plain identifier, optionally with a table alias, else the
-// answer is empty.
-QString SqlKeyCondition(const QString& format, const QString& encoding, const QString& column, const QString& key);
+// `stored` is asked on POSTGRESQL only. The key is quoted here; the column
+// must be a plain identifier, optionally with a table alias, else the answer
+// is empty.
+QString SqlKeyCondition(const QString& format, const TStoredText& stored, const QString& column, const QString& key);
 // The same for the texts that begin with the prefix: a LIKE condition whose
 // wildcards in the prefix match only themselves (with its ESCAPE clause).
-QString SqlKeyPrefixCondition(const QString& format, const QString& encoding, const QString& column,
+QString SqlKeyPrefixCondition(const QString& format, const TStoredText& stored, const QString& column,
                               const QString& prefix);
 // The column as the key conditions fold it, and as the project schema indexes
 // the well keys: on POSTGRESQL the column upper-cased under the "C"
 // collation (ASCII letters only, independent of the server's character
-// type), with the letters beyond ASCII of the encoding's fold translated by
-// fixed lists ("translate(upper(KennNr COLLATE "C"),'àá…','ÀÁ…')"; without
-// such letters "upper(KennNr COLLATE "C")"); an index serves the look-ups
-// only when it was made with the fold of the same encoding. On the other
-// formats the column itself. Empty when the column is no plain identifier.
-QString SqlKeyFold(const QString& format, const QString& encoding, const QString& column);
+// type), with the letters beyond ASCII translated by the lists of the letter
+// pairs whose two forms the encoding holds as one character each
+// ("translate(upper(KennNr COLLATE "C"),'àá…','ÀÁ…')"; without such pairs,
+// as on SQL_ASCII, "upper(KennNr COLLATE "C")"); an index serves the
+// look-ups only when it was made with the same lists. On the other formats
+// the column itself. Empty when the column is no plain identifier.
+QString SqlKeyFold(const QString& format, const TStoredText& stored, const QString& column);
 
 // The ORDER BY items that sort rows by a text column in the same order on
 // every database and whatever the server's collation: without regard to the
@@ -117,9 +114,12 @@ QString SqlKeyFold(const QString& format, const QString& encoding, const QString
 // character by its code point), texts equal so in the order of their exact
 // characters, NULL first.
 //   SQLITE:      "P.ParameterName COLLATE NOCASE, P.ParameterName COLLATE BINARY"
-//   POSTGRESQL:  "lower(P.ParameterName COLLATE "C") NULLS FIRST,
-//                 P.ParameterName COLLATE "C" NULLS FIRST"
-//                (lower() under "C" folds ASCII letters only)
+//   POSTGRESQL:  "convert_to(lower(P.ParameterName COLLATE "C"),'UTF8') NULLS FIRST,
+//                 convert_to(P.ParameterName,'UTF8') NULLS FIRST"
+//                (lower() under "C" folds ASCII letters only; the UTF-8
+//                bytes compare in code-point order whatever the database's
+//                encoding, where its own bytes would put the letters of
+//                WIN1252 or LATIN9 at 0x80-0xBE, such as "Š", before "À")
 //   the others:  the column itself.
 // The column must be a plain identifier, optionally with a table alias, else
 // the answer is empty.

@@ -316,7 +316,7 @@ TEST_P(DataModuleConnect, AddsTheSchemaScriptsLookupIndexesAnOlderProjectLacks)
         EXPECT_EQ(indexDefinitions(*db), scriptedDefinitions);
         for (const char* column : {"KennNr", "KennNr2", "Bezeichnung"}) {
             SCOPED_TRACE(column);
-            const QString where = SqlKeyCondition(db->dbFormat(), DM->conAQX->ServerEncoding(), QString::fromLatin1(column),
+            const QString where = SqlKeyCondition(db->dbFormat(), TStoredText(DM->conAQX), QString::fromLatin1(column),
                                                   QStringLiteral("S\u00fcd"));
             const QString plan = indexedPlan(*db, QStringLiteral("select ID from AQX_MSStamm where ") + where);
             EXPECT_TRUE(searchesIndex(plan, QStringLiteral("ix_msstamm_%1_key").arg(QString::fromLatin1(column).toLower())))
@@ -578,12 +578,14 @@ const char* const KeyColumns[] = {"KennNr", "KennNr2", "Bezeichnung"};
 
 // The look-ups of each well key can use its key index, on the
 // connection's encoding.
-void expectKeyIndexesServeTheLookUps(const TestDatabase& db, const QString& encoding)
+void expectKeyIndexesServeTheLookUps(const TestDatabase& db, const TStoredText& stored)
 {
     for (const char* column : KeyColumns) {
-        for (const char* key : {"S\u00fcd", "Brunnen 2\u00b0"}) {
+        for (const char* key : {"S\u00fcd", "\u0160ibenik", "Brunnen 2\u00b0"}) {
             SCOPED_TRACE(std::string(column) + " " + key);
-            const QString where = SqlKeyCondition(db.dbFormat(), encoding, QString::fromLatin1(column), QString::fromUtf8(key));
+            const QString where = SqlKeyCondition(db.dbFormat(), stored, QString::fromLatin1(column), QString::fromUtf8(key));
+            if (where == QLatin1String("false"))
+                continue; // a key the encoding cannot hold asks the table nothing
             const QString plan = indexedPlan(db, QStringLiteral("select ID from AQX_MSStamm where ") + where);
             EXPECT_TRUE(searchesIndex(plan, QStringLiteral("ix_msstamm_%1_key").arg(QString::fromLatin1(column).toLower())))
                 << plan.toStdString();
@@ -604,28 +606,40 @@ TEST_P(DataModuleKeyIndexes, ServeTheLookUpsOnEveryEncoding)
     FEnv->Start();
     ScriptedInteraction ui; // no prompt expected
     ASSERT_TRUE(connect(*db));
-    const QString encoding = DM->conAQX->ServerEncoding();
-    EXPECT_EQ(encoding, isLatin1() ? "LATIN1" : isSqlAscii() ? "SQL_ASCII" : "UTF8");
+    EXPECT_EQ(DM->conAQX->ServerEncoding(), testsupport::PgEncodingName(encoding()));
+    // The look-ups fold as the connection learned the encoding; the test's
+    // own connection asks the server alike.
+    const QString fold = SqlKeyFold(db->dbFormat(), TStoredText(DM->conAQX), "KennNr");
     DM->Disconnect();
+    TADOConnection own(db->connectionString());
+    own.Open();
+    const TStoredText stored(&own);
+    EXPECT_EQ(SqlKeyFold(db->dbFormat(), stored, "KennNr"), fold);
     // The connection finds the script's indexes as it would make them.
     EXPECT_EQ(indexDefinitions(*db), scripted);
-    expectKeyIndexesServeTheLookUps(*db, encoding);
+    expectKeyIndexesServeTheLookUps(*db, stored);
 
     // One missing, two of another fold: an earlier one without the "C"
-    // collation, and the lists of UTF8 on SQL_ASCII (which translate() would
-    // apply byte by byte) or no lists where the encoding has some.
+    // collation, and the lists of another encoding (UTF8's on SQL_ASCII,
+    // where translate() would apply them byte by byte; none elsewhere).
+    const TStoredText sqlAscii([](const QString& text) {
+        QList<int> lengths;
+        for (char32_t c : text.toUcs4())
+            lengths << int(QString::fromUcs4(&c, 1).toUtf8().size());
+        return lengths;
+    });
+    const bool onSqlAscii = encoding() == testsupport::PgEncoding::SqlAscii;
     db->exec("drop index IX_MSStamm_Bezeichnung_Key");
     db->exec("drop index IX_MSStamm_KennNr_Key");
     db->exec("create index IX_MSStamm_KennNr_Key on AQX_MSStamm (upper(KennNr))");
     db->exec("drop index IX_MSStamm_KennNr2_Key");
     db->exec("create index IX_MSStamm_KennNr2_Key on AQX_MSStamm ("
-             + (isSqlAscii() ? SqlKeyFold("POSTGRESQL", "UTF8", "KennNr2") : SqlKeyFold("POSTGRESQL", "SQL_ASCII", "KennNr2"))
-             + ")");
+             + SqlKeyFold("POSTGRESQL", onSqlAscii ? TStoredText() : sqlAscii, "KennNr2") + ")");
     ASSERT_TRUE(connect(*db));
     EXPECT_TRUE(DM->UpgradeErrors().isEmpty()) << DM->UpgradeErrors().join("\n").toStdString();
     DM->Disconnect();
     EXPECT_EQ(indexDefinitions(*db), scripted);
-    expectKeyIndexesServeTheLookUps(*db, encoding);
+    expectKeyIndexesServeTheLookUps(*db, stored);
 }
 
 // SQLite's NOCASE columns serve with their plain indexes.

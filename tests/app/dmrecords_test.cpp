@@ -14,7 +14,9 @@
 #include "support/testdb.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
+#include <iterator>
 
 using testsupport::DbKind;
 using testsupport::SchemaVersion;
@@ -217,109 +219,108 @@ namespace {
 
 using DmRecordsKeys = DmRecordsFixture<testsupport::DbVariantTest>;
 
-// LATIN1 can hold no character beyond U+00FF.
-bool latin1Holds(const QString& text)
-{
-    for (QChar c : text)
-        if (c.unicode() > 0xFF)
-            return false;
-    return true;
-}
-
 } // namespace
 
-// A well key stored with the same text is found on every database, whatever
-// its locale and encoding, by each key kind; letter case is ignored for ASCII
-// letters everywhere and beyond ASCII where the encoding holds both forms. A
-// key that LATIN1 cannot hold finds nothing there, without an error.
-TEST_P(DmRecordsKeys, WellKeysAreFoundOnEveryEncoding)
+// Keys on every database, whatever its locale and encoding: a well key or
+// catalog text stored with the same text is found by each key kind; letter
+// case is ignored for ASCII letters everywhere and beyond ASCII where the
+// encoding holds both forms of the letter; a key with a character the
+// encoding lacks finds nothing, without an error, and cannot be added. A
+// catalog entry the look-up finds is not added again: creating a text and
+// its other letter case three times leaves one row (two where the encoding
+// cannot tell the forms apart), for analysis methods (found by their
+// beginning) and laboratories (by their whole text) alike.
+TEST_P(DmRecordsKeys, KeysAreFoundAndAddedOnceOnEveryEncoding)
 {
     open();
-    const char* const keys[] = {
-        "K1", "QUELLE S\u00dcD", "Brunnen 2\u00b0", "GWM \u00b2", "\u00b5-Pegel", "\u00a7 3", "\u20ac-Brunnen",
-        "Br \u2013 2", "Vr\u0161ac", "\u017dabljak", "\u00ffpsilon",
-    };
-    int id = 0;
-    QList<QPair<QString, int>> stored;
-    for (const char* k : keys) {
-        const QString key = QString::fromUtf8(k);
-        ++id;
-        if (isLatin1() && !latin1Holds(key))
-            continue;
-        addWell(id, key, key + "/2", "Messstelle " + key);
-        stored << qMakePair(key, id);
-    }
-    id = 0;
-    for (const char* k : keys) {
-        const QString key = QString::fromUtf8(k);
-        ++id;
-        SCOPED_TRACE(key.toStdString());
-        const int expected = isLatin1() && !latin1Holds(key) ? 0 : id;
-        EXPECT_EQ(dm->GetWellID(0, key), expected);
-        EXPECT_EQ(dm->GetWellID(1, key + "/2"), expected);
-        EXPECT_EQ(dm->GetWellID(2, "Messstelle " + key), expected);
-    }
-    // Letter case: ASCII everywhere; "ü" and "š" where the encoding holds
-    // both forms (SQL_ASCII folds ASCII letters only, LATIN1 lacks "Š").
+    // Per encoding: UTF8 (SQLite, PostgreSQL in either locale), SQL_ASCII,
+    // LATIN1, LATIN9, WIN1252, WIN1250:
+    //   f  stored, and found by the other letter case;
+    //   s  stored, the other letter case is another key (SQL_ASCII folds
+    //      ASCII letters only);
+    //   o  stored, the other letter case has a letter the encoding lacks;
+    //   x  the encoding lacks a character of the key.
     const struct {
         const char* key;
-        int id;
-        int latin1;
-        int sqlAscii;
+        const char* other;
+        const char* outcome;
     } cases[] = {
-        {"k1", 1, 1, 1},
-        {"quelle s\u00fcd", 2, 2, 0},
-        {"Quelle S\u00dcD", 2, 2, 2},
-        {"BRUNNEN 2\u00b0", 3, 3, 3},
-        {"VR\u0160AC", 9, 0, 0},
-        {"vr\u0161ac", 9, 0, 9},
-        {"\u017eABLJAK", 10, 0, 0},
-        {"\u00ffPSILON", 11, 11, 11},
+        {"Brunnen Nord", "BRUNNEN nord", "ffffff"},
+        {"S\u00fcd", "S\u00dcD", "fsffff"},
+        {"\u0160ibenik", "\u0161ibenik", "fsxfff"},
+        {"\u0152uvre", "\u0153uvre", "fsxffx"},
+        {"\u00ffacht", "\u0178ACHT", "fsoffx"},
+        {"Ma\u00df 1", "MA\u00df 1", "ffffff"},
+        {"Brunnen 2\u00b0", "BRUNNEN 2\u00b0", "ffffff"},
+        {"Brunnen \u20ac", "brunnen \u20ac", "ffxfff"},
+        {"A\u2013B", "a\u2013b", "ffxxff"},
+        {"Brunnen \u015e", "BRUNNEN \u015e", "ffxxxf"},
+        {"Brunnen \u0416", "BRUNNEN \u0416", "ffxxxx"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.key);
-        EXPECT_EQ(dm->GetWellID(0, QString::fromUtf8(c.key)), isLatin1() ? c.latin1 : isSqlAscii() ? c.sqlAscii : c.id);
-    }
-}
-
-// A catalog entry that the look-up finds is not added again: running the
-// same create three times leaves one row, by its beginning (analysis
-// methods) and by its whole text alike. LATIN1 cannot store a text with a
-// character beyond Latin-1: the look-up finds nothing without an error, and
-// the insert fails each time, adding nothing.
-TEST_P(DmRecordsKeys, CatalogEntriesAreAddedOnceOnEveryEncoding)
-{
-    open();
+    using testsupport::PgEncoding;
+    const PgEncoding columns[] = {PgEncoding::UTF8,    PgEncoding::SqlAscii, PgEncoding::Latin1,
+                                  PgEncoding::Latin9,  PgEncoding::Win1252,  PgEncoding::Win1250};
+    const int column = int(std::find(std::begin(columns), std::end(columns), encoding()) - std::begin(columns));
     const struct {
         const char* table;
         const char* idField;
         const char* textField;
-        const char* text;
-    } cases[] = {
-        {"AQX_AnalyMethods", "ID", "MethodName", "DIN 38404 \u2013 Temperatur"},
-        {"AQX_AnalyMethods", "ID", "MethodName", "DIN 38404-C4 bei 20 \u00b0C"},
-        {"AQX_AnalyMethods", "ID", "MethodName", "\u0160tandard \u00b5g"},
-        {"AQX_Labors", "", "Labor", "Labor \u00a7 7 \u2013 S\u00fcd"},
-        {"AQX_Labors", "", "Labor", "Labor S\u00fcd \u00b2"},
-    };
+    } catalogs[] = {{"AQX_AnalyMethods", "ID", "MethodName"}, {"AQX_Labors", "", "Labor"}};
+    int id = 0;
     for (const auto& c : cases) {
-        const QString text = QString::fromUtf8(c.text);
-        SCOPED_TRACE(text.toStdString());
-        const QString rows = QStringLiteral("select count(*) from %1 where %2 = %3")
-                                 .arg(QString::fromLatin1(c.table), QString::fromLatin1(c.textField));
-        const bool storable = !isLatin1() || latin1Holds(text);
-        EXPECT_EQ(dm->CheckCatalog(c.table, c.idField, c.textField, text, "", "", false), 0);
-        if (!storable) {
-            for (int run = 0; run < 3; ++run)
-                EXPECT_ANY_THROW(dm->CheckCatalog(c.table, c.idField, c.textField, text, "", "", true));
-            EXPECT_EQ(count("select count(*) from " + QString::fromLatin1(c.table)), 0);
-            continue;
+        const QString key = QString::fromUtf8(c.key);
+        const QString other = QString::fromUtf8(c.other);
+        const char outcome = c.outcome[column];
+        SCOPED_TRACE(std::string(c.key) + " " + outcome);
+        // the expectations agree with what the encoding holds
+        ASSERT_EQ(holds(key), outcome != 'x');
+        ASSERT_EQ(holds(other), outcome == 'f' || outcome == 's');
+        ++id;
+        if (outcome != 'x')
+            addWell(id, key, key + "/2", "Messstelle " + key);
+        const int stored = outcome == 'x' ? 0 : id;
+        EXPECT_EQ(dm->GetWellID(0, key), stored);
+        EXPECT_EQ(dm->GetWellID(1, key + "/2"), stored);
+        EXPECT_EQ(dm->GetWellID(2, "Messstelle " + key), stored);
+        const int byOther = outcome == 'f' ? id : 0;
+        EXPECT_EQ(dm->GetWellID(0, other), byOther);
+        EXPECT_EQ(dm->GetWellID(1, other + "/2"), byOther);
+        EXPECT_EQ(dm->GetWellID(2, "Messstelle " + other), byOther);
+
+        for (const auto& catalog : catalogs) {
+            const QString table = QString::fromLatin1(catalog.table);
+            const QString textField = QString::fromLatin1(catalog.textField);
+            SCOPED_TRACE(catalog.table);
+            const auto create = [&](const QString& text) {
+                return dm->CheckCatalog(table, QString::fromLatin1(catalog.idField), textField, text, "", "", true);
+            };
+            const auto rows = [&](const QString& text) {
+                return count(QStringLiteral("select count(*) from %1 where %2 = %3").arg(table, textField, QuotedStr(text)));
+            };
+            if (outcome == 'x') {
+                EXPECT_EQ(dm->CheckCatalog(table, QString::fromLatin1(catalog.idField), textField, key, "", "", false), 0);
+                for (int run = 0; run < 3; ++run)
+                    EXPECT_ANY_THROW(create(key));
+            } else {
+                const int first = create(key);
+                for (int run = 0; run < 3; ++run) {
+                    EXPECT_EQ(create(key), first);
+                    if (outcome == 'f') {
+                        EXPECT_EQ(create(other), first);
+                    } else if (outcome == 's') {
+                        create(other);
+                    } else {
+                        EXPECT_ANY_THROW(create(other));
+                    }
+                }
+                EXPECT_EQ(rows(key), 1);
+                if (outcome == 's') {
+                    EXPECT_EQ(rows(other), 1);
+                }
+            }
+            EXPECT_EQ(count("select count(*) from " + table), outcome == 'x' ? 0 : outcome == 's' ? 2 : 1);
+            db->exec("delete from " + table);
         }
-        const int first = dm->CheckCatalog(c.table, c.idField, c.textField, text, "", "", true);
-        for (int run = 1; run < 3; ++run)
-            EXPECT_EQ(dm->CheckCatalog(c.table, c.idField, c.textField, text, "", "", true), first);
-        EXPECT_EQ(count(rows.arg(QuotedStr(text))), 1);
-        db->exec("delete from " + QString::fromLatin1(c.table));
     }
 }
 

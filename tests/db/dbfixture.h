@@ -6,8 +6,9 @@
 // named "SQLite" and "Postgres"; suites whose answers must not follow the
 // server's locale and encoding take DbKindsOfEveryLocaleAndEncoding(), which
 // adds "PostgresCLocale", a database whose character type and collation are
-// "C", and "PostgresSqlAscii" and "PostgresLatin1", databases of those
-// encodings (with the "C" locale).
+// "C", and "PostgresSqlAscii", "PostgresLatin1", "PostgresLatin9",
+// "PostgresWin1252" and "PostgresWin1250", databases of those encodings
+// (with the "C" locale).
 
 #include "platform/ado/adoconnection.h"
 #include "support/pgserver.h"
@@ -16,7 +17,16 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-enum class DbKind { SQLite, Postgres, PostgresCLocale, PostgresSqlAscii, PostgresLatin1 };
+enum class DbKind {
+    SQLite,
+    Postgres,
+    PostgresCLocale,
+    PostgresSqlAscii,
+    PostgresLatin1,
+    PostgresLatin9,
+    PostgresWin1252,
+    PostgresWin1250
+};
 
 inline auto DbKinds()
 {
@@ -26,7 +36,8 @@ inline auto DbKinds()
 inline auto DbKindsOfEveryLocaleAndEncoding()
 {
     return ::testing::Values(DbKind::SQLite, DbKind::Postgres, DbKind::PostgresCLocale, DbKind::PostgresSqlAscii,
-                             DbKind::PostgresLatin1);
+                             DbKind::PostgresLatin1, DbKind::PostgresLatin9, DbKind::PostgresWin1252,
+                             DbKind::PostgresWin1250);
 }
 
 inline std::string DbKindName(const ::testing::TestParamInfo<DbKind>& info)
@@ -37,8 +48,27 @@ inline std::string DbKindName(const ::testing::TestParamInfo<DbKind>& info)
     case DbKind::PostgresCLocale: return "PostgresCLocale";
     case DbKind::PostgresSqlAscii: return "PostgresSqlAscii";
     case DbKind::PostgresLatin1: return "PostgresLatin1";
+    case DbKind::PostgresLatin9: return "PostgresLatin9";
+    case DbKind::PostgresWin1252: return "PostgresWin1252";
+    case DbKind::PostgresWin1250: return "PostgresWin1250";
     }
     return "?";
+}
+
+// The encoding of a kind's database (SQLite stores every text, as UTF8 does).
+inline testsupport::PgEncoding DbKindEncoding(DbKind kind)
+{
+    switch (kind) {
+    case DbKind::PostgresSqlAscii: return testsupport::PgEncoding::SqlAscii;
+    case DbKind::PostgresLatin1: return testsupport::PgEncoding::Latin1;
+    case DbKind::PostgresLatin9: return testsupport::PgEncoding::Latin9;
+    case DbKind::PostgresWin1252: return testsupport::PgEncoding::Win1252;
+    case DbKind::PostgresWin1250: return testsupport::PgEncoding::Win1250;
+    case DbKind::SQLite:
+    case DbKind::Postgres:
+    case DbKind::PostgresCLocale: break;
+    }
+    return testsupport::PgEncoding::UTF8;
 }
 
 class DbTest : public ::testing::TestWithParam<DbKind> {
@@ -50,9 +80,7 @@ protected:
             const DbKind kind = GetParam();
             FPgDatabase = testsupport::createPgDatabase(
                 "h4db", kind == DbKind::PostgresCLocale ? testsupport::PgLocale::C : testsupport::PgLocale::Server,
-                kind == DbKind::PostgresSqlAscii ? testsupport::PgEncoding::SqlAscii
-                : kind == DbKind::PostgresLatin1 ? testsupport::PgEncoding::Latin1
-                                                 : testsupport::PgEncoding::UTF8);
+                DbKindEncoding(kind));
             FConnectionString = QString("Provider=MSDASQL.1;Persist Security Info=False;Data Source=%1;"
                                         "Initial Catalog=%2")
                                     .arg(testsupport::pgServer()->dsn, FPgDatabase);
@@ -86,8 +114,6 @@ protected:
     bool isPostgres() const { return GetParam() != DbKind::SQLite; }
     // The format text the program uses for this database.
     const QString& format() const { return FFormat; }
-    // The server encoding of the connection (empty on SQLite).
-    QString encoding() const { return FCon->ServerEncoding(); }
     TADOConnection* con() const { return FCon.get(); }
 
     // Runs statements that must succeed (test set-up).

@@ -249,16 +249,21 @@ INSTANTIATE_TEST_SUITE_P(Db, DialectDb, DbKinds(), DbKindName);
 // encodings UTF8, SQL_ASCII and LATIN1.
 class TextDialectDb : public DbTest {
 protected:
-    bool latin1() const { return GetParam() == DbKind::PostgresLatin1; }
-    bool sqlAscii() const { return GetParam() == DbKind::PostgresSqlAscii; }
-    // LATIN1 can hold no character beyond U+00FF.
-    bool canHold(const QString& text) const
+    // Whether the database's encoding holds the text.
+    bool canHold(const QString& text) const { return testsupport::PgEncodingHolds(DbKindEncoding(GetParam()), text); }
+    // The column of the expectations below: UTF8 (SQLite and PostgreSQL in
+    // either locale), SQL_ASCII, LATIN1, LATIN9, WIN1252, WIN1250.
+    int encodingColumn() const
     {
-        if (latin1())
-            for (QChar c : text)
-                if (c.unicode() > 0xFF)
-                    return false;
-        return true;
+        switch (DbKindEncoding(GetParam())) {
+        case testsupport::PgEncoding::UTF8: break;
+        case testsupport::PgEncoding::SqlAscii: return 1;
+        case testsupport::PgEncoding::Latin1: return 2;
+        case testsupport::PgEncoding::Latin9: return 3;
+        case testsupport::PgEncoding::Win1252: return 4;
+        case testsupport::PgEncoding::Win1250: return 5;
+        }
+        return 0;
     }
 };
 
@@ -274,7 +279,7 @@ TEST_P(TextDialectDb, KeyConditionsIgnoreLetterCaseAndUseTheIndex)
     const bool sqlite = format() == "SQLITE";
     exec(QStringLiteral("create table T (ID integer, KennNr varchar(30)%1)")
              .arg(sqlite ? QStringLiteral(" collate nocase") : QString()));
-    exec(QStringLiteral("create index IX_T_KennNr on T (%1)").arg(SqlKeyFold(format(), encoding(), "KennNr")));
+    exec(QStringLiteral("create index IX_T_KennNr on T (%1)").arg(SqlKeyFold(format(), TStoredText(con()), "KennNr")));
     // IDs are powers of two: their sum names the rows a condition selects.
     const struct {
         int id;
@@ -304,59 +309,58 @@ TEST_P(TextDialectDb, KeyConditionsIgnoreLetterCaseAndUseTheIndex)
         if (canHold(key))
             exec(QStringLiteral("insert into T (ID, KennNr) values (%1, %2)").arg(r.id).arg(QuotedStr(key)));
     }
-    // The rows found with the full fold (SQLite, PostgreSQL in UTF8 in either
-    // locale), on LATIN1 and on SQL_ASCII (which folds ASCII letters only).
+    // The rows found on UTF8 (SQLite, PostgreSQL in either locale),
+    // SQL_ASCII (which folds ASCII letters only), LATIN1, LATIN9, WIN1252
+    // and WIN1250 (which lack some of the rows, and fold the pairs they hold).
     const struct {
         const char* key;
         bool prefix;
-        int rows;
-        int latin1;
-        int sqlAscii;
+        int rows[6];
     } cases[] = {
-        {"k1", false, 1, 1, 1},
-        {"K1", false, 1, 1, 1},
-        {"K2", false, 2, 2, 2},
-        {"o'BRIEN", false, 4, 4, 4},
-        {"k3", false, 0, 0, 0},
-        {"k1", true, 1 + 16, 1 + 16, 1 + 16},
-        {"o'b", true, 4, 4, 4},
-        {"QUELLE S\u00dcD", false, 32, 32, 0},
-        {"Quelle S\u00fcd", false, 32, 32, 32},
-        {"quelle s\u00fc", true, 32 + 64, 32 + 64, 32},
-        {"QUELLE S", true, 32 + 64, 32 + 64, 32 + 64},
-        {"STRA\u00dfE", false, 128, 128, 128},
-        {"STRASSE", false, 0, 0, 0}, // the sharp s has no capital of its own
-        {"\u0161TRBA \u0152UVRE", false, 256, 0, 0},
-        {"\u0160trba \u0153uvre", false, 256, 0, 256},
-        {"\u0178PSILON", false, 512, 0, 0},
-        {"\u00ffpsilon", false, 512, 512, 512},
+        {"k1", false, {1, 1, 1, 1, 1, 1}},
+        {"K1", false, {1, 1, 1, 1, 1, 1}},
+        {"K2", false, {2, 2, 2, 2, 2, 2}},
+        {"o'BRIEN", false, {4, 4, 4, 4, 4, 4}},
+        {"k3", false, {0, 0, 0, 0, 0, 0}},
+        {"k1", true, {17, 17, 17, 17, 17, 17}},
+        {"o'b", true, {4, 4, 4, 4, 4, 4}},
+        {"QUELLE S\u00dcD", false, {32, 0, 32, 32, 32, 32}},
+        {"Quelle S\u00fcd", false, {32, 32, 32, 32, 32, 32}},
+        {"quelle s\u00fc", true, {96, 32, 96, 96, 96, 96}},
+        {"QUELLE S", true, {96, 96, 96, 96, 96, 96}},
+        {"STRA\u00dfE", false, {128, 128, 128, 128, 128, 128}},
+        {"STRASSE", false, {0, 0, 0, 0, 0, 0}}, // the sharp s has no capital of its own
+        {"\u0161TRBA \u0152UVRE", false, {256, 0, 0, 256, 256, 0}},
+        {"\u0160trba \u0153uvre", false, {256, 256, 0, 256, 256, 0}},
+        {"\u0178PSILON", false, {512, 0, 0, 512, 512, 0}},
+        {"\u00ffpsilon", false, {512, 512, 512, 512, 512, 0}},
         // letters outside Windows-1252 are compared as they are
-        {"\u0141\u00d3D\u017a", false, 1024, 0, 0},
-        {"\u0141\u00f3d\u017a", false, 1024, 0, 1024},
-        {"\u0142\u00f3d\u017a", false, 0, 0, 0},
+        {"\u0141\u00d3D\u017a", false, {1024, 0, 0, 0, 0, 1024}},
+        {"\u0141\u00f3d\u017a", false, {1024, 1024, 0, 0, 0, 1024}},
+        {"\u0142\u00f3d\u017a", false, {0, 0, 0, 0, 0, 0}},
         // a byte-wise fold of both sides would fold this key as "Łódź"
-        {"\u0161\u00f3d\u017a", false, 0, 0, 0},
+        {"\u0161\u00f3d\u017a", false, {0, 0, 0, 0, 0, 0}},
         // wildcards in a prefix match only themselves
-        {"A_B%", true, 2048, 2048, 2048},
-        {"A%", true, 0, 0, 0},
+        {"A_B%", true, {2048, 2048, 2048, 2048, 2048, 2048}},
+        {"A%", true, {0, 0, 0, 0, 0, 0}},
         // characters without letter case
-        {"Brunnen 2\u00b0", false, 4096, 4096, 4096},
-        {"BRUNNEN 2\u00b0", false, 4096, 4096, 4096},
-        {"X\u00b2 \u00b5s/CM", false, 8192, 8192, 8192},
-        {"\u00a7 3", false, 16384, 16384, 16384},
-        {"preis \u20ac", false, 32768, 0, 32768},
-        {"din 38404 \u2013 temp", true, 65536, 0, 65536},
-        {"KO\u0161ICE \u017eILINA", false, 131072, 0, 0},
-        {"Ko\u0161ice \u017dilina", false, 131072, 0, 131072},
+        {"Brunnen 2\u00b0", false, {4096, 4096, 4096, 4096, 4096, 4096}},
+        {"BRUNNEN 2\u00b0", false, {4096, 4096, 4096, 4096, 4096, 4096}},
+        {"X\u00b2 \u00b5s/CM", false, {8192, 8192, 8192, 8192, 8192, 0}},
+        {"\u00a7 3", false, {16384, 16384, 16384, 16384, 16384, 16384}},
+        {"preis \u20ac", false, {32768, 32768, 0, 32768, 32768, 32768}},
+        {"din 38404 \u2013 temp", true, {65536, 65536, 0, 0, 65536, 65536}},
+        {"KO\u0161ICE \u017eILINA", false, {131072, 0, 0, 131072, 131072, 131072}},
+        {"Ko\u0161ice \u017dilina", false, {131072, 131072, 0, 131072, 131072, 131072}},
+        {"Brunnen \u015e", false, {0, 0, 0, 0, 0, 0}},
     };
     for (const auto& c : cases) {
         const QString key = QString::fromUtf8(c.key);
-        const QString where = c.prefix ? SqlKeyPrefixCondition(format(), encoding(), "KennNr", key)
-                                       : SqlKeyCondition(format(), encoding(), "KennNr", key);
+        const QString where = c.prefix ? SqlKeyPrefixCondition(format(), TStoredText(con()), "KennNr", key)
+                                       : SqlKeyCondition(format(), TStoredText(con()), "KennNr", key);
         SCOPED_TRACE(where.toStdString());
         ASSERT_FALSE(where.isEmpty());
-        EXPECT_EQ(count("select coalesce(sum(ID), 0) from T where " + where),
-                  latin1() ? c.latin1 : sqlAscii() ? c.sqlAscii : c.rows);
+        EXPECT_EQ(count("select coalesce(sum(ID), 0) from T where " + where), c.rows[encodingColumn()]);
     }
     // The look-up searches the index by its condition (the planner of a
     // table this small is told to avoid a full scan; reading the whole index
@@ -366,11 +370,11 @@ TEST_P(TextDialectDb, KeyConditionsIgnoreLetterCaseAndUseTheIndex)
     if (!sqlite) {
         ASSERT_TRUE(q.exec("set enable_seqscan = off"));
     }
-    QStringList indexed = {SqlKeyCondition(format(), encoding(), "KennNr", "k1")};
+    QStringList indexed = {SqlKeyCondition(format(), TStoredText(con()), "KennNr", "k1")};
     if (!sqlite)
-        indexed << SqlKeyCondition(format(), encoding(), "KennNr", QString::fromUtf8("Quelle S\u00fcd"))
-                << SqlKeyPrefixCondition(format(), encoding(), "KennNr", QString::fromUtf8("quelle s\u00fc"))
-                << SqlKeyCondition(format(), encoding(), "KennNr", QString::fromUtf8("Brunnen 2\u00b0"));
+        indexed << SqlKeyCondition(format(), TStoredText(con()), "KennNr", QString::fromUtf8("Quelle S\u00fcd"))
+                << SqlKeyPrefixCondition(format(), TStoredText(con()), "KennNr", QString::fromUtf8("quelle s\u00fc"))
+                << SqlKeyCondition(format(), TStoredText(con()), "KennNr", QString::fromUtf8("Brunnen 2\u00b0"));
     for (const QString& where : indexed) {
         SCOPED_TRACE(where.toStdString());
         ASSERT_TRUE(q.exec((sqlite ? QStringLiteral("explain query plan select ID from T where ")
@@ -393,8 +397,9 @@ TEST_P(TextDialectDb, KeyConditionsIgnoreLetterCaseAndUseTheIndex)
 // whatever its collation and encoding: ASCII letters without case (as
 // SQLite's NOCASE, folded to small letters, so "_" comes before the
 // letters), names equal so by their exact characters (capitals first),
-// letters beyond ASCII by their code, after "z", and NULL first (on LATIN1
-// without the names it cannot hold).
+// letters beyond ASCII by their code point, after "z" (WIN1252 and LATIN9
+// keep "Œ", "Š" and "Ÿ" in bytes before "Ä"), and NULL first; without the
+// names the encoding cannot hold.
 TEST_P(TextDialectDb, TextOrderIsTheSameOnEveryDatabase)
 {
     exec(QStringLiteral("create table T (ID integer, Name varchar(50)%1)")
@@ -414,9 +419,11 @@ TEST_P(TextDialectDb, TextOrderIsTheSameOnEveryDatabase)
         QString::fromUtf8("\u00c4rger"),
         QString::fromUtf8("\u00d6l"),
         QString::fromUtf8("\u00e4rger"),
+        QString::fromUtf8("\u0152uvre"),
         QString::fromUtf8("\u0160tadt"),
+        QString::fromUtf8("\u0178acht"),
     };
-    const int order[] = {9, 3, 12, 0, 7, 1, 13, 5, 10, 2, 8, 4, 11, 6};
+    const int order[] = {9, 15, 3, 12, 0, 7, 1, 13, 5, 14, 10, 2, 8, 4, 11, 6};
     QStringList expected;
     for (const QString& name : names)
         if (canHold(name))

@@ -1,8 +1,10 @@
 // SQL texts of the dialect helpers: date literals, column types and the
-// statements that add or change a column, for every database format.
+// statements that add or change a column, for every database format; key
+// conditions and text order; texts cut as a database counts their characters.
 #include "db/sqldialect.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace {
 
@@ -258,11 +260,33 @@ TEST(SqlFlagCondition, TextByFormat)
     }
 }
 
+// How databases of a few encodings store characters, as their servers
+// answer (TADOConnection::StoredCharLengths): UTF8 every character as one;
+// LATIN1 those up to U+00FF; SQL_ASCII the bytes of their UTF-8 form, each
+// counted; and an encoding that holds only some of the letters beyond ASCII
+// ("äÄüÜšŠ" and "Ÿ" without "ÿ").
+TStoredText storedBy(std::function<int(char32_t)> length)
+{
+    return TStoredText([length](const QString& text) {
+        QList<int> lengths;
+        for (char32_t c : text.toUcs4())
+            lengths << length(c);
+        return lengths;
+    });
+}
+
+const TStoredText Utf8;
+const TStoredText Latin1 = storedBy([](char32_t c) { return c <= 0xFF ? 1 : 0; });
+const TStoredText SqlAscii = storedBy([](char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; });
+const TStoredText Partial = storedBy([](char32_t c) {
+    return c < 0x80 || QString::fromUtf8("\u00e4\u00c4\u00fc\u00dc\u0161\u0160\u0178").contains(QChar(c)) ? 1 : 0;
+});
+
 // Key conditions: PostgreSQL folds both sides (ASCII letters by upper() under
 // the "C" collation, the letters beyond ASCII by translate() with the lists
-// the server encoding holds, so the server's locale does not matter; the key
-// is folded here alike), SQLite compares NOCASE, the other formats compare
-// plainly; the key is always quoted.
+// of the pairs the database holds as one character each, so the server's
+// locale does not matter; the key is folded here alike), SQLite compares
+// NOCASE, the other formats compare plainly; the key is always quoted.
 TEST(SqlKeyCondition, TextByFormat)
 {
     const QString utf8Lists = QString::fromUtf8(
@@ -276,78 +300,119 @@ TEST(SqlKeyCondition, TextByFormat)
         "\u00f0\u00f1\u00f2\u00f3\u00f4\u00f5\u00f6\u00f8\u00f9\u00fa\u00fb\u00fc\u00fd\u00fe',"
         "'\u00c0\u00c1\u00c2\u00c3\u00c4\u00c5\u00c6\u00c7\u00c8\u00c9\u00ca\u00cb\u00cc\u00cd\u00ce\u00cf"
         "\u00d0\u00d1\u00d2\u00d3\u00d4\u00d5\u00d6\u00d8\u00d9\u00da\u00db\u00dc\u00dd\u00de'");
-    auto fold = [&](const char* column) {
-        return QStringLiteral("translate(upper(%1 COLLATE \"C\"),%2)").arg(QString::fromLatin1(column), utf8Lists);
+    auto fold = [&](const char* column, const QString& lists = QString()) {
+        return QStringLiteral("translate(upper(%1 COLLATE \"C\"),%2)")
+            .arg(QString::fromLatin1(column), lists.isEmpty() ? utf8Lists : lists);
     };
-    auto latin1Fold = [&](const char* column) {
-        return QStringLiteral("translate(upper(%1 COLLATE \"C\"),%2)").arg(QString::fromLatin1(column), latin1Lists);
-    };
+    auto latin1Fold = [&](const char* column) { return fold(column, latin1Lists); };
+    // the pairs of which both forms are held: not "ÿ"/"Ÿ"
+    auto partialFold = [&](const char* column) { return fold(column, QString::fromUtf8("'\u00e4\u00fc\u0161','\u00c4\u00dc\u0160'")); };
     auto asciiFold = [&](const char* column) { return QStringLiteral("upper(%1 COLLATE \"C\")").arg(QString::fromLatin1(column)); };
     const struct {
         const char* format;
-        const char* encoding;
+        const TStoredText& stored;
         const char* column;
         const char* key;
         bool prefix;
         QString sql;
     } cases[] = {
-        {"POSTGRESQL", "UTF8", "KennNr", "k1", false, fold("KennNr") + "='K1'"},
-        {"POSTGRESQL", "UTF8", "KennNr", "O'Brien; --", false, fold("KennNr") + "='O''BRIEN; --'"},
-        {"POSTGRESQL", "UTF8", "Bezeichnung", "Br\u00fccke \u0161\u00df\u0142\u00ff", false,
+        {"POSTGRESQL", Utf8, "KennNr", "k1", false, fold("KennNr") + "='K1'"},
+        {"POSTGRESQL", Utf8, "KennNr", "O'Brien; --", false, fold("KennNr") + "='O''BRIEN; --'"},
+        {"POSTGRESQL", Utf8, "Bezeichnung", "Br\u00fccke \u0161\u00df\u0142\u00ff", false,
          fold("Bezeichnung") + QString::fromUtf8("='BR\u00dcCKE \u0160\u00df\u0142\u0178'")},
-        {"SQLITE", "", "KennNr", "k'1", false, "KennNr='k''1' COLLATE NOCASE"},
-        {"MSSQL", "", "W.KennNr2", "k1", false, "W.KennNr2='k1'"},
-        {"POSTGRESQL", "UTF8", "MethodName", "din 1%", true, fold("MethodName") + " like 'DIN 1!%%' escape '!'"},
-        {"POSTGRESQL", "UTF8", "W.KennNr", "s\u00fc", true, fold("W.KennNr") + QString::fromUtf8(" like 'S\u00dc%'")},
+        {"SQLITE", Utf8, "KennNr", "k'1", false, "KennNr='k''1' COLLATE NOCASE"},
+        {"MSSQL", Utf8, "W.KennNr2", "k1", false, "W.KennNr2='k1'"},
+        {"POSTGRESQL", Utf8, "MethodName", "din 1%", true, fold("MethodName") + " like 'DIN 1!%%' escape '!'"},
+        {"POSTGRESQL", Utf8, "W.KennNr", "s\u00fc", true, fold("W.KennNr") + QString::fromUtf8(" like 'S\u00dc%'")},
         // LATIN1: the letters whose two forms it holds; a key with a
         // character it cannot hold can equal no stored text
-        {"POSTGRESQL", "LATIN1", "Bezeichnung", "Br\u00fccke \u00ff\u00b5\u00df", false,
+        {"POSTGRESQL", Latin1, "Bezeichnung", "Br\u00fccke \u00ff\u00b5\u00df", false,
          latin1Fold("Bezeichnung") + QString::fromUtf8("='BR\u00dcCKE \u00ff\u00b5\u00df'")},
-        {"POSTGRESQL", "LATIN1", "KennNr", "Br\u00fccke \u0161", false, "false"},
-        {"POSTGRESQL", "LATIN1", "MethodName", "DIN 38404 \u2013", true, "false"},
-        {"POSTGRESQL", "LATIN1", "MethodName", "din \u00e4", true, latin1Fold("MethodName") + QString::fromUtf8(" like 'DIN \u00c4%'")},
-        // SQL_ASCII and any other encoding: ASCII letters only, every other
-        // character compared as it is
-        {"POSTGRESQL", "SQL_ASCII", "KennNr", "Brunnen 2\u00b0 s\u00fcd \u20ac", false,
+        {"POSTGRESQL", Latin1, "KennNr", "Br\u00fccke \u0161", false, "false"},
+        {"POSTGRESQL", Latin1, "MethodName", "DIN 38404 \u2013", true, "false"},
+        {"POSTGRESQL", Latin1, "MethodName", "din \u00e4", true, latin1Fold("MethodName") + QString::fromUtf8(" like 'DIN \u00c4%'")},
+        // an encoding with only some of the pairs: those it holds fold, a
+        // letter whose other form it lacks stays as it is
+        {"POSTGRESQL", Partial, "KennNr", "\u0161\u00fc\u00ff", false, "false"},
+        {"POSTGRESQL", Partial, "KennNr", "\u0161\u00fcd \u0178", false,
+         partialFold("KennNr") + QString::fromUtf8("='\u0160\u00dcD \u0178'")},
+        // SQL_ASCII keeps the bytes as they come: ASCII letters only, every
+        // other character compared as it is
+        {"POSTGRESQL", SqlAscii, "KennNr", "Brunnen 2\u00b0 s\u00fcd \u20ac", false,
          asciiFold("KennNr") + QString::fromUtf8("='BRUNNEN 2\u00b0 S\u00fcD \u20ac'")},
-        {"POSTGRESQL", "SQL_ASCII", "MethodName", "din \u2013 t", true,
+        {"POSTGRESQL", SqlAscii, "MethodName", "din \u2013 t", true,
          asciiFold("MethodName") + QString::fromUtf8(" like 'DIN \u2013 T%'")},
-        {"POSTGRESQL", "WIN1252", "KennNr", "s\u00fcd", false, asciiFold("KennNr") + QString::fromUtf8("='S\u00fcD'")},
-        {"POSTGRESQL", "", "KennNr", "s\u00fcd", false, asciiFold("KennNr") + QString::fromUtf8("='S\u00fcD'")},
-        {"SQLITE", "LATIN1", "MethodName", "din", true, "MethodName like 'din%'"},
+        {"SQLITE", Latin1, "MethodName", "din", true, "MethodName like 'din%'"},
         // letters beyond ASCII, which NOCASE does not fold: both forms of
         // every cased letter, pattern characters matching only themselves
-        {"SQLITE", "", "Bezeichnung", "S\u00fcd*1", false, QString::fromUtf8("Bezeichnung glob '[sS][\u00fc\u00dc][dD][*]1'")},
-        {"SQLITE", "", "MethodName", "\u00c4 [x]?", true, QString::fromUtf8("MethodName glob '[\u00e4\u00c4] [[][xX]][?]*'")},
-        {"SQLITE", "", "KennNr", "\u00df'1", false, QString::fromUtf8("KennNr='\u00df''1' COLLATE NOCASE")},
+        {"SQLITE", Utf8, "Bezeichnung", "S\u00fcd*1", false, QString::fromUtf8("Bezeichnung glob '[sS][\u00fc\u00dc][dD][*]1'")},
+        {"SQLITE", Utf8, "MethodName", "\u00c4 [x]?", true, QString::fromUtf8("MethodName glob '[\u00e4\u00c4] [[][xX]][?]*'")},
+        {"SQLITE", Utf8, "KennNr", "\u00df'1", false, QString::fromUtf8("KennNr='\u00df''1' COLLATE NOCASE")},
         // refused: no plain column
-        {"POSTGRESQL", "UTF8", "KennNr='' or 1=1 --", "k1", false, ""},
-        {"POSTGRESQL", "LATIN1", "KennNr='' or 1=1 --", "\u0161", false, ""},
-        {"SQLITE", "", "MethodName)", "din", true, ""},
+        {"POSTGRESQL", Utf8, "KennNr='' or 1=1 --", "k1", false, ""},
+        {"POSTGRESQL", Latin1, "KennNr='' or 1=1 --", "\u0161", false, ""},
+        {"SQLITE", Utf8, "MethodName)", "din", true, ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.format) + " " + c.encoding + " " + c.column + " " + c.key);
+        SCOPED_TRACE(std::string(c.format) + " " + c.column + " " + c.key);
         const QString key = QString::fromUtf8(c.key);
-        EXPECT_EQ(c.prefix ? SqlKeyPrefixCondition(c.format, c.encoding, c.column, key)
-                           : SqlKeyCondition(c.format, c.encoding, c.column, key),
+        EXPECT_EQ(c.prefix ? SqlKeyPrefixCondition(c.format, c.stored, c.column, key)
+                           : SqlKeyCondition(c.format, c.stored, c.column, key),
                   c.sql);
     }
     // The fold the project schema indexes the well keys by.
-    EXPECT_EQ(SqlKeyFold("POSTGRESQL", "UTF8", "KennNr2"), fold("KennNr2"));
-    EXPECT_EQ(SqlKeyFold("POSTGRESQL", "LATIN1", "KennNr2"), latin1Fold("KennNr2"));
-    EXPECT_EQ(SqlKeyFold("POSTGRESQL", "SQL_ASCII", "KennNr2"), asciiFold("KennNr2"));
-    EXPECT_EQ(SqlKeyFold("SQLITE", "", "KennNr2"), "KennNr2");
-    EXPECT_EQ(SqlKeyFold("POSTGRESQL", "UTF8", "KennNr2)"), "");
+    EXPECT_EQ(SqlKeyFold("POSTGRESQL", Utf8, "KennNr2"), fold("KennNr2"));
+    EXPECT_EQ(SqlKeyFold("POSTGRESQL", Latin1, "KennNr2"), latin1Fold("KennNr2"));
+    EXPECT_EQ(SqlKeyFold("POSTGRESQL", Partial, "KennNr2"), partialFold("KennNr2"));
+    EXPECT_EQ(SqlKeyFold("POSTGRESQL", SqlAscii, "KennNr2"), asciiFold("KennNr2"));
+    EXPECT_EQ(SqlKeyFold("SQLITE", Utf8, "KennNr2"), "KennNr2");
+    EXPECT_EQ(SqlKeyFold("POSTGRESQL", Utf8, "KennNr2)"), "");
+}
+
+// A text cut to a column's width as the database counts its characters:
+// whole characters only, also where one takes several (SQL_ASCII) or two
+// UTF-16 units (beyond the BMP).
+TEST(StoredText, CutsToTheWidthAsTheDatabaseCounts)
+{
+    const struct {
+        const TStoredText& stored;
+        const char* text;
+        int width;
+        const char* cut;
+        int length;
+    } cases[] = {
+        {Utf8, "M\u00fcller", 4, "M\u00fcll", 6},
+        {SqlAscii, "M\u00fcller", 4, "M\u00fcl", 7},
+        {SqlAscii, "M\u00fcller", 2, "M", 7},
+        {SqlAscii, "Sch\u00f6pfprobe", 20, "Sch\u00f6pfprobe", 12},
+        {SqlAscii, "\u20ac\u20ac", 5, "\u20ac", 6},
+        {Utf8, "a\U0001F600b", 2, "a\U0001F600", 3},
+        {SqlAscii, "a\U0001F600b", 4, "a", 6},
+        {Utf8, "abc", 0, "abc", 3},
+        // a character the encoding lacks counts one: the text is refused whatever its length
+        {Latin1, "A\u2013B", 2, "A\u2013", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(c.stored.Left(text, c.width), QString::fromUtf8(c.cut));
+        EXPECT_EQ(c.stored.Length(text), c.length);
+    }
+    EXPECT_TRUE(Latin1.Holds(QString::fromUtf8("S\u00fcd \u00b0")));
+    EXPECT_FALSE(Latin1.Holds(QString::fromUtf8("A\u2013B")));
+    EXPECT_TRUE(SqlAscii.Holds(QString::fromUtf8("A\u2013B \u0416")));
 }
 
 // The order of a text column: SQLite compares NOCASE and then exactly,
-// PostgreSQL folds ASCII letters to small ones and compares both under the
-// "C" collation with NULL first, the other formats sort by their collation.
+// PostgreSQL folds ASCII letters to small ones under the "C" collation and
+// compares both by their UTF-8 bytes with NULL first, the other formats sort
+// by their collation.
 TEST(SqlTextOrder, TextByFormat)
 {
     EXPECT_EQ(SqlTextOrder("SQLITE", "P.ParameterName"), "P.ParameterName COLLATE NOCASE, P.ParameterName COLLATE BINARY");
     EXPECT_EQ(SqlTextOrder("POSTGRESQL", "P.ParameterName"),
-              "lower(P.ParameterName COLLATE \"C\") NULLS FIRST, P.ParameterName COLLATE \"C\" NULLS FIRST");
+              "convert_to(lower(P.ParameterName COLLATE \"C\"),'UTF8') NULLS FIRST, convert_to(P.ParameterName,'UTF8') "
+              "NULLS FIRST");
     EXPECT_EQ(SqlTextOrder("MSSQL", "KennNr"), "KennNr");
     EXPECT_EQ(SqlTextOrder("POSTGRESQL", "KennNr desc"), "");
 }

@@ -363,6 +363,46 @@ TEST_P(WafisExportTest, RelationWorkbookGivesKeysAndTargetUnits)
     }
 }
 
+// The messages quote stored parameter and unit texts on one line: their line
+// breaks and tabs become blanks (no WaFIS key, a key the parameter database
+// does not know, no target unit, no unit conversion).
+TEST_P(WafisExportTest, MessagesQuoteStoredTextsOnOneLine)
+{
+    FDb->exec("UPDATE AQX_Paramet SET ParameterKuerzel = 'M\r\nN', ParameterName = 'Man\tgan' WHERE ID = 33");
+    FDb->exec("UPDATE AQX_Paramet SET KeyNr2 = 'SO4\r\nX' WHERE ID = 5");
+    FDb->exec("UPDATE AQX_Paramet SET ParameterKuerzel = 'L\nF' WHERE ID = 32");
+    FDb->exec("UPDATE AQX_Analysen SET Einheit = 'µS/\r\ncm' WHERE DatumID = 12 AND ParameterID = 32");
+    TWafisExportResult r = run(analyses(), idList({1, 2}));
+    ASSERT_TRUE(r.Written) << r.ErrorText.toStdString();
+    QStringList lines = FMessages.Lines();
+    for (const QString& m :
+         {QString::fromUtf8("Hinweis: Der WaFIS-Schlüssel für den Parameter \"SO4  X\" wurde nicht gefunden oder ist "
+                            "ungültig"),
+          QString::fromUtf8("Fehler: Parameter \"L F\": Keine Zieleinheit für \"µS/  cm\" (WaFIS-Einheit \"mS/m\"); der "
+                            "Wert wurde nicht exportiert"),
+          QString::fromUtf8("Fehler: Für den Parameter \"M  N (Man gan)\" wurde kein WaFIS-Schlüssel gefunden")})
+        EXPECT_TRUE(lines.contains(m)) << m.toStdString() << "\n" << lines.join(u'\n').toStdString();
+
+    // Through the relation workbook the Fe value's unit has a target, but no
+    // conversion to it.
+    FDb->exec("UPDATE AQX_Analysen SET Einheit = 'µg/\r\nl' WHERE DatumID = 12 AND ParameterID = 4");
+    const QString workbook = out("zuordnung.xlsx");
+    testsupport::writeWorkbook(workbook, {{"GWMS", {{"extern", "intern", "Index"}, {"WF-0815", "GW-101", "1"}}},
+                                          {"PARAMETER", {{"Gruppe", "extern", "intern", "Einheit"}, {"A", "FE", "Fe", "mg/l"}}},
+                                          {"EINHEITEN", {{"extern", "intern"}, {"mg/l", "mg/l"}}}});
+    TWafisExportSettings s = analyses();
+    s.WellKind = WafisRelationKind;
+    s.ParamKind = WafisRelationKind;
+    s.RelationFile = workbook;
+    r = run(s, idList({1, 2}));
+    ASSERT_TRUE(r.Written) << r.ErrorText.toStdString();
+    const QString conversion = QString::fromUtf8("Parameter \"Fe\": Keine Umrechnung von \"µg/  l\" auf \"mg/l\" möglich");
+    EXPECT_TRUE(FMessages.Lines().contains(conversion)) << FMessages.Lines().join(u'\n').toStdString();
+    lines << FMessages.Lines();
+    for (const QString& m : lines)
+        EXPECT_FALSE(m.contains(u'\r') || m.contains(u'\n') || m.contains(u'\t')) << m.toStdString();
+}
+
 // A database error during the run writes no partial file, in either form.
 TEST_P(WafisExportTest, DatabaseErrorWritesNoFile)
 {

@@ -3,6 +3,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QUuid>
 #include <atomic>
 #include <stdexcept>
@@ -51,12 +53,44 @@ void withAdminConnection(F&& f)
 }
 } // namespace
 
+QString PgEncodingName(PgEncoding encoding)
+{
+    switch (encoding) {
+    case PgEncoding::UTF8: break;
+    case PgEncoding::SqlAscii: return QStringLiteral("SQL_ASCII");
+    case PgEncoding::Latin1: return QStringLiteral("LATIN1");
+    case PgEncoding::Latin9: return QStringLiteral("LATIN9");
+    case PgEncoding::Win1252: return QStringLiteral("WIN1252");
+    case PgEncoding::Win1250: return QStringLiteral("WIN1250");
+    }
+    return QStringLiteral("UTF8");
+}
+
+bool PgEncodingHolds(PgEncoding encoding, const QString& text)
+{
+    const char* codec = nullptr;
+    switch (encoding) {
+    case PgEncoding::UTF8:
+    case PgEncoding::SqlAscii: return true;
+    case PgEncoding::Latin1: codec = "ISO-8859-1"; break;
+    case PgEncoding::Latin9: codec = "ISO-8859-15"; break;
+    case PgEncoding::Win1252: codec = "windows-1252"; break;
+    case PgEncoding::Win1250: codec = "windows-1250"; break;
+    }
+    // A character the converter cannot map does not come back.
+    QStringEncoder encoder(codec);
+    QStringDecoder decoder(codec);
+    if (!encoder.isValid() || !decoder.isValid())
+        throw std::runtime_error(std::string("no converter for ") + codec);
+    const QByteArray bytes = encoder.encode(text);
+    const QString back = decoder.decode(bytes);
+    return !encoder.hasError() && !decoder.hasError() && back == text;
+}
+
 QString createPgDatabase(const QString& prefix, PgLocale locale, PgEncoding encoding)
 {
     const QString name = (prefix + "_" + QUuid::createUuid().toString(QUuid::Id128).left(12)).toLower();
-    const QString encodingName = encoding == PgEncoding::SqlAscii ? QStringLiteral("SQL_ASCII")
-                               : encoding == PgEncoding::Latin1   ? QStringLiteral("LATIN1")
-                                                                  : QStringLiteral("UTF8");
+    const QString encodingName = PgEncodingName(encoding);
     const bool cLocale = locale == PgLocale::C || encoding != PgEncoding::UTF8;
     const QString localeClause = cLocale ? QStringLiteral(" LC_CTYPE 'C' LC_COLLATE 'C'") : QString();
     withAdminConnection([&](QSqlDatabase& db) {

@@ -26,10 +26,17 @@ enum class PgLocale { Server, C };
 
 // The character encoding of a test database: UTF8 (the server's), or
 // SQL_ASCII (what `initdb --locale=C` gives without -E: the server keeps the
-// bytes as the client sends them) or LATIN1 (a letter beyond Latin-1 cannot
-// be stored, nor sent in a statement). SQL_ASCII and LATIN1 take the "C"
+// bytes as the client sends them), or one of the single-byte encodings
+// LATIN1, LATIN9, WIN1252 (what the server picks for a German Windows
+// locale) and WIN1250, in which a character the encoding lacks cannot be
+// stored, nor sent in a statement. Every encoding but UTF8 takes the "C"
 // locale whatever the PgLocale says, as the server's C.UTF-8 holds UTF8 only.
-enum class PgEncoding { UTF8, SqlAscii, Latin1 };
+enum class PgEncoding { UTF8, SqlAscii, Latin1, Latin9, Win1252, Win1250 };
+// The server's name of the encoding ("SQL_ASCII", "WIN1252", ...).
+QString PgEncodingName(PgEncoding encoding);
+// Whether a database of the encoding can store the text (for the tests'
+// expectations; UTF8 and SQL_ASCII store every text).
+bool PgEncodingHolds(PgEncoding encoding, const QString& text);
 
 // Creates an empty database with a unique name on the test server and returns
 // its name. Throws std::runtime_error with the server's message on failure.

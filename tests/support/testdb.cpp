@@ -53,6 +53,9 @@ std::string DbVariantName(const ::testing::TestParamInfo<DbVariant>& info)
     switch (v.encoding) {
     case PgEncoding::SqlAscii: return "PostgresSqlAscii";
     case PgEncoding::Latin1: return "PostgresLatin1";
+    case PgEncoding::Latin9: return "PostgresLatin9";
+    case PgEncoding::Win1252: return "PostgresWin1252";
+    case PgEncoding::Win1250: return "PostgresWin1250";
     case PgEncoding::UTF8: break;
     }
     return v.cLocale ? "PostgresCLocale" : "Postgres";

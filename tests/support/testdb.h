@@ -42,8 +42,8 @@ struct TestDatabaseOptions {
     // Postgres: a database whose character type and collation are "C"
     // (PgLocale::C) instead of the server's; no effect on SQLite.
     bool cLocale = false;
-    // Postgres: the database's character encoding (SQL_ASCII and LATIN1
-    // with the "C" locale); no effect on SQLite.
+    // Postgres: the database's character encoding (every one but UTF8 with
+    // the "C" locale); no effect on SQLite.
     PgEncoding encoding = PgEncoding::UTF8;
 };
 
@@ -142,9 +142,10 @@ namespace testsupport {
 
 // The databases on which key look-ups and text order must answer alike:
 // SQLite, and PostgreSQL in the server's locale (UTF8), in the "C" locale,
-// in SQL_ASCII and in LATIN1. The instances are named "SQLite", "Postgres",
-// "PostgresCLocale", "PostgresSqlAscii" and "PostgresLatin1", so ctest
-// labels them:
+// and in SQL_ASCII, LATIN1, LATIN9, WIN1252 and WIN1250. The instances are
+// named "SQLite", "Postgres", "PostgresCLocale", "PostgresSqlAscii",
+// "PostgresLatin1", "PostgresLatin9", "PostgresWin1252" and
+// "PostgresWin1250", so ctest labels them:
 //   INSTANTIATE_TEST_SUITE_P(Db, MyTextTest, testsupport::DbVariantsOfEveryEncoding(),
 //                            testsupport::DbVariantName);
 struct DbVariant {
@@ -157,14 +158,20 @@ inline auto DbVariantsOfEveryEncoding()
     return ::testing::Values(DbVariant{DbKind::SQLite}, DbVariant{DbKind::Postgres},
                              DbVariant{DbKind::Postgres, true},
                              DbVariant{DbKind::Postgres, true, PgEncoding::SqlAscii},
-                             DbVariant{DbKind::Postgres, true, PgEncoding::Latin1});
+                             DbVariant{DbKind::Postgres, true, PgEncoding::Latin1},
+                             DbVariant{DbKind::Postgres, true, PgEncoding::Latin9},
+                             DbVariant{DbKind::Postgres, true, PgEncoding::Win1252},
+                             DbVariant{DbKind::Postgres, true, PgEncoding::Win1250});
 }
 // The same without SQLite, for what PostgreSQL alone has.
 inline auto PostgresVariantsOfEveryEncoding()
 {
     return ::testing::Values(DbVariant{DbKind::Postgres}, DbVariant{DbKind::Postgres, true},
                              DbVariant{DbKind::Postgres, true, PgEncoding::SqlAscii},
-                             DbVariant{DbKind::Postgres, true, PgEncoding::Latin1});
+                             DbVariant{DbKind::Postgres, true, PgEncoding::Latin1},
+                             DbVariant{DbKind::Postgres, true, PgEncoding::Latin9},
+                             DbVariant{DbKind::Postgres, true, PgEncoding::Win1252},
+                             DbVariant{DbKind::Postgres, true, PgEncoding::Win1250});
 }
 std::string DbVariantName(const ::testing::TestParamInfo<DbVariant>& info);
 void PrintTo(const DbVariant& variant, std::ostream* os);
@@ -194,8 +201,13 @@ protected:
         options.encoding = GetParam().encoding;
         return std::make_unique<TestDatabase>(GetParam().kind, options);
     }
-    bool isLatin1() const { return GetParam().encoding == PgEncoding::Latin1; }
-    bool isSqlAscii() const { return GetParam().encoding == PgEncoding::SqlAscii; }
+    // The database's encoding (SQLite stores every text, as UTF8 does).
+    PgEncoding encoding() const
+    {
+        return GetParam().kind == DbKind::SQLite ? PgEncoding::UTF8 : GetParam().encoding;
+    }
+    // Whether the database can store the text.
+    bool holds(const QString& text) const { return PgEncodingHolds(encoding(), text); }
 };
 
 } // namespace testsupport

@@ -518,7 +518,7 @@ void TWafisExport::WriteSampleRow(const TWafisExportSettings& settings, const TE
             if (wafisKey.isEmpty()) {
                 if (messages)
                     messages->Error(QStringLiteral("Für den Parameter \"%1 (%2)\" wurde kein WaFIS-Schlüssel gefunden")
-                                        .arg(p.Kuerzel, p.Name));
+                                        .arg(MessageName(p.Kuerzel), MessageName(p.Name)));
                 return;
             }
             const auto wp = FWafisParams.constFind(wafisKey.toLower());
@@ -529,7 +529,7 @@ void TWafisExport::WriteSampleRow(const TWafisExportSettings& settings, const TE
                 if (messages)
                     messages->Hint(QStringLiteral("Der WaFIS-Schlüssel für den Parameter \"%1\" wurde nicht gefunden "
                                                   "oder ist ungültig")
-                                       .arg(wafisKey));
+                                       .arg(MessageName(wafisKey)));
                 wafisUnit = p.StandardEinheit;
             }
         }
@@ -580,7 +580,7 @@ void TWafisExport::WriteSampleRow(const TWafisExportSettings& settings, const TE
             if (messages)
                 messages->Add(QStringLiteral("Fehler: Parameter \"%1\": Keine Zieleinheit für \"%2\" (WaFIS-Einheit "
                                              "\"%3\"); der Wert wurde nicht exportiert")
-                                  .arg(p.Kuerzel, analysisUnit, wafisUnit));
+                                  .arg(MessageName(p.Kuerzel), MessageName(analysisUnit), MessageName(wafisUnit)));
             return;
         }
         if (target.compare(analysisUnit, Qt::CaseInsensitive) != 0) {
@@ -588,7 +588,7 @@ void TWafisExport::WriteSampleRow(const TWafisExportSettings& settings, const TE
             if (!TryConvertUnitStrict(FDM->_qryUmrech, FDM->_qryEinheiten, analysisUnit, target, v, converted, true)) {
                 if (messages)
                     messages->AddOnce(QStringLiteral("Parameter \"%1\": Keine Umrechnung von \"%2\" auf \"%3\" möglich")
-                                          .arg(p.Kuerzel, analysisUnit, wafisUnit));
+                                          .arg(MessageName(p.Kuerzel), MessageName(analysisUnit), MessageName(wafisUnit)));
                 return;
             }
             v = converted;

@@ -69,10 +69,12 @@ struct TADISWriter {
             id = GetNewRecordID(DM.conAQX, QStringLiteral("AQX_MSStamm"), QStringLiteral("ID"));
             if (id <= 0)
                 throw Exception(QStringLiteral("no key"));
+            // Cut as the database counts the characters (on SQL_ASCII the bytes).
+            const TStoredText stored(DM.conAQX);
             DM.conAQX->Execute(Format(QStringLiteral("insert into AQX_MSStamm (ID,KennNr,Bezeichnung,Lage) values "
                                                      "(%d,%s,%s,%s)"),
-                                      {id, QuotedStr(key), QuotedStr(site->Designation),
-                                       QuotedStr(site->Description)}));
+                                      {id, QuotedStr(key), QuotedStr(stored.Left(site->Designation, TADISSite::DesignationLength)),
+                                       QuotedStr(stored.Left(site->Description, TADISSite::DescriptionLength))}));
         } catch (const std::exception&) {
             if (Settings.ShowError)
                 Settings.ShowError(Format(QStringLiteral("Fehler bei der Anlage von Messstelle \"%s\""), {key}));
@@ -115,7 +117,8 @@ struct TADISWriter {
         ++Run.Samples;
         if (!s.Lab.isEmpty()) // a refused laboratory ends the run (caught by Apply)
             DM.conAQX->Execute(
-                SampleFieldStatement(QStringLiteral("Labor"), QuotedStr(Copy(s.Lab, 1, 50)), event.EventID));
+                SampleFieldStatement(QStringLiteral("Labor"), QuotedStr(TStoredText(DM.conAQX).Left(s.Lab, 50)),
+                                     event.EventID));
         for (const TADISValue& v : s.Values)
             Value(v, event.EventID);
     }

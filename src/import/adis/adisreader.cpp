@@ -78,8 +78,8 @@ TADISFile TADISReader::Read(const QStringList& lines)
                                              GetDelimitedItem(line, Separator, 6), GetDelimitedItem(line, Separator, 7)}
                                      .join(QLatin1Char(' '))
                                      .trimmed();
-            site.Designation = text.left(50);
-            site.Description = text.left(100);
+            site.Designation = text.left(TADISSite::DesignationLength);
+            site.Description = text.left(TADISSite::DescriptionLength);
             result.Sites.append(site);
         }
     }

@@ -35,8 +35,12 @@ struct TADISSampling {
 
 struct TADISSite {
     QString Key;         // first 20 characters of field 2
-    QString Designation; // first 50 characters of the site text
-    QString Description; // first 100 characters of the site text
+    QString Designation; // first DesignationLength characters of the site text
+    QString Description; // first DescriptionLength characters of the site text
+    // A new well's Bezeichnung and Lage; the writer cuts them again as the
+    // database counts the characters.
+    static constexpr int DesignationLength = 50;
+    static constexpr int DescriptionLength = 100;
 };
 
 struct TADISFile {

@@ -321,7 +321,7 @@ int TImportResolver::Method(const QString& key, int stdMethodID, TImportMessages
     auto it = FMethods.constFind(key);
     if (it == FMethods.constEnd()) {
         int id = 0;
-        const QString name = FRelations.InternalAnalyMethodName(key).left(50);
+        const QString name = TStoredText(FDM.conAQX).Left(FRelations.InternalAnalyMethodName(key), 50);
         if (name.isEmpty()) {
             messages.Hint(Format(QStringLiteral("Für das Analyseverfahren \"%s\" wurde in der Zuordnungsdatei keine "
                                                 "Bezeichnung aus Aquenta gefunden"),

@@ -133,7 +133,7 @@ TSampleFieldOutcome WriteSampleField(TADOConnection* connection, TImportMessages
     if (connection && IsSqlIdentifier(column) && SampleColumnMissing(connection, messages, column))
         return TSampleFieldOutcome::NoColumn;
     const bool number = IsNumberSampleField(column);
-    const QString value = !number && options.TextWidth > 0 ? text.left(options.TextWidth) : text;
+    const QString value = !number && options.TextWidth > 0 ? TStoredText(connection).Left(text, options.TextWidth) : text;
     QString valueText;
     if (!SampleFieldValueText(column, value, valueText)) {
         messages.Error(SampleFieldNumberProblem(lineNumber, text, column));

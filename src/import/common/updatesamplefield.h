@@ -52,8 +52,9 @@ bool IsMissingSampleColumnHint(const QString& line);
 QString SampleFieldWithoutSample(int lineNumber, const QString& column);
 
 struct TSampleFieldOptions {
-    // A text column takes the first TextWidth characters (0: the whole text);
-    // a number is never cut.
+    // A text column takes the first TextWidth characters as the database
+    // counts them (TStoredText: on SQL_ASCII the bytes, never inside a
+    // letter; 0: the whole text); a number is never cut.
     int TextWidth = 0;
     // A field that holds a value keeps it (a text field holding an empty text
     // counts as empty).

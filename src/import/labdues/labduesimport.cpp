@@ -3,6 +3,7 @@
 #include "app/datamodule.h"
 #include "app/loggersettings.h"
 #include "db/betteradodataset.h"
+#include "db/storedtext.h"
 #include "import/common/importfile.h"
 #include "import/common/importmessages.h"
 #include "import/common/importparse.h"
@@ -256,15 +257,17 @@ private:
         SampleField(code, value, line.LineNumber);
     }
 
-    // Writes one field of the sample; a text longer than its column is cut,
-    // with a hint.
+    // Writes one field of the sample; a text longer than its column, as the
+    // database counts the characters (on SQL_ASCII the bytes), is cut, with
+    // a hint.
     void SetField(const QString& column, QString text, int width, int lineNumber)
     {
-        if (text.size() > width) {
+        const TStoredText stored(FDM.conAQX);
+        if (stored.Length(text) > width) {
             FMsg.Hint(Format(QStringLiteral("Zeile %d: Der Text \"%s\" ist für das Feld %s zu lang und wurde auf %d "
                                             "Zeichen gekürzt"),
                              {lineNumber, text, column, width}));
-            text = text.left(width);
+            text = stored.Left(text, width);
         }
         WriteSampleField(FDM.conAQX, FMsg, lineNumber, column, text, FEventID);
     }
@@ -299,10 +302,12 @@ private:
     {
         if (FRemark.isEmpty())
             return;
+        QString error;
         if (FEventID > 0
-            && SaveMemoOnce(FDM, FWellID, FEventID, RemarkMemoType, FRemark) == TWriteOutcome::Failed)
-            FMsg.Error(Format(QStringLiteral("Die Bemerkung zum Messtermin %s konnte nicht gespeichert werden: %s"),
-                              {dateText(FDate), FRemark}));
+            && SaveMemoOnce(FDM, FWellID, FEventID, RemarkMemoType, FRemark, &error) == TWriteOutcome::Failed)
+            FMsg.Error(Format(QStringLiteral("Die Bemerkung zum Messtermin %s konnte nicht gespeichert werden"),
+                              {dateText(FDate)})
+                       + TImportResolver::Reason(error));
         FRemark.clear();
     }
 

@@ -1,6 +1,7 @@
 #include "import/lfwbayern/lfwbayernimport.h"
 
 #include "app/datamodule.h"
+#include "db/storedtext.h"
 #include "import/common/importfile.h"
 #include "import/common/importmessages.h"
 #include "import/common/importparse.h"
@@ -148,17 +149,20 @@ int TLfwBayernWriter::Sample(const TLfwBayernSample& s)
     const int eventID = event.EventID;
 
     // Not guarded: a refused statement stops the run (see Apply).
-    // Cut to the columns' widths: an unknown kind code or a long sample
-    // number would otherwise make the statement fail and end the run.
-    const QString kind = TLfwBayernReader::SampleKind(s.KindCode).left(20);
-    const QString sampleNo = s.SampleNo.left(30);
+    // Cut to the columns' widths as the database counts the characters (on
+    // SQL_ASCII the bytes): an unknown kind code, a long sample number or
+    // laboratory would otherwise make the statement fail and end the run.
+    const TStoredText stored(FDM.conAQX);
+    const QString lab = stored.Left(FFile.Lab, TLfwBayernReader::LabLength);
+    const QString kind = stored.Left(TLfwBayernReader::SampleKind(s.KindCode), 20);
+    const QString sampleNo = stored.Left(s.SampleNo, 30);
     if (s.SampleNo.isEmpty())
         FDM.conAQX->Execute(Format(QStringLiteral("update AQX_Proben set Labor=%s, Probenart = %s where DatumID=%d"),
-                                   {QuotedStr(FFile.Lab), QuotedStr(kind), eventID}));
+                                   {QuotedStr(lab), QuotedStr(kind), eventID}));
     else
         FDM.conAQX->Execute(
             Format(QStringLiteral("update AQX_Proben set Labor=%s, Probenart=%s, ProbenNr=%s where DatumID=%d"),
-                   {QuotedStr(FFile.Lab), QuotedStr(kind), QuotedStr(sampleNo), eventID}));
+                   {QuotedStr(lab), QuotedStr(kind), QuotedStr(sampleNo), eventID}));
     return eventID;
 }
 

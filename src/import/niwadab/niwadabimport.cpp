@@ -57,6 +57,10 @@ public:
 private:
     void ImportValueLine(const TNiWaDaBValueLine& line, int dateID);
     void Execute(const QString& sql) { DM.conAQX->Execute(sql); }
+    // A text cut to its column's width, and its length, as the project
+    // database counts the characters (on SQL_ASCII the bytes).
+    QString Fit(const QString& text, int width) const { return TStoredText(DM.conAQX).Left(text, width); }
+    int StoredLength(const QString& text) const { return TStoredText(DM.conAQX).Length(text); }
 
     const TNiWaDaBImportSettings& S;
     TImportRun& Run;
@@ -108,7 +112,7 @@ void TSampleWriter::ImportSample(const TNiWaDaBSample& sample)
     }
 
     if (S.UpdateLocation) {
-        if (address.length() <= 100)
+        if (StoredLength(address) <= 100)
             Execute(Format(QStringLiteral("update AQX_MSStamm set Lage=%s where ID=%d and (Lage<>%s or Lage is null)"),
                            {QuotedStr(address), well.WellID, QuotedStr(address)}));
         // A well the workbook names by its designation keeps it: a new one
@@ -124,7 +128,7 @@ void TSampleWriter::ImportSample(const TNiWaDaBSample& sample)
     const QString typeKey = sample.Field(28);
     if (!typeKey.isEmpty()) {
         sampleType = Rel.InternalSampleTypeName(typeKey);
-        if (sampleType.length() > 20)
+        if (StoredLength(sampleType) > 20)
             sampleType.clear();
         if (sampleType.isEmpty())
             Msg.Hint(Format(QStringLiteral("Für das Probenahmeverfahren \"%s\" wurde in der Zuordnungsdatei keine "
@@ -133,13 +137,13 @@ void TSampleWriter::ImportSample(const TNiWaDaBSample& sample)
                      TImportMessages::Once);
         else if (S.CatalogsAuto)
             DM.CheckCatalog(QStringLiteral("AQX_SampleType"), QString(), QStringLiteral("SampleType"), sampleType,
-                            typeKey.length() <= 10 ? QStringLiteral("KeyNr") : QString(), typeKey, true);
+                            StoredLength(typeKey) <= 10 ? QStringLiteral("KeyNr") : QString(), typeKey, true);
     }
 
     int reasonID = 0;
     const QString reasonKey = sample.Field(29);
     if (!reasonKey.isEmpty()) {
-        const QString reason = Rel.InternalSamplingReasonName(reasonKey).left(50);
+        const QString reason = Fit(Rel.InternalSamplingReasonName(reasonKey), 50);
         if (reason.isEmpty()) {
             Msg.Hint(Format(QStringLiteral("Für den Probenahmeanlass \"%s\" wurde in der Zuordnungsdatei keine "
                                            "Bezeichnung aus Aquenta gefunden"),
@@ -148,7 +152,7 @@ void TSampleWriter::ImportSample(const TNiWaDaBSample& sample)
         } else {
             reasonID = DM.CheckCatalog(QStringLiteral("AQX_SamplingReasons"), QStringLiteral("ID"),
                                        QStringLiteral("Reason"), reason,
-                                       reasonKey.length() <= 10 ? QStringLiteral("KeyNr") : QString(), reasonKey,
+                                       StoredLength(reasonKey) <= 10 ? QStringLiteral("KeyNr") : QString(), reasonKey,
                                        S.CatalogsAuto);
             if (reasonID == 0)
                 Msg.Hint(Format(QStringLiteral("Der Probenahmeanlass \"%s\" wurde in Aquenta nicht gefunden"), {reason}),
@@ -186,8 +190,8 @@ void TSampleWriter::ImportSample(const TNiWaDaBSample& sample)
     const int dateID = event.EventID;
 
     QString cmd;
-    addUpdateField(cmd, QStringLiteral("ProbenNr"), u'S', sample.SampleNo());
-    addUpdateField(cmd, QStringLiteral("ProbenNehmer"), u'S', sample.Sampler());
+    addUpdateField(cmd, QStringLiteral("ProbenNr"), u'S', Fit(sample.SampleNo(), TNiWaDaBSample::SampleNoWidth));
+    addUpdateField(cmd, QStringLiteral("ProbenNehmer"), u'S', Fit(sample.Sampler(), TNiWaDaBSample::SamplerWidth));
     addUpdateField(cmd, QStringLiteral("ProbenArt"), u'S', sampleType);
     if (reasonID > 0)
         addUpdateField(cmd, QStringLiteral("Reason_ID"), u'I', IntToStr(reasonID));
@@ -345,7 +349,7 @@ bool TNiWaDaBImport::WidenSampleColumns(TADOConnection* connection, const QStrin
     ds->Close();
     // Size 0: a column without length limit.
     const auto wideEnough = [](int size, int needed) { return size == 0 || size >= needed; };
-    if (wideEnough(samplerSize, 40) && wideEnough(numberSize, 30))
+    if (wideEnough(samplerSize, TNiWaDaBSample::SamplerWidth) && wideEnough(numberSize, TNiWaDaBSample::SampleNoWidth))
         return true;
     if (dbFormat.compare(QLatin1String("MSACCESS"), Qt::CaseInsensitive) == 0)
         return false; // Access project databases cannot be changed on this system

@@ -30,13 +30,18 @@ struct TNiWaDaBSample {
 
     // Field n (from 1) of the joined header, trimmed.
     QString Field(int n) const;
-    QString SampleNo() const { return Field(3).left(30); }
+    // The widths of the sample number and the sampler (ProbenNr and
+    // ProbenNehmer, widened to them before the run); the writer cuts them
+    // again as the database counts the characters.
+    static constexpr int SampleNoWidth = 30;
+    static constexpr int SamplerWidth = 40;
+    QString SampleNo() const { return Field(3).left(SampleNoWidth); }
     QString WellName() const { return Field(14); }
     QString WellNo() const { return Field(16); }
     // "street, postcode town", built also from empty parts.
     QString Address() const;
     QString DateText() const { return Field(22); }
-    QString Sampler() const { return Field(23).left(40); }
+    QString Sampler() const { return Field(23).left(SamplerWidth); }
     // The description with the supplement of field 24 ("desc [supplement]").
     QString FullDescription() const;
     // The fields of the joined header.

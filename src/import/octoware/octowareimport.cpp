@@ -2,6 +2,7 @@
 
 #include "app/datamodule.h"
 #include "db/betteradodataset.h"
+#include "db/storedtext.h"
 #include "import/common/importfile.h"
 #include "import/common/importmessages.h"
 #include "import/common/importparse.h"
@@ -89,7 +90,7 @@ int TOctowareWriter::Header(const TOctoProbeInfo& block, const TOctoHeader& h)
 
     int reasonID = 0;
     if (!h.ReasonKey.isEmpty()) {
-        const QString reason = FRelations.InternalSamplingReasonName(h.ReasonKey).left(50);
+        const QString reason = TStoredText(FDM.conAQX).Left(FRelations.InternalSamplingReasonName(h.ReasonKey), 50);
         if (reason.isEmpty()) {
             FMsg.AddOnce(Format(QStringLiteral("Hinweis: Für den Probenahmeanlass \"%s\" wurde in der Zuordnungsdatei "
                                                "keine Bezeichnung aus Aquenta gefunden"),
@@ -107,10 +108,14 @@ int TOctowareWriter::Header(const TOctoProbeInfo& block, const TOctoHeader& h)
         FMsg.Error(TImportResolver::SampleRefused(lineNumber, well.Name, h.Date, event.Error,
                                                   QStringLiteral("ihre Probenangaben fehlen")));
 
-    // Not guarded: a refused statement stops the run (see Apply).
+    // Not guarded: a refused statement stops the run (see Apply). The texts
+    // are cut as the database counts the characters (on SQL_ASCII the bytes).
+    const TStoredText stored(FDM.conAQX);
     FDM.conAQX->Execute(QStringLiteral("update AQX_Proben set Labor=%1, ProbenNr=%2, ProbenNehmer=%3, Reason_ID=%4 "
                                        "where DatumID=%5")
-                            .arg(QuoteOrNull(h.Lab), QuoteOrNull(h.SampleNo), QuoteOrNull(h.Sampler),
+                            .arg(QuoteOrNull(stored.Left(h.Lab, TOctoHeader::LabLength)),
+                                 QuoteOrNull(stored.Left(h.SampleNo, TOctoHeader::SampleNoLength)),
+                                 QuoteOrNull(stored.Left(h.Sampler, TOctoHeader::SamplerLength)),
                                  reasonID > 0 ? IntToStr(reasonID) : QStringLiteral("NULL"))
                             .arg(eventID));
     return eventID;

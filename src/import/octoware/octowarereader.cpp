@@ -90,9 +90,9 @@ TOctoHeader TOctowareReader::ReadHeader(const QString& text, TDateTime today)
     h.DateText = Field(text, 2);
     h.Date = ImportDottedDateTime(h.DateText, today, &h.LastCentury);
     h.ReasonKey = Field(text, 4);
-    h.SampleNo = Field(text, 7).left(20);
-    h.Sampler = Field(text, 8).left(20);
-    h.Lab = Field(text, 10).left(50);
+    h.SampleNo = Field(text, 7).left(TOctoHeader::SampleNoLength);
+    h.Sampler = Field(text, 8).left(TOctoHeader::SamplerLength);
+    h.Lab = Field(text, 10).left(TOctoHeader::LabLength);
     return h;
 }
 

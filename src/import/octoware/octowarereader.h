@@ -40,9 +40,13 @@ struct TOctoHeader {
     // the day of the run.
     bool LastCentury = false;
     QString ReasonKey;
-    QString SampleNo;   // at most 20 characters
-    QString Sampler;    // at most 20 characters
-    QString Lab;        // at most 50 characters
+    QString SampleNo;   // at most SampleNoLength characters
+    QString Sampler;    // at most SamplerLength characters
+    QString Lab;        // at most LabLength characters
+    // The writer cuts them again as the database counts the characters.
+    static constexpr int SampleNoLength = 20;
+    static constexpr int SamplerLength = 20;
+    static constexpr int LabLength = 50;
 };
 
 struct TOctoValue {

@@ -2,6 +2,7 @@
 
 #include "app/datamodule.h"
 #include "db/betteradodataset.h"
+#include "db/storedtext.h"
 #include "import/common/importfile.h"
 #include "import/common/importmessages.h"
 #include "import/common/importparse.h"
@@ -88,11 +89,16 @@ int TKarlsruheWriter::Sample(const TKarlsruheSample& s)
         return 0;
     }
 
+    // Sample number and sampler cut as the database counts the characters
+    // (on SQL_ASCII the bytes), the number found as it is written.
+    const TStoredText stored(FDM.conAQX);
+    const QString sampleNo = stored.Left(s.SampleNo, TKarlsruheReader::SampleNoLength);
+    const QString sampler = stored.Left(s.Sampler, TKarlsruheReader::SamplerLength);
     TEventRequest request;
     request.WellID = well.WellID;
     request.Date = s.Date;
     request.Form = TEventRequest::BySampleNo;
-    request.SampleNo = s.SampleNo;
+    request.SampleNo = sampleNo;
     request.Marker = FSettings.QualityMarker.isEmpty() ? QStringLiteral("+") : FSettings.QualityMarker;
     request.ImportID = FRun.ImportID();
     const TEventResolution event = FResolver.Event(request);
@@ -113,10 +119,10 @@ int TKarlsruheWriter::Sample(const TKarlsruheSample& s)
     TADOConnection* con = FDM.conAQX;
     if (!FSettings.Lab.isEmpty())
         con->Execute(SampleFieldStatement(QStringLiteral("Labor"), QuotedStr(FSettings.Lab), eventID));
-    if (!s.Sampler.isEmpty())
-        con->Execute(SampleFieldStatement(QStringLiteral("ProbenNehmer"), QuotedStr(s.Sampler), eventID));
-    if (!s.SampleNo.isEmpty())
-        con->Execute(SampleFieldStatement(QStringLiteral("ProbenNr"), QuotedStr(s.SampleNo), eventID));
+    if (!sampler.isEmpty())
+        con->Execute(SampleFieldStatement(QStringLiteral("ProbenNehmer"), QuotedStr(sampler), eventID));
+    if (!sampleNo.isEmpty())
+        con->Execute(SampleFieldStatement(QStringLiteral("ProbenNr"), QuotedStr(sampleNo), eventID));
     if (FSettings.SamplingReasonID > 0)
         con->Execute(SampleFieldStatement(QStringLiteral("Reason_ID"), IntToStr(FSettings.SamplingReasonID), eventID));
     return eventID;

@@ -104,7 +104,7 @@ int TImportHelper::GetWellID(int fWell, const QString& ms)
     TCloseOnExit closer(FQryStns);
     FQryStns->Close();
     FQryStns->SetCommandText(QStringLiteral("SELECT ID FROM AQX_MSSTAMM WHERE ")
-                             + SqlKeyCondition(FDBFormat, FQryStns->Connection()->ServerEncoding(), column, ms));
+                             + SqlKeyCondition(FDBFormat, TStoredText(FQryStns->Connection()), column, ms));
     FQryStns->Open();
     if (FQryStns->IsEmpty())
         return 0;
@@ -212,10 +212,10 @@ int TImportHelper::CheckCatalog(const QString& tbl_name, const QString& id_fld, 
     if (tbl_name.toLower() == QLatin1String(AnalysisMethodTable)) {
         // Methods match by their beginning.
         q->SetCommandText(QStringLiteral("select * from %1 where ").arg(tbl_name)
-                          + SqlKeyPrefixCondition(FDBFormat, q->Connection()->ServerEncoding(), txt_fld, txt_val));
+                          + SqlKeyPrefixCondition(FDBFormat, TStoredText(q->Connection()), txt_fld, txt_val));
     } else {
         q->SetCommandText(QStringLiteral("select * from %1 where ").arg(tbl_name)
-                          + SqlKeyCondition(FDBFormat, q->Connection()->ServerEncoding(), txt_fld, txt_val));
+                          + SqlKeyCondition(FDBFormat, TStoredText(q->Connection()), txt_fld, txt_val));
     }
     q->Open();
     if (!q->IsEmpty()) {

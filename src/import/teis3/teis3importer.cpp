@@ -305,7 +305,7 @@ void TTeis3Importer::ImportSample(const QStringList& items, int first, int last,
         else if (item == QLatin1String("ENTNAHMEDATUM"))
             s.DateText = text;
         else if (item == QLatin1String("PROBENUMMER"))
-            s.SampleNo = text.left(20).trimmed();
+            s.SampleNo = TStoredText(FDM.conAQX).Left(text, 20).trimmed(); // as the database counts
         else if (item == QLatin1String("STICHWORT"))
         {
             QString d = text;

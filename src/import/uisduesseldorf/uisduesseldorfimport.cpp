@@ -82,10 +82,12 @@ struct TUISWriter {
     }
 
     // One assignment of the sample line's statement: a text (kind 'S',
-    // leading zeros dropped, the unit appended) or a number (kind 'F'; 0
-    // writes nothing, a text that is no number is named).
+    // leading zeros dropped, the unit appended, cut to the column's width as
+    // the database counts the characters: a field of the file fits its
+    // column by characters, on SQL_ASCII perhaps not by bytes) or a number
+    // (kind 'F'; 0 writes nothing, a text that is no number is named).
     void AddAssignment(QString& list, const QString& column, const QString& value, char kind, int lineNumber,
-                       const QString& unit = QString())
+                       const QString& unit = QString(), int width = 0)
     {
         if (value.isEmpty())
             return;
@@ -98,7 +100,7 @@ struct TUISWriter {
                 text.prepend(u'0');
             if (!unit.isEmpty())
                 text += QLatin1Char(' ') + unit;
-            text = QuotedStr(text);
+            text = QuotedStr(TStoredText(DM.conAQX).Left(text, width));
         } else {
             if (!SampleFieldValueText(column, value, text)) {
                 Msg.Error(SampleFieldNumberProblem(lineNumber, value, column));
@@ -197,16 +199,16 @@ struct TUISWriter {
 
         QString list;
         AddAssignment(list, QStringLiteral("Labor"), lab, 'S', s.LineNumber);
-        AddAssignment(list, QStringLiteral("ProbenNehmer"), s.Sampler, 'S', s.LineNumber);
-        AddAssignment(list, QStringLiteral("ProbenArt"), s.SampleKind, 'S', s.LineNumber);
+        AddAssignment(list, QStringLiteral("ProbenNehmer"), s.Sampler, 'S', s.LineNumber, QString(), 40);
+        AddAssignment(list, QStringLiteral("ProbenArt"), s.SampleKind, 'S', s.LineNumber, QString(), 20);
         AddAssignment(list, QStringLiteral("LevelBefore"), s.LevelBefore, 'F', s.LineNumber);
         AddAssignment(list, QStringLiteral("LevelAfter"), s.LevelAfter, 'F', s.LineNumber);
         AddAssignment(list, QStringLiteral("FoerderRate"), s.Rate, 'S', s.LineNumber, QStringLiteral("l/s"));
         AddAssignment(list, QStringLiteral("FoerderDauer"), s.Duration, 'S', s.LineNumber, QStringLiteral("s"));
-        AddAssignment(list, QStringLiteral("Farbe"), s.Colour, 'S', s.LineNumber);
-        AddAssignment(list, QStringLiteral("Truebung"), s.Turbidity, 'S', s.LineNumber);
-        AddAssignment(list, QStringLiteral("Bodensatz"), s.Sediment, 'S', s.LineNumber);
-        AddAssignment(list, QStringLiteral("Geruch"), s.Smell, 'S', s.LineNumber);
+        AddAssignment(list, QStringLiteral("Farbe"), s.Colour, 'S', s.LineNumber, QString(), 20);
+        AddAssignment(list, QStringLiteral("Truebung"), s.Turbidity, 'S', s.LineNumber, QString(), 20);
+        AddAssignment(list, QStringLiteral("Bodensatz"), s.Sediment, 'S', s.LineNumber, QString(), 20);
+        AddAssignment(list, QStringLiteral("Geruch"), s.Smell, 'S', s.LineNumber, QString(), 20);
         if (!list.isEmpty()) {
             try {
                 DM.conAQX->Execute(QStringLiteral("update AQX_Proben set %1 where DatumID=%2").arg(list).arg(event));

@@ -359,6 +359,7 @@ void TADOConnection::Open()
     }
     FInTransaction = false;
     FServerEncoding.clear();
+    FStoredCharLengths.clear();
     ClearCatalogCache();
     ++FOpenCount;
     if (t.Kind == dkSQLite) {
@@ -656,16 +657,21 @@ void TADOConnection::ReleaseSavepoint(const QString& name)
 void TADOConnection::ExecuteInSavepoint(const QString& sql, int* rowsAffected)
 {
     int rows = 0;
+    RunInSavepoint([&] { Execute(sql, rows); });
+    if (rowsAffected)
+        *rowsAffected = rows;
+}
+
+void TADOConnection::RunInSavepoint(const std::function<void()>& work)
+{
     if (!FInTransaction || FTarget.Kind != dkPostgreSQL) {
-        Execute(sql, rows);
-        if (rowsAffected)
-            *rowsAffected = rows;
+        work();
         return;
     }
     const QString name = QStringLiteral("orvilex_sp_%1").arg(++FSavepointCounter);
     Savepoint(name);
     try {
-        Execute(sql, rows);
+        work();
     } catch (const EDatabaseError&) {
         // The ODBC driver may have undone the statement itself (its rollback
         // of a failed statement), taking this savepoint with it: the
@@ -689,8 +695,92 @@ void TADOConnection::ExecuteInSavepoint(const QString& sql, int* rowsAffected)
         throw;
     }
     ReleaseSavepoint(name);
-    if (rowsAffected)
-        *rowsAffected = rows;
+}
+
+QList<int> TADOConnection::StoredCharLengths(const QString& text)
+{
+    const QList<uint> chars = text.toUcs4();
+    QList<int> lengths;
+    lengths.reserve(chars.size());
+    if (FTarget.Kind != dkPostgreSQL || !Connected()) {
+        lengths.fill(1, chars.size());
+        return lengths;
+    }
+    QList<char32_t> unknown;
+    for (uint c : chars)
+        if (c >= 0x80 && !FStoredCharLengths.contains(c) && !unknown.contains(c))
+            unknown << c;
+    if (!unknown.isEmpty()) {
+        // Asked together first; a character the encoding lacks makes the
+        // server refuse the whole question, and then each is asked alone.
+        QList<int> answer;
+        if (AskStoredCharLengths(unknown, answer)) {
+            for (qsizetype i = 0; i < unknown.size(); ++i)
+                FStoredCharLengths.insert(unknown.at(i), answer.at(i));
+        } else {
+            for (char32_t c : unknown) {
+                answer.clear();
+                FStoredCharLengths.insert(c, AskStoredCharLengths({c}, answer) ? answer.constFirst() : 0);
+            }
+        }
+    }
+    for (uint c : chars)
+        lengths << (c < 0x80 ? 1 : FStoredCharLengths.value(c, 1));
+    return lengths;
+}
+
+QString TADOConnection::StoredTextLeft(const QString& text, int width)
+{
+    if (width <= 0)
+        return text;
+    return LeftWithin(text, StoredCharLengths(text), width);
+}
+
+QString TADOConnection::LeftWithin(const QString& text, const QList<int>& lengths, int width)
+{
+    if (width <= 0)
+        return text;
+    int used = 0;
+    qsizetype end = 0; // in UTF-16 units
+    for (int length : lengths) {
+        if (end >= text.size())
+            break;
+        used += qMax(length, 1);
+        if (used > width)
+            break;
+        const bool pair = text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate();
+        end += pair ? 2 : 1;
+    }
+    return text.left(end);
+}
+
+bool TADOConnection::AskStoredCharLengths(const QList<char32_t>& chars, QList<int>& lengths)
+{
+    QStringList items;
+    QVariantList params;
+    for (char32_t c : chars) {
+        items << QStringLiteral("length(cast(? as text))");
+        params << QString::fromUcs4(&c, 1);
+    }
+    const QString sql = QStringLiteral("select ") + items.join(QStringLiteral(", "));
+    try {
+        // Not recorded in Errors(): a refusal is an answer here.
+        RunInSavepoint([&] {
+            QSqlQuery q(Database());
+            q.setForwardOnly(true);
+            bool ok = q.prepare(sql);
+            for (qsizetype i = 0; ok && i < params.size(); ++i)
+                q.bindValue(int(i), params.at(i));
+            ok = ok && q.exec() && q.next();
+            if (!ok)
+                throw EDatabaseError(SqlErrorText(q.lastError()));
+            for (qsizetype i = 0; i < chars.size(); ++i)
+                lengths << q.value(int(i)).toInt();
+        });
+    } catch (const EDatabaseError&) {
+        return false;
+    }
+    return lengths.size() == chars.size();
 }
 
 void TADOConnection::GetTableNames(QStringList& list, bool systemTables)

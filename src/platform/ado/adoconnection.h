@@ -31,6 +31,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -118,6 +119,24 @@ public:
     // ("UTF8", "LATIN1", "SQL_ASCII", ...), read once when the connection
     // opens; empty for the other databases.
     QString ServerEncoding() const { return FServerEncoding; }
+    // How many characters the database counts for each character (code
+    // point) of the text once it is stored, as a varchar(n) column counts
+    // them; 0 for a character its encoding cannot hold. PostgreSQL is asked
+    // once per character and connection (the characters not yet known
+    // together): a database whose encoding holds a character counts it as
+    // one, a database that keeps the bytes as the client sends them
+    // (SQL_ASCII) counts the bytes of its UTF-8 form, and a character its
+    // encoding lacks it refuses. ASCII characters count one on every
+    // database, every character does on the other databases.
+    QList<int> StoredCharLengths(const QString& text);
+    // The text cut to a column of the width as the database counts it
+    // (StoredCharLengths), never inside a character; a width of 0 or less
+    // keeps the whole text.
+    QString StoredTextLeft(const QString& text, int width);
+    // The longest beginning of the text whose characters, counted by the
+    // lengths (one per code point; 0 counts one), take at most width; never
+    // ends inside a character. A width of 0 or less keeps the whole text.
+    static QString LeftWithin(const QString& text, const QList<int>& lengths, int width);
     // The Qt connection (valid while connected). For the layer's own use and
     // for tests; the program's code goes through this class and the datasets.
     QSqlDatabase Database() const;
@@ -214,6 +233,13 @@ public:
 
 private:
     void ApplySQLitePragmas();
+    // Runs work (which raises EDatabaseError) inside a savepoint while a
+    // transaction is open on PostgreSQL, so that its failure leaves the
+    // transaction usable; the error is raised again.
+    void RunInSavepoint(const std::function<void()>& work);
+    // The server's lengths of the characters (StoredCharLengths); false when
+    // it refuses one of them.
+    bool AskStoredCharLengths(const QList<char32_t>& chars, QList<int>& lengths);
 
     TCatalogTable ReadCatalogSQLite(const QString& table);
     TCatalogTable ReadCatalogPostgres(const QString& table);
@@ -228,6 +254,7 @@ private:
     int FSavepointCounter = 0;
     int FOpenCount = 0;
     QString FServerEncoding;
+    QHash<char32_t, int> FStoredCharLengths; // learned by StoredCharLengths
     QStringList FErrors;
     QHash<QString, TCatalogTable> FCatalog; // key: lower-case table name
     QHash<QString, std::shared_ptr<const std::vector<TAdoColumn>>> FStatementColumns;

@@ -85,3 +85,10 @@ void TADODataSet::MasterChanged()
     if (changed)
         Requery();
 }
+
+QString TADODataSet::FitText(const QString& text, int size) const
+{
+    if (!FConnection)
+        return TDataSet::FitText(text, size);
+    return FConnection->StoredTextLeft(text, size);
+}

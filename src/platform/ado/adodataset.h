@@ -34,6 +34,9 @@ public:
     // Runs the query again with the current parameters; the current record
     // is kept by bookmark when it still exists, else the first record.
     virtual void Requery();
+    // Cut as the connection's database counts the characters
+    // (TADOConnection::StoredTextLeft).
+    QString FitText(const QString& text, int size) const override;
 
 protected:
     std::unique_ptr<TADORecordset> CreateRecordset() override;

@@ -1,5 +1,6 @@
 #include "platform/ado/dataset.h"
 
+#include "platform/ado/adoconnection.h"
 #include "platform/ado/adorecordset.h"
 #include "platform/ado/filterexpression.h"
 #include "platform/ui/interaction.h"
@@ -371,6 +372,15 @@ void TDataSet::SetFieldValue(TField* field, const QVariant& value)
     if (field->ReadOnly && field->AutoGenerateValue != arAutoInc)
         RaiseDatabaseError(QStringLiteral("Feld '%1' kann nicht geändert werden").arg(field->DisplayName()));
     SetFieldData(field, value);
+}
+
+QString TDataSet::FitText(const QString& text, int size) const
+{
+    if (size <= 0 || text.size() <= size)
+        return text;
+    QList<int> ones;
+    ones.fill(1, text.toUcs4().size());
+    return TADOConnection::LeftWithin(text, ones, size);
 }
 
 void TDataSet::SetFieldData(TField* field, const QVariant& value)

@@ -170,6 +170,10 @@ public:
     QVariant GetFieldValue(const TField* field) const;
     void SetFieldValue(TField* field, const QVariant& value);
     QVariant GetOldValue(const TField* field) const;
+    // A text for a string field of the size (in characters), cut to it as
+    // the database counts them: here one per character, never inside one; a
+    // dataset on a connection counts as its database does.
+    virtual QString FitText(const QString& text, int size) const;
 
 protected:
     // Create and open the recordset (called by Open).

@@ -224,8 +224,8 @@ QVariant TField::Coerce(const QVariant& v) const
         return v.toBool();
     case ftString: case ftFixedChar: case ftWideString: case ftFixedWideChar: case ftGuid: {
         QString s = VariantToString(v, ftUnknown);
-        if (FSize > 0 && s.size() > FSize)
-            s.truncate(FSize);
+        if (FSize > 0)
+            s = FDataSet->FitText(s, FSize);
         return s;
     }
     case ftMemo: case ftWideMemo: case ftFmtMemo:

@@ -613,6 +613,7 @@ TEST_P(LabduesImportDialog, RefusedStatementsAreReportedAndTheRunGoesOn)
     const QString file = writeFile(QStringLiteral("GW_refused.txt"),
                                    {QStringLiteral("51|||GW-101|202407010800|16||P9|"),
                                     QStringLiteral("51|||GW-101|202407010800|52||Bemerkung|"),
+                                    QStringLiteral("51|||GW-101|202407010800|52||zweite Zeile|"),
                                     QStringLiteral("53|4|4|GW-101|202407010800|2000|10|7||||||||20|"),
                                     QStringLiteral("53|4|4|GW-101|202407010800|3000|10|9||||||||")});
     const RunOutcome out = run(file, 0, 1, QStringLiteral("Es wurden 1 Proben und 1 Analysen importiert"));
@@ -622,9 +623,13 @@ TEST_P(LabduesImportDialog, RefusedStatementsAreReportedAndTheRunGoesOn)
                                            "werden (")
                 && out.messages[0].contains("refused"))
         << qPrintable(out.messages[0]);
-    EXPECT_EQ(out.messages.mid(1), (QStringList{"Fehler in Zeile 3: Der Wert von Chlorid konnte nicht geschrieben werden",
-                                                "Fehler: Die Bemerkung zum Messtermin 01.07.2024 08:00 konnte nicht "
-                                                "gespeichert werden: Bemerkung"}));
+    EXPECT_EQ(out.messages.at(1), "Fehler in Zeile 4: Der Wert von Chlorid konnte nicht geschrieben werden");
+    // the message of the remark of two lines: one line, with the database's reason
+    EXPECT_TRUE(out.messages[2].startsWith("Fehler: Die Bemerkung zum Messtermin 01.07.2024 08:00 konnte nicht "
+                                           "gespeichert werden (")
+                && out.messages[2].contains("refused") && !out.messages[2].contains(u'\n')
+                && !out.messages[2].contains(u'\r'))
+        << qPrintable(out.messages[2]);
     EXPECT_EQ(db->query(QStringLiteral("select ParameterID from AQX_Analysen")), (QList<QStringList>{{"3"}}));
 }
 

@@ -222,13 +222,29 @@ protected:
         CreateProcessObjects();
         DM_MemTbl_RelationFiles = new TDM_MemTbl_RelationFiles;
         DM = new TDM;
-        db = makeDatabase();
+        openProject(makeDatabase());
+        SetNowProvider([] { return EncodeDateTime(2024, 5, 6, 7, 8, 9); });
+    }
+    // The format's project (project.sql) on the database, which takes the
+    // place of the test's, behind the data module.
+    void openProject(std::unique_ptr<testsupport::TestDatabase> database)
+    {
+        // The previous database goes once the data module has left it.
+        const std::unique_ptr<testsupport::TestDatabase> previous = std::exchange(db, std::move(database));
         QFile f(fixture(QStringLiteral("project.sql")));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         QSqlDatabase con = db->db();
         testsupport::TestDatabase::runScript(con, QString::fromUtf8(f.readAll()));
         ASSERT_TRUE(DM->SetDatabaseName(db->catalogDataSource(), db->dbFormat(), "", "", "", false));
-        SetNowProvider([] { return EncodeDateTime(2024, 5, 6, 7, 8, 9); });
+    }
+    // The project on a new PostgreSQL database of the encoding (a Postgres
+    // instance only).
+    void openProject(testsupport::PgEncoding encoding)
+    {
+        testsupport::TestDatabaseOptions options;
+        options.encoding = encoding;
+        options.cLocale = true;
+        openProject(std::make_unique<testsupport::TestDatabase>(testsupport::DbKind::Postgres, options));
     }
     void TearDown() override
     {

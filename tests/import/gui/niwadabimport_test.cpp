@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -165,6 +166,50 @@ TEST_P(NiWaDaBImportDialog, SampleFileThenAgainInTheSameDialog)
     EXPECT_EQ(rows(), afterFirst);
     EXPECT_EQ(count(QStringLiteral("AQX_Imports")), 2);
 }
+
+// A database in SQL_ASCII keeps the UTF-8 bytes of a text and counts each
+// of them in a column's width: a run there writes the same records as on
+// UTF8, with the same messages, a text cut to its column cut as many letters
+// earlier as its letters beyond ASCII take more bytes (the sampler at 40,
+// a sample field at 20), never inside a letter.
+// A database encoding of PostgreSQL: the Postgres instance only.
+class NiWaDaBImportOnSqlAscii : public NiWaDaBImportDialog {};
+
+TEST_P(NiWaDaBImportOnSqlAscii, SqlAsciiDatabaseGetsTheSameRecords)
+{
+    const QString folder = FExeDir.filePath(QStringLiteral("long"));
+    QDir().mkpath(folder);
+    const QString sampler = labimporttest::writeVariant(folder, fixture(QStringLiteral("samples.dat")), "Meier|",
+                                                        ansitext::encode(QString::fromUtf8(
+                                                            "Dr. J\u00fcrgen M\u00fcller-L\u00fcdenscheid, Umweltlabor Nord")),
+                                                        5);
+    const QString file = labimporttest::writeVariant(folder, sampler, "geruchlos, erdig",
+                                                     ansitext::encode(QString::fromUtf8("muffig, s\u00e4uerlich-faulig")), 16);
+    ASSERT_FALSE(file.isEmpty());
+    const QString closing = QStringLiteral("Fertig...Es wurden 4 Probe(n) und 11 Parameter importiert");
+    const QStringList onUtf8 = [&] {
+        TFrm_NiWaDABImport dlg;
+        return run(dlg, file, closing).messages;
+    }();
+    const QString utf8Rows = rows();
+    // cut by characters there
+    const QString samplerUtf8 = QString::fromUtf8("Dr. J\u00fcrgen M\u00fcller-L\u00fcdenscheid, Umweltlab\t");
+    const QString smellUtf8 = QString::fromUtf8("muffig, s\u00e4uerlich-fa\t");
+    ASSERT_TRUE(utf8Rows.contains(samplerUtf8)) << utf8Rows.toStdString();
+    ASSERT_TRUE(utf8Rows.contains(smellUtf8)) << utf8Rows.toStdString();
+
+    openProject(testsupport::PgEncoding::SqlAscii);
+    TFrm_NiWaDABImport dlg;
+    const RunOutcome onSqlAscii = run(dlg, file, closing);
+    EXPECT_FALSE(onSqlAscii.result.Aborted);
+    EXPECT_EQ(onSqlAscii.messages.join(u'\n').toStdString(), onUtf8.join(u'\n').toStdString());
+    QString expected = utf8Rows;
+    expected.replace(samplerUtf8, QString::fromUtf8("Dr. J\u00fcrgen M\u00fcller-L\u00fcdenscheid, Umwelt\t"));
+    expected.replace(smellUtf8, QString::fromUtf8("muffig, s\u00e4uerlich-f\t"));
+    EXPECT_EQ(rows().toStdString(), expected.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, NiWaDaBImportOnSqlAscii, ::testing::Values(DbKind::Postgres), testsupport::DbKindName);
 
 TEST_P(NiWaDaBImportDialog, WithoutCatalogCompletionReasonsAndMethodsAreNotAdded)
 {

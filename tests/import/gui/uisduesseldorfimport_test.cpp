@@ -20,11 +20,11 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 using testsupport::DbKind;
@@ -82,6 +82,18 @@ protected:
         EXPECT_EQ(ui.messageLists().size(), 1u);
         EXPECT_EQ(ui.messageLists().front().caption, "Import-Meldungen");
         return ui.messageLists().front().lines;
+    }
+
+    // A new dialog with the workbook and the on-site parameters of the
+    // fixture folder, run on the folder: the messages and the result.
+    QStringList runFolder(const QString& folder, TUISImportResult& result)
+    {
+        TFrm_UISDdorfImport dlg;
+        dlg.edRelationFile->SetFileName(workbook);
+        chooseOnSiteParameters(dlg);
+        const QStringList messages = run(dlg, folder);
+        result = dlg.LastResult();
+        return messages;
     }
 
     QString rows() const
@@ -150,12 +162,10 @@ TEST_P(UISImportDialog, ControlCharactersLeaveTheRowsOfTheCleanFolder)
     ASSERT_FALSE(labimporttest::writeVariant(folder.path(), fixture(QStringLiteral("folder/TUBRCHTB.txt")), QByteArray(" 00012"),
                                              QByteArray("\0", 1), 1)
                      .isEmpty());
-    TFrm_UISDdorfImport dlg;
-    dlg.edRelationFile->SetFileName(workbook);
-    chooseOnSiteParameters(dlg);
-    const QStringList messages = run(dlg, folder.path());
-    EXPECT_FALSE(dlg.LastResult().Aborted);
-    EXPECT_EQ(dlg.LastResult().Samples, 3);
+    TUISImportResult result;
+    const QStringList messages = runFolder(folder.path(), result);
+    EXPECT_FALSE(result.Aborted);
+    EXPECT_EQ(result.Samples, 3);
     expectFixtureGolden(QStringLiteral("folder.rows.txt"), rows());
     labimporttest::expectHintsThenGolden(
         messages, {"Hinweis: Datei \"TUBRCHTB.txt\", Zeile 1: Steuerzeichen durch Leerzeichen ersetzt (0x00)"},
@@ -416,6 +426,52 @@ TEST_P(UISImportDialog, SamplingLinesAreReadByTheirColumns)
         EXPECT_EQ(text(levels), c.level.toStdString());
     }
 }
+
+// A database in SQL_ASCII keeps the UTF-8 bytes of a text and counts each
+// of them in a column's width: the folder, with one more sampling line whose
+// sample kind fills its 20 columns ("Schöpfprobe Pumpe 12"; the folder's
+// line with a blank missing reads "Schöpfprobe        0" there), writes the
+// same records there as on UTF8, with the same messages, each such kind cut
+// one letter earlier for its "ö".
+// A database encoding of PostgreSQL: the Postgres instance only.
+class UISImportOnSqlAscii : public UISImportDialog {};
+
+TEST_P(UISImportOnSqlAscii, SqlAsciiDatabaseGetsTheSameRecords)
+{
+    QStringList lines = ansitext::readLines(fixture(QStringLiteral("folder/TUBRCHTB.txt")));
+    ASSERT_FALSE(lines.isEmpty());
+    QString full = lines.front();
+    full.replace(9, 10, QStringLiteral("15.06.2019"));
+    full.replace(42, 20, QString::fromUtf8("Sch\u00f6pfprobe Pumpe 12"));
+    lines << full;
+    QTemporaryDir folder;
+    ansitext::writeLines(folder.filePath(QStringLiteral("TUBRCHTB.txt")), lines);
+    ASSERT_TRUE(QFile::copy(fixture(QStringLiteral("folder/tubrwert.TXT")), folder.filePath(QStringLiteral("tubrwert.TXT"))));
+    const auto runOnce = [&](QString& dump) {
+        TUISImportResult result;
+        const QStringList messages = runFolder(folder.path(), result);
+        EXPECT_FALSE(result.Aborted);
+        EXPECT_EQ(result.Samples, 4);
+        dump = rows();
+        return messages.join(u'\n');
+    };
+    QString utf8Rows;
+    const QString onUtf8 = runOnce(utf8Rows);
+    const QString kindUtf8 = QString::fromUtf8("\tSch\u00f6pfprobe Pumpe 12\t");
+    const QString movedKindUtf8 = QString::fromUtf8("\tSch\u00f6pfprobe        0\t");
+    ASSERT_TRUE(utf8Rows.contains(kindUtf8)) << utf8Rows.toStdString();
+    ASSERT_TRUE(utf8Rows.contains(movedKindUtf8)) << utf8Rows.toStdString();
+
+    openProject(testsupport::PgEncoding::SqlAscii);
+    QString sqlAsciiRows;
+    EXPECT_EQ(runOnce(sqlAsciiRows).toStdString(), onUtf8.toStdString());
+    EXPECT_EQ(sqlAsciiRows.toStdString(), QString(utf8Rows)
+                                              .replace(kindUtf8, QString::fromUtf8("\tSch\u00f6pfprobe Pumpe 1\t"))
+                                              .replace(movedKindUtf8, QString::fromUtf8("\tSch\u00f6pfprobe        \t"))
+                                              .toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, UISImportOnSqlAscii, ::testing::Values(DbKind::Postgres), testsupport::DbKindName);
 
 // A refused event, sample row or value: each line says so with its line,
 // the well and date or the parameter, and the database's reason; the run
