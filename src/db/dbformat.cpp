@@ -1,5 +1,6 @@
 #include "db/dbformat.h"
 
+#include "platform/ado/adoconnection.h"
 #include "platform/text/ansitext.h"
 
 #include <QDir>
@@ -127,16 +128,9 @@ QString DBFormatOfDriver(const QSqlDatabase& db)
 
 QString ConnectionStringItem(const QString& connectionString, const QString& key)
 {
-    const QStringList items = connectionString.split(';');
-    for (const QString& item : items) {
-        if (!item.startsWith(key, Qt::CaseInsensitive))
-            continue;
-        const int first = item.indexOf('=');
-        if (first < 0)
-            return QString();
-        const int second = item.indexOf('=', first + 1);
-        return second < 0 ? item.mid(first + 1) : item.mid(first + 1, second - first - 1);
-    }
+    for (const TADOConnection::TItem& item : TADOConnection::ConnectionStringItems(connectionString))
+        if (item.Key.startsWith(key, Qt::CaseInsensitive))
+            return item.Value;
     return QString();
 }
 
