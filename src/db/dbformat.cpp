@@ -49,7 +49,8 @@ bool readOdbcIni(const QString& path, const QString& dsn, QString& server, QStri
         return false;
     QStringList lines;
     try {
-        lines = ansitext::readLines(path);
+        ansitext::SettingsEncoding encoding;
+        lines = ansitext::readSettingsLines(path, encoding);
     } catch (...) {
         return false;
     }
