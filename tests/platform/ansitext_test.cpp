@@ -136,6 +136,9 @@ TEST(AnsiTextTest, Utf8IsReadAsUtf8AndBadBytesAreReported)
         {"overlong", "a\nb\n\xC0\xAF\n", "UTF-8", "Zeile 3"},
         {"surrogate", "\xED\xA0\x80", "UTF-8", "Zeile 1"},
         {"beyond", "\xF4\x90\x80\x80", "UTF-8", "Zeile 1"},
+        // The file's name is shown as it is, placeholders of its own included.
+        {"Messung %2 Nr %1.txt", "a\n\n\n\n\xC3", "UTF-8", "Zeile 5"},
+        {"Nr %1 %2 %3 %4.txt", "a\n\xC3", "UTF-8", "(Byte 3: 0xc3)"},
     };
     for (const auto& c : bad) {
         const QString file = tmp.filePath(QString::fromLatin1(c.name));

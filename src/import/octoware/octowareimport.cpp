@@ -111,8 +111,7 @@ int TOctowareWriter::Header(const TOctoProbeInfo& block, const TOctoHeader& h)
     FDM.conAQX->Execute(QStringLiteral("update AQX_Proben set Labor=%1, ProbenNr=%2, ProbenNehmer=%3, Reason_ID=%4 "
                                        "where DatumID=%5")
                             .arg(QuoteOrNull(h.Lab), QuoteOrNull(h.SampleNo), QuoteOrNull(h.Sampler),
-                                 reasonID > 0 ? IntToStr(reasonID) : QStringLiteral("NULL"))
-                            .arg(eventID));
+                                 reasonID > 0 ? IntToStr(reasonID) : QStringLiteral("NULL"), QString::number(eventID)));
     return eventID;
 }
 

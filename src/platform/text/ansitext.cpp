@@ -147,10 +147,8 @@ QString decodeUtf8(const QByteArray& bytes, const QString& path)
         const qsizetype line = bytes.left(bad).count('\n') + 1;
         throw EInOutError(QStringLiteral("Die Datei \"%1\" ist als UTF-8 gespeichert, enthält aber in Zeile %2 "
                                          "ungültige Zeichen (Byte %3: 0x%4)")
-                              .arg(path)
-                              .arg(line)
-                              .arg(bad + 1)
-                              .arg(uint(uchar(bytes.at(bad))), 2, 16, QChar(u'0')));
+                              .arg(path, QString::number(line), QString::number(bad + 1),
+                                   QStringLiteral("%1").arg(uint(uchar(bytes.at(bad))), 2, 16, QChar(u'0'))));
     }
     QStringDecoder dec(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     return dec.decode(bytes);
