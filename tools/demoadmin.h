@@ -8,7 +8,10 @@
 // The scripts come from the repository's schema/ folder. Used by the tool
 // orvilex_demo and by the tests that walk the newcomer's road.
 
+#include "app/datamodule.h"
+#include "platform/ado/adoconnection.h"
 #include "platform/ini/inifile.h"
+#include "platform/rtl/sysutils.h"
 #include "sqlscript.h"
 
 #include <QDir>
@@ -121,12 +124,58 @@ inline bool CreateDemoAdministration(const QString& adminDir, const QString& sch
     return BuildSQLiteFile(catalog, {catalogScript, row}, error);
 }
 
-// Writes an ADMIN.INI whose administration directory is the folder.
-inline void WriteAdminIni(const QString& iniFile, const QString& adminDir)
+// Opens the folder's catalog and its project "Demo" the way the program does
+// (its connection texts, its connection class), so that a folder the program
+// cannot open is never reported as made. A catalog without that project (one
+// of the user's own) is checked as far as its table of projects.
+inline bool CheckAsTheProgramOpensIt(const QString& adminDir, QString& error)
 {
-    TIniFile ini(iniFile);
-    ini.WriteString(QStringLiteral("Administration"), QStringLiteral("AdminDir"),
-                    QFileInfo(adminDir).absoluteFilePath());
+    const QString catalogFile = adminDir + QStringLiteral("/Projects.sqlite");
+    try {
+        TADOConnection catalog(TDM::CatalogConnectionString(catalogFile));
+        catalog.Open();
+        const QVariant dir = catalog.ExecuteScalar(
+            QStringLiteral("select DatenbankVerzeichnis from Gebiete where Gebietsname=?"), {QStringLiteral("Demo")});
+        catalog.Close();
+        if (dir.isNull())
+            return true;
+        const QString cs = TDM::BuildConnectionSpec(dir.toString(), QStringLiteral("SQLITE"), QString(), QString(), QString())
+                               .DriverConnectionString;
+        const QString file = TADOConnection::ConnectionStringItem(cs, QStringLiteral("Data Source"));
+        if (!QFileInfo(file).isFile())
+            throw Exception(QStringLiteral("Die Projektdatenbank \"%1\" wurde nicht gefunden.").arg(file));
+        TADOConnection project(cs);
+        project.Open();
+        project.ExecuteScalar(QStringLiteral("select count(*) from AQX_MSStamm"));
+    } catch (const std::exception& e) {
+        error = QStringLiteral("Der Ordner \"%1\" kann vom Programm nicht geöffnet werden: %2")
+                    .arg(adminDir, QString::fromUtf8(e.what()));
+        return false;
+    }
+    return true;
+}
+
+// Writes an ADMIN.INI whose administration directory is the folder, and reads
+// it back as the program reads it: false with the reason when the file cannot
+// be written or does not name the folder so (a name with blanks at its end).
+inline bool WriteAdminIni(const QString& iniFile, const QString& adminDir, QString& error)
+{
+    const QString section = QStringLiteral("Administration");
+    const QString key = QStringLiteral("AdminDir");
+    const QString folder = QFileInfo(adminDir).absoluteFilePath();
+    try {
+        TIniFile(iniFile).WriteString(section, key, folder);
+    } catch (const Exception& e) {
+        error = e.Message();
+        return false;
+    }
+    const QString read = TMemIniFile(iniFile).ReadString(section, key, QString());
+    if (read != folder) {
+        error = QStringLiteral("Die Datei \"%1\" nennt den Ordner \"%2\" als \"%3\"; das Programm fände ihn nicht.")
+                    .arg(iniFile, folder, read);
+        return false;
+    }
+    return true;
 }
 
 } // namespace demoadmin

@@ -9,7 +9,9 @@
 // A folder that already holds a catalog keeps it; the sample files are
 // written anew. With --admin-ini
 // the given ADMIN.INI is written (or updated) so that the program finds the
-// folder as its administration directory.
+// folder as its administration directory. Success is reported only when the
+// program can open the catalog and the demo project through its own
+// connection texts and read the folder back from ADMIN.INI.
 
 #include "demoadmin.h"
 #include "demosamples.h"
@@ -41,16 +43,12 @@ int main(int argc, char** argv)
         return 2;
     }
     QString error;
-    if (!demoadmin::CreateDemoAdministration(folder, schemaDir, error)) {
+    if (!demoadmin::CreateDemoAdministration(folder, schemaDir, error)
+        || !demoadmin::CheckAsTheProgramOpensIt(folder, error) || !demosamples::WriteSamples(folder, error)
+        || (!adminIni.isEmpty() && !demoadmin::WriteAdminIni(adminIni, folder, error))) {
         std::fprintf(stderr, "%s\n", error.toUtf8().constData());
         return 1;
     }
-    if (!demosamples::WriteSamples(folder, error)) {
-        std::fprintf(stderr, "%s\n", error.toUtf8().constData());
-        return 1;
-    }
-    if (!adminIni.isEmpty())
-        demoadmin::WriteAdminIni(adminIni, folder);
     std::printf("Demo-Verwaltungsordner: %s\nBeispieldateien: %s\n", qPrintable(folder),
                 qPrintable(demosamples::SampleFolder(folder)));
     return 0;

@@ -12,6 +12,7 @@
 #include "platform/ado/adoconnection.h"
 #include "platform/ado/adorecordset.h"
 #include "platform/ini/inifile.h"
+#include "platform/text/ansitext.h"
 #include "platform/ui/interaction.h"
 
 #include <QDir>
@@ -99,7 +100,8 @@ TAQXSettings::TAQXSettings()
     bool pluginsLoaded = false;
     if (QFileInfo(pluginFile).isFile()) {
         try {
-            FValidPluginList->LoadFromFile(pluginFile);
+            ansitext::SettingsEncoding encoding;
+            FValidPluginList->AddStrings(ansitext::readSettingsLines(pluginFile, encoding));
             pluginsLoaded = true;
         } catch (const Exception&) {
             FValidPluginList->Clear();
@@ -630,7 +632,8 @@ void TAQXSettings::Load(TADOConnection* connection, bool reset)
                 QTemporaryDir tmpDir;
                 if (tmpDir.isValid()) {
                     const QString tmp = tmpDir.filePath(QStringLiteral("ProjectSettings.ini"));
-                    lines.SaveToFile(tmp);
+                    ansitext::SettingsEncoding encoding = ansitext::SettingsEncoding::Windows1252;
+                    ansitext::writeSettingsLines(tmp, lines.toQStringList(), encoding);
                     delete FIniFile;
                     FIniFile = new TMemIniFile(tmp);
                 }

@@ -316,7 +316,12 @@ QString TDM::CatalogFileName()
 
 QString TDM::CatalogConnectionString()
 {
-    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + CatalogFileName()
+    return CatalogConnectionString(CatalogFileName());
+}
+
+QString TDM::CatalogConnectionString(const QString& catalogFile)
+{
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + TADOConnection::ConnectionStringValue(catalogFile)
         + QStringLiteral(";Persist Security Info=False;Jet OLEDB:Database Password=") + QString::fromLatin1(CatalogPassword);
 }
 
@@ -363,9 +368,10 @@ TProjectConnectionSpec TDM::BuildConnectionSpec(const QString& Dy, const QString
         const QString accdb = FindFileIgnoringCase(ConvertPathSeparators(Dy), QStringLiteral("AQUENTA.ACCDB"));
         if (!Dy.isEmpty() && QFileInfo(accdb).isFile())
             base = QStringLiteral("Provider=Microsoft.ACE.OLEDB.12.0;Data Source=%1;Persist Security Info=False")
-                       .arg(Dy + QStringLiteral("\\AQUENTA.ACCDB"));
+                       .arg(TADOConnection::ConnectionStringValue(Dy + QStringLiteral("\\AQUENTA.ACCDB")));
         else
-            base = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + Dy + QStringLiteral("\\AQUENTA.MDB");
+            base = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=")
+                + TADOConnection::ConnectionStringValue(Dy + QStringLiteral("\\AQUENTA.MDB"));
         if (!Username.isEmpty())
             addUser();
         if (!password.isEmpty())
@@ -405,7 +411,7 @@ TProjectConnectionSpec TDM::BuildConnectionSpec(const QString& Dy, const QString
         QString file = ConvertPathSeparators(Dy);
         if (QFileInfo(file).isDir())
             file = FindFileIgnoringCase(file, QStringLiteral("AQUENTA.sqlite"));
-        base = QStringLiteral("Provider=SQLite;Data Source=") + file;
+        base = QStringLiteral("Provider=SQLite;Data Source=") + TADOConnection::ConnectionStringValue(file);
     }
     s.ConnectionString = base + credentials;
     s.DriverConnectionString = base;

@@ -105,8 +105,10 @@ public:
     // present, else Projects.mdb (both found without regard to case).
     static QString CatalogFileName();
     // The catalog query's connection string (Jet form with the catalog's
-    // fixed password; the ADO layer opens an SQLite file named there as SQLite).
+    // fixed password; the ADO layer opens an SQLite file named there as SQLite),
+    // for the catalog file of the administration directory or the one given.
     static QString CatalogConnectionString();
+    static QString CatalogConnectionString(const QString& catalogFile);
     // Points the catalog query at the current catalog file again (when the
     // administration directory changed); the query is closed.
     void ResetCatalog();

@@ -647,10 +647,8 @@ int TDM::CheckCatalog(const QString& tbl_name, const QString& id_fld, const QStr
 bool TDM::BemerkungSpeichern(int wellid, int probid, int memo_type, const QString& bemtxt)
 {
     const QString sql = QStringLiteral("insert into AQX_Memos (Well_ID,Date_ID,MemoType, CommentText) values (%1,%2,%3,%4)")
-                            .arg(wellid)
-                            .arg(probid)
-                            .arg(memo_type)
-                            .arg(QuotedStr(bemtxt));
+                            .arg(QString::number(wellid), QString::number(probid), QString::number(memo_type),
+                                 QuotedStr(bemtxt));
     FLastRecordError.clear();
     try {
         conAQX->ExecuteInSavepoint(sql);

@@ -218,7 +218,7 @@ void TBetterADODataSet::InternalInitFieldDefs()
             QString candidate;
             do {
                 candidate = col.Name.isEmpty() ? QStringLiteral("COLUMN%1").arg(counter)
-                                               : QStringLiteral("%1_%2").arg(col.Name).arg(counter);
+                                               : QStringLiteral("%1_%2").arg(col.Name, QString::number(counter));
                 ++counter;
             } while (used.contains(candidate.toUpper()));
             name = candidate;

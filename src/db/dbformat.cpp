@@ -1,5 +1,6 @@
 #include "db/dbformat.h"
 
+#include "platform/ado/adoconnection.h"
 #include "platform/text/ansitext.h"
 
 #include <QDir>
@@ -48,7 +49,8 @@ bool readOdbcIni(const QString& path, const QString& dsn, QString& server, QStri
         return false;
     QStringList lines;
     try {
-        lines = ansitext::readLines(path);
+        ansitext::SettingsEncoding encoding;
+        lines = ansitext::readSettingsLines(path, encoding);
     } catch (...) {
         return false;
     }
@@ -127,16 +129,9 @@ QString DBFormatOfDriver(const QSqlDatabase& db)
 
 QString ConnectionStringItem(const QString& connectionString, const QString& key)
 {
-    const QStringList items = connectionString.split(';');
-    for (const QString& item : items) {
-        if (!item.startsWith(key, Qt::CaseInsensitive))
-            continue;
-        const int first = item.indexOf('=');
-        if (first < 0)
-            return QString();
-        const int second = item.indexOf('=', first + 1);
-        return second < 0 ? item.mid(first + 1) : item.mid(first + 1, second - first - 1);
-    }
+    for (const TADOConnection::TItem& item : TADOConnection::ConnectionStringItems(connectionString))
+        if (item.Key.startsWith(key, Qt::CaseInsensitive))
+            return item.Value;
     return QString();
 }
 

@@ -23,8 +23,10 @@ QString GetDBFormat(const QString& connectionString);
 QString DBFormatOfDriver(const QSqlDatabase& db);
 
 // The value of the first item ("key=value", items separated by ";") of a
-// connection string that begins with the key, ignoring letter case: its text
-// between the first and the second "="; empty when no item begins with it.
+// connection string that begins with the key, ignoring letter case: the whole
+// text after its first "=", a quoted value read whole as the connection
+// reads it (TADOConnection::ConnectionStringItems); empty when no item begins
+// with the key.
 QString ConnectionStringItem(const QString& connectionString, const QString& key);
 
 class TDBInfo {

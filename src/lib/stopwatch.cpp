@@ -41,7 +41,7 @@ void TCvnStopWatch::SaveLapTime(const QString& text)
 {
     fStopCount = counter();
     if (!text.isEmpty())
-        fLogList.Add(QStringLiteral("%1: %2 (%3 ms)").arg(timeStamp(), text).arg(ElapsedMilliseconds()));
+        fLogList.Add(QStringLiteral("%1: %2 (%3 ms)").arg(timeStamp(), text, QString::number(ElapsedMilliseconds())));
 }
 
 void TCvnStopWatch::Stop(const QString& text)

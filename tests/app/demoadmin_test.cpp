@@ -1,5 +1,10 @@
 // The demo administration folder that the run script creates for a newcomer.
 
+#include "app/appfixture.h"
+#include "db/betteradodataset.h"
+#include "lib/directories.h"
+#include "support/awkwardnames.h"
+#include "support/scriptedinteraction.h"
 #include "support/testdb.h"
 
 #include "../../tools/demoadmin.h"
@@ -94,4 +99,57 @@ TEST(DemoAdministrationSQLite, MissingScriptsLeaveNoCatalogBehind)
     EXPECT_TRUE(error.contains("AQX_NoSuchTable")) << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("Projects.sqlite")));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("Demo/AQUENTA.sqlite")));
+}
+
+// The demo folder under every name, from the demo maker to a connected
+// project: ADMIN.INI names the folder (letters beyond Windows-1252 included),
+// the program opens the catalog below it and connects the project, whose
+// folder may hold ";" or quotes.
+TEST(DemoAdministrationSQLite, TheProgramOpensItUnderEveryName)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const QString& name : testsupport::AwkwardNames()) {
+        SCOPED_TRACE(name.toStdString());
+        const QString admin = QDir(dir.filePath(name)).absoluteFilePath("Verwaltung");
+        QString error;
+        ASSERT_TRUE(demoadmin::CreateDemoAdministration(admin, ORVILEX_SCHEMA_DIR, error)) << error.toStdString();
+        EXPECT_TRUE(demoadmin::CheckAsTheProgramOpensIt(admin, error)) << error.toStdString();
+
+        AppEnvironment env;
+        ASSERT_TRUE(demoadmin::WriteAdminIni(env.exeDir() + "/ADMIN.INI", admin, error)) << error.toStdString();
+        ScriptedInteraction ui; // no error box on the way
+        env.Start();
+        EXPECT_EQ(AdminDirectory(), admin);
+        DM->qryGebiete->Open();
+        ASSERT_FALSE(DM->qryGebiete->IsEmpty());
+        const QString project = DM->qryGebiete->FieldByName("DatenbankVerzeichnis")->AsString();
+        EXPECT_EQ(project, admin + "/Demo/AQUENTA.sqlite");
+        EXPECT_TRUE(DM->SetDatabaseName(project, "SQLITE", "", "", "", false));
+        EXPECT_TRUE(DM->Connected());
+        env.Stop();
+    }
+    // Nothing was made under a name cut short.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+}
+
+// What the program could not open is no success of the demo maker: an
+// ADMIN.INI that reads back another folder (its values lose blanks at their
+// ends), a catalog whose demo project is gone.
+TEST(DemoAdministrationSQLite, WhatTheProgramCannotOpenIsReported)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString error;
+    const QString blankEnd = dir.filePath("Verwaltung ");
+    ASSERT_TRUE(demoadmin::CreateDemoAdministration(blankEnd, ORVILEX_SCHEMA_DIR, error)) << error.toStdString();
+    EXPECT_FALSE(demoadmin::WriteAdminIni(dir.filePath("ADMIN.INI"), blankEnd, error));
+    EXPECT_TRUE(error.contains("ADMIN.INI")) << error.toStdString();
+
+    const QString admin = dir.filePath("Projekt; Kopie");
+    ASSERT_TRUE(demoadmin::CreateDemoAdministration(admin, ORVILEX_SCHEMA_DIR, error)) << error.toStdString();
+    ASSERT_TRUE(QFile::remove(admin + "/Demo/AQUENTA.sqlite"));
+    EXPECT_FALSE(demoadmin::CheckAsTheProgramOpensIt(admin, error));
+    EXPECT_TRUE(error.contains(admin + "/Demo/AQUENTA.sqlite")) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(admin + "/Demo/AQUENTA.sqlite"));
 }

@@ -1,6 +1,8 @@
 // Database format from connection strings and the connection-information
 // object.
 #include "db/dbformat.h"
+#include "platform/ado/adoconnection.h"
+#include "support/awkwardnames.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -43,8 +45,23 @@ TEST(ConnectionStringItem, FirstItemBeginningWithTheKey)
     EXPECT_EQ(ConnectionStringItem(cs, "data source"), "srv");
     EXPECT_EQ(ConnectionStringItem(cs, "Password"), "geheim");
     EXPECT_EQ(ConnectionStringItem(cs, "Port"), "");
-    // Only the text between the first and the second "=".
-    EXPECT_EQ(ConnectionStringItem("Extended Properties=a=b;x=1", "Extended Properties"), "a");
+    // The whole value, "=" in it included; a quoted one with ";" in it whole.
+    EXPECT_EQ(ConnectionStringItem("Extended Properties=a=b;x=1", "Extended Properties"), "a=b");
+    EXPECT_EQ(ConnectionStringItem("Extended Properties=\"DSN=x;UID=y\";x=1", "Extended Properties"), "DSN=x;UID=y");
+}
+
+TEST(TDBInfo, AccessFileUnderAnyNameIsTheDatabaseName)
+{
+    for (const QString& name : testsupport::AwkwardNames()) {
+        SCOPED_TRACE(name.toStdString());
+        const QString file = "C:\\Daten\\" + name + "\\AQUENTA.mdb";
+        TDBInfo info;
+        info.SetConnString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + TADOConnection::ConnectionStringValue(file)
+                           + ";Jet OLEDB:Database Password=pw");
+        EXPECT_EQ(info.DBFormat(), "MSACCESS");
+        EXPECT_EQ(info.DBName(), file);
+        EXPECT_EQ(info.DBPassword(), "pw");
+    }
 }
 
 TEST(TDBInfo, SqlServerStringGivesServerDatabaseUserPassword)

@@ -142,6 +142,8 @@ TEST_P(ErftverbandExportTest, RangeTakesTheEndDayWhole)
 TEST_P(ErftverbandExportTest, WellKeysThatDoNotFitAreReportedNotCut)
 {
     FDb->exec("UPDATE AQX_MSStamm SET KennNr2 = '' WHERE ID = 2");
+    // A stored text with placeholders of its own is named as it stands.
+    FDb->exec("UPDATE AQX_MSStamm SET Bezeichnung = 'Brunnen %2 Nord %1' WHERE ID = 1");
     FWells = makeWellTable(*FDb);
     struct Case {
         const char* field;
@@ -152,7 +154,7 @@ TEST_P(ErftverbandExportTest, WellKeysThatDoNotFitAreReportedNotCut)
     };
     const Case cases[] = {
         {"KennNr2", {2, 1}, " SH-0001", 6, {"keinen Schlüssel"}},
-        {"Bezeichnung", {1}, "", 0, {"\"Brunnen Nord\" der Messstelle \"GW-101\" ist länger als 8"}},
+        {"Bezeichnung", {1}, "", 0, {"\"Brunnen %2 Nord %1\" der Messstelle \"GW-101\" ist länger als 8 Zeichen"}},
         {"KennNr", {5, 2}, "  GW-102", 2, {"\"Projects7\""}},
         {"", {2}, "  GW-102", 2, {}}, // no field handed over: KennNr
     };

@@ -14,6 +14,7 @@
 #include "export/teis2/teis2export.h"
 #include "export/teis2/teisparams.h"
 #include "platform/ui/progress.h"
+#include "support/awkwardnames.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -326,6 +327,26 @@ TEST(Teis2ExportParams, MissingDatabaseNamesTheFile)
     EXPECT_TRUE(params.Contains(QStringLiteral("cl")));
     EXPECT_EQ(params.Unit(QStringLiteral("LF")), QStringLiteral("mS/m"));
     EXPECT_FALSE(params.Contains(QStringLiteral("XYZ")));
+    SetExecutablePath(QString());
+    ResetDirectoryCaches();
+}
+
+// The program's folder under any name: the parameter database beside it opens.
+TEST(Teis2ExportParams, LoadsBesideAProgramFolderOfAnyName)
+{
+    QTemporaryDir dir;
+    for (const QString& name : testsupport::AwkwardNames()) {
+        SCOPED_TRACE(name.toStdString());
+        const QString exeDir = dir.filePath(name);
+        writeParamDatabase(exeDir);
+        SetExecutablePath(exeDir + QStringLiteral("/orvilex"));
+        ResetDirectoryCaches();
+        TTeisParams params;
+        QString error;
+        EXPECT_TRUE(params.Load(error)) << error.toStdString();
+        EXPECT_EQ(params.Unit(QStringLiteral("LF")), QStringLiteral("mS/m"));
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
     SetExecutablePath(QString());
     ResetDirectoryCaches();
 }

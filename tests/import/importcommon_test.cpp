@@ -4,6 +4,7 @@
 #include "import/common/importfile.h"
 #include "import/common/importmessages.h"
 #include "import/common/importparse.h"
+#include "support/awkwardnames.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -233,6 +234,23 @@ QByteArray utf16le(const QString& text)
 // the three characters of the UTF-8 mark. It leaves the line like a control
 // character, also from lines of fixed columns (whose columns begin after
 // it), and the hint names its codes. Elsewhere in a line it is text.
+// The file's name stands in the hints as it is, "%" and digits included.
+TEST(ImportFileTest, HintsNameAFileOfAnyName)
+{
+    QStringList lines;
+    for (int i = 0; i <= TImportFile::MaxCleanedHints; ++i)
+        lines << QStringLiteral("x") + QChar(u'\x01');
+    for (const QString& name : testsupport::AwkwardNames()) {
+        SCOPED_TRACE(name.toStdString());
+        const TImportFile file = TImportFile::FromLines(lines, "/daten/" + name + "/" + name + ".txt");
+        TImportMessages messages;
+        file.ReportCleanedLines(messages, 3);
+        ASSERT_EQ(messages.Count(), TImportFile::MaxCleanedHints + 1);
+        EXPECT_EQ(messages.Lines().first(), "Hinweis: Datei \"" + name + ".txt\", Zeile 3: Steuerzeichen entfernt (0x01)");
+        EXPECT_EQ(messages.Lines().last(), "Hinweis: Datei \"" + name + ".txt\": Steuerzeichen in 1 weiteren Zeilen entfernt");
+    }
+}
+
 TEST(ImportFileTest, ByteOrderMarksAtLineStartsAreRemovedAndNamed)
 {
     const QString joined = QStringLiteral("Kopf\r\n") + QChar(0xFEFF) + QStringLiteral("51|GW\r\n");

@@ -80,6 +80,8 @@ TEST_P(UpdateSampleFieldDb, WriteSampleFieldByTheColumnsKind)
         {"Geruch", "O'Neill riecht", {6, false}, TSampleFieldOutcome::Written, "O'Neil", {}},
         {"Geruch", "modrig", {0, true}, TSampleFieldOutcome::Kept, "O'Neil", {}},
         {"Farbe", "gelb", {0, true}, TSampleFieldOutcome::Written, "gelb", {}},
+        // Placeholders in the file's text are text.
+        {"ProbenNehmer", "Labor %3 Nord %1; 5%2", {}, TSampleFieldOutcome::Written, "Labor %3 Nord %1; 5%2", {}},
         {"LevelBefore", "2", {0, true}, TSampleFieldOutcome::Kept, "-0.5", {}},
         {"LevelAfter", "2", {0, true}, TSampleFieldOutcome::Written, "2", {}},
         {"DatumID", "99", {}, TSampleFieldOutcome::Refused, nullptr, refusedStart.arg("DatumID") + " ("},

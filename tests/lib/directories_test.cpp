@@ -121,6 +121,33 @@ TEST_F(DirectoriesTest, AdminIniInConfigFolderWhenNoneBesideExe)
     EXPECT_EQ(ReadAdminIni(ExeDirectory(), "AdminDir", "x"), root + "/fromconfig");
 }
 
+// ADMIN.INI as editors save it: in Windows-1252, in UTF-8 with or without
+// its byte-order mark, with CR LF or LF; the folder is the same.
+TEST_F(DirectoriesTest, AdminIniInEveryEncodingNamesTheSameFolder)
+{
+    const QByteArray folder = root.toUtf8() + "/j\xC3\xBCrgen \xC5\x81ukasz/Projekte";
+    const QByteArray ansiFolder = root.toUtf8() + "/j\xFCrgen/Projekte";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QByteArray expected; // UTF-8
+    } cases[] = {
+        {"utf8 without mark, LF", "[Administration]\nAdminDir=" + folder + "\n", folder},
+        {"utf8 without mark, CR LF", "; Kommentar \xC3\xA4\r\n[Administration]\r\nAdminDir=" + folder + "\r\n", folder},
+        {"utf8 with mark", "\xEF\xBB\xBF[Administration]\r\nAdminDir=" + folder + "\r\n", folder},
+        {"windows-1252", "[Administration]\r\nAdminDir=" + ansiFolder + "\r\n", root.toUtf8() + "/j\xC3\xBCrgen/Projekte"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile f(root + "/bin/ADMIN.INI");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        ResetDirectoryCaches();
+        EXPECT_EQ(AdminDirectory(), QString::fromUtf8(c.expected));
+    }
+}
+
 TEST_F(DirectoriesTest, ResolvedOncePerRunUntilReset)
 {
     writeAdminIni(root + "/bin", "ADMIN.INI", {"AdminDir=" + root + "/one"});

@@ -1,7 +1,9 @@
 // Which driver an ADO connection string reaches, without a server.
 #include "platform/rtl/sysutils.h"
 #include "platform/ado/adoconnection.h"
+#include "support/awkwardnames.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -119,4 +121,61 @@ TEST(AdoConnectionString, ServerProvidersNeedTheirOdbcDriver)
             EXPECT_TRUE(t.DatabaseName.startsWith("DRIVER=")) << c.cs;
         }
     }
+}
+
+// A value is written so that it reads back whole: a path holding ";" or
+// quotes goes in double quotes, every other one as it stands. Quoted values
+// written by hand are read as ADO reads them.
+TEST(AdoConnectionString, QuotedValuesAreReadWhole)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const QString& name : testsupport::AwkwardNames()) {
+        SCOPED_TRACE(name.toStdString());
+        const QString folder = dir.filePath(name);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString file = folder + QStringLiteral("/AQUENTA.sqlite");
+        const QString value = TADOConnection::ConnectionStringValue(file);
+        EXPECT_EQ(value == file, !name.contains(u';'));
+        const QString cs = QStringLiteral("Provider=SQLite;Data Source=") + value + QStringLiteral(";User ID=u");
+        EXPECT_EQ(TADOConnection::ConnectionStringItem(cs, QStringLiteral("Data Source")), file);
+        EXPECT_EQ(TADOConnection::ConnectionStringItem(cs, QStringLiteral("User ID")), "u");
+        // The file opens under its name, and no file is made under a cut one.
+        {
+            TADOConnection c(cs);
+            c.Open();
+            c.Execute(QStringLiteral("create table x (a integer)"));
+        }
+        EXPECT_TRUE(QFileInfo(file).isFile());
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+    }
+
+    const struct {
+        const char* cs;
+        const char* dataSource;
+        const char* next; // the item "x" behind it
+    } cases[] = {
+        {"Data Source=/d/a.sqlite;x=1", "/d/a.sqlite", "1"},
+        {"Data Source = \"/d/a;b.sqlite\" ;x=1", "/d/a;b.sqlite", "1"},
+        {"Data Source='/d/it''s; \"x\".sqlite';x=1", "/d/it's; \"x\".sqlite", "1"},
+        {"Data Source=\"say \"\"hi\"\"\";x=1", "say \"hi\"", "1"},
+        {"Data Source=a=b=c;x=1", "a=b=c", "1"},
+        {"Data Source=\"\";x=1", "", "1"},
+        // A quote not closed, or text behind the closing one: the value as it stands.
+        {"Data Source=\"/d/a;x=1", "\"/d/a", "1"},
+        {"Data Source=\"a\"b;x=1", "\"a\"b", "1"},
+        {"x=1;Data Source", "", "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cs);
+        EXPECT_EQ(TADOConnection::ConnectionStringItem(QString::fromUtf8(c.cs), "data source"), QString::fromUtf8(c.dataSource));
+        EXPECT_EQ(TADOConnection::ConnectionStringItem(QString::fromUtf8(c.cs), "X"), QString::fromUtf8(c.next));
+    }
+
+    // Setting the provider keeps a quoted value whole, ";Provider=" in it too.
+    TADOConnection c(QStringLiteral("Provider=Foo;Data Source=")
+                     + TADOConnection::ConnectionStringValue(QStringLiteral("/d/a;Provider=Bar")));
+    c.SetProvider(QStringLiteral("SQLite"));
+    EXPECT_EQ(c.ConnectionString(), "Provider=SQLite;Data Source=\"/d/a;Provider=Bar\"");
+    EXPECT_EQ(c.Provider(), "SQLite");
 }

@@ -121,9 +121,9 @@ TEST(AnsiTextTest, Utf8IsReadAsUtf8AndBadBytesAreReported)
     const QString path = tmp.filePath("utf8.txt");
     putBytes(path, "\xEF\xBB\xBFMessstelle;Einheit\r\n\xC5\x81\xC3\xB3" "d\xC5\xBA;\xC2\xB5g/l\r\n");
     EXPECT_EQ(ansitext::readLines(path), QStringList({"Messstelle;Einheit", QString::fromUtf8("Łódź;µg/l")}));
-    bool bom = false;
-    EXPECT_EQ(ansitext::readLines(path, "windows-1252", bom).size(), 2);
-    EXPECT_TRUE(bom);
+    ansitext::SettingsEncoding encoding = ansitext::SettingsEncoding::Windows1252;
+    EXPECT_EQ(ansitext::readSettingsLines(path, encoding).size(), 2);
+    EXPECT_EQ(encoding, ansitext::SettingsEncoding::Utf8Bom);
 
     const struct {
         const char* name;
@@ -136,6 +136,9 @@ TEST(AnsiTextTest, Utf8IsReadAsUtf8AndBadBytesAreReported)
         {"overlong", "a\nb\n\xC0\xAF\n", "UTF-8", "Zeile 3"},
         {"surrogate", "\xED\xA0\x80", "UTF-8", "Zeile 1"},
         {"beyond", "\xF4\x90\x80\x80", "UTF-8", "Zeile 1"},
+        // The file's name is shown as it is, placeholders of its own included.
+        {"Messung %2 Nr %1.txt", "a\n\n\n\n\xC3", "UTF-8", "Zeile 5"},
+        {"Nr %1 %2 %3 %4.txt", "a\n\xC3", "UTF-8", "(Byte 3: 0xc3)"},
     };
     for (const auto& c : bad) {
         const QString file = tmp.filePath(QString::fromLatin1(c.name));

@@ -1,6 +1,7 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/ini/inifile.h"
 #include "platform/text/ansitext.h"
+#include "support/awkwardnames.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -142,4 +143,78 @@ TEST(IniFileEncoding, Utf8WithMarkIsWrittenBackTheWayItWasRead)
     EXPECT_THROW(ini.UpdateFile(), EInOutError);
     EXPECT_THROW(TIniFile(bad).WriteString("A", "Neu", "1"), EInOutError);
     EXPECT_EQ(bytesOf(bad), badBytes);
+}
+
+// A file without a byte-order mark is read as UTF-8 when its bytes are valid
+// UTF-8 holding bytes beyond ASCII, else in Windows-1252; either is written
+// back in the encoding it was read in, its untouched lines byte for byte.
+TEST(IniFileEncoding, Utf8WithoutMarkIsReadAsUtf8AndKeptSo)
+{
+    QTemporaryDir tmp;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* value; // UTF-8
+    } cases[] = {
+        {"utf8", "; \xC3\xA4\n[A]\nName=/home/j\xC3\xBCrgen/\xC5\x81\xC3\xB3" "d\xC5\xBA\n", "/home/jürgen/Łódź"},
+        {"windows-1252", "; \xE4\r\n[A]\r\nName=/home/j\xFCrgen/\x80\r\n", "/home/jürgen/€"},
+        {"windows-1252 with a byte that could start UTF-8", "[A]\r\nName=M\xC3\xFCller\r\n", "MÃüller"},
+        {"ascii", "[A]\r\nName=/home/juergen\r\n", "/home/juergen"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = tmp.filePath(QString::fromLatin1(c.name) + ".ini");
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        TIniFile ini(path);
+        EXPECT_EQ(ini.ReadString("a", "name", ""), QString::fromUtf8(c.value));
+        ini.WriteString("A", "Neu", "1");
+        QByteArray expected = c.bytes;
+        expected.replace("\r\n", "\n").replace("\n", "\r\n");
+        EXPECT_EQ(bytesOf(path), expected + "Neu=1\r\n");
+        EXPECT_EQ(TMemIniFile(path).ReadString("A", "Name", ""), QString::fromUtf8(c.value));
+    }
+}
+
+// Values of every name come back as written. A file in Windows-1252 stays so
+// while its values fit the code page; a letter beyond it turns the file into
+// UTF-8 with its byte-order mark, so nothing becomes "?".
+TEST(IniFileEncoding, ValuesOfAnyNameComeBackAsWritten)
+{
+    QTemporaryDir tmp;
+    for (const QString& name : testsupport::AwkwardNames()) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = tmp.filePath("Test.ini");
+        QFile::remove(path);
+        const QString folder = "/home/" + name + "/Projekte";
+        TIniFile(path).WriteString("Administration", "AdminDir", folder);
+        TIniFile(path).WriteString("Export", "Datei", name + ".txt");
+        EXPECT_EQ(TMemIniFile(path).ReadString("Administration", "AdminDir", ""), folder);
+        EXPECT_EQ(TMemIniFile(path).ReadString("Export", "Datei", ""), name + ".txt");
+        const bool beyond = name.contains(QString::fromUtf8("Ł"));
+        const QByteArray bytes = bytesOf(path);
+        EXPECT_EQ(bytes.startsWith("\xEF\xBB\xBF"), beyond);
+        EXPECT_FALSE(bytes.contains('?'));
+        if (!beyond) {
+            EXPECT_EQ(bytes, ansitext::encode("[Administration]\r\nAdminDir=" + folder + "\r\n[Export]\r\nDatei=" + name
+                                              + ".txt\r\n"));
+        }
+    }
+
+    // The letter coming in later: the file's umlauts stay what they were.
+    const QString path = tmp.filePath("Labdues.ini");
+    TMemIniFile ini(path);
+    ini.WriteString("Export", "Ziel", QString::fromUtf8("/home/jürgen"));
+    ini.UpdateFile();
+    EXPECT_EQ(bytesOf(path), QByteArray("[Export]\r\nZiel=/home/j\xFCrgen\r\n"));
+    ini.WriteString("Export", "Ziel2", QString::fromUtf8("/home/Łukasz Dvořák"));
+    ini.UpdateFile();
+    EXPECT_EQ(bytesOf(path), QByteArray("\xEF\xBB\xBF[Export]\r\nZiel=/home/j\xC3\xBCrgen\r\n"
+                                        "Ziel2=/home/\xC5\x81ukasz Dvo\xC5\x99\xC3\xA1k\r\n"));
+    ini.DeleteKey("Export", "Ziel2");
+    ini.UpdateFile();
+    EXPECT_TRUE(bytesOf(path).startsWith("\xEF\xBB\xBF[Export]\r\nZiel=/home/j\xC3\xBCrgen\r\n"));
 }

@@ -25,6 +25,7 @@ void OpenParamDatabase(TADOConnection& connection, const QString& fileName)
 {
     connection.LoginPrompt = false;
     connection.Name = QStringLiteral("conImportExport");
-    connection.SetConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1").arg(fileName));
+    connection.SetConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=")
+                                   + TADOConnection::ConnectionStringValue(fileName));
     connection.Open();
 }

@@ -160,8 +160,7 @@ bool TErftverbandExport::BuildLines(const TErftverbandExportSettings& settings, 
                                           .arg(writer.Well(), field)
                                     : QStringLiteral("Der Schlüssel \"%1\" der Messstelle \"%2\" ist länger als %3 "
                                                      "Zeichen; ihre Wasserstände wurden nicht exportiert.")
-                                          .arg(key, writer.Well())
-                                          .arg(KeyWidth));
+                                          .arg(key, writer.Well(), QString::number(KeyWidth)));
             }
             progress.processMessages();
             return;
@@ -205,8 +204,7 @@ QString TErftverbandExport::NotBelowPointText(const QString& well, int count)
 {
     return QStringLiteral("Für die Messstelle \"%1\" wurden %2 Wasserstände nicht exportiert, da sie nicht als "
                           "Abstich vom Messpunkt gespeichert sind.")
-        .arg(well)
-        .arg(count);
+        .arg(well, QString::number(count));
 }
 
 int TErftverbandExport::CountLevelsNotBelowPoint(int wellID, const TErftverbandExportSettings& settings)

@@ -198,8 +198,7 @@ void THygrisExport::BuildLines(const THygrisExportSettings& settings, const TInt
             if (messages)
                 messages->AddOnce(QStringLiteral("Der Hygris-Schlüssel \"%1\" der Messstelle \"%2\" ist länger als %3 "
                                                  "Zeichen; ihre Wasserstände wurden nicht exportiert")
-                                      .arg(MessageName(storedKey), MessageName(kennNr))
-                                      .arg(KeyWidth));
+                                      .arg(MessageName(storedKey), MessageName(kennNr), QString::number(KeyWidth)));
             return;
         }
         // A line break or tab in the key would split the fixed-width record.

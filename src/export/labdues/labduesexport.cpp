@@ -70,9 +70,7 @@ QString TLabduesExport::AnalysesDoneText(int samples, int analyses, const QStrin
 {
     return QStringLiteral("Export beendet..Es wurden %1 Proben und %2 Analysen exportiert. Die Daten wurden in der "
                           "Datei \"%3\" gespeichert")
-        .arg(samples)
-        .arg(analyses)
-        .arg(file);
+        .arg(QString::number(samples), QString::number(analyses), file);
 }
 
 QString TLabduesExport::DatabaseErrorText(const QString& file, const QString& message)

@@ -494,8 +494,8 @@ void TWafisExport::WriteSampleRow(const TWafisExportSettings& settings, const TE
             if (messages)
                 messages->Error(QStringLiteral("Eine Analyse der Messstelle \"%1\" vom %2 wurde nicht exportiert: der "
                                                "Parameter mit der ID %3 fehlt in der Parameterliste")
-                                    .arg(MessageName(key), FormatExportDate(date))
-                                    .arg(paramID->AsInteger()));
+                                    .arg(MessageName(key), FormatExportDate(date),
+                                         QString::number(paramID->AsInteger())));
             return;
         }
         const TProjectParam& p = found.value();

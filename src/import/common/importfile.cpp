@@ -126,9 +126,7 @@ void TImportFile::ReportCleanedLines(TImportMessages& messages, int firstLine) c
         if (!FBlankedCodes.at(k).isEmpty())
             done << QStringLiteral("%1 (%2)").arg(Blanked, FBlankedCodes.at(k));
         messages.Hint(QStringLiteral("Datei \"%1\", Zeile %2: Steuerzeichen %3")
-                          .arg(name)
-                          .arg(FCleanedLines.at(k) + firstLine)
-                          .arg(done.join(QStringLiteral(" und "))));
+                          .arg(name, QString::number(FCleanedLines.at(k) + firstLine), done.join(QStringLiteral(" und "))));
     }
     if (FCleanedLines.size() > shown) {
         bool anyRemoved = false;
@@ -141,9 +139,7 @@ void TImportFile::ReportCleanedLines(TImportMessages& messages, int firstLine) c
                              : anyBlanked             ? Blanked
                                                       : Removed;
         messages.Hint(QStringLiteral("Datei \"%1\": Steuerzeichen in %2 weiteren Zeilen %3")
-                          .arg(name)
-                          .arg(FCleanedLines.size() - shown)
-                          .arg(done));
+                          .arg(name, QString::number(FCleanedLines.size() - shown), done));
     }
 }
 

@@ -49,7 +49,7 @@ QString linePrefix(int lineNumber)
 
 QString SampleFieldStatement(const QString& column, const QString& valueText, int measDateID)
 {
-    return QStringLiteral("update AQX_Proben set %1=%2 where DatumID=%3").arg(column, valueText).arg(measDateID);
+    return QStringLiteral("update AQX_Proben set %1=%2 where DatumID=%3").arg(column, valueText, QString::number(measDateID));
 }
 
 bool UpdateSampleField(TADOConnection* connection, const QString& column, const QString& valueText, int measDateID,

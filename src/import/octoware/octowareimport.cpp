@@ -116,8 +116,7 @@ int TOctowareWriter::Header(const TOctoProbeInfo& block, const TOctoHeader& h)
                             .arg(QuoteOrNull(stored.Left(h.Lab, TOctoHeader::LabLength)),
                                  QuoteOrNull(stored.Left(h.SampleNo, TOctoHeader::SampleNoLength)),
                                  QuoteOrNull(stored.Left(h.Sampler, TOctoHeader::SamplerLength)),
-                                 reasonID > 0 ? IntToStr(reasonID) : QStringLiteral("NULL"))
-                            .arg(eventID));
+                                 reasonID > 0 ? IntToStr(reasonID) : QStringLiteral("NULL"), QString::number(eventID)));
     return eventID;
 }
 

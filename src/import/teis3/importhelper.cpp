@@ -123,8 +123,7 @@ int TImportHelper::GetMeasDateID(int MsID, TDateTime DT, double z, const QString
     return FirstID(FqryGetMeasDateID,
                    QStringLiteral("select ID from AQX_MeasDate where MesstellenID=%1 and Logger=%2 and Messdatum between "
                                   "%3 and %4 and Depth between %5 and %6")
-                       .arg(MsID)
-                       .arg(QuotedStr(Logger), SqlDateLiteral(FDBFormat, IncSecond(DT, -10)),
+                       .arg(QString::number(MsID), QuotedStr(Logger), SqlDateLiteral(FDBFormat, IncSecond(DT, -10)),
                             SqlDateLiteral(FDBFormat, IncSecond(DT, 10)), sqlFloat(z - 0.01), sqlFloat(z + 0.01)));
 }
 
@@ -133,8 +132,7 @@ int TImportHelper::GetMeasDateSampleID(int MsID, TDateTime /*DT*/, const QString
     return FirstID(FqryGetMeasDateID,
                    QStringLiteral("select ID from AQX_MeasDate M, AQX_Proben P where M.MesstellenID=%1 and M.Logger=%2 "
                                   "and P.DatumID=M.ID and P.ProbenNr=%3")
-                       .arg(MsID)
-                       .arg(QuotedStr(Logger), QuotedStr(SampleNo)));
+                       .arg(QString::number(MsID), QuotedStr(Logger), QuotedStr(SampleNo)));
 }
 
 int TImportHelper::InsertMeasDate(int MsId, TDateTime DT, const QString& log, int ProgID, double Depth, int ImportID,
@@ -254,10 +252,8 @@ bool TImportHelper::InsertAnalysis(int PID, int ParaID, double value, const QStr
 {
     return execute(QStringLiteral("INSERT INTO AQX_Analysen (DatumID,ParameterID,Messwert,Einheit,Zusatz,Locked,Method_ID) "
                                   "VALUES (%1,%2,%3,%4,%5,%6,%7)")
-                       .arg(PID)
-                       .arg(ParaID)
-                       .arg(sqlFloat(value), QuotedStr(u), QuotedStr(sx), QuotedStr(QStringLiteral("N")),
-                            meth_id > 0 ? QString::number(meth_id) : QStringLiteral("NULL")));
+                       .arg(QString::number(PID), QString::number(ParaID), sqlFloat(value), QuotedStr(u), QuotedStr(sx),
+                            QuotedStr(QStringLiteral("N")), meth_id > 0 ? QString::number(meth_id) : QStringLiteral("NULL")));
 }
 
 int TImportHelper::GetImportID(const QString& Filename, const QString& FileContent, const QString& ImportType,

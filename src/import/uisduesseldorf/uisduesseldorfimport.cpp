@@ -211,7 +211,7 @@ struct TUISWriter {
         AddAssignment(list, QStringLiteral("Geruch"), s.Smell, 'S', s.LineNumber, QString(), 20);
         if (!list.isEmpty()) {
             try {
-                DM.conAQX->Execute(QStringLiteral("update AQX_Proben set %1 where DatumID=%2").arg(list).arg(event));
+                DM.conAQX->Execute(QStringLiteral("update AQX_Proben set %1 where DatumID=%2").arg(list, QString::number(event)));
             } catch (const std::exception& e) {
                 const QString reason = StopReason(e);
                 Msg.Error(reason + QStringLiteral("\n\rCommand=") + list);

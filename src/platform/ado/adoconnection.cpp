@@ -141,21 +141,73 @@ void TADOConnection::SetConnectionString(const QString& value)
     FConnectionString = value;
 }
 
+QList<TADOConnection::TItem> TADOConnection::ConnectionStringItems(const QString& cs)
+{
+    QList<TItem> items;
+    const qsizetype n = cs.size();
+    const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    qsizetype i = 0;
+    while (i < n) {
+        const qsizetype start = i;
+        qsizetype end = cs.indexOf(u';', i);
+        if (end < 0)
+            end = n;
+        TItem item;
+        const qsizetype eq = cs.indexOf(u'=', i);
+        if (eq < 0 || eq > end) {
+            item.Key = cs.mid(start, end - start).trimmed();
+            item.Text = cs.mid(start, end - start);
+            if (!item.Key.isEmpty())
+                items.append(item);
+            i = end + 1;
+            continue;
+        }
+        item.Key = cs.mid(start, eq - start).trimmed();
+        item.HasValue = true;
+        qsizetype v = eq + 1;
+        while (v < n && isBlank(cs[v]))
+            ++v;
+        bool quoted = false;
+        if (v < n && (cs[v] == u'"' || cs[v] == u'\'')) {
+            // Up to the closing quote; only blanks may follow it before the
+            // next item. Anything else reads the value as it stands.
+            QString value;
+            qsizetype k = v;
+            const bool closed = ExtractQuotedStr(cs, k, value);
+            while (closed && k < n && isBlank(cs[k]))
+                ++k;
+            if (closed && (k == n || cs[k] == u';')) {
+                quoted = true;
+                item.Value = value;
+                end = k;
+            }
+        }
+        if (!quoted)
+            item.Value = cs.mid(v, end - v).trimmed();
+        item.Text = cs.mid(start, end - start);
+        items.append(item);
+        i = end + 1;
+    }
+    return items;
+}
+
 QString TADOConnection::ConnectionStringItem(const QString& cs, const QString& key)
 {
-    const QStringList items = cs.split(';');
-    for (const QString& item : items) {
-        const int eq = item.indexOf('=');
-        if (eq < 0)
-            continue;
-        if (item.left(eq).trimmed().compare(key, Qt::CaseInsensitive) != 0)
-            continue;
-        QString v = item.mid(eq + 1).trimmed();
-        if (v.size() >= 2 && ((v.startsWith('"') && v.endsWith('"')) || (v.startsWith('\'') && v.endsWith('\''))))
-            v = v.mid(1, v.size() - 2);
-        return v;
-    }
+    for (const TItem& item : ConnectionStringItems(cs))
+        if (item.HasValue && item.Key.compare(key, Qt::CaseInsensitive) == 0)
+            return item.Value;
     return QString();
+}
+
+QString TADOConnection::ConnectionStringValue(const QString& value)
+{
+    const bool plain = !value.contains(u';') && value == value.trimmed()
+        && !value.startsWith(u'"') && !value.startsWith(u'\'');
+    if (plain)
+        return value;
+    QString v = value;
+    v.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + v + u'"';
 }
 
 QString TADOConnection::Provider() const
@@ -165,18 +217,19 @@ QString TADOConnection::Provider() const
 
 void TADOConnection::SetProvider(const QString& value)
 {
-    QStringList items = FConnectionString.split(';', Qt::SkipEmptyParts);
+    QStringList items;
     bool done = false;
-    for (QString& item : items) {
-        const int eq = item.indexOf('=');
-        if (eq >= 0 && item.left(eq).trimmed().compare(QLatin1String("Provider"), Qt::CaseInsensitive) == 0) {
-            item = QStringLiteral("Provider=") + value;
+    for (const TItem& item : ConnectionStringItems(FConnectionString)) {
+        if (item.HasValue && item.Key.compare(QLatin1String("Provider"), Qt::CaseInsensitive) == 0) {
+            items << QStringLiteral("Provider=") + ConnectionStringValue(value);
             done = true;
+        } else {
+            items << item.Text;
         }
     }
     if (!done)
-        items.prepend(QStringLiteral("Provider=") + value);
-    SetConnectionString(items.join(';'));
+        items.prepend(QStringLiteral("Provider=") + ConnectionStringValue(value));
+    SetConnectionString(items.join(u';'));
 }
 
 QString TADOConnection::UserName() const

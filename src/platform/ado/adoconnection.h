@@ -145,6 +145,22 @@ public:
     // The value of a "key=value" item of a connection string (case-insensitive
     // key, surrounding blanks and quotes removed); empty when absent.
     static QString ConnectionStringItem(const QString& connectionString, const QString& key);
+    // The items of a connection string in their order. Items are separated by
+    // ";"; a value in double or single quotes runs to its closing quote, ";"
+    // and "=" inside it included, and the quote doubled inside it stands for
+    // one. An item without "=" has no value.
+    struct TItem {
+        QString Key;         // blanks around it cut
+        QString Value;       // blanks around it and its quotes removed
+        bool HasValue = false;
+        QString Text;        // the item as written
+    };
+    static QList<TItem> ConnectionStringItems(const QString& connectionString);
+    // A value as it goes into a connection string: as it stands when it reads
+    // back unchanged, else in double quotes with every double quote in it
+    // doubled (a path holding ";", one with blanks at either end or beginning
+    // with a quote).
+    static QString ConnectionStringValue(const QString& value);
 
     // --- statements ---
     // Runs one statement; a returned result is discarded. Raises EDatabaseError.

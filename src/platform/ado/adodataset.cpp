@@ -53,7 +53,7 @@ std::unique_ptr<TADORecordset> TADODataSet::CreateRecordset()
     }
     if (MaxRecords > 0 && !sql.contains(QStringLiteral(" limit "), Qt::CaseInsensitive)
         && (FConnection->DatabaseKind() == dkSQLite || FConnection->DatabaseKind() == dkPostgreSQL))
-        sql = QStringLiteral("SELECT * FROM (%1) orvilex_limited LIMIT %2").arg(sql).arg(MaxRecords);
+        sql = QStringLiteral("SELECT * FROM (%1) orvilex_limited LIMIT %2").arg(sql, QString::number(MaxRecords));
     auto rs = std::make_unique<TADORecordset>();
     rs->LockType = LockType;
     rs->Open(FConnection, sql, values);

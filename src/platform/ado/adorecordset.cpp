@@ -1077,7 +1077,7 @@ void TADORecordset::WriteUpdate(int row, const QVector<int>& columns, const QVec
                     ? QStringLiteral("Die zu ändernde Zeile der Tabelle \"%1\" wurde nicht gefunden; "
                                      "sie wurde inzwischen geändert oder gelöscht.").arg(table)
                     : QStringLiteral("Die Änderung hätte %1 Zeilen der Tabelle \"%2\" betroffen; "
-                                     "sie wurde nicht gespeichert.").arg(affected).arg(table));
+                                     "sie wurde nicht gespeichert.").arg(QString::number(affected), table));
     });
 }
 
@@ -1193,7 +1193,7 @@ void TADORecordset::WriteDelete(int row)
                     ? QStringLiteral("Die zu löschende Zeile der Tabelle \"%1\" wurde nicht gefunden; "
                                      "sie wurde inzwischen geändert oder gelöscht.").arg(table)
                     : QStringLiteral("Das Löschen hätte %1 Zeilen der Tabelle \"%2\" betroffen; "
-                                     "es wurde nichts gelöscht.").arg(affected).arg(table));
+                                     "es wurde nichts gelöscht.").arg(QString::number(affected), table));
     });
 }
 

@@ -29,13 +29,13 @@ void TMemIniFile::load()
 {
     FHeader.clear();
     FSections.clear();
-    FUtf8Bom = false;
+    FEncoding = ansitext::SettingsEncoding::Windows1252;
     FReadError.clear();
     if (FFileName.isEmpty() || !QFileInfo(FFileName).isFile())
         return;
     QStringList lines;
     try {
-        lines = ansitext::readLines(FFileName, "windows-1252", FUtf8Bom);
+        lines = ansitext::readSettingsLines(FFileName, FEncoding);
     } catch (const Exception& e) {
         // An unreadable file reads as empty, like a missing one, but is not
         // overwritten with what little was written to it since.
@@ -273,11 +273,7 @@ void TMemIniFile::UpdateFile()
     if (!FReadError.isEmpty() && QFileInfo(FFileName).isFile())
         throw EInOutError(QStringLiteral("Die Datei \"%1\" wird nicht geschrieben, weil sie nicht gelesen werden konnte (%2)")
                               .arg(FFileName, FReadError));
-    // Written back the way it was read: UTF-8 with its mark, else Windows-1252.
-    if (FUtf8Bom)
-        ansitext::writeLinesUtf8Bom(FFileName, out, true);
-    else
-        ansitext::writeLines(FFileName, out, true);
+    ansitext::writeSettingsLines(FFileName, out, FEncoding);
 }
 
 TIniFile::TIniFile(const QString& fileName)

@@ -6,9 +6,17 @@
 // are no "key=value" (comments, blank lines) are kept when the file is written
 // back. A missing file reads as empty.
 //
+// A file with a UTF-8 byte-order mark, and one without a mark whose bytes are
+// valid UTF-8 holding bytes beyond ASCII, is read as UTF-8 and written back so
+// (ansitext::readSettingsLines). A Windows-1252 file is written back in the
+// code page unless a value holds a character the code page lacks: then it is
+// written as UTF-8 with its byte-order mark.
+//
 // TMemIniFile holds the file in memory and writes it on UpdateFile; TIniFile
 // reads the file afresh for every call and writes every change at once, as the
 // platform's profile functions did.
+
+#include "platform/text/ansitext.h"
 
 #include <QString>
 #include <QStringList>
@@ -42,9 +50,9 @@ public:
     void EraseSection(const QString& section);
     void DeleteKey(const QString& section, const QString& ident);
 
-    // Writes the held contents to the file (CR LF; Windows-1252, or UTF-8 with
-    // its byte-order mark when the file was read so). Throws EInOutError when
-    // the file cannot be written, or when the existing file could not be read.
+    // Writes the held contents to the file (CR LF, in the encoding it was read
+    // in, see above). Throws EInOutError when the file cannot be written, or
+    // when the existing file could not be read.
     virtual void UpdateFile();
     // Forgets the held contents and reads the file again.
     void Reload();
@@ -72,7 +80,7 @@ protected:
     void load();
 
     QString FFileName;
-    bool FUtf8Bom = false;  // read as UTF-8 with a byte-order mark: written back so
+    ansitext::SettingsEncoding FEncoding = ansitext::SettingsEncoding::Windows1252;
     QString FReadError;     // why the existing file could not be read
     std::vector<QString> FHeader; // lines before the first section
     std::vector<Section> FSections;

@@ -1469,29 +1469,35 @@ QString QuotedStr(const QString& text)
     return u'\'' + r + u'\'';
 }
 
+bool ExtractQuotedStr(const QString& text, qsizetype& pos, QString& value)
+{
+    value.clear();
+    const QChar quote = text[pos];
+    const qsizetype n = text.size();
+    qsizetype i = pos + 1;
+    while (i < n) {
+        if (text[i] == quote) {
+            if (i + 1 < n && text[i + 1] == quote) {
+                value += quote;
+                i += 2;
+                continue;
+            }
+            pos = i + 1;
+            return true;
+        }
+        value += text[i++];
+    }
+    return false;
+}
+
 QString DequotedStr(const QString& text, QChar quote)
 {
     if (text.isEmpty() || text[0] != quote)
         return text;
     QString r;
-    int i = 1;
-    bool closed = false;
-    const int n = int(text.size());
-    while (i < n) {
-        if (text[i] == quote) {
-            if (i + 1 < n && text[i + 1] == quote) {
-                r += quote;
-                i += 2;
-                continue;
-            }
-            closed = true;
-            ++i;
-            break;
-        }
-        r += text[i++];
-    }
+    qsizetype pos = 0;
     // Without a closing quote the text is not a quoted text at all.
-    if (!closed && text[n - 1] != quote)
+    if (!ExtractQuotedStr(text, pos, r) && text.back() != quote)
         return text;
     return r;
 }

@@ -231,6 +231,11 @@ bool SameValue(double a, double b, double epsilon = 0.0);
 QString QuotedStr(const QString& text);
 // Removes one pair of surrounding quote characters and undoubles inner ones.
 QString DequotedStr(const QString& text, QChar quote = u'\'');
+// The quoted text that begins at pos (text[pos] is the quote character): the
+// characters up to the closing quote into value, a doubled quote standing for
+// one, and pos behind the closing quote; true. Without a closing quote value
+// holds the rest of the text undoubled, pos is unchanged and the result false.
+bool ExtractQuotedStr(const QString& text, qsizetype& pos, QString& value);
 // Like QString::trimmed but only characters up to blank (as the platform's Trim).
 QString Trim(const QString& text);
 QString TrimLeft(const QString& text);

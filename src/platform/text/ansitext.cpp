@@ -36,24 +36,24 @@ QString decodeByTable(const QByteArray& bytes)
     return out;
 }
 
+// The Windows-1252 byte of a character, -1 when the code page lacks it.
+int windows1252Byte(char16_t u)
+{
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return u;
+    for (int i = 0; i < 32; ++i)
+        if (kHighTable[i] == u)
+            return 0x80 + i;
+    return -1;
+}
+
 QByteArray encodeByTable(const QString& text)
 {
     QByteArray out;
     out.reserve(text.size());
     for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            out += char(u);
-            continue;
-        }
-        char b = '?';
-        for (int i = 0; i < 32; ++i) {
-            if (kHighTable[i] == u) {
-                b = char(0x80 + i);
-                break;
-            }
-        }
-        out += b;
+        const int b = windows1252Byte(c.unicode());
+        out += b < 0 ? '?' : char(b);
     }
     return out;
 }
@@ -147,10 +147,8 @@ QString decodeUtf8(const QByteArray& bytes, const QString& path)
         const qsizetype line = bytes.left(bad).count('\n') + 1;
         throw EInOutError(QStringLiteral("Die Datei \"%1\" ist als UTF-8 gespeichert, enthält aber in Zeile %2 "
                                          "ungültige Zeichen (Byte %3: 0x%4)")
-                              .arg(path)
-                              .arg(line)
-                              .arg(bad + 1)
-                              .arg(uint(uchar(bytes.at(bad))), 2, 16, QChar(u'0')));
+                              .arg(path, QString::number(line), QString::number(bad + 1),
+                                   QStringLiteral("%1").arg(uint(uchar(bytes.at(bad))), 2, 16, QChar(u'0'))));
     }
     QStringDecoder dec(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     return dec.decode(bytes);
@@ -360,21 +358,48 @@ QStringList readLines(const QString& path, const char* encoding)
     return splitLines(decodeWith(readBytes(path), encoding, path));
 }
 
-QStringList readLines(const QString& path, const char* encoding, bool& utf8Bom)
-{
-    const QByteArray bytes = readBytes(path);
-    utf8Bom = bytes.startsWith("\xEF\xBB\xBF");
-    return splitLines(decodeWith(bytes, encoding, path));
-}
-
-void writeLinesUtf8Bom(const QString& path, const QStringList& lines, bool crlf)
-{
-    writeBytes(path, QByteArray("\xEF\xBB\xBF") + joinLines(lines, crlf).toUtf8());
-}
-
 void writeLines(const QString& path, const QStringList& lines, const char* encoding, bool crlf)
 {
     writeBytes(path, encodeWith(joinLines(lines, crlf), encoding));
+}
+
+bool fitsWindows1252(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return windows1252Byte(c.unicode()) >= 0; });
+}
+
+QStringList readSettingsLines(const QString& path, SettingsEncoding& encoding)
+{
+    const QByteArray bytes = readBytes(path);
+    SettingsEncoding found = SettingsEncoding::Windows1252;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        found = SettingsEncoding::Utf8Bom;
+    else if (std::any_of(bytes.begin(), bytes.end(), [](char b) { return uchar(b) >= 0x80; })
+             && firstInvalidUtf8(bytes) < 0)
+        found = SettingsEncoding::Utf8; // no UTF-16 mark either: FE and FF are no UTF-8
+    const QStringList lines = splitLines(decodeWith(bytes, found == SettingsEncoding::Utf8 ? "UTF-8" : "windows-1252", path));
+    encoding = found;
+    return lines;
+}
+
+void writeSettingsLines(const QString& path, const QStringList& lines, SettingsEncoding& encoding)
+{
+    const QString text = joinLines(lines, true);
+    SettingsEncoding used = encoding;
+    if (used == SettingsEncoding::Windows1252 && !fitsWindows1252(text))
+        used = SettingsEncoding::Utf8Bom;
+    switch (used) {
+    case SettingsEncoding::Windows1252:
+        writeBytes(path, encode(text));
+        break;
+    case SettingsEncoding::Utf8:
+        writeBytes(path, text.toUtf8());
+        break;
+    case SettingsEncoding::Utf8Bom:
+        writeBytes(path, QByteArray("\xEF\xBB\xBF") + text.toUtf8());
+        break;
+    }
+    encoding = used;
 }
 
 } // namespace ansitext

@@ -54,10 +54,26 @@ void writeText(const QString& path, const QString& text);
 QStringList readLines(const QString& path, const char* encoding);
 void writeLines(const QString& path, const QStringList& lines, const char* encoding, bool crlf = true);
 
-// Reading that also tells whether the file began with a UTF-8 byte-order mark,
-// and writing UTF-8 with that mark, so a file can be written back the way it
-// was read.
-QStringList readLines(const QString& path, const char* encoding, bool& utf8Bom);
-void writeLinesUtf8Bom(const QString& path, const QStringList& lines, bool crlf = true);
+// Whether every character of the text has a place in Windows-1252 (encode()
+// then turns none of them into "?").
+bool fitsWindows1252(const QString& text);
+
+// Settings files (INI files and the like), read and written back in the
+// encoding they were found in.
+enum class SettingsEncoding {
+    Windows1252, // no byte-order mark, and bytes that are no UTF-8 or only ASCII
+    Utf8,        // no byte-order mark, valid UTF-8 with bytes beyond ASCII
+    Utf8Bom,     // UTF-8 with its byte-order mark
+};
+// Reads the lines: a file with a byte-order mark as readLines does (UTF-16
+// then counts as Windows1252 for writing back), one whose bytes are valid
+// UTF-8 and hold bytes beyond ASCII as UTF-8 (text editors on Linux save so),
+// every other one in Windows-1252. Throws as readLines does.
+QStringList readSettingsLines(const QString& path, SettingsEncoding& encoding);
+// Writes the lines ended by CR LF in the encoding given; a Windows1252 text
+// holding a character the code page lacks is written as UTF-8 with its
+// byte-order mark instead (nothing becomes "?"), and encoding then says so.
+// Throws as writeLines does, encoding unchanged.
+void writeSettingsLines(const QString& path, const QStringList& lines, SettingsEncoding& encoding);
 
 } // namespace ansitext

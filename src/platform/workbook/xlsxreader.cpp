@@ -335,7 +335,7 @@ private:
         if (stream->TokenTooLong())
             throw EInOutError(TooLargeMessage(
                 FDisplayName,
-                QStringLiteral("%1: Leerraum, Text oder Kommentar von mehr als %2 Byte am Stück").arg(part).arg(MaxTokenBytes)));
+                QStringLiteral("%1: Leerraum, Text oder Kommentar von mehr als %2 Byte am Stück").arg(part, QString::number(MaxTokenBytes))));
         if (stream->Failed() || (!xml.hasError() && !stream->Finish()))
             throw EInOutError(DamagedMessage(FDisplayName, QStringLiteral("Teil %1 unlesbar").arg(part)));
         CheckXml(xml, part);
@@ -363,8 +363,7 @@ private:
     {
         if (xml.TokenTooLong() || length > limit)
             throw EInOutError(TooLargeMessage(FDisplayName, QStringLiteral("%1: %2 länger als %3 Zeichen, mehr fasst eine Zelle nicht")
-                                                                .arg(part, where())
-                                                                .arg(MaxCellText)));
+                                                                .arg(part, where(), QString::number(MaxCellText))));
     }
 
     // The text of an <si> or <is> element: its <t> and the <t> of its runs,
@@ -513,7 +512,7 @@ private:
                 // same range repeated) are damage, not widths.
                 if (++colElements > TXlsSheet::MaxCols)
                     throw EInOutError(TooLargeMessage(
-                        FDisplayName, QStringLiteral("%1: mehr als %2 Spaltenbereiche").arg(part).arg(TXlsSheet::MaxCols)));
+                        FDisplayName, QStringLiteral("%1: mehr als %2 Spaltenbereiche").arg(part, QString::number(TXlsSheet::MaxCols))));
                 const int first = a.value(QStringLiteral("min")).toInt();
                 const int last = qMin(a.value(QStringLiteral("max")).toInt(), TXlsSheet::MaxCols);
                 const double width = CharacterWidth(a.value(QStringLiteral("width")).toDouble());
@@ -527,13 +526,13 @@ private:
                 // would land in rows nobody wrote.
                 if (inRow)
                     throw EInOutError(DamagedMessage(
-                        FDisplayName, QStringLiteral("%1: Zeile in einer Zeile (Zeile %2)").arg(part).arg(row + 1)));
+                        FDisplayName, QStringLiteral("%1: Zeile in einer Zeile (Zeile %2)").arg(part, QString::number(row + 1))));
                 inRow = true;
                 // A sheet has no more rows than the grid: more row elements
                 // (blank ones repeated) are damage, not data.
                 if (++rowElements > TXlsSheet::MaxRows)
                     throw EInOutError(TooLargeMessage(
-                        FDisplayName, QStringLiteral("%1: mehr als %2 Zeilen").arg(part).arg(TXlsSheet::MaxRows)));
+                        FDisplayName, QStringLiteral("%1: mehr als %2 Zeilen").arg(part, QString::number(TXlsSheet::MaxRows))));
                 // Rows without a number follow the one before.
                 const auto ref = a.value(QStringLiteral("r"));
                 qint64 r = qint64(row) + 2;

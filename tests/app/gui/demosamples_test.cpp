@@ -284,7 +284,8 @@ protected:
         FAdmin = FDir.filePath(QStringLiteral("admin"));
         ASSERT_TRUE(demoadmin::CreateDemoAdministration(FAdmin, ORVILEX_SCHEMA_DIR, error)) << error.toStdString();
         ASSERT_TRUE(demosamples::WriteSamples(FAdmin, error)) << error.toStdString();
-        demoadmin::WriteAdminIni(FDir.filePath(QStringLiteral("ADMIN.INI")), FAdmin);
+        ASSERT_TRUE(demoadmin::WriteAdminIni(FDir.filePath(QStringLiteral("ADMIN.INI")), FAdmin, error))
+            << error.toStdString();
         SetExecutablePath(FDir.filePath(QStringLiteral("orvilex")));
         ResetDirectoryCaches();
         CreateProcessObjects();
