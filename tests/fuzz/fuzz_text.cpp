@@ -1,4 +1,5 @@
-// The text layer: Windows-1252 and UTF-8 (by mark or by name), both ways.
+// The text layer: Windows-1252 and UTF-8 (by mark, by name or, for settings
+// files, by their bytes), both ways.
 #include "fuzzsupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -8,15 +9,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (ansitext::encode(ansitext::decode(bytes)) != bytes)
         std::abort();
     const QString path = fuzz::WriteInput(data, size, QStringLiteral("text.txt"));
+    const auto noLineEndInside = [](const QStringList& lines) {
+        for (const QString& l : lines)
+            if (l.contains(u'\r') || l.contains(u'\n'))
+                std::abort(); // a line end left inside a line
+    };
     for (const char* encoding : {"windows-1252", "UTF-8"}) {
         try {
-            bool bom = false;
-            const QStringList lines = ansitext::readLines(path, encoding, bom);
-            for (const QString& l : lines)
-                if (l.contains(u'\r') || l.contains(u'\n'))
-                    std::abort(); // a line end left inside a line
+            noLineEndInside(ansitext::readLines(path, encoding));
         } catch (const Exception&) {
         }
+    }
+    // A settings file: read in the encoding it was found in, and written back
+    // in it, it gives the same lines again.
+    try {
+        ansitext::SettingsEncoding found = ansitext::SettingsEncoding::Windows1252;
+        const QStringList lines = ansitext::readSettingsLines(path, found);
+        noLineEndInside(lines);
+        const QString copy = fuzz::WriteInput(nullptr, 0, QStringLiteral("copy.ini"));
+        ansitext::SettingsEncoding written = found;
+        ansitext::writeSettingsLines(copy, lines, written);
+        ansitext::SettingsEncoding again = ansitext::SettingsEncoding::Windows1252;
+        if (ansitext::readSettingsLines(copy, again) != lines)
+            std::abort();
+    } catch (const Exception&) {
     }
     // A file that is no text yields no line.
     try {

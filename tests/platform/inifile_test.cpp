@@ -217,4 +217,11 @@ TEST(IniFileEncoding, ValuesOfAnyNameComeBackAsWritten)
     ini.DeleteKey("Export", "Ziel2");
     ini.UpdateFile();
     EXPECT_TRUE(bytesOf(path).startsWith("\xEF\xBB\xBF[Export]\r\nZiel=/home/j\xC3\xBCrgen\r\n"));
+
+    // A value whose Windows-1252 bytes would be read as UTF-8 ("Ã¼" is C3 BC,
+    // the UTF-8 of "ü"): the file takes the mark, and the value comes back.
+    const QString lookalike = tmp.filePath("Lookalike.ini");
+    TIniFile(lookalike).WriteString("A", "Name", QString::fromUtf8("MÃ¼ller"));
+    EXPECT_EQ(TMemIniFile(lookalike).ReadString("A", "Name", ""), QString::fromUtf8("MÃ¼ller"));
+    EXPECT_TRUE(bytesOf(lookalike).startsWith("\xEF\xBB\xBF"));
 }

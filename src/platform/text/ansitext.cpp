@@ -368,15 +368,27 @@ bool fitsWindows1252(const QString& text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return windows1252Byte(c.unicode()) >= 0; });
 }
 
+namespace {
+
+// Bytes without a mark that a settings file is read as UTF-8 from: valid
+// UTF-8 with bytes beyond ASCII (no UTF-16 mark either: FE and FF are no
+// UTF-8).
+bool readAsUtf8(const QByteArray& bytes)
+{
+    return std::any_of(bytes.begin(), bytes.end(), [](char b) { return uchar(b) >= 0x80; })
+           && firstInvalidUtf8(bytes) < 0;
+}
+
+} // namespace
+
 QStringList readSettingsLines(const QString& path, SettingsEncoding& encoding)
 {
     const QByteArray bytes = readBytes(path);
     SettingsEncoding found = SettingsEncoding::Windows1252;
     if (bytes.startsWith("\xEF\xBB\xBF"))
         found = SettingsEncoding::Utf8Bom;
-    else if (std::any_of(bytes.begin(), bytes.end(), [](char b) { return uchar(b) >= 0x80; })
-             && firstInvalidUtf8(bytes) < 0)
-        found = SettingsEncoding::Utf8; // no UTF-16 mark either: FE and FF are no UTF-8
+    else if (readAsUtf8(bytes))
+        found = SettingsEncoding::Utf8;
     const QStringList lines = splitLines(decodeWith(bytes, found == SettingsEncoding::Utf8 ? "UTF-8" : "windows-1252", path));
     encoding = found;
     return lines;
@@ -386,11 +398,18 @@ void writeSettingsLines(const QString& path, const QStringList& lines, SettingsE
 {
     const QString text = joinLines(lines, true);
     SettingsEncoding used = encoding;
-    if (used == SettingsEncoding::Windows1252 && !fitsWindows1252(text))
-        used = SettingsEncoding::Utf8Bom;
+    QByteArray ansi;
+    if (used == SettingsEncoding::Windows1252) {
+        // A letter the code page lacks, or Windows-1252 bytes that would be
+        // read back as other letters of UTF-8 ("Ã¼" for "ü"): the file gets
+        // the mark instead.
+        ansi = encode(text);
+        if (!fitsWindows1252(text) || readAsUtf8(ansi))
+            used = SettingsEncoding::Utf8Bom;
+    }
     switch (used) {
     case SettingsEncoding::Windows1252:
-        writeBytes(path, encode(text));
+        writeBytes(path, ansi);
         break;
     case SettingsEncoding::Utf8:
         writeBytes(path, text.toUtf8());

@@ -71,8 +71,10 @@ enum class SettingsEncoding {
 // every other one in Windows-1252. Throws as readLines does.
 QStringList readSettingsLines(const QString& path, SettingsEncoding& encoding);
 // Writes the lines ended by CR LF in the encoding given; a Windows1252 text
-// holding a character the code page lacks is written as UTF-8 with its
-// byte-order mark instead (nothing becomes "?"), and encoding then says so.
+// holding a character the code page lacks, or one whose Windows-1252 bytes
+// would be read back as UTF-8, is written as UTF-8 with its byte-order mark
+// instead (nothing becomes "?", nothing changes its letters), and encoding
+// then says so.
 // Throws as writeLines does, encoding unchanged.
 void writeSettingsLines(const QString& path, const QStringList& lines, SettingsEncoding& encoding);
 
