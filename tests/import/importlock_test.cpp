@@ -28,12 +28,19 @@
 #include "platform/ado/adoconnection.h"
 #include "platform/ui/progress.h"
 #include "relation/sampleimportexport.h"
+#include "support/diskconditions.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QThread>
 
 #include <functional>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using testsupport::DbKind;
 
@@ -505,5 +512,38 @@ TEST_P(ImportLock, TwoProgramsImportingOneFileAtOnceWriteItOnce)
 }
 
 } // namespace
+
+// Users sharing a project folder: the lock file that one of them made may be
+// read-only for the next, whose imports must take the lock all the same.
+TEST(ImportLockFile, ReadOnlyLockFileOfAnotherUserStillLocks)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString project = dir.filePath(QStringLiteral("Projekt.sqlite"));
+    TADOConnection mine(QStringLiteral("Provider=SQLite;Data Source=") + project);
+    TADOConnection theirs(QStringLiteral("Provider=SQLite;Data Source=") + project);
+    mine.Open();
+    theirs.Open();
+    const QByteArray lockFile = QFile::encodeName(TImportLock::LockFileName(project));
+    const int fd = ::open(lockFile.constData(), O_RDWR | O_CREAT, 0444);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    ASSERT_EQ(::chmod(lockFile.constData(), 0444), 0);
+
+    QString whyNot;
+    const bool ran = testsupport::AsOrdinaryUser(
+        [&] {
+            TImportLock lock(&mine);
+            EXPECT_TRUE(lock.TryAcquire());
+            TImportLock other(&theirs);
+            EXPECT_FALSE(other.TryAcquire());
+            lock.Release();
+            EXPECT_TRUE(other.TryAcquire());
+        },
+        &whyNot);
+    if (!ran)
+        GTEST_SKIP() << whyNot.toStdString();
+}
 
 INSTANTIATE_TEST_SUITE_P(Db, ImportLock, ::testing::Values(DbKind::SQLite, DbKind::Postgres), testsupport::DbKindName);

@@ -68,6 +68,10 @@ bool TImportLock::TryAcquire()
         if (FFile < 0) {
             const QByteArray path = QFile::encodeName(LockFileName(database));
             FFile = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            // A lock file another user made may be read-only for this one;
+            // the lock needs no more than reading it.
+            if (FFile < 0 && errno == EACCES)
+                FFile = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
             if (FFile < 0)
                 throw EInOutError(Format(QStringLiteral("Die Sperrdatei \"%s\" konnte nicht geöffnet werden (%s)"),
                                          {LockFileName(database), QString::fromLocal8Bit(std::strerror(errno))}));
