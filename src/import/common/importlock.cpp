@@ -1,13 +1,13 @@
 #include "import/common/importlock.h"
 
 #include "platform/ado/adoconnection.h"
+#include "platform/rtl/filereplace.h"
 #include "platform/rtl/sysutils.h"
 
 #include <QFile>
 #include <QSqlDatabase>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -74,7 +74,7 @@ bool TImportLock::TryAcquire()
                 FFile = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
             if (FFile < 0)
                 throw EInOutError(Format(QStringLiteral("Die Sperrdatei \"%s\" konnte nicht geöffnet werden (%s)"),
-                                         {LockFileName(database), QString::fromLocal8Bit(std::strerror(errno))}));
+                                         {LockFileName(database), filereplace::SystemErrorText(errno)}));
         }
         if (::flock(FFile, LOCK_EX | LOCK_NB) == 0) {
             FHeld = true;
@@ -84,7 +84,7 @@ bool TImportLock::TryAcquire()
         if (error == EWOULDBLOCK || error == EINTR)
             return false;
         throw EInOutError(Format(QStringLiteral("Die Sperrdatei \"%s\" konnte nicht gesperrt werden (%s)"),
-                                 {LockFileName(database), QString::fromLocal8Bit(std::strerror(error))}));
+                                 {LockFileName(database), filereplace::SystemErrorText(error)}));
     }
     FHeld = true; // other databases: no lock
     return true;
