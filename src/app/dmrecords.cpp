@@ -282,26 +282,17 @@ namespace {
 bool executeRecordStatement(TADOConnection* con, bool useTransactions, const TRecordStatement& statement,
                             QString& error)
 {
-    const bool own = useTransactions && !con->InTransaction();
     error.clear();
     try {
-        if (own)
-            con->BeginTrans();
+        TOwnTransaction transaction(con, useTransactions);
         if (con->IsSQLite() && statement.Bindable())
             con->ExecutePrepared(statement.Fill(true), statement.Bound());
         else
             con->ExecuteInSavepoint(statement.Fill(false));
-        if (own)
-            con->CommitTrans();
+        transaction.Commit();
         return true;
     } catch (const std::exception& e) {
         error = exceptionText(e);
-        if (own && con->InTransaction()) {
-            try {
-                con->RollbackTrans();
-            } catch (...) {
-            }
-        }
         return false;
     }
 }

@@ -54,28 +54,16 @@ bool AddTableColumn(TADOConnection* connection, const QString& format, const QSt
     }
     if (!connection)
         return false;
-    bool ownTransaction = false;
     try {
-        if (format == "FIREBIRD" && !connection->InTransaction()) {
-            connection->BeginTrans();
-            ownTransaction = true;
-        }
+        // Only a transaction opened here is rolled back on failure; a
+        // caller's own transaction is left to the caller.
+        TOwnTransaction transaction(connection, format == "FIREBIRD");
         executeDdl(connection, sql);
-        if (ownTransaction && connection->InTransaction())
-            connection->CommitTrans();
-        ownTransaction = false;
+        transaction.Commit();
         if (format == "MSACCESS")
             return accessZeroLengthStep(connection, mapped, table, column);
         return true;
     } catch (const Exception&) {
-        // Only the transaction opened here is rolled back; a caller's own
-        // transaction is left to the caller.
-        if (ownTransaction && connection->InTransaction()) {
-            try {
-                connection->RollbackTrans();
-            } catch (const Exception&) {
-            }
-        }
         return false;
     }
 }

@@ -49,47 +49,6 @@ QString numberText(double v)
     return QString::number(v, 'g', 15);
 }
 
-// The transaction of a new event with its sample row and sample number, unless
-// one is open already (the caller's work is left to the caller) or the
-// database is Access (no transactions). Rolled back when not committed.
-class TNewEventTransaction {
-public:
-    explicit TNewEventTransaction(TDM& dm)
-        : FConnection(dm.conAQX)
-    {
-        if (!dm.IsAccessDatabase() && !FConnection->InTransaction()) {
-            FConnection->BeginTrans();
-            FOwn = true;
-        }
-    }
-    ~TNewEventTransaction() { Rollback(); }
-    TNewEventTransaction(const TNewEventTransaction&) = delete;
-    TNewEventTransaction& operator=(const TNewEventTransaction&) = delete;
-
-    void Commit()
-    {
-        if (FOwn) {
-            FOwn = false;
-            FConnection->CommitTrans();
-        }
-    }
-    void Rollback()
-    {
-        if (FOwn) {
-            FOwn = false;
-            try {
-                FConnection->RollbackTrans();
-            } catch (const std::exception&) {
-                // nothing of it is committed
-            }
-        }
-    }
-
-private:
-    TADOConnection* FConnection;
-    bool FOwn = false;
-};
-
 class TFileWriter {
 public:
     TFileWriter(const TRAGImportSettings& s, TImportRun& run, TImportResolver& resolver, TRAGImportResult& result)
@@ -149,8 +108,9 @@ bool TFileWriter::SetUpEvent(const TRAGLine& line, int& wellID, int& dateID, TDa
     // A new event, its sample row and its sample number are committed
     // together: a later run finds the event and gives it no sample row, so
     // an event left without them (a run killed in between, a refused sample
-    // row) would stay so.
-    TNewEventTransaction transaction(DM);
+    // row) would stay so. (Access has no transactions; an open one, such as
+    // a record batch, is the caller's and holds the three together.)
+    TOwnTransaction transaction(DM.conAQX, !DM.IsAccessDatabase());
     const TEventResolution event = Resolver.Event(request);
     dateID = event.EventID;
     if (dateID == 0 || event.SampleFailed) {

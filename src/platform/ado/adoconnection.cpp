@@ -750,6 +750,37 @@ void TADOConnection::RunInSavepoint(const std::function<void()>& work)
     ReleaseSavepoint(name);
 }
 
+TOwnTransaction::TOwnTransaction(TADOConnection* connection, bool wanted)
+    : FConnection(connection)
+{
+    if (wanted && !FConnection->InTransaction()) {
+        FConnection->BeginTrans();
+        FOwn = true;
+    }
+}
+
+void TOwnTransaction::Commit()
+{
+    if (!FOwn)
+        return;
+    FOwn = false; // a failed commit leaves no transaction open
+    FConnection->CommitTrans();
+}
+
+void TOwnTransaction::Rollback()
+{
+    if (!FOwn)
+        return;
+    FOwn = false;
+    if (!FConnection->InTransaction())
+        return;
+    try {
+        FConnection->RollbackTrans();
+    } catch (...) {
+        // nothing of the work was committed
+    }
+}
+
 QList<int> TADOConnection::StoredCharLengths(const QString& text)
 {
     const QList<uint> chars = text.toUcs4();

@@ -276,3 +276,26 @@ private:
     QHash<QString, std::shared_ptr<const std::vector<TAdoColumn>>> FStatementColumns;
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> FPrepared;
 };
+
+// A transaction for one piece of work that must be written whole: opened
+// when wanted and none is open on the connection (an open one is the
+// caller's, and the work becomes part of it), and rolled back when it goes
+// out of scope without Commit, also when an exception leaves the scope (a
+// rollback that fails is passed over: nothing of the work was committed).
+class TOwnTransaction {
+public:
+    explicit TOwnTransaction(TADOConnection* connection, bool wanted = true);
+    ~TOwnTransaction() { Rollback(); }
+    TOwnTransaction(const TOwnTransaction&) = delete;
+    TOwnTransaction& operator=(const TOwnTransaction&) = delete;
+
+    // Commits the transaction opened here (raises as CommitTrans does);
+    // nothing when none was opened here.
+    void Commit();
+    // Rolls back the transaction opened here, never raising.
+    void Rollback();
+
+private:
+    TADOConnection* FConnection;
+    bool FOwn = false;
+};

@@ -415,19 +415,10 @@ QString MetadataKey(const QString& sql, const QSqlRecord& record)
 // transaction of its own unless one is open, so a failure leaves none changed.
 void WriteTables(TADOConnection* con, const QStringList& tables, const std::function<void(const QString&)>& write)
 {
-    const bool ownTransaction = tables.size() > 1 && !con->InTransaction();
-    if (ownTransaction)
-        con->BeginTrans();
-    try {
-        for (const QString& table : tables)
-            write(table);
-        if (ownTransaction)
-            con->CommitTrans();
-    } catch (...) {
-        if (ownTransaction && con->InTransaction())
-            con->RollbackTrans();
-        throw;
-    }
+    TOwnTransaction transaction(con, tables.size() > 1);
+    for (const QString& table : tables)
+        write(table);
+    transaction.Commit();
 }
 } // namespace
 
