@@ -193,22 +193,37 @@ bool AsOrdinaryUser(const std::function<void()>& action, QString* whyNot)
         action();
         return true;
     }
-    constexpr uid_t Nobody = 65534;
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return AsUser(TSystemUser{65534, 65534, {}, mask}, action, whyNot);
+}
+
+bool AsUser(const TSystemUser& user, const std::function<void()>& action, QString* whyNot)
+{
+    if (::geteuid() != 0) {
+        if (whyNot)
+            *whyNot = QStringLiteral("only the administrator can act as another user");
+        return false;
+    }
     const int count = ::getgroups(0, nullptr);
     std::vector<gid_t> groups(size_t(count > 0 ? count : 0));
     if (count > 0)
         ::getgroups(count, groups.data());
+    const std::vector<gid_t> theirs(user.groups.begin(), user.groups.end());
+    const mode_t mask = ::umask(mode_t(user.umask));
     int changed = 0; // steps taken: groups, group id, user id
     auto back = [&] {
         // The saved ids stay 0, so the way back is open.
         bool ok = changed < 3 || ::setresuid(0, 0, 0) == 0;
         ok = ok && (changed < 2 || ::setresgid(0, 0, 0) == 0);
         ok = ok && (changed < 1 || ::setgroups(groups.size(), groups.data()) == 0);
+        ::umask(mask);
         if (!ok)
             std::abort(); // the rest of the run must not go on with other rights
     };
-    const bool switched = ::setgroups(0, nullptr) == 0 && ++changed && ::setresgid(Nobody, Nobody, 0) == 0
-                       && ++changed && ::setresuid(Nobody, Nobody, 0) == 0 && ++changed;
+    const bool switched = ::setgroups(theirs.size(), theirs.data()) == 0 && ++changed
+                       && ::setresgid(user.gid, user.gid, 0) == 0 && ++changed
+                       && ::setresuid(user.uid, user.uid, 0) == 0 && ++changed;
     if (!switched) {
         if (whyNot)
             *whyNot = systemText("setresuid");

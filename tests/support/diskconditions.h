@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace testsupport {
 
@@ -95,5 +96,19 @@ private:
 // must be open to that user. False (action not run) when the switch is not
 // allowed here; whyNot then says why.
 bool AsOrdinaryUser(const std::function<void()>& action, QString* whyNot = nullptr);
+
+// One of several users of a shared project: user and group id, the further
+// groups he belongs to, and the umask he works with.
+struct TSystemUser {
+    unsigned uid = 65534;
+    unsigned gid = 65534;
+    std::vector<unsigned> groups;
+    unsigned umask = 022;
+};
+
+// Runs the action as that user (administrator only: false with whyNot
+// otherwise, or where the switch is not allowed); the administrator's ids,
+// groups and umask come back after it, also when it throws.
+bool AsUser(const TSystemUser& user, const std::function<void()>& action, QString* whyNot = nullptr);
 
 } // namespace testsupport

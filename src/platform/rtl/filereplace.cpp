@@ -2,6 +2,7 @@
 
 #include "platform/rtl/sysutils.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -39,6 +40,19 @@ QString SystemErrorText(int error)
         return QStringLiteral("zu viele symbolische Verknüpfungen");
     default:
         return qt_error_string(error);
+    }
+}
+
+QString FolderRefusesNewFileText(const QString& folder, int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("im Ordner \"%1\" dürfen keine Dateien angelegt werden").arg(QDir::toNativeSeparators(folder));
+    case EROFS:
+        return QStringLiteral("der Ordner \"%1\" liegt auf einem schreibgeschützten Datenträger").arg(QDir::toNativeSeparators(folder));
+    default:
+        return SystemErrorText(error);
     }
 }
 

@@ -45,6 +45,10 @@ void ReplaceFile(const QString& path, const TFailureText& failureText, const std
 // The system's error number as a German reason.
 QString SystemErrorText(int error);
 
+// The reason for a file that cannot be created in a folder (error the
+// system's refusal): names the folder, where the refusal is the folder's.
+QString FolderRefusesNewFileText(const QString& folder, int error);
+
 // ReplaceFile with the given bytes as the new contents.
 void ReplaceFileContents(const QString& path, const QByteArray& bytes, const TFailureText& failureText);
 
