@@ -625,9 +625,12 @@ void TDM::UpgradeSchema(const QStringList& missing)
     QStringList failures;
 
     if (missing.contains(QLatin1String("AQX_Imports"))) {
+        // Beside the project's other tables, also for a user whose first
+        // schema is another (his own).
         const QString sql = format == QLatin1String("ORACLE")
             ? QStringLiteral("create table AQX_Imports (ID NUMERIC(10,0) NOT NULL, NoOfFiles NUMERIC(10,0) )")
-            : QStringLiteral("create table AQX_Imports ( ID INTEGER NOT NULL, NoOfFiles INTEGER )");
+            : QStringLiteral("create table %1 ( ID INTEGER NOT NULL, NoOfFiles INTEGER )")
+                  .arg(conAQX->ProjectObjectName(QStringLiteral("AQX_Imports")));
         // The transaction switch is still the one of the previous connection.
         const bool useTransaction = FUseTransactions && format != QLatin1String("MSACCESS");
         try {
@@ -698,6 +701,7 @@ void TDM::UpgradeIndexes()
     if ((!conAQX->IsSQLite() && !conAQX->IsPostgreSQL()) || conAQX->ReadOnly())
         return;
     QStringList failures;
+    QHash<QString, bool> owned; // PostgreSQL: tables the user may change, by name
     for (const TUpgradeIndex& ix : UpgradeIndexList) {
         if (ix.KeyFold && !conAQX->IsPostgreSQL())
             continue;
@@ -715,17 +719,30 @@ void TDM::UpgradeIndexes()
                                                         QString::fromLatin1(ix.Columns))
                                            : QString::fromLatin1(ix.Columns);
         try {
-            // Asked first on PostgreSQL: creating an index locks the table
-            // against writers even when the index exists already.
             if (conAQX->IsPostgreSQL()) {
-                const QVariant definition =
-                    conAQX->ExecuteScalar(QStringLiteral("select indexdef from pg_indexes where schemaname = "
-                                                         "current_schema() and indexname = ?"),
-                                          {name.toLower()});
+                // Only the table's owner may make or remake its indexes; for
+                // another user of the project the look-ups work without
+                // them, and the owner's next connection makes them.
+                const QString key = table.toLower();
+                if (!owned.contains(key))
+                    owned.insert(key, conAQX->ExecuteScalar(
+                                          QStringLiteral("select case when pg_has_role(c.relowner, 'USAGE') then 1 "
+                                                         "else 0 end from pg_catalog.pg_class c join "
+                                                         "pg_catalog.pg_namespace n on n.oid = c.relnamespace "
+                                                         "where n.nspname = ? and c.relname = ?"),
+                                          {conAQX->ProjectSchema(), key})
+                                          .toInt() == 1);
+                if (!owned.value(key))
+                    continue;
+                // Asked first: creating an index locks the table against
+                // writers even when the index exists already.
+                const QVariant definition = conAQX->ExecuteScalar(
+                    QStringLiteral("select indexdef from pg_indexes where schemaname = ? and indexname = ?"),
+                    {conAQX->ProjectSchema(), name.toLower()});
                 if (!definition.isNull()) {
                     if (!ix.KeyFold || foldsAsTheLookUps(definition.toString(), columns))
                         continue;
-                    conAQX->ExecuteInSavepoint(QStringLiteral("DROP INDEX %1").arg(name));
+                    conAQX->ExecuteInSavepoint(QStringLiteral("DROP INDEX %1").arg(conAQX->ProjectObjectName(name)));
                 }
             }
             conAQX->ExecuteInSavepoint(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(name, table, columns));

@@ -308,18 +308,24 @@ TEST_P(DataModuleConnect, AddsTheSchemaScriptsLookupIndexesAnOlderProjectLacks)
     // Connecting again changes nothing.
     ASSERT_TRUE(connect(*db));
     EXPECT_EQ(lookupIndexes(*db), expected);
+    // The record operations' well-key conditions, as the connection builds
+    // them from what its database's encoding holds.
+    const QStringList keyColumns = {QStringLiteral("KennNr"), QStringLiteral("KennNr2"), QStringLiteral("Bezeichnung")};
+    QStringList conditions;
+    for (const QString& column : keyColumns)
+        conditions << SqlKeyCondition(db->dbFormat(), TStoredText(DM->conAQX), column, QStringLiteral("S\u00fcd"));
     DM->Disconnect();
     if (db->kind() == DbKind::Postgres) {
         // The upgrade makes each index as the script does, and the well-key
         // look-ups of the record operations can use them.
         db->exec("drop index own_wells");
         EXPECT_EQ(indexDefinitions(*db), scriptedDefinitions);
-        for (const char* column : {"KennNr", "KennNr2", "Bezeichnung"}) {
-            SCOPED_TRACE(column);
-            const QString where = SqlKeyCondition(db->dbFormat(), TStoredText(DM->conAQX), QString::fromLatin1(column),
-                                                  QStringLiteral("S\u00fcd"));
+        for (qsizetype i = 0; i < conditions.size(); ++i) {
+            const QString& column = keyColumns.at(i);
+            SCOPED_TRACE(column.toStdString());
+            const QString& where = conditions.at(i);
             const QString plan = indexedPlan(*db, QStringLiteral("select ID from AQX_MSStamm where ") + where);
-            EXPECT_TRUE(searchesIndex(plan, QStringLiteral("ix_msstamm_%1_key").arg(QString::fromLatin1(column).toLower())))
+            EXPECT_TRUE(searchesIndex(plan, QStringLiteral("ix_msstamm_%1_key").arg(column.toLower())))
                 << plan.toStdString();
         }
     }
@@ -640,6 +646,41 @@ TEST_P(DataModuleKeyIndexes, ServeTheLookUpsOnEveryEncoding)
     DM->Disconnect();
     EXPECT_EQ(indexDefinitions(*db), scripted);
     expectKeyIndexesServeTheLookUps(*db, stored);
+}
+
+// Only the tables' owner may make or remake their indexes. A user of the
+// project who does not own them (also one whose own schema the search path
+// puts first) connects without a message and changes nothing; the owner's
+// next connection makes them as the look-ups need them.
+TEST_P(DataModuleKeyIndexes, AreLeftToTheOwnerOfTheTables)
+{
+    auto db = makeDatabase();
+    const QStringList scripted = indexDefinitions(*db);
+    db->exec("drop index IX_MSStamm_Bezeichnung_Key");
+    db->exec("drop index IX_MSStamm_KennNr_Key");
+    db->exec("create index IX_MSStamm_KennNr_Key on AQX_MSStamm (upper(KennNr))");
+    const QStringList older = indexDefinitions(*db);
+    const testsupport::PgLogin withSchema(QStringLiteral("alice"), db->databaseName(), true);
+    const testsupport::PgLogin withoutSchema(QStringLiteral("bob"), db->databaseName(), false);
+    FEnv->Start();
+    for (const testsupport::PgLogin* login : {&withSchema, &withoutSchema}) {
+        SCOPED_TRACE(login->name().toStdString());
+        ScriptedInteraction ui; // no prompt expected
+        ASSERT_TRUE(DM->SetDatabaseName(db->catalogDataSource(), db->dbFormat(), login->name(), "", "", false));
+        EXPECT_EQ(DM->conAQX->ProjectSchema(), QStringLiteral("public"));
+        EXPECT_TRUE(DM->UpgradeErrors().isEmpty()) << DM->UpgradeErrors().join("\n").toStdString();
+        EXPECT_EQ(indexDefinitions(*db), older);
+        EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from pg_class c join pg_namespace n on n.oid = "
+                                            "c.relnamespace where n.nspname = '%1'")
+                                 .arg(login->name())),
+                  QStringLiteral("0"));
+        DM->Disconnect();
+    }
+    ScriptedInteraction ui;
+    ASSERT_TRUE(connect(*db));
+    EXPECT_TRUE(DM->UpgradeErrors().isEmpty()) << DM->UpgradeErrors().join("\n").toStdString();
+    DM->Disconnect();
+    EXPECT_EQ(indexDefinitions(*db), scripted);
 }
 
 // SQLite's NOCASE columns serve with their plain indexes.

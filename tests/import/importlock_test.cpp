@@ -511,7 +511,200 @@ TEST_P(ImportLock, TwoProgramsImportingOneFileAtOnceWriteItOnce)
     EXPECT_EQ(labimporttest::lufaRows(*db), goldenText(QStringLiteral("identity.rows.txt")));
 }
 
+// Users of one PostgreSQL project who do not own its tables, one of them
+// with a schema of his own name (which the server's default search path puts
+// before public): his connection finds the project in public and creates
+// nothing in his schema, his import writes the rows the owner's writes, and
+// the imports of the two wait for each other.
+TEST_P(ImportLock, UsersWithASchemaOfTheirOwnShareTheProjectAndItsLock)
+{
+    if (GetParam() != DbKind::Postgres)
+        GTEST_SKIP() << "logins of a database server";
+    const testsupport::PgLogin alice(QStringLiteral("alice"), db->databaseName(), true);
+    const testsupport::PgLogin bob(QStringLiteral("bob"), db->databaseName(), false);
+    const QString ownObjects = QStringLiteral("select count(*) from pg_class c join pg_namespace n on n.oid = "
+                                              "c.relnamespace where n.nspname = '%1'")
+                                   .arg(alice.name());
+    const auto connectAs = [&](const QString& user) {
+        return DM->SetDatabaseName(db->catalogDataSource(), db->dbFormat(), user, QString(), QString(), false);
+    };
+    const auto connectionOf = [&](const QString& user) {
+        auto connection = std::make_unique<TADOConnection>(db->connectionString());
+        connection->SetUserName(user);
+        connection->Open();
+        return connection;
+    };
+    // Another user's import holds the lock until this one's wait shows.
+    const auto runWhileHeldBy = [&](const QString& holderName, TImportMessages& messages) {
+        const auto holder = connectionOf(holderName);
+        TImportLock theirs(holder.get());
+        EXPECT_TRUE(theirs.TryAcquire());
+        wait.texts.clear();
+        wait.onShow = [&](const QString&) { theirs.Release(); };
+        const TLufaImportResult result = runLufa(messages);
+        wait.onShow = nullptr;
+        EXPECT_EQ(wait.texts, (QStringList{QStringLiteral("<Abbruch>"), TImportRun::WaitNotice()}));
+        return result;
+    };
+
+    ASSERT_TRUE(connectAs(alice.name()));
+    EXPECT_EQ(DM->conAQX->ProjectSchema(), QStringLiteral("public"));
+    {
+        SCOPED_TRACE("alice waits for bob");
+        TImportMessages messages;
+        const TLufaImportResult result = runWhileHeldBy(bob.name(), messages);
+        EXPECT_EQ(result.State, TLufaImportResult::Done);
+        EXPECT_EQ(result.ImportID, 1);
+        EXPECT_EQ(messages.Lines().join(u'\n') + u'\n', goldenText(QStringLiteral("identity.messages.txt")));
+        EXPECT_EQ(labimporttest::lufaRows(*db), goldenText(QStringLiteral("identity.rows.txt")));
+    }
+    EXPECT_EQ(db->scalar(ownObjects), QStringLiteral("0"));
+    {
+        SCOPED_TRACE("bob waits for alice");
+        ASSERT_TRUE(connectAs(bob.name()));
+        TImportMessages messages;
+        const TLufaImportResult result = runWhileHeldBy(alice.name(), messages);
+        EXPECT_EQ(result.State, TLufaImportResult::Done);
+        EXPECT_EQ(result.ImportID, 2);
+        EXPECT_EQ(result.Samples, 2);
+    }
+    {
+        SCOPED_TRACE("the owner waits for alice");
+        ASSERT_TRUE(connectAs(QString()));
+        TImportMessages messages;
+        EXPECT_EQ(runWhileHeldBy(alice.name(), messages).ImportID, 3);
+    }
+    EXPECT_EQ(db->scalar(ownObjects), QStringLiteral("0"));
+}
+
+// Users of one SQLite project file, each with his own umask and group: the
+// lock file that the first importer makes has the project file's rights, so
+// every user who may write the project may take its lock.
+TEST_P(ImportLock, LockFileOfTheFirstImporterIsOpenToEveryUserOfTheProject)
+{
+    if (GetParam() != DbKind::SQLite)
+        GTEST_SKIP() << "a project file";
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs the administrator";
+    const QByteArray folder = QFile::encodeName(db->tempDir());
+    const QByteArray project = QFile::encodeName(db->filePath());
+    const QByteArray lockFile = QFile::encodeName(TImportLock::LockFileName(db->filePath()));
+    constexpr gid_t NoGroup = gid_t(-1);
+    const struct {
+        const char* name;
+        mode_t mode;  // the project file's
+        gid_t group;  // the project file's, where it is a shared one
+        testsupport::TSystemUser first, second;
+    } cases[] = {
+        {"project open to everyone, first importer with umask 077", 0666, NoGroup, {7001, 7001, {}, 077},
+         {7002, 7002, {}, 022}},
+        {"project of a group, first importer with umask 027 and a private group", 0660, 7000,
+         {7001, 7001, {7000}, 027}, {7002, 7002, {7000}, 002}},
+    };
+    int importID = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::unlink(lockFile.constData());
+        ASSERT_EQ(::chmod(folder.constData(), 0777), 0);
+        ASSERT_EQ(::chown(project.constData(), 0, c.group), 0);
+        ASSERT_EQ(::chmod(project.constData(), c.mode), 0);
+        for (const testsupport::TSystemUser* user : {&c.first, &c.second}) {
+            SCOPED_TRACE(user->uid);
+            TImportMessages messages;
+            TLufaImportResult result;
+            QString whyNot;
+            ASSERT_TRUE(testsupport::AsUser(*user, [&] { result = runLufa(messages); }, &whyNot))
+                << whyNot.toStdString();
+            EXPECT_EQ(result.State, TLufaImportResult::Done);
+            EXPECT_EQ(result.ImportID, ++importID) << messages.Lines().join(u'\n').toStdString();
+            struct stat st {};
+            ASSERT_EQ(::stat(lockFile.constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, c.mode);
+            if (c.group != NoGroup)
+                EXPECT_EQ(st.st_gid, c.group);
+        }
+    }
+}
+
+// The project reached through a link to its file or its folder, or by a path
+// with "..": every name takes the lock of the one file, and an import through
+// a link waits while the lock on the file is held.
+TEST_P(ImportLock, EveryNameOfTheProjectFileTakesItsOneLock)
+{
+    if (GetParam() != DbKind::SQLite)
+        GTEST_SKIP() << "a project file";
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString real = db->filePath();
+    const QFileInfo info(real);
+    const QString linkedFile = elsewhere.filePath(QStringLiteral("linked.sqlite"));
+    const QString linkedFolder = elsewhere.filePath(QStringLiteral("Projektordner"));
+    ASSERT_TRUE(QFile::link(real, linkedFile));
+    ASSERT_TRUE(QFile::link(info.absolutePath(), linkedFolder));
+    const QString names[] = {
+        linkedFile,
+        linkedFolder + u'/' + info.fileName(),
+        info.absolutePath() + QStringLiteral("/../") + info.dir().dirName() + u'/' + info.fileName(),
+    };
+    TImportLock held(&otherConnection());
+    ASSERT_TRUE(held.TryAcquire());
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(TImportLock::LockFileName(name), TImportLock::LockFileName(real));
+        TADOConnection through(QStringLiteral("Provider=SQLite;Data Source=") + name);
+        through.Open();
+        TImportLock lock(&through);
+        EXPECT_FALSE(lock.TryAcquire());
+        held.Release();
+        EXPECT_TRUE(lock.TryAcquire());
+        lock.Release();
+        ASSERT_TRUE(held.TryAcquire());
+    }
+
+    ASSERT_TRUE(DM->SetDatabaseName(linkedFile, db->dbFormat(), QString(), QString(), QString(), false));
+    wait.onShow = [&](const QString&) { held.Release(); };
+    TImportMessages messages;
+    const TLufaImportResult result = runLufa(messages);
+    EXPECT_EQ(wait.texts, (QStringList{QStringLiteral("<Abbruch>"), TImportRun::WaitNotice()}));
+    EXPECT_EQ(result.ImportID, 1);
+    EXPECT_EQ(labimporttest::lufaRows(*db), goldenText(QStringLiteral("identity.rows.txt")));
+    EXPECT_FALSE(QFileInfo::exists(linkedFile + QStringLiteral(".import-lock")));
+}
+
 } // namespace
+
+// A project in a folder where the user may not create files: the lock file
+// cannot be made there, and the message says so in German and names the
+// folder.
+TEST(ImportLockFile, FolderWithoutTheRightToCreateFilesIsNamed)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString project = dir.filePath(QStringLiteral("Projekt.sqlite"));
+    TADOConnection connection(QStringLiteral("Provider=SQLite;Data Source=") + project);
+    connection.Open();
+    ASSERT_EQ(::chmod(QFile::encodeName(project).constData(), 0666), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0555), 0);
+    QString message;
+    QString whyNot;
+    const bool ran = testsupport::AsOrdinaryUser(
+        [&] {
+            TImportLock lock(&connection);
+            try {
+                lock.TryAcquire();
+            } catch (const Exception& e) {
+                message = e.Message();
+            }
+        },
+        &whyNot);
+    connection.Close();
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
+    if (!ran)
+        GTEST_SKIP() << whyNot.toStdString();
+    EXPECT_EQ(message, QStringLiteral("Die Sperrdatei \"%1\" konnte nicht angelegt werden (im Ordner \"%2\" dürfen "
+                                      "keine Dateien angelegt werden)")
+                           .arg(TImportLock::LockFileName(project), QFileInfo(dir.path()).canonicalFilePath()));
+}
 
 // Users sharing a project folder: the lock file that one of them made may be
 // read-only for the next, whose imports must take the lock all the same.

@@ -1,7 +1,9 @@
-// Which driver an ADO connection string reaches, without a server.
+// Which driver an ADO connection string reaches, without a server; what a
+// PostgreSQL connection learns of its project and asks of its session.
 #include "platform/rtl/sysutils.h"
 #include "platform/ado/adoconnection.h"
 #include "support/awkwardnames.h"
+#include "support/testdb.h"
 
 #include <QDir>
 #include <QFile>
@@ -178,4 +180,58 @@ TEST(AdoConnectionString, QuotedValuesAreReadWhole)
     c.SetProvider(QStringLiteral("SQLite"));
     EXPECT_EQ(c.ConnectionString(), "Provider=SQLite;Data Source=\"/d/a;Provider=Bar\"");
     EXPECT_EQ(c.Provider(), "SQLite");
+}
+
+// PostgreSQL: the project's schema is where the connection finds the
+// project's tables, whatever the user's first schema is: public for a user
+// whose own (empty) schema comes first in the search path, the schema a
+// login's search path names for a project of its own there; the table look-
+// ups read that schema. The session asks the server for short keepalive
+// times, so the locks of a client that vanished go within minutes.
+TEST(AdoConnectionPostgres, FindsTheProjectsSchemaAndKeepsTheSessionAlive)
+{
+    ORVILEX_REQUIRE_POSTGRES();
+    testsupport::TestDatabase db(testsupport::DbKind::Postgres);
+    db.exec(QStringLiteral("create schema second_project"));
+    db.exec(QStringLiteral("create table second_project.AQX_MeasDate (ID integer, OnlyHere integer)"));
+    const testsupport::PgLogin withSchema(QStringLiteral("alice"), db.databaseName(), true);
+    const testsupport::PgLogin secondProject(QStringLiteral("carol"), db.databaseName(), false);
+    db.exec(QStringLiteral("grant usage on schema second_project to %1").arg(secondProject.name()));
+    db.exec(QStringLiteral("grant select on all tables in schema second_project to %1").arg(secondProject.name()));
+    db.exec(QStringLiteral("alter role %1 in database %2 set search_path = second_project, public")
+                .arg(secondProject.name(), db.databaseName()));
+    const struct {
+        QString user;
+        QString schema;
+        QString columnOnlyThere; // of AQX_MeasDate
+    } cases[] = {
+        {QString(), QStringLiteral("public"), QStringLiteral("Import_ID")},
+        {withSchema.name(), QStringLiteral("public"), QStringLiteral("Import_ID")},
+        {secondProject.name(), QStringLiteral("second_project"), QStringLiteral("OnlyHere")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.user.toStdString());
+        TADOConnection connection(db.connectionString());
+        connection.SetUserName(c.user);
+        connection.Open();
+        EXPECT_EQ(connection.ProjectSchema(), c.schema);
+        const TCatalogTable& table = connection.TableInfo(QStringLiteral("AQX_MeasDate"));
+        EXPECT_TRUE(table.Exists);
+        EXPECT_GE(table.IndexOf(c.columnOnlyThere), 0);
+        QStringList tables;
+        connection.GetTableNames(tables);
+        EXPECT_TRUE(tables.contains(QStringLiteral("aqx_measdate")));
+        EXPECT_EQ(tables.contains(QStringLiteral("aqx_msstamm")), c.schema == QLatin1String("public"));
+        // Made unqualified where the project's schema is the first one, in
+        // the project's schema otherwise.
+        EXPECT_EQ(connection.ProjectObjectName(QStringLiteral("AQX_Imports")),
+                  c.user == withSchema.name() ? QStringLiteral("\"public\".AQX_Imports") : QStringLiteral("AQX_Imports"));
+        for (const auto& [setting, value] : {std::pair{"tcp_keepalives_idle", "60"},
+                                             std::pair{"tcp_keepalives_interval", "10"},
+                                             std::pair{"tcp_keepalives_count", "6"}})
+            EXPECT_EQ(connection.ExecuteScalar(QStringLiteral("select current_setting('%1')").arg(QLatin1String(setting)))
+                          .toString(),
+                      QLatin1String(value))
+                << setting;
+    }
 }

@@ -31,7 +31,7 @@ bool postgresRequired()
 
 namespace {
 template <typename F>
-void withAdminConnection(F&& f)
+void withAdminConnection(F&& f, const QString& database = QStringLiteral("postgres"))
 {
     const auto s = pgServer();
     if (!s)
@@ -43,7 +43,7 @@ void withAdminConnection(F&& f)
         db.setHostName(s->host);
         db.setPort(s->port);
         db.setUserName(s->user);
-        db.setDatabaseName("postgres");
+        db.setDatabaseName(database);
         if (!db.open())
             throw std::runtime_error(db.lastError().text().toStdString());
         f(db);
@@ -95,7 +95,15 @@ QString createPgDatabase(const QString& prefix, PgLocale locale, PgEncoding enco
     const QString localeClause = cLocale ? QStringLiteral(" LC_CTYPE 'C' LC_COLLATE 'C'") : QString();
     withAdminConnection([&](QSqlDatabase& db) {
         QSqlQuery q(db);
-        if (!q.exec("CREATE DATABASE " + name + " ENCODING '" + encodingName + "' TEMPLATE template0" + localeClause))
+        // A cluster made with the builtin or ICU locale provider (PostgreSQL
+        // 17 and later offer them) takes no other encoding unless the
+        // database asks for the libc provider, which servers know from 15 on.
+        QString provider;
+        if (cLocale && q.exec(QStringLiteral("select current_setting('server_version_num')::int")) && q.next()
+            && q.value(0).toInt() >= 150000)
+            provider = QStringLiteral(" LOCALE_PROVIDER libc");
+        if (!q.exec("CREATE DATABASE " + name + " ENCODING '" + encodingName + "' TEMPLATE template0" + localeClause
+                    + provider))
             throw std::runtime_error(q.lastError().text().toStdString());
     });
     return name;
@@ -107,6 +115,49 @@ void dropPgDatabase(const QString& name)
         withAdminConnection([&](QSqlDatabase& db) {
             QSqlQuery q(db);
             q.exec("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
+        });
+    } catch (...) {
+    }
+}
+
+PgLogin::PgLogin(const QString& prefix, const QString& database, bool ownSchema)
+    : FName((prefix + "_" + QUuid::createUuid().toString(QUuid::Id128).left(10)).toLower())
+    , FDatabase(database)
+{
+    const auto run = [](QSqlDatabase& db, const QString& sql) {
+        QSqlQuery q(db);
+        if (!q.exec(sql))
+            throw std::runtime_error((sql + ": " + q.lastError().text()).toStdString());
+    };
+    withAdminConnection([&](QSqlDatabase& db) { run(db, "CREATE ROLE " + FName + " LOGIN"); });
+    withAdminConnection(
+        [&](QSqlDatabase& db) {
+            if (ownSchema)
+                run(db, "CREATE SCHEMA " + FName + " AUTHORIZATION " + FName);
+            run(db, "GRANT USAGE ON SCHEMA public TO " + FName);
+            run(db, "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO " + FName);
+            run(db, "GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA public TO " + FName);
+        },
+        database);
+}
+
+PgLogin::~PgLogin()
+{
+    try {
+        // What he owns and was granted in the database goes first (where it
+        // still exists), then the login.
+        withAdminConnection(
+            [&](QSqlDatabase& db) {
+                QSqlQuery q(db);
+                q.exec("DROP OWNED BY " + FName + " CASCADE");
+            },
+            FDatabase);
+    } catch (...) {
+    }
+    try {
+        withAdminConnection([&](QSqlDatabase& db) {
+            QSqlQuery q(db);
+            q.exec("DROP ROLE IF EXISTS " + FName);
         });
     } catch (...) {
     }

@@ -46,6 +46,27 @@ QString createPgDatabase(const QString& prefix, PgLocale locale = PgLocale::Serv
 // Drops a database created by createPgDatabase; errors are ignored.
 void dropPgDatabase(const QString& name);
 
+// A login of the test server for one test (a user of a project who does not
+// own its tables): made with a unique name from the prefix, and, when
+// ownSchema, a schema of the same name in the database that he owns (the
+// per-user schema the server's default search path "$user", public puts
+// first). The project's tables in public are open to him (usage of the
+// schema, reading and writing every table and sequence). Dropped with
+// everything it owns when the object goes; the database must still exist
+// then or be dropped already.
+class PgLogin {
+public:
+    PgLogin(const QString& prefix, const QString& database, bool ownSchema);
+    ~PgLogin();
+    PgLogin(const PgLogin&) = delete;
+    PgLogin& operator=(const PgLogin&) = delete;
+    QString name() const { return FName; }
+
+private:
+    QString FName;
+    QString FDatabase;
+};
+
 } // namespace testsupport
 
 // Inside a test body: skip (or fail under CI) when no test server runs.

@@ -5,11 +5,13 @@
 // from before its first write to its end; the lock goes when the holder is
 // destroyed, and when the program ends in any way:
 //   PostgreSQL  a session advisory lock of the project connection, keyed by
-//               the program's import class and the schema (advisory locks
-//               are kept per database); the server drops it with the session;
+//               the program's import class and the project's schema
+//               (advisory locks are kept per database); the server drops it
+//               with the session;
 //   SQLite      an advisory lock (flock) on the file "<project file>.import-lock"
-//               beside the project file, which the operating system releases
-//               with the program's open file; the file itself stays.
+//               beside the file the project's path resolves to, which the
+//               operating system releases with the program's open file; the
+//               file itself stays, with the project file's permission bits.
 // Other databases take no lock (TryAcquire always succeeds).
 //
 // Within one process two holders on different connections exclude each other
@@ -35,7 +37,8 @@ public:
     // the lock with the session).
     void Release();
 
-    // The lock file beside an SQLite project file.
+    // The lock file of an SQLite project file (beside the file its path
+    // resolves to).
     static QString LockFileName(const QString& databaseFile);
 
 private:

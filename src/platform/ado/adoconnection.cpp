@@ -412,6 +412,8 @@ void TADOConnection::Open()
     }
     FInTransaction = false;
     FServerEncoding.clear();
+    FProjectSchema.clear();
+    FProjectSchemaFirst = true;
     FStoredCharLengths.clear();
     ClearCatalogCache();
     ++FOpenCount;
@@ -425,7 +427,47 @@ void TADOConnection::Open()
             FTarget.Kind = dkOdbc;
         else
             FServerEncoding = q.value(1).toString().trimmed().toUpper();
+        if (FTarget.Kind == dkPostgreSQL)
+            ApplyPostgresSession();
     }
+}
+
+void TADOConnection::ApplyPostgresSession()
+{
+    QSqlDatabase db = Database();
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (q.exec(QStringLiteral(
+                "select coalesce((select n.nspname from pg_catalog.pg_class c join pg_catalog.pg_namespace n "
+                "on n.oid = c.relnamespace where c.oid = to_regclass('aqx_measdate')), current_schema()), "
+                "current_schema()"))
+            && q.next()) {
+            FProjectSchema = q.value(0).toString();
+            FProjectSchemaFirst = q.value(0).toString() == q.value(1).toString();
+        }
+    }
+    // The server ends a session whose client machine was switched off or
+    // lost its network only once TCP keepalive tells it so, by default after
+    // about two hours; until then the session's locks (an import's among
+    // them) stay. Asked for after two minutes of silence here (and for data
+    // sent that stays unacknowledged, where the server knows the setting).
+    // A server that refuses a setting keeps its own.
+    const QString keepalive = QStringLiteral(
+        "select set_config('tcp_keepalives_idle', '60', false), set_config('tcp_keepalives_interval', '10', false), "
+        "set_config('tcp_keepalives_count', '6', false)");
+    QSqlQuery q(db);
+    if (!q.exec(keepalive + QStringLiteral(", set_config('tcp_user_timeout', '120000', false)")))
+        q.exec(keepalive);
+}
+
+QString TADOConnection::ProjectObjectName(const QString& name) const
+{
+    if (FTarget.Kind != dkPostgreSQL || FProjectSchemaFirst || FProjectSchema.isEmpty())
+        return name;
+    QString schema = FProjectSchema;
+    schema.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + schema + QStringLiteral("\".") + name;
 }
 
 void TADOConnection::Open(const QString& userName, const QString& password)
@@ -875,8 +917,11 @@ void TADOConnection::GetTableNames(QStringList& list, bool systemTables)
     QSqlDatabase db = Database();
     if (FTarget.Kind == dkPostgreSQL) {
         QSqlQuery q(db);
-        if (q.exec(QStringLiteral("select table_name from information_schema.tables where table_schema = current_schema() "
-                                  "and table_type in ('BASE TABLE', 'VIEW') order by table_name"))) {
+        q.setForwardOnly(true);
+        const bool ok = q.prepare(QStringLiteral("select table_name from information_schema.tables where table_schema = ? "
+                                                 "and table_type in ('BASE TABLE', 'VIEW') order by table_name"));
+        q.bindValue(0, FProjectSchema);
+        if (ok && q.exec()) {
             while (q.next())
                 list.append(q.value(0).toString());
         }
@@ -1057,12 +1102,13 @@ TCatalogTable TADOConnection::ReadCatalogPostgres(const QString& table)
         " where tc.constraint_type = 'PRIMARY KEY' and tc.table_schema = c.table_schema "
         "  and tc.table_name = c.table_name and k.column_name = c.column_name) as is_key "
         "from information_schema.columns c "
-        "where c.table_schema = current_schema() and lower(c.table_name) = lower(?) "
+        "where c.table_schema = ? and lower(c.table_name) = lower(?) "
         "order by (case when c.table_name = ? then 0 else 1 end), c.table_name, c.ordinal_position");
     if (!q.prepare(sql))
         return t;
-    q.bindValue(0, table);
+    q.bindValue(0, FProjectSchema);
     q.bindValue(1, table);
+    q.bindValue(2, table);
     if (!q.exec())
         return t;
     QString first;

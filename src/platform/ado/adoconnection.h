@@ -119,6 +119,20 @@ public:
     // ("UTF8", "LATIN1", "SQL_ASCII", ...), read once when the connection
     // opens; empty for the other databases.
     QString ServerEncoding() const { return FServerEncoding; }
+    // PostgreSQL: the schema that holds the project's tables, where the
+    // connection's unqualified statements find them (the schema of
+    // AQX_MeasDate as the search path reaches it; the first schema of the
+    // search path, current_schema(), where there is no such table). Not
+    // always current_schema(): under the default search path "$user", public
+    // a user with an (empty) schema of his own name reaches the project in
+    // public. Learned when the connection opens; empty for the other
+    // databases and when the search path names no existing schema.
+    QString ProjectSchema() const { return FProjectSchema; }
+    // A table of the project as a statement that creates or drops something
+    // must name it: unqualified where the project's schema is the first of
+    // the search path (what is created unqualified lands there), else
+    // qualified with the project's schema.
+    QString ProjectObjectName(const QString& name) const;
     // How many characters the database counts for each character (code
     // point) of the text once it is stored, as a varchar(n) column counts
     // them; 0 for a character its encoding cannot hold. PostgreSQL is asked
@@ -249,6 +263,9 @@ public:
 
 private:
     void ApplySQLitePragmas();
+    // PostgreSQL, once the connection is open: the project's schema, and
+    // short keepalive times for the session.
+    void ApplyPostgresSession();
     // Runs work (which raises EDatabaseError) inside a savepoint while a
     // transaction is open on PostgreSQL, so that its failure leaves the
     // transaction usable; the error is raised again.
@@ -270,6 +287,8 @@ private:
     int FSavepointCounter = 0;
     int FOpenCount = 0;
     QString FServerEncoding;
+    QString FProjectSchema;
+    bool FProjectSchemaFirst = true; // the project's schema is current_schema()
     QHash<char32_t, int> FStoredCharLengths; // learned by StoredCharLengths
     QStringList FErrors;
     QHash<QString, TCatalogTable> FCatalog; // key: lower-case table name
