@@ -15,10 +15,13 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,6 +50,14 @@ mode_t modeOf(const QString& path)
     struct stat st {};
     ::stat(QFile::encodeName(path).constData(), &st);
     return st.st_mode & 07777;
+}
+
+// A file name of the given length in bytes: start, filled up with "x", and
+// ".txt".
+QString nameOfBytes(const QString& start, qsizetype bytes)
+{
+    const QString end = QStringLiteral(".txt");
+    return start + QString(bytes - QFile::encodeName(start + end).size(), u'x') + end;
 }
 
 // What a save may leave beside its target: files of the hidden temporary kind.
@@ -107,10 +118,18 @@ struct Target {
     // Prepares the target in the folder; returns the path handed to the
     // writer and sets the file that holds the contents (empty: none).
     std::function<QString(const QString& folder, const QByteArray& old, QString& contents)> make;
-    QString reason; // part of the failure's reason; empty: the save succeeds
+    QString reason; // part of the failure's reason ("<Ordner>" the folder); empty: the save succeeds
     bool asOrdinaryUser = false;
     mode_t mode = 0; // the contents file's mode afterwards; 0: not checked
 };
+
+// The reason of a save refused because the folder takes no new file.
+const QString FolderRefuses = QStringLiteral("im Ordner \"<Ordner>\" dürfen keine Dateien angelegt werden");
+
+QString reasonIn(QString reason, const QString& folder)
+{
+    return reason.replace(QStringLiteral("<Ordner>"), QDir::toNativeSeparators(folder));
+}
 
 std::vector<Target> targets()
 {
@@ -136,13 +155,13 @@ std::vector<Target> targets()
              ::chmod(QFile::encodeName(folder).constData(), 0555);
              return contents;
          },
-         QStringLiteral("Zugriff verweigert"), true, 0666},
+         FolderRefuses, true, 0666},
         {"neue Datei in schreibgeschütztem Ordner",
          [](const QString& folder, const QByteArray&, QString&) {
              ::chmod(QFile::encodeName(folder).constData(), 0555);
              return folder + QStringLiteral("/GW815.TXT");
          },
-         QStringLiteral("Zugriff verweigert"), true},
+         FolderRefuses, true},
         {"Verknüpfung auf eine Datei",
          [](const QString& folder, const QByteArray& old, QString& contents) {
              QDir(folder).mkdir(QStringLiteral("echt"));
@@ -241,7 +260,7 @@ TEST_F(FileReplaceTest, EachKindOfTargetWithEachWriter)
                 EXPECT_TRUE(w.holdsNew(contents));
             } else {
                 EXPECT_TRUE(message.startsWith(w.failure(path))) << message.toStdString();
-                EXPECT_TRUE(message.contains(t.reason)) << message.toStdString();
+                EXPECT_TRUE(message.contains(reasonIn(t.reason, folder))) << message.toStdString();
                 if (!contents.isEmpty()) {
                     EXPECT_EQ(fileBytes(contents), w.oldBytes);
                 }
@@ -287,6 +306,124 @@ TEST_F(FileReplaceTest, NewFilesUnderNamesUsersGive)
         }
     }
     EXPECT_EQ(leftovers(folder), QStringList());
+}
+
+// Names up to the file system's limit of 255 bytes, also of letters that take
+// two bytes each, new and replacing a file: from 244 bytes on the hidden name
+// beside the target in its long form would pass that limit.
+TEST_F(FileReplaceTest, NamesUpToTheLimit)
+{
+    const QStringList names = {
+        nameOfBytes(QStringLiteral("Export "), 243),
+        nameOfBytes(QStringLiteral("Export "), 244),
+        nameOfBytes(QStringLiteral("Export "), 255),
+        QString(122, u'ä') + QStringLiteral(".t"),
+        QString(125, u'ä') + QStringLiteral("a.txt"),
+    };
+    for (const Writer& w : writers()) {
+        for (const bool existing : {false, true}) {
+            const QString folder = newFolder(QString::fromUtf8(w.name) + (existing ? QStringLiteral(" vorhanden") : QStringLiteral(" neu")));
+            for (const QString& name : names) {
+                const QString path = folder + u'/' + name;
+                SCOPED_TRACE(QStringLiteral("%1 Bytes, %2").arg(QFile::encodeName(name).size()).arg(path).toStdString());
+                if (existing)
+                    putBytes(path, w.oldBytes, 0640);
+                try {
+                    w.write(path);
+                } catch (const EInOutError& e) {
+                    ADD_FAILURE() << e.Message().toStdString();
+                }
+                EXPECT_TRUE(w.holdsNew(path));
+                EXPECT_EQ(modeOf(path), existing ? mode_t(0640) : mode_t(0644));
+            }
+            EXPECT_EQ(leftovers(folder), QStringList());
+        }
+    }
+}
+
+// Users of one group share a project folder. A file that one of them saves
+// stays the group's wherever he belongs to it, with the rights it had, so the
+// others can save it again; one who does not belong to the group makes it his
+// own. A folder in which the user may create no file refuses the save of a
+// file he may write, and the reason names the folder.
+TEST_F(FileReplaceTest, SharedFolderOfAGroup)
+{
+    using testsupport::TSystemUser;
+    const TSystemUser anna{7001, 7001, {7000}, 002};
+    const TSystemUser bernd{7002, 7002, {7000}, 002};
+    const TSystemUser carl{7003, 7003, {}, 022};
+    struct Save {
+        TSystemUser user;
+        unsigned uid, gid; // the file's owner and group afterwards
+    };
+    const struct {
+        const char* kind;
+        unsigned folderUid, folderGid;
+        mode_t folderMode;
+        unsigned fileUid, fileGid;
+        mode_t fileMode;
+        std::vector<Save> saves; // one after the other, each keeps the file's mode
+        bool refused = false;    // by the folder: the file stays as it was
+    } cases[] = {
+        {"Gruppenmitglied speichert die Datei eines anderen, dann dieser wieder", 7001, 7000, 0775, 7001, 7000, 0664,
+         {{bernd, 7002, 7000}, {anna, 7001, 7000}}},
+        {"Datei mit gesetztem Gruppenbit", 7001, 7000, 0775, 7001, 7000, 02775, {{bernd, 7002, 7000}}},
+        {"Schreiber nicht in der Gruppe der Datei", 7001, 7000, 0777, 7001, 7000, 0666, {{carl, 7003, 7003}}},
+        {"beschreibbare Datei im Ordner eines anderen ohne Schreibrecht", 7001, 7001, 0755, 7001, 7001, 0666,
+         {{bernd, 7001, 7001}}, true},
+    };
+    QStringList skipped;
+    int n = 0;
+    for (const Writer& w : writers()) {
+        for (const auto& c : cases) {
+            const QString label = QString::fromUtf8(w.name) + QStringLiteral(", ") + QString::fromUtf8(c.kind);
+            SCOPED_TRACE(label.toStdString());
+            const QString folder = newFolder(QStringLiteral("Gruppe ") + QString::number(++n) + QStringLiteral(" %1 ä"));
+            const QString path = folder + QStringLiteral("/AQXExport.ini");
+            const QByteArray native = QFile::encodeName(path);
+            putBytes(path, w.oldBytes);
+            ASSERT_EQ(::chown(native.constData(), c.fileUid, c.fileGid), 0);
+            ASSERT_EQ(::chmod(native.constData(), c.fileMode), 0);
+            ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), c.folderUid, c.folderGid), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.folderMode), 0);
+            for (const Save& save : c.saves) {
+                SCOPED_TRACE("als " + std::to_string(save.user.uid));
+                QString message;
+                QString whyNot;
+                const bool ran = testsupport::AsUser(
+                    save.user,
+                    [&] {
+                        try {
+                            w.write(path);
+                        } catch (const EInOutError& e) {
+                            message = e.Message();
+                        }
+                    },
+                    &whyNot);
+                if (!ran) {
+                    skipped << label + QStringLiteral(": ") + whyNot;
+                    break;
+                }
+                if (c.refused) {
+                    EXPECT_TRUE(message.startsWith(w.failure(path))) << message.toStdString();
+                    EXPECT_TRUE(message.contains(reasonIn(FolderRefuses, folder))) << message.toStdString();
+                    EXPECT_EQ(fileBytes(path), w.oldBytes);
+                } else {
+                    EXPECT_TRUE(message.isEmpty()) << message.toStdString();
+                    EXPECT_TRUE(w.holdsNew(path));
+                }
+                struct stat st {};
+                ASSERT_EQ(::stat(native.constData(), &st), 0);
+                EXPECT_EQ(st.st_uid, save.uid);
+                EXPECT_EQ(st.st_gid, save.gid);
+                EXPECT_EQ(st.st_mode & 07777, c.fileMode);
+            }
+            EXPECT_EQ(leftovers(folder), QStringList());
+        }
+    }
+    if (!skipped.isEmpty())
+        GTEST_SKIP() << "ohne das Recht, als andere Benutzer zu handeln, nicht geprüft: "
+                     << skipped.join(QStringLiteral("; ")).toStdString();
 }
 
 // A full file system: the new contents find no room, the save is an error
@@ -342,31 +479,82 @@ TEST_F(FileReplaceTest, KilledSaveLeavesTheOldFileAlone)
     EXPECT_EQ(fileBytes(path), QByteArray("alt\r\n"));
 }
 
+// The hidden names the saves of a target gave their files on the way to the
+// target's place, as the folder reports them.
+QStringList hiddenNamesOfSaves(const QString& folder, const QString& path, int saves)
+{
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    EXPECT_GE(watch, 0);
+    EXPECT_GE(::inotify_add_watch(watch, QFile::encodeName(folder).constData(), IN_CREATE), 0);
+    for (int i = 0; i < saves; ++i)
+        ansitext::writeLines(path, {QStringLiteral("neu")});
+    QStringList names;
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (event->len > 0)
+                names << QFile::decodeName(event->name);
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    }
+    ::close(watch);
+    return names;
+}
+
 // Hidden temporary files that earlier runs left (killed between naming and
 // replacing, or from a file system without unnamed files) go with the next
 // save of the same target; one that a running save still holds stays, and
-// so do files of other targets and of other names.
+// so do files of other targets and of other names. Targets of long names
+// have hidden names of a short form, which must fit the folder's limit and
+// still tell their target.
 TEST_F(FileReplaceTest, LeftoversOfEndedRunsAreRemoved)
 {
-    const QString folder = newFolder(QStringLiteral("Reste %1"));
-    const QString path = folder + QStringLiteral("/GW815.TXT");
-    putBytes(path, "alt\r\n");
-    putBytes(folder + QStringLiteral("/.GW815.TXT.a1B2c3.tmp"), "halb");
-    putBytes(folder + QStringLiteral("/.GW815.TXT.z9Y8x7.tmp"), "laeuft noch");
-    putBytes(folder + QStringLiteral("/.GW815.TXT.handgemacht.tmp"), "eigene Datei");
-    putBytes(folder + QStringLiteral("/.GW816.TXT.a1B2c3.tmp"), "anderes Ziel");
-    const int running = ::open(QFile::encodeName(folder + QStringLiteral("/.GW815.TXT.z9Y8x7.tmp")).constData(), O_RDONLY);
-    ASSERT_GE(running, 0);
-    ASSERT_EQ(::flock(running, LOCK_EX), 0);
+    const struct {
+        const char* kind;
+        QString target;
+        QString other;
+        QString stem; // with which the hidden names of target start; empty: not checked
+    } cases[] = {
+        {"kurzer Name", QStringLiteral("GW815.TXT"), QStringLiteral("GW816.TXT"), QStringLiteral(".GW815.TXT.")},
+        {"langer Name", nameOfBytes(QStringLiteral("GW815 "), 250), nameOfBytes(QStringLiteral("GW816 "), 250), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QString folder = newFolder(QStringLiteral("Reste %1 ") + QString::fromUtf8(c.kind));
+        const QString path = folder + u'/' + c.target;
+        putBytes(path, "alt\r\n");
+        const QStringList own = hiddenNamesOfSaves(folder, path, 2);
+        const QStringList other = hiddenNamesOfSaves(folder, folder + u'/' + c.other, 1);
+        ASSERT_EQ(own.size(), 2) << own.join(u' ').toStdString();
+        ASSERT_EQ(other.size(), 1) << other.join(u' ').toStdString();
+        ASSERT_NE(own[0], own[1]);
+        for (const QString& name : own + other) {
+            EXPECT_LE(QFile::encodeName(name).size(), 255) << name.toStdString();
+            EXPECT_TRUE(name.startsWith(u'.') && name.endsWith(QStringLiteral(".tmp"))) << name.toStdString();
+            EXPECT_TRUE(c.stem.isEmpty() || (own.contains(name) == name.startsWith(c.stem))) << name.toStdString();
+        }
+        const QString ended = own[0];
+        const QString running = own[1];
+        const QString handmade = own[0].chopped(10) + QStringLiteral("handgemacht.tmp");
+        putBytes(folder + u'/' + ended, "halb");
+        putBytes(folder + u'/' + running, "laeuft noch");
+        putBytes(folder + u'/' + handmade, "eigene Datei");
+        putBytes(folder + u'/' + other[0], "anderes Ziel");
+        const int lock = ::open(QFile::encodeName(folder + u'/' + running).constData(), O_RDONLY);
+        ASSERT_GE(lock, 0);
+        ASSERT_EQ(::flock(lock, LOCK_EX), 0);
 
-    ansitext::writeLines(path, {QStringLiteral("neu")});
-    ::close(running);
+        ansitext::writeLines(path, {QStringLiteral("neu")});
+        ::close(lock);
 
-    EXPECT_EQ(fileBytes(path), QByteArray("neu\r\n"));
-    QStringList left = leftovers(folder);
-    left.sort();
-    EXPECT_EQ(left, (QStringList{QStringLiteral(".GW815.TXT.handgemacht.tmp"), QStringLiteral(".GW815.TXT.z9Y8x7.tmp"),
-                                 QStringLiteral(".GW816.TXT.a1B2c3.tmp")}));
+        EXPECT_EQ(fileBytes(path), QByteArray("neu\r\n"));
+        QStringList left = leftovers(folder);
+        left.sort();
+        QStringList expected = {handmade, running, other[0]};
+        expected.sort();
+        EXPECT_EQ(left.join(u'|').toStdString(), expected.join(u'|').toStdString());
+    }
 }
 
 } // namespace

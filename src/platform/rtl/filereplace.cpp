@@ -2,6 +2,7 @@
 
 #include "platform/rtl/sysutils.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -84,36 +85,62 @@ QString followLinks(const QString& path, const TFailureText& failureText)
     fail(failureText, SystemErrorText(ELOOP));
 }
 
-// Hidden names ".<target>.XXXXXX.tmp" beside the target.
-QString tempPrefix(const QString& fileName)
+// Hidden names beside the target: ".<target>.XXXXXX.tmp", or, where that
+// would pass the folder's limit on the length of a name (a target of 244
+// bytes and more on most file systems), ".<hash>~XXXXXX.tmp" with the first
+// 16 hex digits of the SHA-256 of the target's name. The "~" keeps the short
+// form apart from the long form of any other target, and the hash ties it to
+// its own, so a save clears only what saves of its own target left.
+constexpr qsizetype TempRandomLength = 6;
+const QString TempSuffix = QStringLiteral(".tmp");
+
+QString longTempStem(const QString& fileName)
 {
     return u'.' + fileName + u'.';
 }
 
-constexpr qsizetype TempRandomLength = 6;
-const QString TempSuffix = QStringLiteral(".tmp");
+QString shortTempStem(const QString& fileName)
+{
+    const QByteArray hash = QCryptographicHash::hash(QFile::encodeName(fileName), QCryptographicHash::Sha256);
+    return u'.' + QString::fromLatin1(hash.toHex().left(16)) + u'~';
+}
 
-QByteArray newTempName(const QString& folder, const QString& fileName)
+// The stem the hidden names of a target take in the folder.
+QString tempStem(const QString& folder, const QString& fileName)
+{
+    long limit = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    if (limit <= 0)
+        limit = 255;
+    const QString stem = longTempStem(fileName);
+    return QFile::encodeName(stem).size() + TempRandomLength + TempSuffix.size() > limit ? shortTempStem(fileName) : stem;
+}
+
+QByteArray newTempName(const QString& folder, const QString& stem)
 {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     QString random;
     for (qsizetype i = 0; i < TempRandomLength; ++i)
         random += QChar::fromLatin1(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
-    return QFile::encodeName(folder + u'/' + tempPrefix(fileName) + random + TempSuffix);
+    return QFile::encodeName(folder + u'/' + stem + random + TempSuffix);
 }
 
-// Removes what earlier saves of the same target left behind. A running save
-// holds a lock on its file from creation to replacement, so a file that can
-// be locked belongs to a run that ended.
+// Removes what earlier saves of the same target left behind, under either
+// form of name. A running save holds a lock on its file from creation to
+// replacement, so a file that can be locked belongs to a run that ended.
 void removeLeftovers(const QString& folder, const QString& fileName)
 {
-    const QString prefix = tempPrefix(fileName);
+    const QString stems[] = {longTempStem(fileName), shortTempStem(fileName)};
+    auto isLeftover = [&stems](const QString& name) {
+        for (const QString& stem : stems)
+            if (name.size() == stem.size() + TempRandomLength + TempSuffix.size() && name.startsWith(stem)
+                && name.endsWith(TempSuffix))
+                return true;
+        return false;
+    };
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System);
     while (it.hasNext()) {
         it.next();
-        const QString name = it.fileName();
-        if (name.size() != prefix.size() + TempRandomLength + TempSuffix.size() || !name.startsWith(prefix)
-            || !name.endsWith(TempSuffix))
+        if (!isLeftover(it.fileName()))
             continue;
         const QByteArray native = QFile::encodeName(it.filePath());
         const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -131,10 +158,13 @@ void removeLeftovers(const QString& folder, const QString& fileName)
 class TTempFile {
 public:
     TTempFile(const QString& folder, const QString& fileName, mode_t mode, const TFailureText& failureText)
-        : FFolder(folder), FFileName(fileName), FFailureText(failureText)
+        : FFolder(folder), FStem(tempStem(folder, fileName)), FFailureText(failureText)
     {
 #ifdef O_TMPFILE
-        // Unnamed until complete: nothing of it outlives a killed run.
+        // Unnamed until complete: nothing of it outlives a killed run. Where
+        // the file system refuses, the named file below is tried, and its
+        // refusal is the one reported (an unnamed file may be refused for
+        // reasons of its own, such as a file system that has none).
         if (::access("/proc/self/fd", X_OK) == 0) {
             FFd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
             if (FFd >= 0) {
@@ -144,8 +174,8 @@ public:
             }
         }
 #endif
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const QByteArray name = newTempName(folder, fileName);
+        for (int attempt = 0;; ++attempt) {
+            const QByteArray name = newTempName(folder, FStem);
             FFd = ::open(name.constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, mode);
             if (FFd >= 0) {
                 FName = name;
@@ -153,10 +183,9 @@ public:
                 ::flock(FFd, LOCK_EX | LOCK_NB);
                 return;
             }
-            if (errno != EEXIST)
-                failWithErrno(failureText);
+            if (errno != EEXIST || attempt == 100)
+                failCreating();
         }
-        failWithErrno(failureText);
     }
     ~TTempFile()
     {
@@ -176,11 +205,11 @@ public:
     void Replace(const QByteArray& target)
     {
         for (int attempt = 0; FName.isEmpty(); ++attempt) {
-            const QByteArray name = newTempName(FFolder, FFileName);
+            const QByteArray name = newTempName(FFolder, FStem);
             if (::linkat(AT_FDCWD, FReopenName.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
                 FName = name;
             else if (errno != EEXIST || attempt == 100)
-                failWithErrno(FFailureText);
+                failCreating();
         }
         if (::rename(FName.constData(), target.constData()) != 0)
             failWithErrno(FFailureText);
@@ -188,8 +217,10 @@ public:
     }
 
 private:
+    [[noreturn]] void failCreating() const { fail(FFailureText, FolderRefusesNewFileText(FFolder, errno)); }
+
     QString FFolder;
-    QString FFileName;
+    QString FStem; // of the hidden names
     TFailureText FFailureText;
     int FFd = -1;
     QByteArray FName;       // the hidden name in the folder, empty while unnamed
@@ -222,6 +253,22 @@ void writeDevice(const QByteArray& target, const TFailureText& failureText, cons
     closer.fd = -1;
     if (::close(fd) != 0)
         failWithErrno(failureText);
+}
+
+// Gives the new file the owner and group of the file it replaces, as far as
+// the writer may: the owner only as administrator, the group wherever the
+// writer belongs to it (so a file in a folder shared by a group stays the
+// group's). What cannot be kept is the writer's own, as with a new file.
+void keepOwnership(int fd, const struct stat& old)
+{
+    struct stat now {};
+    if (::fstat(fd, &now) != 0)
+        return;
+    if (now.st_uid != old.st_uid && ::fchown(fd, old.st_uid, old.st_gid) == 0)
+        return;
+    if (now.st_gid != old.st_gid) {
+        [[maybe_unused]] const int ignored = ::fchown(fd, uid_t(-1), old.st_gid);
+    }
 }
 
 // After the rename, so that the replacement itself survives a power cut; the
@@ -272,11 +319,8 @@ void ReplaceFile(const QString& path, const TFailureText& failureText, const std
     TTempFile temp(folder, info.fileName(), exists ? 0600 : 0666, failureText);
     fill(temp.File());
     if (exists) {
-        if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) {
-            // Only where allowed (the owner's other groups, or as
-            // administrator); else the file is the writer's own.
-            [[maybe_unused]] const int ignored = ::fchown(temp.Fd(), st.st_uid, st.st_gid);
-        }
+        keepOwnership(temp.Fd(), st);
+        // After the change of owner, which may take away set-id bits.
         if (::fchmod(temp.Fd(), st.st_mode & 07777) != 0)
             failWithErrno(failureText);
     }

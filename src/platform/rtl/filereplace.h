@@ -10,14 +10,19 @@
 // - An existing file the user may not write is refused, as is a folder of the
 //   name or a missing folder.
 // - A device (a character device such as /dev/null) is written directly.
-// - The replacing file keeps the permission bits (and, where allowed, the
-//   owner) of the file it replaces; a new file gets those the umask gives.
+// - The replacing file keeps the permission bits of the file it replaces,
+//   its owner where allowed (as administrator) and its group wherever the
+//   writer belongs to it; a new file gets the rights the umask gives.
+// - A folder in which no file may be created refuses the save, also of a
+//   writable file, and the reason names the folder.
 // - The new file has no name while it is written (where the file system
-//   allows; else a hidden name ".<target>.XXXXXX.tmp" beside the target), so
-//   a killed run leaves nothing behind; a hidden file of that kind that a run
-//   left anyway (killed in the instant between naming and replacing, or on a
-//   file system without unnamed files) is removed by the next save of the
-//   same target, unless a running save still holds it.
+//   allows; else a hidden name ".<target>.XXXXXX.tmp" beside the target, or
+//   ".<hash of the target's name>~XXXXXX.tmp" where the long form would pass
+//   the folder's limit on name lengths), so a killed run leaves nothing
+//   behind; a hidden file of that kind that a run left anyway (killed in the
+//   instant between naming and replacing, or on a file system without
+//   unnamed files) is removed by the next save of the same target, unless a
+//   running save still holds it.
 
 #include <QByteArray>
 #include <QString>
