@@ -1,6 +1,8 @@
-// Test entry point for dialog tests: an offscreen QApplication and private
-// configuration folders.
+// Test entry point for dialog tests: an offscreen QApplication on a screen of
+// 1024x768 (the smallest the dialogs are made for) and private configuration
+// folders.
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -10,8 +12,14 @@
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
+    const QString screens = home.filePath("screens.json");
+    QFile config(screens);
+    if (!config.open(QIODevice::WriteOnly)
+        || config.write(R"({"screens": [{"name": "Bildschirm", "x": 0, "y": 0, "width": 1024, "height": 768}]})") < 0)
+        qFatal("cannot write the screen configuration %s", qPrintable(screens));
+    config.close();
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screens).toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
     qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
     // .xls files are read by the helper program of this build.

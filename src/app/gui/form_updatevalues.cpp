@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 // The dialog's bar as the updater sees it.
@@ -45,7 +46,6 @@ TFrm_UpdateValues::TFrm_UpdateValues(QWidget* parent) : QDialog(parent)
     f.setPixelSize(11);
     setFont(f);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    resize(428, 122);
 
     auto label = [this](const char* name, const QString& text) {
         auto* l = new QLabel(text, this);
@@ -90,6 +90,9 @@ TFrm_UpdateValues::TFrm_UpdateValues(QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons);
     layout->addWidget(lblAction);
     layout->addWidget(ProgressBar1);
+    // The designed client area; taller where the wrapped notice needs more
+    // lines at its width than the design gives it.
+    resize(428, std::max(122, layout->totalHeightForWidth(428)));
     setTabOrder(chbxUpdateEmpty, ProgressBar1);
     setTabOrder(ProgressBar1, btnOK);
     setTabOrder(btnOK, btnCancel);

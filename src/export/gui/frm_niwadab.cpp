@@ -43,13 +43,34 @@ TFrm_NiWaDaB::TFrm_NiWaDaB(QWidget* owner)
 {
     setObjectName(QStringLiteral("Frm_NiWaDaB"));
     setWindowTitle(QStringLiteral("Export NiWaDaB-Format"));
-    auto* main = new QVBoxLayout(this);
-
-    main->addWidget(MakeRelationFileGroup(nullptr, this, edRelationFile, QStringLiteral("Datei auswählen")));
-
-    main->addWidget(MakeEditButtonGroup(QStringLiteral("Ausgabe-Verzeichnis"), nullptr, "edOutputDir", this,
+    // Two columns, so the dialog fits a small screen: the files, the time
+    // range, the defaults and the options on the left, the operator's details
+    // on the right. Created in that order, which is the order of the Tab key.
+    auto* left = new QVBoxLayout;
+    left->addWidget(MakeRelationFileGroup(nullptr, this, edRelationFile, QStringLiteral("Datei auswählen")));
+    left->addWidget(MakeEditButtonGroup(QStringLiteral("Ausgabe-Verzeichnis"), nullptr, "edOutputDir", this,
                                         edOutputDir, btnOutputDir));
-    main->addWidget(MakeTimeRangeGroup(nullptr, this, edStartRange, edEndRange));
+    left->addWidget(MakeTimeRangeGroup(nullptr, this, edStartRange, edEndRange));
+
+    auto* defaultsGroup =
+        new QGroupBox(QStringLiteral("Standard-Angaben (falls Einträge bei Proben leer sind)"), this);
+    auto* defaults = new QFormLayout(defaultsGroup);
+    edLaborschluessel = MakeLimitedEdit("edLaborschluessel", 10, defaultsGroup);
+    edProbenahmeVerfahren = MakeLimitedEdit("edProbenahmeVerfahren", 5, defaultsGroup);
+    edProbenahmeAnlass = MakeLimitedEdit("edProbenahmeAnlass", 2, defaultsGroup);
+    defaults->addRow(QStringLiteral("Labor-Schlüssel"), edLaborschluessel);
+    defaults->addRow(QStringLiteral("Probenahme-Verfahren"), edProbenahmeVerfahren);
+    defaults->addRow(QStringLiteral("Probenahme-Anlass"), edProbenahmeAnlass);
+    left->addWidget(defaultsGroup);
+
+    chbxExclLocked = new QCheckBox(QStringLiteral("Ohne gesperrte Analysen"), this);
+    chbxExclLocked->setObjectName(QStringLiteral("chbxExclLocked"));
+    chbxExclLocked->setChecked(true);
+    left->addWidget(chbxExclLocked);
+    chbxExportFehlende = new QCheckBox(QStringLiteral("Auch Proben mit fehlenden Einträgen exportieren"), this);
+    chbxExportFehlende->setObjectName(QStringLiteral("chbxExportFehlende"));
+    left->addWidget(chbxExportFehlende);
+    left->addStretch(1);
 
     auto* exportGroup = new QGroupBox(QStringLiteral("Angaben zum Export"), this);
     auto* form = new QFormLayout(exportGroup);
@@ -73,27 +94,18 @@ TFrm_NiWaDaB::TFrm_NiWaDaB(QWidget* owner)
     form->addRow(QStringLiteral("E-Mail-Adresse des Betreibers"), edBetreiberEMail);
     form->addRow(QStringLiteral("Versorgungsgebiets-ID"), edVersorgungsgebietID);
     form->addRow(QStringLiteral("zuständiger Landkreis/Stadt"), edLandkreis);
-    main->addWidget(exportGroup);
+    // The details are names and addresses: each field shows a good part of one.
+    for (QLineEdit* edit : exportGroup->findChildren<QLineEdit*>())
+        edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * 20);
+    auto* right = new QVBoxLayout;
+    right->addWidget(exportGroup);
+    right->addStretch(1);
 
-    auto* defaultsGroup =
-        new QGroupBox(QStringLiteral("Standard-Angaben (falls Einträge bei Proben leer sind)"), this);
-    auto* defaults = new QFormLayout(defaultsGroup);
-    edLaborschluessel = MakeLimitedEdit("edLaborschluessel", 10, defaultsGroup);
-    edProbenahmeVerfahren = MakeLimitedEdit("edProbenahmeVerfahren", 5, defaultsGroup);
-    edProbenahmeAnlass = MakeLimitedEdit("edProbenahmeAnlass", 2, defaultsGroup);
-    defaults->addRow(QStringLiteral("Labor-Schlüssel"), edLaborschluessel);
-    defaults->addRow(QStringLiteral("Probenahme-Verfahren"), edProbenahmeVerfahren);
-    defaults->addRow(QStringLiteral("Probenahme-Anlass"), edProbenahmeAnlass);
-    main->addWidget(defaultsGroup);
-
-    chbxExclLocked = new QCheckBox(QStringLiteral("Ohne gesperrte Analysen"), this);
-    chbxExclLocked->setObjectName(QStringLiteral("chbxExclLocked"));
-    chbxExclLocked->setChecked(true);
-    main->addWidget(chbxExclLocked);
-    chbxExportFehlende = new QCheckBox(QStringLiteral("Auch Proben mit fehlenden Einträgen exportieren"), this);
-    chbxExportFehlende->setObjectName(QStringLiteral("chbxExportFehlende"));
-    main->addWidget(chbxExportFehlende);
-
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(left, 1);
+    columns->addLayout(right, 1);
+    auto* main = new QVBoxLayout(this);
+    main->addLayout(columns);
     main->addLayout(MakeStartCloseButtons(QStringLiteral("Start"), "btnStart", QStringLiteral("Schließen"), "btnClose",
                                           this, btnStart, btnClose));
     lblMsg = new QLabel(this);
@@ -101,7 +113,6 @@ TFrm_NiWaDaB::TFrm_NiWaDaB(QWidget* owner)
     main->addWidget(lblMsg);
     Progress = MakeExportProgressBar("Progress", this);
     main->addWidget(Progress);
-    setMinimumWidth(520);
 
     connect(btnStart, &QPushButton::clicked, this, &TFrm_NiWaDaB::btnStartClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);

@@ -6,6 +6,7 @@
 #include "import/common/importfilechoice.h"
 #include "lib/gui/filenameedit.h"
 #include "lib/gui/progressbarprogress.h"
+#include "lib/gui/wordwrapcheckbox.h"
 #include "lib/registryhelpers.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/interaction.h"
@@ -46,9 +47,10 @@ TFrm_NiWaDABImport::TFrm_NiWaDABImport(QWidget* owner)
     edRelationFile->SetFilter(QStringLiteral("Excel-Dateien|*.xls;*.xlsx"));
     edRelationFile->SetDialogTitle(QStringLiteral("Zuordnungsdatei"));
     (new QVBoxLayout(grbxRelationFile))->addWidget(edRelationFile);
-    chbxCatAuto = new QCheckBox(QStringLiteral("Fehlende Katalogeinträge für Probenahmeverfahren, Analyseverfahren und "
-                                               "Probenahmeanlässe automatisch ergänzen"),
-                                this);
+    chbxCatAuto = new TWordWrapCheckBox(QStringLiteral("Fehlende Katalogeinträge für Probenahmeverfahren, "
+                                                      "Analyseverfahren und Probenahmeanlässe automatisch ergänzen"),
+                                       this);
+    chbxCatAuto->setObjectName(QStringLiteral("chbxCatAuto"));
     chbxCatAuto->setChecked(true);
     chbxLage = new QCheckBox(QStringLiteral("Messstellenangaben (Straße, PLZ, Ort) aktualisieren"), this);
     chbxLage->setChecked(true);

@@ -48,6 +48,7 @@ TFrm_RAGImport::TFrm_RAGImport(QWidget* owner)
     Label1 = new QLabel(QStringLiteral("Wichtig: Die Parameter-ID's der Importdatei müssen im Parameter-Katalog von "
                                        "Aquenta als \"Externer Schlüssel\" eingetragen sein."),
                         this);
+    Label1->setObjectName(QStringLiteral("Label1"));
     QFont bold = Label1->font();
     bold.setBold(true);
     Label1->setFont(bold);

@@ -106,10 +106,25 @@ TFrmDebOutput::TFrmDebOutput(QWidget* parent)
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
 
-    // Top right corner of the screen.
+    moveToTopRight();
+}
+
+void TFrmDebOutput::moveToTopRight()
+{
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect avail = screen->availableGeometry();
         move(avail.right() - frameGeometry().width() + 1, avail.top());
+    }
+}
+
+void TFrmDebOutput::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The window's frame is known once it shows: the corner is taken again
+    // with the frame, so the window's right edge stays on the screen.
+    if (!FPlacedWithFrame) {
+        FPlacedWithFrame = true;
+        moveToTopRight();
     }
 }
 

@@ -44,11 +44,15 @@ public slots:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void zoom(int steps);
+    // Puts the window into the top right corner of the screen.
+    void moveToTopRight();
 
     bool FAbort = false;
+    bool FPlacedWithFrame = false;
     QString FSaveFileName; // the file last saved to; empty until the first save
 };
 

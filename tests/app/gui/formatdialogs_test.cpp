@@ -7,32 +7,51 @@
 
 #include "app/datamodule.h"
 #include "app/formattable.h"
+#include "app/gui/form_updatevalues.h"
+#include "app/gui/frm_landesexport.h"
 #include "app/processobjects.h"
 #include "export/exporttesting.h"
 #include "export/gui/exportentry.h"
 #include "export/gui/fmaqxexportmain.h"
 #include "export/gui/markedrowsmodel.h"
+#include "import/common/importrun.h"
 #include "import/gui/importentry.h"
 #include "lib/directories.h"
+#include "lib/gui/cvnfrmmsgdlg.h"
+#include "lib/gui/fmwait.h"
+#include "lib/gui/frm_messagelist.h"
+#include "lib/gui/frmdeboutput.h"
+#include "lib/gui/xls4viewer.h"
 #include "lib/integerlist.h"
+#include "lib/waitwindow.h"
+#include "platform/workbook/xlsworkbook.h"
 #include "support/dialogimage.h"
 #include "support/scriptedinteraction.h"
+
+#include "../../../tools/demoadmin.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <climits>
 
 using namespace exporttest;
 using testsupport::SchemaVersion;
@@ -96,10 +115,10 @@ bool isControl(QWidget* w, QWidget* dlg)
     return true;
 }
 
-QString describe(QWidget* w)
+// A control by its class, name and text (a button's own text when none is given).
+QString describe(QWidget* w, QString text = QString())
 {
-    QString text;
-    if (auto* b = qobject_cast<QAbstractButton*>(w))
+    if (auto* b = qobject_cast<QAbstractButton*>(w); b && text.isEmpty())
         text = b->text();
     return QStringLiteral("%1 %2 \"%3\"").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(), text);
 }
@@ -235,25 +254,60 @@ QStringList layoutProblems(QWidget* dlg)
     return problems;
 }
 
-// The modal dialog that shows next: its class and title, its image and what
-// keeps it from the keyboard or from growing, then closed.
+// Runs `inspect` on the modal dialog that shows next, then closes it.
+void inspectNextDialog(std::function<void(QWidget*)> inspect)
+{
+    QTimer::singleShot(0, [inspect = std::move(inspect)] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            inspect(w);
+            w->close();
+        }
+    });
+}
+
+// The well selection of an export as it shows (`atSelection`), then with
+// well 1 marked its export dialog (`atExport`); both closed again. False when
+// the key has no export.
+bool openExport(const TExchangeFormatEntry& format, const std::function<void(TfmAQXExportMain*)>& atSelection,
+                const std::function<void(QWidget*)>& atExport)
+{
+    QTimer::singleShot(0, [&] {
+        auto* sel = qobject_cast<TfmAQXExportMain*>(QApplication::activeModalWidget());
+        if (!sel) {
+            ADD_FAILURE() << "no selection dialog";
+            return;
+        }
+        atSelection(sel);
+        TMarkedRowsModel* wells = sel->WellMarks();
+        const int row = wells->RowOfKey(1);
+        if (row < 0) {
+            ADD_FAILURE() << "no well 1 in the selection";
+            sel->btnClose->click();
+            return;
+        }
+        wells->setData(wells->index(row, 0), Qt::Checked, Qt::CheckStateRole);
+        inspectNextDialog(atExport);
+        sel->btnStartExp->click();
+        sel->btnClose->click();
+    });
+    return ExecuteExportSelectionFor(format.ExportKey, "Testprojekt", nullptr);
+}
+
+// A dialog as it showed: its class and title, and what keeps it from the
+// keyboard or from growing.
 struct OpenedDialog {
     QString ClassName;
     QString Title;
     QStringList Problems;
 };
-void saveAndCloseNextDialog(const QString& imageName, OpenedDialog& seen)
+std::function<void(QWidget*)> seeDialog(const QString& imageName, OpenedDialog& seen)
 {
-    QTimer::singleShot(0, [imageName, &seen] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w)
-            return;
+    return [imageName, &seen](QWidget* w) {
         seen.ClassName = QString::fromLatin1(w->metaObject()->className());
         seen.Title = w->windowTitle();
         testsupport::SaveDialogImage(w, imageName);
         seen.Problems = layoutProblems(w);
-        w->close();
-    });
+    };
 }
 
 TEST_P(FormatDialogsTest, EveryEnabledImportAndExportOpensItsDialog)
@@ -266,7 +320,7 @@ TEST_P(FormatDialogsTest, EveryEnabledImportAndExportOpensItsDialog)
         SCOPED_TRACE(format.Caption.toStdString());
         ASSERT_NE(format.ImportDialog, nullptr) << "import dialog not registered";
         OpenedDialog seen;
-        saveAndCloseNextDialog(QStringLiteral("format-%1-import").arg(format.Id), seen);
+        inspectNextDialog(seeDialog(QStringLiteral("format-%1-import").arg(format.Id), seen));
         EXPECT_TRUE(ExecuteImportDialog(format.Id, nullptr));
         EXPECT_FALSE(seen.ClassName.isEmpty()) << "no dialog opened";
         EXPECT_FALSE(seen.Title.isEmpty());
@@ -285,27 +339,13 @@ TEST_P(FormatDialogsTest, EveryEnabledImportAndExportOpensItsDialog)
         QString startCaption;
         QStringList selectionProblems;
         OpenedDialog seen;
-        QTimer::singleShot(0, [&] {
-            auto* sel = qobject_cast<TfmAQXExportMain*>(QApplication::activeModalWidget());
-            if (!sel) {
-                ADD_FAILURE() << "no selection dialog";
-                return;
-            }
-            startCaption = sel->btnStartExp->text();
-            selectionProblems = layoutProblems(sel);
-            TMarkedRowsModel* wells = sel->WellMarks();
-            const int row = wells->RowOfKey(1);
-            if (row < 0) {
-                ADD_FAILURE() << "no well 1 in the selection";
-                sel->btnClose->click();
-                return;
-            }
-            wells->setData(wells->index(row, 0), Qt::Checked, Qt::CheckStateRole);
-            saveAndCloseNextDialog(QStringLiteral("format-%1-export").arg(format.ExportKey.toLower()), seen);
-            sel->btnStartExp->click();
-            sel->btnClose->click();
-        });
-        EXPECT_TRUE(ExecuteExportSelectionFor(format.ExportKey, "Testprojekt", nullptr));
+        EXPECT_TRUE(openExport(
+            format,
+            [&](TfmAQXExportMain* sel) {
+                startCaption = sel->btnStartExp->text();
+                selectionProblems = layoutProblems(sel);
+            },
+            seeDialog(QStringLiteral("format-%1-export").arg(format.ExportKey.toLower()), seen)));
         EXPECT_EQ(startCaption, format.StartCaption);
         EXPECT_TRUE(selectionProblems.isEmpty()) << "selection:\n" << selectionProblems.join('\n').toStdString();
         EXPECT_FALSE(seen.ClassName.isEmpty()) << "no export dialog opened";
@@ -318,6 +358,256 @@ TEST_P(FormatDialogsTest, EveryEnabledImportAndExportOpensItsDialog)
 
 INSTANTIATE_TEST_SUITE_P(Db, FormatDialogsTest,
                          ::testing::Values(testsupport::DbKind::SQLite, testsupport::DbKind::Postgres),
+                         testsupport::DbKindName);
+
+// Where a check box, radio button or push button draws its text.
+QRect buttonTextArea(QAbstractButton* b)
+{
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.text = b->text();
+    if (qobject_cast<QCheckBox*>(b))
+        return b->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, b);
+    if (qobject_cast<QRadioButton*>(b))
+        return b->style()->subElementRect(QStyle::SE_RadioButtonContents, &opt, b);
+    if (auto* p = qobject_cast<QPushButton*>(b)) {
+        if (p->autoDefault() || p->isDefault())
+            opt.features |= QStyleOptionButton::AutoDefaultButton;
+        return b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
+    }
+    return b->contentsRect();
+}
+
+QString cutText(QWidget* w, const QString& text, const QSize& needed)
+{
+    return describe(w, text) + QStringLiteral(" needs %1x%2, has %3x%4")
+                                   .arg(needed.width())
+                                   .arg(needed.height())
+                                   .arg(w->width())
+                                   .arg(w->height());
+}
+
+// The texts a dialog shows cut: labels, check boxes, radio buttons, buttons
+// and group box titles whose text, measured with the control's font and
+// wrapped where the control wraps, needs more room than the control has.
+QStringList cutTexts(QWidget* dlg)
+{
+    QStringList cut;
+    for (QWidget* w : dlg->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(dlg))
+            continue;
+        if (auto* l = qobject_cast<QLabel*>(w)) {
+            if (l->text().isEmpty())
+                continue;
+            // A wrapped label needs its longest word in width and its lines
+            // in height at its width; an unwrapped one its whole text.
+            const QSize needed = l->wordWrap() ? QSize(l->minimumSizeHint().width(), l->heightForWidth(l->width()))
+                                               : l->sizeHint();
+            if (needed.width() > l->width() || needed.height() > l->height())
+                cut << cutText(l, l->text(), needed);
+        } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+            if (g->title().isEmpty())
+                continue;
+            QStyleOptionGroupBox opt;
+            opt.initFrom(g);
+            opt.text = g->title();
+            opt.textAlignment = g->alignment();
+            opt.lineWidth = 1;
+            opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+            if (g->isCheckable())
+                opt.subControls |= QStyle::SC_GroupBoxCheckBox;
+            if (g->isFlat())
+                opt.features |= QStyleOptionFrame::Flat;
+            const QRect title = g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
+            if (!g->rect().contains(title))
+                cut << cutText(g, g->title(), QSize(title.right() + 1, title.bottom() + 1));
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            if (b->text().isEmpty())
+                continue;
+            const QRect area = buttonTextArea(b);
+            const int flags = Qt::TextShowMnemonic | (b->hasHeightForWidth() ? Qt::TextWordWrap : 0);
+            const QRect room(0, 0, area.width(), INT_MAX / 4);
+            QSize needed = b->fontMetrics().boundingRect(room, flags, b->text()).size();
+            if (!b->icon().isNull())
+                needed.rwidth() += b->iconSize().width() + 4;
+            if (needed.width() > area.width() || needed.height() > area.height())
+                cut << cutText(b, b->text(), needed + (b->size() - area.size()));
+        }
+    }
+    return cut;
+}
+
+// The named controls made to wrap their text: wrapping is on, and a text
+// longer than the control is wide shows on more than one line.
+QStringList unwrapped(QWidget* dlg, const QStringList& names)
+{
+    QStringList problems;
+    for (const QString& name : names) {
+        auto* w = dlg->findChild<QWidget*>(name);
+        if (!w) {
+            problems << QStringLiteral("no control ") + name;
+            continue;
+        }
+        QString text;
+        int width = 0;
+        bool wraps = false;
+        if (auto* l = qobject_cast<QLabel*>(w)) {
+            text = l->text();
+            width = l->contentsRect().width();
+            wraps = l->wordWrap();
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            text = b->text();
+            width = buttonTextArea(b).width();
+            wraps = b->hasHeightForWidth();
+        }
+        const QFontMetrics fm = w->fontMetrics();
+        if (!wraps)
+            problems << name + QStringLiteral(" does not wrap its text");
+        else if (fm.horizontalAdvance(text) > width && w->height() < 2 * fm.lineSpacing())
+            problems << name + QStringLiteral(" shows its long text on one line");
+    }
+    return problems;
+}
+
+// Controls made to wrap their text, by the class of their dialog.
+const QMap<QString, QStringList>& wordWrapped()
+{
+    static const QMap<QString, QStringList> controls = {
+        {"TCvnFrmMsgDlg", {"lblMsg", "lblConfirmation"}},
+        {"TfmWait", {"Label1"}},
+        {"TFrm_UpdateValues", {"lblTop"}},
+        {"TFrm_RAGImport", {"Label1"}},
+        {"TFrm_NiWaDABImport", {"chbxCatAuto"}},
+    };
+    return controls;
+}
+
+// One row of the table of dialogs: Open shows the dialog (or the dialogs on
+// one road, such as an export's well selection and then its dialog) as the
+// program does, hands each to the inspector while it shows, and closes it.
+using TInspect = std::function<void(QWidget*)>;
+struct ScreenRow {
+    QString Name;
+    std::function<void(const TInspect&)> Open;
+};
+
+class SmallScreenTest : public FormatDialogsTest {
+protected:
+    // An empty project catalog, which the main window lists.
+    void SetUp() override
+    {
+        ASSERT_TRUE(FAdmin.isValid());
+        QString script, error;
+        ASSERT_TRUE(demoadmin::ReadScript(ORVILEX_SCHEMA_DIR, "catalog.sql", script, error));
+        ASSERT_TRUE(demoadmin::BuildSQLiteFile(FAdmin.filePath("Projects.sqlite"), {script}, error))
+            << error.toStdString();
+        FormatDialogsTest::SetUp();
+    }
+};
+
+TEST_P(SmallScreenTest, EveryDialogFitsTheScreenAndShowsItsTextsWhole)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_EQ(screen->geometry().size(), QSize(1024, 768)) << "the dialog tests run on a screen of 1024x768";
+    ScriptedInteraction ui; // no dialog may ask anything on opening
+
+    std::vector<ScreenRow> rows;
+    for (const TExchangeFormatEntry& f : ExchangeFormats()) {
+        if (f.ImportEnabled)
+            rows.push_back({QStringLiteral("import-%1").arg(f.Id), [id = f.Id](const TInspect& inspect) {
+                                inspectNextDialog(inspect);
+                                EXPECT_TRUE(ExecuteImportDialog(id, nullptr));
+                            }});
+        // The well selection shows the key's start caption.
+        if (f.ExportEnabled)
+            rows.push_back({QStringLiteral("export-%1").arg(f.ExportKey.toLower()), [f](const TInspect& inspect) {
+                                EXPECT_TRUE(openExport(f, inspect, inspect));
+                            }});
+    }
+    rows.push_back({"main-window", [](const TInspect& inspect) {
+                         TFrm_LandesExport w;
+                         w.SetTerminateHandler([] { ADD_FAILURE() << "the main window ended the program"; });
+                         w.show();
+                         QApplication::processEvents();
+                         inspect(&w);
+                     }});
+    rows.push_back({"update-values", [](const TInspect& inspect) {
+                         inspectNextDialog(inspect);
+                         StartValueUpdate(DM->conAQX, QString(), "1", QString(), {udtLevel}, false, false, false,
+                                          QString());
+                     }});
+    rows.push_back({"message-box", [](const TInspect& inspect) {
+                         TCvnFrmMsgDlg dlg;
+                         dlg.setWindowTitle("Orvilex");
+                         dlg.Init("Die Zuordnungsdatei \"C:\\Daten\\Zuordnungen\\NiWaDaB_Zuordnung.xls\" "
+                                  "enthält kein Blatt \"Parameter\"; die Parameter der Importdatei können ihr "
+                                  "nicht zugeordnet werden und werden beim Import übergangen.",
+                                  "Soll der Import trotzdem gestartet werden? Die übergangenen Werte werden in der "
+                                  "Fehlerliste genannt.",
+                                  mtConfirmation, mbYesNo);
+                         inspectNextDialog(inspect);
+                         dlg.exec();
+                     }});
+    rows.push_back({"wait", [](const TInspect& inspect) {
+                         InstallWaitWindow();
+                         ShowWait(TImportRun::WaitNotice(), true);
+                         inspect(dynamic_cast<QWidget*>(WaitView()));
+                         HideWait();
+                         SetWaitViewFactory(nullptr);
+                     }});
+    rows.push_back({"message-list", [](const TInspect& inspect) {
+                         TFrm_MessageList frm;
+                         frm.setWindowTitle("Import-Meldungen");
+                         frm.setLines({"Hinweis: Für das Probenahmeverfahren \"PN-12\" wurde in der Zuordnungsdatei "
+                                       "keine Bezeichnung aus Aquenta gefunden",
+                                       "Fehler: Messstelle \"4711\" nicht gefunden"});
+                         inspectNextDialog(inspect);
+                         frm.exec();
+                     }});
+    rows.push_back({"debug-output", [](const TInspect& inspect) {
+                         TFrmDebOutput w;
+                         w.show();
+                         inspect(&w);
+                     }});
+    rows.push_back({"spreadsheet-preview", [](const TInspect& inspect) {
+                         TXlsWorkbook wb;
+                         wb.Sheet(0).SetName("Proben");
+                         wb.Sheet(0).SetAsString(0, 0, "Messstelle");
+                         TFrm_XLS4Viewer viewer;
+                         viewer.SetStream(wb.SaveToStream());
+                         inspectNextDialog(inspect);
+                         viewer.exec();
+                     }});
+
+    QSet<QString> classes;
+    for (const ScreenRow& row : rows) {
+        SCOPED_TRACE(row.Name.toStdString());
+        int shown = 0;
+        row.Open([&](QWidget* w) {
+            ASSERT_NE(w, nullptr);
+            ++shown;
+            const QString cls = QString::fromLatin1(w->metaObject()->className());
+            classes << cls;
+            testsupport::SaveDialogImage(w, QStringLiteral("screen-%1-%2").arg(row.Name, cls));
+            QStringList problems;
+            const QRect room = w->screen()->availableGeometry();
+            if (!room.contains(w->frameGeometry()))
+                problems << QStringLiteral("the window (%1x%2 at %3,%4) does not fit the screen")
+                                .arg(w->frameGeometry().width())
+                                .arg(w->frameGeometry().height())
+                                .arg(w->frameGeometry().x())
+                                .arg(w->frameGeometry().y());
+            problems << cutTexts(w) << unwrapped(w, wordWrapped().value(cls));
+            EXPECT_TRUE(problems.isEmpty()) << cls.toStdString() << ":\n" << problems.join('\n').toStdString();
+        });
+        EXPECT_GT(shown, 0) << "no dialog opened";
+    }
+    for (auto it = wordWrapped().begin(); it != wordWrapped().end(); ++it)
+        EXPECT_TRUE(classes.contains(it.key())) << it.key().toStdString() << " not opened";
+}
+
+// The layout does not depend on the database.
+INSTANTIATE_TEST_SUITE_P(Db, SmallScreenTest, ::testing::Values(testsupport::DbKind::SQLite),
                          testsupport::DbKindName);
 
 } // namespace
