@@ -265,17 +265,21 @@ bool isCodeBlank(QChar c)
 }
 
 // The column without the blanks around it, as the format trims: SQLite and
-// PostgreSQL the blanks of isCodeBlank (the no-break space as a text
-// literal, which every database encoding holds), the other formats spaces
-// only, with the function they have. On SQLite the trimmed text keeps
-// comparing without case, as the column does.
-QString trimmedCodeColumn(const QString& format, const QString& column)
+// PostgreSQL the blanks of isCodeBlank, the no-break space on PostgreSQL as
+// a text literal where the database's encoding holds it (elsewhere no
+// stored text has one), the other formats spaces only, with the function
+// they have. On SQLite the trimmed text keeps comparing without case, as
+// the column does.
+QString trimmedCodeColumn(const QString& format, const TStoredText& stored, const QString& column)
 {
     if (format == QLatin1String("SQLITE"))
         return QStringLiteral("trim(") + column + QStringLiteral(", char(32, 9, 10, 11, 12, 13, 160)) COLLATE NOCASE");
-    if (format == QLatin1String("POSTGRESQL"))
-        return QStringLiteral("btrim(") + column + QStringLiteral(", ") + QuotedStr(QString(QChar(0xA0)))
-            + QStringLiteral(" || ' ' || chr(9) || chr(10) || chr(11) || chr(12) || chr(13))");
+    if (format == QLatin1String("POSTGRESQL")) {
+        const QString noBreakSpace(QChar(0xA0));
+        return QStringLiteral("btrim(") + column + QStringLiteral(", ")
+            + (stored.Holds(noBreakSpace) ? QuotedStr(noBreakSpace) + QStringLiteral(" || ") : QString())
+            + QStringLiteral("' ' || chr(9) || chr(10) || chr(11) || chr(12) || chr(13))");
+    }
     if (format == QLatin1String("MSSQL") || format == QLatin1String("MSSQLCE"))
         return QStringLiteral("ltrim(rtrim(") + column + QStringLiteral("))");
     if (format == QLatin1String("MSACCESS"))
@@ -312,13 +316,14 @@ QString TrimmedValueCode(const QString& code)
     return code.mid(begin, end - begin);
 }
 
-QString MeasuredValueCondition(const QString& format, const QString& column, const QStringList& alsoCodes)
+QString MeasuredValueCondition(const QString& format, const TStoredText& stored, const QString& column,
+                               const QStringList& alsoCodes)
 {
     if (!isColumnName(column))
         return QString();
     // A code of blanks is trimmed to NULL where the empty text is NULL
     // (Oracle), hence the test of the trimmed column.
-    const QString code = trimmedCodeColumn(format, column);
+    const QString code = trimmedCodeColumn(format, stored, column);
     QStringList codes = {QString(), QStringLiteral("0")};
     for (const QString& c : alsoCodes)
         codes << TrimmedValueCode(c);

@@ -60,9 +60,13 @@ QString UnlockedCondition(const QString& format, const QString& column);
 // analysis without special-value code is a measured value everywhere, as a
 // row without lock mark is an unlocked one. The further codes given are kept
 // as well ({"1"}: also the values not detected). SQLITE and POSTGRESQL trim
-// every blank TrimmedValueCode does; the other formats trim with the
+// every blank TrimmedValueCode does, POSTGRESQL the no-break space only when
+// the database's encoding holds it (`stored`, as TStoredText learns it from
+// the connection; an encoding without it, as EUC_JP, would refuse the
+// statement, and stores no such blank); the other formats trim with the
 // function they have, which removes spaces only.
-QString MeasuredValueCondition(const QString& format, const QString& column, const QStringList& alsoCodes = {});
+QString MeasuredValueCondition(const QString& format, const TStoredText& stored, const QString& column,
+                               const QStringList& alsoCodes = {});
 // A special-value code without the blanks around it (space, tab, line feed,
 // vertical tab, form feed, carriage return, no-break space), as
 // MeasuredValueCondition compares it: " " is the empty code, " 1" is "1".

@@ -234,7 +234,7 @@ TEST_P(DmRecordsKeys, KeysAreFoundAndAddedOnceOnEveryEncoding)
 {
     open();
     // Per encoding: UTF8 (SQLite, PostgreSQL in either locale), SQL_ASCII,
-    // LATIN1, LATIN9, WIN1252, WIN1250:
+    // LATIN1, LATIN9, WIN1252, WIN1250, EUC_JP:
     //   f  stored, and found by the other letter case;
     //   s  stored, the other letter case is another key (SQL_ASCII folds
     //      ASCII letters only);
@@ -245,21 +245,21 @@ TEST_P(DmRecordsKeys, KeysAreFoundAndAddedOnceOnEveryEncoding)
         const char* other;
         const char* outcome;
     } cases[] = {
-        {"Brunnen Nord", "BRUNNEN nord", "ffffff"},
-        {"S\u00fcd", "S\u00dcD", "fsffff"},
-        {"\u0160ibenik", "\u0161ibenik", "fsxfff"},
-        {"\u0152uvre", "\u0153uvre", "fsxffx"},
-        {"\u00ffacht", "\u0178ACHT", "fsoffx"},
-        {"Ma\u00df 1", "MA\u00df 1", "ffffff"},
-        {"Brunnen 2\u00b0", "BRUNNEN 2\u00b0", "ffffff"},
-        {"Brunnen \u20ac", "brunnen \u20ac", "ffxfff"},
-        {"A\u2013B", "a\u2013b", "ffxxff"},
-        {"Brunnen \u015e", "BRUNNEN \u015e", "ffxxxf"},
-        {"Brunnen \u0416", "BRUNNEN \u0416", "ffxxxx"},
+        {"Brunnen Nord", "BRUNNEN nord", "fffffff"},
+        {"S\u00fcd", "S\u00dcD", "fsfffff"},
+        {"\u0160ibenik", "\u0161ibenik", "fsxffff"},
+        {"\u0152uvre", "\u0153uvre", "fsxffxf"},
+        {"\u00ffacht", "\u0178ACHT", "fsoffxf"},
+        {"Ma\u00df 1", "MA\u00df 1", "fffffff"},
+        {"Brunnen 2\u00b0", "BRUNNEN 2\u00b0", "fffffff"},
+        {"Brunnen \u20ac", "brunnen \u20ac", "ffxfffx"},
+        {"A\u2013B", "a\u2013b", "ffxxffx"},
+        {"Brunnen \u015e", "BRUNNEN \u015e", "ffxxxff"},
+        {"Brunnen \u0416", "BRUNNEN \u0416", "ffxxxxf"},
     };
     using testsupport::PgEncoding;
-    const PgEncoding columns[] = {PgEncoding::UTF8,    PgEncoding::SqlAscii, PgEncoding::Latin1,
-                                  PgEncoding::Latin9,  PgEncoding::Win1252,  PgEncoding::Win1250};
+    const PgEncoding columns[] = {PgEncoding::UTF8,    PgEncoding::SqlAscii, PgEncoding::Latin1, PgEncoding::Latin9,
+                                  PgEncoding::Win1252, PgEncoding::Win1250,  PgEncoding::EucJp};
     const int column = int(std::find(std::begin(columns), std::end(columns), encoding()) - std::begin(columns));
     const struct {
         const char* table;

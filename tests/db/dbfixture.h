@@ -7,8 +7,8 @@
 // server's locale and encoding take DbKindsOfEveryLocaleAndEncoding(), which
 // adds "PostgresCLocale", a database whose character type and collation are
 // "C", and "PostgresSqlAscii", "PostgresLatin1", "PostgresLatin9",
-// "PostgresWin1252" and "PostgresWin1250", databases of those encodings
-// (with the "C" locale).
+// "PostgresWin1252", "PostgresWin1250" and "PostgresEucJp", databases of
+// those encodings (with the "C" locale).
 
 #include "platform/ado/adoconnection.h"
 #include "support/pgserver.h"
@@ -25,7 +25,8 @@ enum class DbKind {
     PostgresLatin1,
     PostgresLatin9,
     PostgresWin1252,
-    PostgresWin1250
+    PostgresWin1250,
+    PostgresEucJp
 };
 
 inline auto DbKinds()
@@ -37,7 +38,7 @@ inline auto DbKindsOfEveryLocaleAndEncoding()
 {
     return ::testing::Values(DbKind::SQLite, DbKind::Postgres, DbKind::PostgresCLocale, DbKind::PostgresSqlAscii,
                              DbKind::PostgresLatin1, DbKind::PostgresLatin9, DbKind::PostgresWin1252,
-                             DbKind::PostgresWin1250);
+                             DbKind::PostgresWin1250, DbKind::PostgresEucJp);
 }
 
 inline std::string DbKindName(const ::testing::TestParamInfo<DbKind>& info)
@@ -51,6 +52,7 @@ inline std::string DbKindName(const ::testing::TestParamInfo<DbKind>& info)
     case DbKind::PostgresLatin9: return "PostgresLatin9";
     case DbKind::PostgresWin1252: return "PostgresWin1252";
     case DbKind::PostgresWin1250: return "PostgresWin1250";
+    case DbKind::PostgresEucJp: return "PostgresEucJp";
     }
     return "?";
 }
@@ -64,6 +66,7 @@ inline testsupport::PgEncoding DbKindEncoding(DbKind kind)
     case DbKind::PostgresLatin9: return testsupport::PgEncoding::Latin9;
     case DbKind::PostgresWin1252: return testsupport::PgEncoding::Win1252;
     case DbKind::PostgresWin1250: return testsupport::PgEncoding::Win1250;
+    case DbKind::PostgresEucJp: return testsupport::PgEncoding::EucJp;
     case DbKind::SQLite:
     case DbKind::Postgres:
     case DbKind::PostgresCLocale: break;

@@ -196,63 +196,17 @@ TEST_P(DialectDb, FlagConditionsIgnoreLetterCase)
     }
 }
 
-// An analysis without special-value code (Zusatz NULL, empty or blanks only)
-// holds a measured value, as "0" does; the further codes asked for come too,
-// the others do not. A code is read without the blanks around it and without
-// letter case, in SQL as in code (TrimmedValueCode): both keep the same rows.
-TEST_P(DialectDb, MeasuredValueConditionKeepsAnalysesWithoutCode)
-{
-    exec(QStringLiteral("create table T (ID integer, Zusatz varchar(10)%1)")
-             .arg(format() == "SQLITE" ? QStringLiteral(" collate nocase") : QString()));
-    const QString nbsp(QChar(0xA0));
-    const std::vector<std::pair<int, QString>> stored = {
-        {1, "0"},        {4, ""},        {8, "1"},    {16, "2"},         {32, "x"},       {64, " "},
-        {128, "\t \r\n"}, {256, " 0 "},  {512, "1 "}, {1024, nbsp + " "}, {2048, "\v 2\f"}, {4096, "0 1"},
-        {8192, " X"},
-    };
-    exec("insert into T (ID, Zusatz) values (2, NULL)");
-    for (const auto& [id, code] : stored)
-        exec(QStringLiteral("insert into T (ID, Zusatz) values (%1, %2)").arg(id).arg(QuotedStr(code)));
-    const int measured = 1 + 2 + 4 + 64 + 128 + 256 + 1024;
-    const struct {
-        QStringList also;
-        int rows;
-    } cases[] = {
-        {{}, measured},
-        {{"1"}, measured + 8 + 512},
-        {{"1", "2"}, measured + 8 + 512 + 16 + 2048},
-        {{"x"}, measured + 32 + 8192},
-    };
-    for (const auto& c : cases) {
-        const QString where = MeasuredValueCondition(format(), "T.Zusatz", c.also);
-        SCOPED_TRACE(where.toStdString());
-        ASSERT_FALSE(where.isEmpty());
-        EXPECT_EQ(count("select coalesce(sum(ID), 0) from T where " + where), c.rows);
-        // Joined to further conditions it keeps its own parentheses.
-        EXPECT_EQ(count("select coalesce(sum(ID), 0) from T where ID<>1 and " + where), c.rows - 1);
-        // The code's own reading keeps the same rows.
-        int kept = 2;
-        for (const auto& [id, code] : stored) {
-            const QString trimmed = TrimmedValueCode(code);
-            if (trimmed.isEmpty() || trimmed == "0" || c.also.contains(trimmed, Qt::CaseInsensitive))
-                kept += id;
-        }
-        EXPECT_EQ(kept, c.rows);
-    }
-    EXPECT_TRUE(MeasuredValueCondition(format(), "Zusatz;drop table T", {}).isEmpty());
-}
-
 INSTANTIATE_TEST_SUITE_P(Db, DialectDb, DbKinds(), DbKindName);
 
 // Text comparisons that must answer alike on SQLite, on PostgreSQL and on
-// PostgreSQL databases whose character type and collation are "C", in the
-// encodings UTF8, SQL_ASCII and LATIN1.
+// PostgreSQL databases whose character type and collation are "C", in each
+// encoding of DbKindsOfEveryLocaleAndEncoding.
 class TextDialectDb : public DbTest {
 protected:
     // Whether the database's encoding holds the text.
     bool canHold(const QString& text) const { return testsupport::PgEncodingHolds(DbKindEncoding(GetParam()), text); }
     // The column of the expectations below: UTF8 (SQLite and PostgreSQL in
-    // either locale), SQL_ASCII, LATIN1, LATIN9, WIN1252, WIN1250.
+    // either locale), SQL_ASCII, LATIN1, LATIN9, WIN1252, WIN1250, EUC_JP.
     int encodingColumn() const
     {
         switch (DbKindEncoding(GetParam())) {
@@ -262,6 +216,7 @@ protected:
         case testsupport::PgEncoding::Latin9: return 3;
         case testsupport::PgEncoding::Win1252: return 4;
         case testsupport::PgEncoding::Win1250: return 5;
+        case testsupport::PgEncoding::EucJp: return 6;
         }
         return 0;
     }
@@ -310,49 +265,50 @@ TEST_P(TextDialectDb, KeyConditionsIgnoreLetterCaseAndUseTheIndex)
             exec(QStringLiteral("insert into T (ID, KennNr) values (%1, %2)").arg(r.id).arg(QuotedStr(key)));
     }
     // The rows found on UTF8 (SQLite, PostgreSQL in either locale),
-    // SQL_ASCII (which folds ASCII letters only), LATIN1, LATIN9, WIN1252
-    // and WIN1250 (which lack some of the rows, and fold the pairs they hold).
+    // SQL_ASCII (which folds ASCII letters only), LATIN1, LATIN9, WIN1252,
+    // WIN1250 and EUC_JP (which lack some of the rows, and fold the pairs
+    // they hold).
     const struct {
         const char* key;
         bool prefix;
-        int rows[6];
+        int rows[7];
     } cases[] = {
-        {"k1", false, {1, 1, 1, 1, 1, 1}},
-        {"K1", false, {1, 1, 1, 1, 1, 1}},
-        {"K2", false, {2, 2, 2, 2, 2, 2}},
-        {"o'BRIEN", false, {4, 4, 4, 4, 4, 4}},
-        {"k3", false, {0, 0, 0, 0, 0, 0}},
-        {"k1", true, {17, 17, 17, 17, 17, 17}},
-        {"o'b", true, {4, 4, 4, 4, 4, 4}},
-        {"QUELLE S\u00dcD", false, {32, 0, 32, 32, 32, 32}},
-        {"Quelle S\u00fcd", false, {32, 32, 32, 32, 32, 32}},
-        {"quelle s\u00fc", true, {96, 32, 96, 96, 96, 96}},
-        {"QUELLE S", true, {96, 96, 96, 96, 96, 96}},
-        {"STRA\u00dfE", false, {128, 128, 128, 128, 128, 128}},
-        {"STRASSE", false, {0, 0, 0, 0, 0, 0}}, // the sharp s has no capital of its own
-        {"\u0161TRBA \u0152UVRE", false, {256, 0, 0, 256, 256, 0}},
-        {"\u0160trba \u0153uvre", false, {256, 256, 0, 256, 256, 0}},
-        {"\u0178PSILON", false, {512, 0, 0, 512, 512, 0}},
-        {"\u00ffpsilon", false, {512, 512, 512, 512, 512, 0}},
+        {"k1", false, {1, 1, 1, 1, 1, 1, 1}},
+        {"K1", false, {1, 1, 1, 1, 1, 1, 1}},
+        {"K2", false, {2, 2, 2, 2, 2, 2, 2}},
+        {"o'BRIEN", false, {4, 4, 4, 4, 4, 4, 4}},
+        {"k3", false, {0, 0, 0, 0, 0, 0, 0}},
+        {"k1", true, {17, 17, 17, 17, 17, 17, 17}},
+        {"o'b", true, {4, 4, 4, 4, 4, 4, 4}},
+        {"QUELLE S\u00dcD", false, {32, 0, 32, 32, 32, 32, 32}},
+        {"Quelle S\u00fcd", false, {32, 32, 32, 32, 32, 32, 32}},
+        {"quelle s\u00fc", true, {96, 32, 96, 96, 96, 96, 96}},
+        {"QUELLE S", true, {96, 96, 96, 96, 96, 96, 96}},
+        {"STRA\u00dfE", false, {128, 128, 128, 128, 128, 128, 128}},
+        {"STRASSE", false, {0, 0, 0, 0, 0, 0, 0}}, // the sharp s has no capital of its own
+        {"\u0161TRBA \u0152UVRE", false, {256, 0, 0, 256, 256, 0, 256}},
+        {"\u0160trba \u0153uvre", false, {256, 256, 0, 256, 256, 0, 256}},
+        {"\u0178PSILON", false, {512, 0, 0, 512, 512, 0, 512}},
+        {"\u00ffpsilon", false, {512, 512, 512, 512, 512, 0, 512}},
         // letters outside Windows-1252 are compared as they are
-        {"\u0141\u00d3D\u017a", false, {1024, 0, 0, 0, 0, 1024}},
-        {"\u0141\u00f3d\u017a", false, {1024, 1024, 0, 0, 0, 1024}},
-        {"\u0142\u00f3d\u017a", false, {0, 0, 0, 0, 0, 0}},
+        {"\u0141\u00d3D\u017a", false, {1024, 0, 0, 0, 0, 1024, 1024}},
+        {"\u0141\u00f3d\u017a", false, {1024, 1024, 0, 0, 0, 1024, 1024}},
+        {"\u0142\u00f3d\u017a", false, {0, 0, 0, 0, 0, 0, 0}},
         // a byte-wise fold of both sides would fold this key as "Łódź"
-        {"\u0161\u00f3d\u017a", false, {0, 0, 0, 0, 0, 0}},
+        {"\u0161\u00f3d\u017a", false, {0, 0, 0, 0, 0, 0, 0}},
         // wildcards in a prefix match only themselves
-        {"A_B%", true, {2048, 2048, 2048, 2048, 2048, 2048}},
-        {"A%", true, {0, 0, 0, 0, 0, 0}},
+        {"A_B%", true, {2048, 2048, 2048, 2048, 2048, 2048, 2048}},
+        {"A%", true, {0, 0, 0, 0, 0, 0, 0}},
         // characters without letter case
-        {"Brunnen 2\u00b0", false, {4096, 4096, 4096, 4096, 4096, 4096}},
-        {"BRUNNEN 2\u00b0", false, {4096, 4096, 4096, 4096, 4096, 4096}},
-        {"X\u00b2 \u00b5s/CM", false, {8192, 8192, 8192, 8192, 8192, 0}},
-        {"\u00a7 3", false, {16384, 16384, 16384, 16384, 16384, 16384}},
-        {"preis \u20ac", false, {32768, 32768, 0, 32768, 32768, 32768}},
-        {"din 38404 \u2013 temp", true, {65536, 65536, 0, 0, 65536, 65536}},
-        {"KO\u0161ICE \u017eILINA", false, {131072, 0, 0, 131072, 131072, 131072}},
-        {"Ko\u0161ice \u017dilina", false, {131072, 131072, 0, 131072, 131072, 131072}},
-        {"Brunnen \u015e", false, {0, 0, 0, 0, 0, 0}},
+        {"Brunnen 2\u00b0", false, {4096, 4096, 4096, 4096, 4096, 4096, 4096}},
+        {"BRUNNEN 2\u00b0", false, {4096, 4096, 4096, 4096, 4096, 4096, 4096}},
+        {"X\u00b2 \u00b5s/CM", false, {8192, 8192, 8192, 8192, 8192, 0, 0}},
+        {"\u00a7 3", false, {16384, 16384, 16384, 16384, 16384, 16384, 16384}},
+        {"preis \u20ac", false, {32768, 32768, 0, 32768, 32768, 32768, 0}},
+        {"din 38404 \u2013 temp", true, {65536, 65536, 0, 0, 65536, 65536, 0}},
+        {"KO\u0161ICE \u017eILINA", false, {131072, 0, 0, 131072, 131072, 131072, 131072}},
+        {"Ko\u0161ice \u017dilina", false, {131072, 131072, 0, 131072, 131072, 131072, 131072}},
+        {"Brunnen \u015e", false, {0, 0, 0, 0, 0, 0, 0}},
     };
     for (const auto& c : cases) {
         const QString key = QString::fromUtf8(c.key);
@@ -440,6 +396,61 @@ TEST_P(TextDialectDb, TextOrderIsTheSameOnEveryDatabase)
     while (q.next())
         sorted << names.at(q.value(0).toInt());
     EXPECT_EQ(sorted, expected);
+}
+
+// An analysis without special-value code (Zusatz NULL, empty or blanks only)
+// holds a measured value, as "0" does; the further codes asked for come too,
+// the others do not. A code is read without the blanks around it and without
+// letter case, in SQL as in code (TrimmedValueCode): both keep the same rows,
+// on every encoding, also on one that lacks the no-break space (EUC_JP),
+// which no statement may name there.
+TEST_P(TextDialectDb, MeasuredValueConditionKeepsAnalysesWithoutCode)
+{
+    exec(QStringLiteral("create table T (ID integer, Zusatz varchar(10)%1)")
+             .arg(format() == "SQLITE" ? QStringLiteral(" collate nocase") : QString()));
+    const QString nbsp(QChar(0xA0));
+    const std::vector<std::pair<int, QString>> stored = {
+        {1, "0"},        {4, ""},        {8, "1"},    {16, "2"},         {32, "x"},       {64, " "},
+        {128, "\t \r\n"}, {256, " 0 "},  {512, "1 "}, {1024, nbsp + " "}, {2048, "\v 2\f"}, {4096, "0 1"},
+        {8192, " X"},    {16384, nbsp + "1" + nbsp},
+    };
+    exec("insert into T (ID, Zusatz) values (2, NULL)");
+    int lacking = 0;
+    for (const auto& [id, code] : stored) {
+        if (canHold(code))
+            exec(QStringLiteral("insert into T (ID, Zusatz) values (%1, %2)").arg(id).arg(QuotedStr(code)));
+        else
+            lacking |= id;
+    }
+    EXPECT_EQ(lacking, canHold(nbsp) ? 0 : 1024 + 16384);
+    const int measured = 1 + 2 + 4 + 64 + 128 + 256 + 1024;
+    const struct {
+        QStringList also;
+        int rows;
+    } cases[] = {
+        {{}, measured},
+        {{"1"}, measured + 8 + 512 + 16384},
+        {{"1", "2"}, measured + 8 + 512 + 16384 + 16 + 2048},
+        {{"x"}, measured + 32 + 8192},
+    };
+    for (const auto& c : cases) {
+        const QString where = MeasuredValueCondition(format(), TStoredText(con()), "T.Zusatz", c.also);
+        SCOPED_TRACE(where.toStdString());
+        ASSERT_FALSE(where.isEmpty());
+        const int rows = c.rows & ~lacking;
+        EXPECT_EQ(count("select coalesce(sum(ID), 0) from T where " + where), rows);
+        // Joined to further conditions it keeps its own parentheses.
+        EXPECT_EQ(count("select coalesce(sum(ID), 0) from T where ID<>1 and " + where), rows - 1);
+        // The code's own reading keeps the same rows.
+        int kept = 2;
+        for (const auto& [id, code] : stored) {
+            const QString trimmed = TrimmedValueCode(code);
+            if (trimmed.isEmpty() || trimmed == "0" || c.also.contains(trimmed, Qt::CaseInsensitive))
+                kept += id;
+        }
+        EXPECT_EQ(kept, c.rows);
+    }
+    EXPECT_TRUE(MeasuredValueCondition(format(), TStoredText(con()), "Zusatz;drop table T", {}).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, TextDialectDb, DbKindsOfEveryLocaleAndEncoding(), DbKindName);

@@ -378,6 +378,45 @@ TEST_P(LanuExportTest, LockBoxOnSchemaWithoutLockedColumn)
               QStringList({TLanuExport::HeaderLine(), "GW-101;Nitrat;03.05.2010;09:05;12,5;mg/l"}));
 }
 
+// Codes of blanks only are measured values on every encoding, the no-break
+// space among the blanks where the encoding holds it (UTF8, LATIN1); on a
+// database whose encoding lacks it (EUC_JP) the export runs all the same.
+TEST_P(LanuExportTest, BlankCodesAreMeasuredValuesOnEveryEncoding)
+{
+    using testsupport::PgEncoding;
+    std::vector<PgEncoding> encodings = {PgEncoding::UTF8};
+    if (GetParam() == testsupport::DbKind::Postgres)
+        encodings.insert(encodings.end(), {PgEncoding::Latin1, PgEncoding::EucJp});
+    const QString nbsp(QChar(0xA0));
+    for (PgEncoding encoding : encodings) {
+        SCOPED_TRACE(testsupport::PgEncodingName(encoding).toStdString());
+        testsupport::TestDatabaseOptions options;
+        options.encoding = encoding;
+        open(options, false);
+        FDb->exec("INSERT INTO AQX_MSStamm (ID, KennNr, KennNr2, Bezeichnung) VALUES (1, 'GW-101', 'SH-0001', 'Nord')");
+        FWells = makeWellTable(*FDb);
+        FDb->exec("INSERT INTO AQX_Paramet (ID, ParameterKuerzel, ParameterName, AllowNegative) VALUES "
+                  "(1, 'NO3', 'Nitrat', 'N'), (2, 'SO4', 'Sulfat', 'N'), (3, 'Cl', 'Chlorid', 'N'), "
+                  "(4, 'NO2', 'Nitrit', 'N'), (5, 'Fe', 'Eisen', 'N')");
+        FDb->exec("INSERT INTO AQX_MeasDate (ID, MesstellenID, MessDatum, Logger) VALUES (10, 1, '2010-05-03 09:05:00', '0')");
+        const bool held = testsupport::PgEncodingHolds(encoding, nbsp);
+        EXPECT_EQ(held, encoding != PgEncoding::EucJp);
+        FDb->exec(QStringLiteral("INSERT INTO AQX_Analysen (DatumID, ParameterID, Messwert, Einheit, Zusatz) VALUES "
+                                 "(10, 1, 12.5, 'mg/l', '0'), (10, 2, 45, 'mg/l', ' '), (10, 3, 7, 'mg/l', %1), "
+                                 "(10, 4, 0, 'mg/l', %2), (10, 5, 3, 'mg/l', '2')")
+                      .arg(QuotedStr(held ? nbsp + QStringLiteral(" ") : QStringLiteral("\t ")),
+                           QuotedStr(held ? nbsp + QStringLiteral("1") : QStringLiteral(" 1"))));
+        FMessages.Clear();
+        const TLanuExportResult r = run(settings(day(2010, 5, 3), day(2010, 5, 3), true), idList({1}));
+        ASSERT_TRUE(r.Written) << r.ErrorText.toStdString();
+        EXPECT_EQ(fileLines(out()), QStringList({TLanuExport::HeaderLine(), "GW-101;Chlorid;03.05.2010;09:05;7;mg/l",
+                                                 "GW-101;Nitrat;03.05.2010;09:05;12,5;mg/l",
+                                                 "GW-101;Nitrit;03.05.2010;09:05;n.n.;mg/l",
+                                                 "GW-101;Sulfat;03.05.2010;09:05;45;mg/l"}));
+        EXPECT_TRUE(FMessages.Lines().isEmpty()) << FMessages.Lines().join(u'\n').toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, LanuExportTest,
                          ::testing::Values(testsupport::DbKind::SQLite, testsupport::DbKind::Postgres),
                          testsupport::DbKindName);

@@ -62,6 +62,7 @@ QString PgEncodingName(PgEncoding encoding)
     case PgEncoding::Latin9: return QStringLiteral("LATIN9");
     case PgEncoding::Win1252: return QStringLiteral("WIN1252");
     case PgEncoding::Win1250: return QStringLiteral("WIN1250");
+    case PgEncoding::EucJp: return QStringLiteral("EUC_JP");
     }
     return QStringLiteral("UTF8");
 }
@@ -76,6 +77,7 @@ bool PgEncodingHolds(PgEncoding encoding, const QString& text)
     case PgEncoding::Latin9: codec = "ISO-8859-15"; break;
     case PgEncoding::Win1252: codec = "windows-1252"; break;
     case PgEncoding::Win1250: codec = "windows-1250"; break;
+    case PgEncoding::EucJp: codec = "EUC-JP"; break;
     }
     // A character the converter cannot map does not come back.
     QStringEncoder encoder(codec);

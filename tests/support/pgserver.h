@@ -28,10 +28,12 @@ enum class PgLocale { Server, C };
 // SQL_ASCII (what `initdb --locale=C` gives without -E: the server keeps the
 // bytes as the client sends them), or one of the single-byte encodings
 // LATIN1, LATIN9, WIN1252 (what the server picks for a German Windows
-// locale) and WIN1250, in which a character the encoding lacks cannot be
-// stored, nor sent in a statement. Every encoding but UTF8 takes the "C"
-// locale whatever the PgLocale says, as the server's C.UTF-8 holds UTF8 only.
-enum class PgEncoding { UTF8, SqlAscii, Latin1, Latin9, Win1252, Win1250 };
+// locale) and WIN1250, or the multi-byte EUC_JP (which holds the letters of
+// Windows-1252 but not the no-break space, "µ" or "€"); in each a character
+// the encoding lacks cannot be stored, nor sent in a statement. Every
+// encoding but UTF8 takes the "C" locale whatever the PgLocale says, as the
+// server's C.UTF-8 holds UTF8 only.
+enum class PgEncoding { UTF8, SqlAscii, Latin1, Latin9, Win1252, Win1250, EucJp };
 // The server's name of the encoding ("SQL_ASCII", "WIN1252", ...).
 QString PgEncodingName(PgEncoding encoding);
 // Whether a database of the encoding can store the text (for the tests'

@@ -56,6 +56,7 @@ std::string DbVariantName(const ::testing::TestParamInfo<DbVariant>& info)
     case PgEncoding::Latin9: return "PostgresLatin9";
     case PgEncoding::Win1252: return "PostgresWin1252";
     case PgEncoding::Win1250: return "PostgresWin1250";
+    case PgEncoding::EucJp: return "PostgresEucJp";
     case PgEncoding::UTF8: break;
     }
     return v.cLocale ? "PostgresCLocale" : "Postgres";

@@ -142,10 +142,10 @@ namespace testsupport {
 
 // The databases on which key look-ups and text order must answer alike:
 // SQLite, and PostgreSQL in the server's locale (UTF8), in the "C" locale,
-// and in SQL_ASCII, LATIN1, LATIN9, WIN1252 and WIN1250. The instances are
-// named "SQLite", "Postgres", "PostgresCLocale", "PostgresSqlAscii",
-// "PostgresLatin1", "PostgresLatin9", "PostgresWin1252" and
-// "PostgresWin1250", so ctest labels them:
+// and in SQL_ASCII, LATIN1, LATIN9, WIN1252, WIN1250 and EUC_JP. The
+// instances are named "SQLite", "Postgres", "PostgresCLocale",
+// "PostgresSqlAscii", "PostgresLatin1", "PostgresLatin9", "PostgresWin1252",
+// "PostgresWin1250" and "PostgresEucJp", so ctest labels them:
 //   INSTANTIATE_TEST_SUITE_P(Db, MyTextTest, testsupport::DbVariantsOfEveryEncoding(),
 //                            testsupport::DbVariantName);
 struct DbVariant {
@@ -161,7 +161,8 @@ inline auto DbVariantsOfEveryEncoding()
                              DbVariant{DbKind::Postgres, true, PgEncoding::Latin1},
                              DbVariant{DbKind::Postgres, true, PgEncoding::Latin9},
                              DbVariant{DbKind::Postgres, true, PgEncoding::Win1252},
-                             DbVariant{DbKind::Postgres, true, PgEncoding::Win1250});
+                             DbVariant{DbKind::Postgres, true, PgEncoding::Win1250},
+                             DbVariant{DbKind::Postgres, true, PgEncoding::EucJp});
 }
 // The same without SQLite, for what PostgreSQL alone has.
 inline auto PostgresVariantsOfEveryEncoding()
@@ -171,7 +172,8 @@ inline auto PostgresVariantsOfEveryEncoding()
                              DbVariant{DbKind::Postgres, true, PgEncoding::Latin1},
                              DbVariant{DbKind::Postgres, true, PgEncoding::Latin9},
                              DbVariant{DbKind::Postgres, true, PgEncoding::Win1252},
-                             DbVariant{DbKind::Postgres, true, PgEncoding::Win1250});
+                             DbVariant{DbKind::Postgres, true, PgEncoding::Win1250},
+                             DbVariant{DbKind::Postgres, true, PgEncoding::EucJp});
 }
 std::string DbVariantName(const ::testing::TestParamInfo<DbVariant>& info);
 void PrintTo(const DbVariant& variant, std::ostream* os);

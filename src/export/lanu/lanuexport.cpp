@@ -75,7 +75,8 @@ QString TLanuExport::AnalysenCommandText(bool excludeLocked)
     // Measured values (also those without code) and values not detected.
     QString sql = QStringLiteral("select P.ParameterName, P.AllowNegative, A.* from AQX_Paramet P, AQX_Analysen A where "
                                  "A.DatumID=:ID and %1 and P.ID=A.ParameterID")
-                      .arg(MeasuredValueCondition(FDBFormat, QStringLiteral("A.Zusatz"), {QStringLiteral("1")}));
+                      .arg(MeasuredValueCondition(FDBFormat, TStoredText(FConnection), QStringLiteral("A.Zusatz"),
+                                                  {QStringLiteral("1")}));
     if (excludeLocked && FConnection && FConnection->TableInfo(QStringLiteral("AQX_Analysen")).IndexOf(QStringLiteral("Locked")) >= 0)
         sql += QStringLiteral(" and ") + UnlockedCondition(FDBFormat, QStringLiteral("A.Locked"));
     sql += QStringLiteral(" order by ") + SqlTextOrder(FDBFormat, QStringLiteral("P.ParameterName"))
@@ -100,7 +101,8 @@ QString TLanuExport::WellAnalysenCommandText(const TExportDateRange& range, bool
     QString sql = QStringLiteral("select P.ParameterName, P.AllowNegative, A.* from AQX_MeasDate M, AQX_Analysen A, "
                                  "AQX_Paramet P where %1 and A.DatumID=M.ID and %2 and P.ID=A.ParameterID")
                       .arg(WellEventsCondition(range),
-                           MeasuredValueCondition(FDBFormat, QStringLiteral("A.Zusatz"), {QStringLiteral("1")}));
+                           MeasuredValueCondition(FDBFormat, TStoredText(FConnection), QStringLiteral("A.Zusatz"),
+                                                  {QStringLiteral("1")}));
     if (excludeLocked && FConnection && FConnection->TableInfo(QStringLiteral("AQX_Analysen")).IndexOf(QStringLiteral("Locked")) >= 0)
         sql += QStringLiteral(" and ") + UnlockedCondition(FDBFormat, QStringLiteral("A.Locked"));
     // Parameters of the same name by ID, the same on every database.

@@ -617,7 +617,7 @@ void TWafisExport::ExportAnalyses(const TWafisExportSettings& settings, const TI
     sampleRows.SetCommand(WellSamplingRowsCommandText(QStringLiteral("AQX_Proben"), range, FDBFormat));
     analysisRows.SetCommand(WellSamplingRowsCommandText(
         QStringLiteral("AQX_Analysen"), range, FDBFormat, QStringLiteral("X.ParameterID"),
-        MeasuredValueCondition(FDBFormat, QStringLiteral("X.Zusatz"), {QStringLiteral("1")})));
+        MeasuredValueCondition(FDBFormat, TStoredText(FDM->conAQX), QStringLiteral("X.Zusatz"), {QStringLiteral("1")})));
     ReadProjectParams();
     TADOConnection* con = FDM->conAQX;
     FHasLock = con->TableInfo(QStringLiteral("AQX_Analysen")).IndexOf(QStringLiteral("Locked")) >= 0;

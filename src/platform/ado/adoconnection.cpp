@@ -836,20 +836,14 @@ QList<int> TADOConnection::StoredCharLengths(const QString& text)
     for (uint c : chars)
         if (c >= 0x80 && !FStoredCharLengths.contains(c) && !unknown.contains(c))
             unknown << c;
-    if (!unknown.isEmpty()) {
-        // Asked together first; a character the encoding lacks makes the
-        // server refuse the whole question, and then each is asked alone.
-        QList<int> answer;
-        if (AskStoredCharLengths(unknown, answer)) {
-            for (qsizetype i = 0; i < unknown.size(); ++i)
-                FStoredCharLengths.insert(unknown.at(i), answer.at(i));
-        } else {
-            for (char32_t c : unknown) {
-                answer.clear();
-                FStoredCharLengths.insert(c, AskStoredCharLengths({c}, answer) ? answer.constFirst() : 0);
-            }
-        }
-    }
+    // The characters not yet known are asked together. A question the server
+    // could not answer (the transaction is aborted, the connection lost)
+    // teaches nothing: its characters are asked again next time and count
+    // one each until then.
+    QList<int> answer;
+    if (!unknown.isEmpty() && AskStoredCharLengths(unknown, answer))
+        for (qsizetype i = 0; i < unknown.size(); ++i)
+            FStoredCharLengths.insert(unknown.at(i), answer.at(i));
     for (uint c : chars)
         lengths << (c < 0x80 ? 1 : FStoredCharLengths.value(c, 1));
     return lengths;
@@ -882,28 +876,46 @@ QString TADOConnection::LeftWithin(const QString& text, const QList<int>& length
 
 bool TADOConnection::AskStoredCharLengths(const QList<char32_t>& chars, QList<int>& lengths)
 {
-    QStringList items;
-    QVariantList params;
-    for (char32_t c : chars) {
-        items << QStringLiteral("length(cast(? as text))");
-        params << QString::fromUcs4(&c, 1);
-    }
-    const QString sql = QStringLiteral("select ") + items.join(QStringLiteral(", "));
+    // One round trip for all characters. A statement holding a character
+    // the encoding lacks would be refused whole, so the characters go as the
+    // hex text of their UTF-8 bytes, and the server converts each alone into
+    // its encoding, taking its refusal of that character (and of nothing
+    // else) as the answer 0. The block hands its answers to the query after
+    // it through a setting of the session. The block defines nothing in the
+    // database.
+    QStringList hex;
+    for (char32_t c : chars)
+        hex << u'\'' + QString::fromLatin1(QString::fromUcs4(&c, 1).toUtf8().toHex()) + u'\'';
+    const QString sql = QStringLiteral(
+        "do $orvilex$ declare answer text := ''; c text; begin "
+        "foreach c in array array[%1] loop "
+        "begin answer := answer || length(convert_from(decode(c, 'hex'), 'UTF8')) || ','; "
+        "exception when untranslatable_character or character_not_in_repertoire then answer := answer || '0,'; end; "
+        "end loop; "
+        "perform set_config('orvilex.stored_char_lengths', answer, false); end $orvilex$; "
+        "select current_setting('orvilex.stored_char_lengths')").arg(hex.join(u','));
+    // A failure is no answer about the characters, and none of the caller's
+    // statements: it is not recorded in Errors().
+    const qsizetype recorded = FErrors.size();
     try {
-        // Not recorded in Errors(): a refusal is an answer here.
         RunInSavepoint([&] {
             QSqlQuery q(Database());
             q.setForwardOnly(true);
-            bool ok = q.prepare(sql);
-            for (qsizetype i = 0; ok && i < params.size(); ++i)
-                q.bindValue(int(i), params.at(i));
-            ok = ok && q.exec() && q.next();
-            if (!ok)
+            bool ok = q.exec(sql);
+            while (ok && !q.isSelect())
+                ok = q.nextResult();
+            if (!ok || !q.next())
                 throw EDatabaseError(SqlErrorText(q.lastError()));
-            for (qsizetype i = 0; i < chars.size(); ++i)
-                lengths << q.value(int(i)).toInt();
+            for (const QString& item : q.value(0).toString().split(u',', Qt::SkipEmptyParts)) {
+                bool number = false;
+                lengths << item.toInt(&number);
+                if (!number)
+                    throw EDatabaseError(QStringLiteral("Unerwartete Antwort des Servers"));
+            }
         });
     } catch (const EDatabaseError&) {
+        FErrors.resize(recorded);
+        lengths.clear();
         return false;
     }
     return lengths.size() == chars.size();

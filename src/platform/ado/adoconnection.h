@@ -136,12 +136,15 @@ public:
     // How many characters the database counts for each character (code
     // point) of the text once it is stored, as a varchar(n) column counts
     // them; 0 for a character its encoding cannot hold. PostgreSQL is asked
-    // once per character and connection (the characters not yet known
-    // together): a database whose encoding holds a character counts it as
-    // one, a database that keeps the bytes as the client sends them
+    // once per character and connection, the characters not yet known in
+    // one round trip: a database whose encoding holds a character counts it
+    // as one, a database that keeps the bytes as the client sends them
     // (SQL_ASCII) counts the bytes of its UTF-8 form, and a character its
-    // encoding lacks it refuses. ASCII characters count one on every
-    // database, every character does on the other databases.
+    // encoding lacks it refuses. A question that fails for another reason
+    // (an aborted transaction, a lost connection) is neither kept nor
+    // recorded in Errors(); its characters count one until they are asked
+    // again. ASCII characters count one on every database, every character
+    // does on the other databases.
     QList<int> StoredCharLengths(const QString& text);
     // The text cut to a column of the width as the database counts it
     // (StoredCharLengths), never inside a character; a width of 0 or less
@@ -270,8 +273,8 @@ private:
     // transaction is open on PostgreSQL, so that its failure leaves the
     // transaction usable; the error is raised again.
     void RunInSavepoint(const std::function<void()>& work);
-    // The server's lengths of the characters (StoredCharLengths); false when
-    // it refuses one of them.
+    // The server's lengths of the characters (StoredCharLengths), 0 for
+    // those its encoding lacks; false when the server gave no answer.
     bool AskStoredCharLengths(const QList<char32_t>& chars, QList<int>& lengths);
 
     TCatalogTable ReadCatalogSQLite(const QString& table);
