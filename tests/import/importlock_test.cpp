@@ -620,8 +620,9 @@ TEST_P(ImportLock, LockFileOfTheFirstImporterIsOpenToEveryUserOfTheProject)
             struct stat st {};
             ASSERT_EQ(::stat(lockFile.constData(), &st), 0);
             EXPECT_EQ(st.st_mode & 07777, c.mode);
-            if (c.group != NoGroup)
+            if (c.group != NoGroup) {
                 EXPECT_EQ(st.st_gid, c.group);
+            }
         }
     }
 }

@@ -181,4 +181,25 @@ TEST(StoredCharLengthsPostgres, QuestionInAnAbortedTransactionIsAskedAgainLater)
     EXPECT_TRUE(con.Errors().isEmpty()) << con.Errors().join(u'\n').toStdString();
 }
 
+// A database whose administrator removed PL/pgSQL: the characters are asked
+// one by one outside a transaction, with the same answers; inside one
+// nothing is learned (and nothing recorded) until a later question outside.
+TEST(StoredCharLengthsPostgres, DatabaseWithoutPlpgsqlIsAskedCharacterByCharacter)
+{
+    ORVILEX_REQUIRE_POSTGRES();
+    const EncodedDatabase db(PgEncoding::Latin1);
+    TADOConnection con(db.ConnectionString());
+    con.Open();
+    con.Execute(QStringLiteral("drop extension plpgsql"));
+    const QString text = QString::fromUtf8("\u00fc\u0141\u00e9\u0416");
+    con.BeginTrans();
+    EXPECT_EQ(con.StoredCharLengths(text), QList<int>({1, 1, 1, 1})); // not known yet
+    con.RollbackTrans();
+    EXPECT_EQ(con.StoredCharLengths(text), QList<int>({1, 0, 1, 0}));
+    con.BeginTrans();
+    EXPECT_EQ(con.StoredCharLengths(text), QList<int>({1, 0, 1, 0}));
+    con.RollbackTrans();
+    EXPECT_TRUE(con.Errors().isEmpty()) << con.Errors().join(u'\n').toStdString();
+}
+
 } // namespace

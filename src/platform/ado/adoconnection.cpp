@@ -916,9 +916,30 @@ bool TADOConnection::AskStoredCharLengths(const QList<char32_t>& chars, QList<in
     } catch (const EDatabaseError&) {
         FErrors.resize(recorded);
         lengths.clear();
-        return false;
+        // A database without PL/pgSQL runs no block. Outside a transaction
+        // each character is then asked alone in a plain statement, which the
+        // server can refuse for nothing but the character once it answers
+        // another plain statement; inside one the refusal may be that of the
+        // transaction.
+        if (FInTransaction)
+            return false;
+        return AskEachStoredCharLength(chars, lengths);
     }
     return lengths.size() == chars.size();
+}
+
+bool TADOConnection::AskEachStoredCharLength(const QList<char32_t>& chars, QList<int>& lengths)
+{
+    QSqlQuery q(Database());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("select 1")) || !q.prepare(QStringLiteral("select length(cast(? as text))")))
+        return false;
+    for (char32_t c : chars) {
+        q.bindValue(0, QString::fromUcs4(&c, 1));
+        lengths << (q.exec() && q.next() ? q.value(0).toInt() : 0);
+        q.finish();
+    }
+    return true;
 }
 
 void TADOConnection::GetTableNames(QStringList& list, bool systemTables)

@@ -276,6 +276,9 @@ private:
     // The server's lengths of the characters (StoredCharLengths), 0 for
     // those its encoding lacks; false when the server gave no answer.
     bool AskStoredCharLengths(const QList<char32_t>& chars, QList<int>& lengths);
+    // The same, one plain statement a character (a database without
+    // PL/pgSQL, outside a transaction); false when the server answers none.
+    bool AskEachStoredCharLength(const QList<char32_t>& chars, QList<int>& lengths);
 
     TCatalogTable ReadCatalogSQLite(const QString& table);
     TCatalogTable ReadCatalogPostgres(const QString& table);
