@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     // A settings file: read in the encoding it was found in, and written back
-    // in it (Windows-1252 may become UTF-16 LE), with its line ends, it gives
+    // in it (Windows-1252 may take a mark), with its line ends, it gives
     // the same lines again.
     try {
         ansitext::SettingsFormat found;
@@ -34,9 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (ansitext::readSettingsLines(copy, again) != lines)
             std::abort();
         if (again.encoding != written.encoding
-            || (written.encoding != found.encoding
-                && (found.encoding != ansitext::SettingsEncoding::Windows1252
-                    || written.encoding != ansitext::SettingsEncoding::Utf16LE)))
+            || (written.encoding != found.encoding && found.encoding != ansitext::SettingsEncoding::Windows1252))
             std::abort(); // another encoding than the one read
         if (again.crlf != found.crlf && !lines.isEmpty())
             std::abort(); // other line ends

@@ -271,6 +271,10 @@ TEST(IniFileEncoding, SavedInTheEncodingAndWithTheLineEndsItWasReadWith)
         {"utf-8", text("alt", "\n").toUtf8(), "Łódź", text("Łódź", "\n").toUtf8(), E::Utf8, false},
         {"utf-8 with mark", "\xEF\xBB\xBF" + text("alt", "\r\n").toUtf8(), "Łódź",
          "\xEF\xBB\xBF" + text("Łódź", "\r\n").toUtf8(), E::Utf8Bom, true},
+        // UTF-16 LE would begin FF FE 00 00, the mark of UTF-32.
+        {"windows-1252 beginning with nul, a letter beyond it", QByteArray(1, '\0') + "[Stelle]\r\nName=alt\r\n", "Łódź",
+         "\xEF\xBB\xBF" + QByteArray(1, '\0') + "[Stelle]\r\nName=alt\r\n[Stelle]\r\nName=\xC5\x81\xC3\xB3" "d\xC5\xBA\r\n",
+         E::Utf8Bom, true},
         {"new, a letter beyond windows-1252", QByteArray(), "Łódź", utf16(QString::fromUtf8("[Stelle]\r\nName=Łódź\r\n")),
          E::Utf16LE, true},
         {"new, letters of windows-1252", QByteArray(), "Größe", "[Stelle]\r\nName=Gr\xF6\xDF" "e\r\n", E::Windows1252, true},

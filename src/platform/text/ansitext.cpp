@@ -414,6 +414,11 @@ void writeSettingsLines(const QString& path, const QStringList& lines, SettingsF
         if (!fitsWindows1252(text) || readAsUtf8(ansi))
             used = SettingsEncoding::Utf16LE;
     }
+    // UTF-16 LE beginning with U+0000 would begin with the mark of UTF-32 LE
+    // (FF FE 00 00) and be refused when read: such a text takes UTF-8 with
+    // its mark.
+    if (used == SettingsEncoding::Utf16LE && text.startsWith(QChar(u'\0')))
+        used = SettingsEncoding::Utf8Bom;
     const auto utf16 = [&text](QStringConverter::Encoding encoding, const char* mark) {
         QStringEncoder enc(encoding, QStringConverter::Flag::Stateless);
         return QByteArray(mark) + enc.encode(text);

@@ -83,8 +83,10 @@ QStringList readSettingsLines(const QString& path, SettingsFormat& format);
 // LE with its byte-order mark instead, and format then says so: nothing
 // becomes "?", nothing changes its letters, and Windows' profile functions
 // read it as Unicode (a UTF-8 mark they would take for letters of the first
-// line). Throws as writeLines does, format unchanged; also when the text
-// holds half a UTF-16 surrogate pair, which no encoding here keeps.
+// line); a text beginning with U+0000, which would read as UTF-32 so, is
+// written as UTF-8 with its mark. Throws as writeLines does, format unchanged;
+// also when the text holds half a UTF-16 surrogate pair, which no encoding
+// here keeps.
 void writeSettingsLines(const QString& path, const QStringList& lines, SettingsFormat& format);
 
 } // namespace ansitext
