@@ -100,8 +100,8 @@ TAQXSettings::TAQXSettings()
     bool pluginsLoaded = false;
     if (QFileInfo(pluginFile).isFile()) {
         try {
-            ansitext::SettingsEncoding encoding;
-            FValidPluginList->AddStrings(ansitext::readSettingsLines(pluginFile, encoding));
+            ansitext::SettingsFormat format;
+            FValidPluginList->AddStrings(ansitext::readSettingsLines(pluginFile, format));
             pluginsLoaded = true;
         } catch (const Exception&) {
             FValidPluginList->Clear();
@@ -632,8 +632,8 @@ void TAQXSettings::Load(TADOConnection* connection, bool reset)
                 QTemporaryDir tmpDir;
                 if (tmpDir.isValid()) {
                     const QString tmp = tmpDir.filePath(QStringLiteral("ProjectSettings.ini"));
-                    ansitext::SettingsEncoding encoding = ansitext::SettingsEncoding::Windows1252;
-                    ansitext::writeSettingsLines(tmp, lines.toQStringList(), encoding);
+                    ansitext::SettingsFormat format;
+                    ansitext::writeSettingsLines(tmp, lines.toQStringList(), format);
                     delete FIniFile;
                     FIniFile = new TMemIniFile(tmp);
                 }

@@ -49,8 +49,8 @@ bool readOdbcIni(const QString& path, const QString& dsn, QString& server, QStri
         return false;
     QStringList lines;
     try {
-        ansitext::SettingsEncoding encoding;
-        lines = ansitext::readSettingsLines(path, encoding);
+        ansitext::SettingsFormat format;
+        lines = ansitext::readSettingsLines(path, format);
     } catch (...) {
         return false;
     }

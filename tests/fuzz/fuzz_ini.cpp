@@ -16,10 +16,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
             ini.ReadSectionValues(section);
         }
+        // One value of the code page, one beyond it (a Windows-1252 file then
+        // becomes UTF-16).
         ini.WriteString(QStringLiteral("Fuzz"), QStringLiteral("Schlüssel"), QStringLiteral("Wert"));
         ini.UpdateFile();
+        ini.WriteString(QStringLiteral("Fuzz"), QStringLiteral("Ort"), QStringLiteral("Łódź"));
+        ini.UpdateFile();
         TMemIniFile again(path);
-        if (again.ReadString(QStringLiteral("fuzz"), QStringLiteral("schlüssel"), QString()) != QStringLiteral("Wert"))
+        if (again.ReadString(QStringLiteral("fuzz"), QStringLiteral("schlüssel"), QString()) != QStringLiteral("Wert")
+            || again.ReadString(QStringLiteral("fuzz"), QStringLiteral("ort"), QString()) != QStringLiteral("Łódź"))
             std::abort(); // a written key must read back
     } catch (const Exception&) {
     }

@@ -1,5 +1,5 @@
-// The text layer: Windows-1252 and UTF-8 (by mark, by name or, for settings
-// files, by their bytes), both ways.
+// The text layer: Windows-1252, UTF-8 and UTF-16 (by mark, by name or, for
+// settings files, by their bytes), both ways.
 #include "fuzzsupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -21,17 +21,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     // A settings file: read in the encoding it was found in, and written back
-    // in it, it gives the same lines again.
+    // in it (Windows-1252 may take a mark), with its line ends, it gives
+    // the same lines again.
     try {
-        ansitext::SettingsEncoding found = ansitext::SettingsEncoding::Windows1252;
+        ansitext::SettingsFormat found;
         const QStringList lines = ansitext::readSettingsLines(path, found);
         noLineEndInside(lines);
         const QString copy = fuzz::WriteInput(nullptr, 0, QStringLiteral("copy.ini"));
-        ansitext::SettingsEncoding written = found;
+        ansitext::SettingsFormat written = found;
         ansitext::writeSettingsLines(copy, lines, written);
-        ansitext::SettingsEncoding again = ansitext::SettingsEncoding::Windows1252;
+        ansitext::SettingsFormat again;
         if (ansitext::readSettingsLines(copy, again) != lines)
             std::abort();
+        if (again.encoding != written.encoding
+            || (written.encoding != found.encoding && found.encoding != ansitext::SettingsEncoding::Windows1252))
+            std::abort(); // another encoding than the one read
+        if (again.crlf != found.crlf && !lines.isEmpty())
+            std::abort(); // other line ends
     } catch (const Exception&) {
     }
     // A file that is no text yields no line.

@@ -121,9 +121,9 @@ TEST(AnsiTextTest, Utf8IsReadAsUtf8AndBadBytesAreReported)
     const QString path = tmp.filePath("utf8.txt");
     putBytes(path, "\xEF\xBB\xBFMessstelle;Einheit\r\n\xC5\x81\xC3\xB3" "d\xC5\xBA;\xC2\xB5g/l\r\n");
     EXPECT_EQ(ansitext::readLines(path), QStringList({"Messstelle;Einheit", QString::fromUtf8("Łódź;µg/l")}));
-    ansitext::SettingsEncoding encoding = ansitext::SettingsEncoding::Windows1252;
-    EXPECT_EQ(ansitext::readSettingsLines(path, encoding).size(), 2);
-    EXPECT_EQ(encoding, ansitext::SettingsEncoding::Utf8Bom);
+    ansitext::SettingsFormat format;
+    EXPECT_EQ(ansitext::readSettingsLines(path, format).size(), 2);
+    EXPECT_EQ(format.encoding, ansitext::SettingsEncoding::Utf8Bom);
 
     const struct {
         const char* name;

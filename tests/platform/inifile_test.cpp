@@ -16,6 +16,19 @@ QByteArray bytesOf(const QString& path)
     return f.readAll();
 }
 
+// The text in UTF-16 with its byte-order mark, two bytes a character.
+QByteArray utf16(const QString& text, bool littleEndian = true)
+{
+    QByteArray out = littleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+    for (QChar c : text) {
+        const char lo = char(c.unicode() & 0xFF);
+        const char hi = char(c.unicode() >> 8);
+        out += littleEndian ? lo : hi;
+        out += littleEndian ? hi : lo;
+    }
+    return out;
+}
+
 class IniFileTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -147,7 +160,8 @@ TEST(IniFileEncoding, Utf8WithMarkIsWrittenBackTheWayItWasRead)
 
 // A file without a byte-order mark is read as UTF-8 when its bytes are valid
 // UTF-8 holding bytes beyond ASCII, else in Windows-1252; either is written
-// back in the encoding it was read in, its untouched lines byte for byte.
+// back in the encoding it was read in, its untouched lines byte for byte with
+// their line ends.
 TEST(IniFileEncoding, Utf8WithoutMarkIsReadAsUtf8AndKeptSo)
 {
     QTemporaryDir tmp;
@@ -172,16 +186,14 @@ TEST(IniFileEncoding, Utf8WithoutMarkIsReadAsUtf8AndKeptSo)
         TIniFile ini(path);
         EXPECT_EQ(ini.ReadString("a", "name", ""), QString::fromUtf8(c.value));
         ini.WriteString("A", "Neu", "1");
-        QByteArray expected = c.bytes;
-        expected.replace("\r\n", "\n").replace("\n", "\r\n");
-        EXPECT_EQ(bytesOf(path), expected + "Neu=1\r\n");
+        EXPECT_EQ(bytesOf(path), c.bytes + (c.bytes.contains('\r') ? "Neu=1\r\n" : "Neu=1\n"));
         EXPECT_EQ(TMemIniFile(path).ReadString("A", "Name", ""), QString::fromUtf8(c.value));
     }
 }
 
 // Values of every name come back as written. A file in Windows-1252 stays so
 // while its values fit the code page; a letter beyond it turns the file into
-// UTF-8 with its byte-order mark, so nothing becomes "?".
+// UTF-16 LE with its byte-order mark, so nothing becomes "?".
 TEST(IniFileEncoding, ValuesOfAnyNameComeBackAsWritten)
 {
     QTemporaryDir tmp;
@@ -196,7 +208,7 @@ TEST(IniFileEncoding, ValuesOfAnyNameComeBackAsWritten)
         EXPECT_EQ(TMemIniFile(path).ReadString("Export", "Datei", ""), name + ".txt");
         const bool beyond = name.contains(QString::fromUtf8("Ł"));
         const QByteArray bytes = bytesOf(path);
-        EXPECT_EQ(bytes.startsWith("\xEF\xBB\xBF"), beyond);
+        EXPECT_EQ(bytes.startsWith("\xFF\xFE"), beyond);
         EXPECT_FALSE(bytes.contains('?'));
         if (!beyond) {
             EXPECT_EQ(bytes, ansitext::encode("[Administration]\r\nAdminDir=" + folder + "\r\n[Export]\r\nDatei=" + name
@@ -212,16 +224,86 @@ TEST(IniFileEncoding, ValuesOfAnyNameComeBackAsWritten)
     EXPECT_EQ(bytesOf(path), QByteArray("[Export]\r\nZiel=/home/j\xFCrgen\r\n"));
     ini.WriteString("Export", "Ziel2", QString::fromUtf8("/home/Łukasz Dvořák"));
     ini.UpdateFile();
-    EXPECT_EQ(bytesOf(path), QByteArray("\xEF\xBB\xBF[Export]\r\nZiel=/home/j\xC3\xBCrgen\r\n"
-                                        "Ziel2=/home/\xC5\x81ukasz Dvo\xC5\x99\xC3\xA1k\r\n"));
+    EXPECT_EQ(bytesOf(path), utf16(QString::fromUtf8("[Export]\r\nZiel=/home/jürgen\r\nZiel2=/home/Łukasz Dvořák\r\n")));
     ini.DeleteKey("Export", "Ziel2");
     ini.UpdateFile();
-    EXPECT_TRUE(bytesOf(path).startsWith("\xEF\xBB\xBF[Export]\r\nZiel=/home/j\xC3\xBCrgen\r\n"));
+    EXPECT_EQ(bytesOf(path), utf16(QString::fromUtf8("[Export]\r\nZiel=/home/jürgen\r\n")));
 
     // A value whose Windows-1252 bytes would be read as UTF-8 ("Ã¼" is C3 BC,
     // the UTF-8 of "ü"): the file takes the mark, and the value comes back.
     const QString lookalike = tmp.filePath("Lookalike.ini");
     TIniFile(lookalike).WriteString("A", "Name", QString::fromUtf8("MÃ¼ller"));
     EXPECT_EQ(TMemIniFile(lookalike).ReadString("A", "Name", ""), QString::fromUtf8("MÃ¼ller"));
-    EXPECT_TRUE(bytesOf(lookalike).startsWith("\xEF\xBB\xBF"));
+    EXPECT_TRUE(bytesOf(lookalike).startsWith("\xFF\xFE"));
+}
+
+// One key saved into a file of each encoding: the file keeps its encoding and
+// its line ends, every other line byte for byte. Windows-1252 (and a new file)
+// takes UTF-16 LE with its mark for a letter beyond the code page, or for
+// bytes that would read back as UTF-8; UTF-8 stays UTF-8, with or without its
+// mark. A further save keeps what the first one chose.
+TEST(IniFileEncoding, SavedInTheEncodingAndWithTheLineEndsItWasReadWith)
+{
+    using E = ansitext::SettingsEncoding;
+    const auto text = [](const char* name, const char* end) {
+        return QString::fromUtf8("; Kommentar €%2[Stelle]%2Name=%1%2Ort=Köln%2%2[Weitere]%2A=1%2")
+            .arg(QString::fromUtf8(name), QString::fromLatin1(end));
+    };
+    const QByteArray ansi("; Kommentar \x80\r\n[Stelle]\r\nName=alt\r\nOrt=K\xF6ln\r\n\r\n[Weitere]\r\nA=1\r\n");
+    const struct {
+        const char* name;
+        QByteArray in; // null: no file yet
+        const char* value;
+        QByteArray out;
+        E encoding;
+        bool crlf;
+    } cases[] = {
+        {"utf-16 le", utf16(text("alt", "\r\n")), "Łódź", utf16(text("Łódź", "\r\n")), E::Utf16LE, true},
+        {"utf-16 le with lf", utf16(text("alt", "\n")), "neu", utf16(text("neu", "\n")), E::Utf16LE, false},
+        {"utf-16 be", utf16(text("alt", "\r\n"), false), "Gdańsk", utf16(text("Gdańsk", "\r\n"), false),
+         E::Utf16BE, true},
+        {"windows-1252, a letter beyond it", ansi, "Łukasz", utf16(text("Łukasz", "\r\n")), E::Utf16LE, true},
+        // Its other bytes are ASCII: "Ã¼" (C3 BC) alone would read back as "ü".
+        {"windows-1252, bytes that read as utf-8", "[Stelle]\r\nName=alt\r\n", "MÃ¼ller",
+         utf16(QString::fromUtf8("[Stelle]\r\nName=MÃ¼ller\r\n")), E::Utf16LE, true},
+        {"windows-1252, letters of the code page", ansi, "Größe ‰",
+         QByteArray(ansi).replace("Name=alt", "Name=Gr\xF6\xDF" "e \x89"), E::Windows1252, true},
+        {"utf-8", text("alt", "\n").toUtf8(), "Łódź", text("Łódź", "\n").toUtf8(), E::Utf8, false},
+        {"utf-8 with mark", "\xEF\xBB\xBF" + text("alt", "\r\n").toUtf8(), "Łódź",
+         "\xEF\xBB\xBF" + text("Łódź", "\r\n").toUtf8(), E::Utf8Bom, true},
+        // UTF-16 LE would begin FF FE 00 00, the mark of UTF-32.
+        {"windows-1252 beginning with nul, a letter beyond it", QByteArray(1, '\0') + "[Stelle]\r\nName=alt\r\n", "Łódź",
+         "\xEF\xBB\xBF" + QByteArray(1, '\0') + "[Stelle]\r\nName=alt\r\n[Stelle]\r\nName=\xC5\x81\xC3\xB3" "d\xC5\xBA\r\n",
+         E::Utf8Bom, true},
+        {"new, a letter beyond windows-1252", QByteArray(), "Łódź", utf16(QString::fromUtf8("[Stelle]\r\nName=Łódź\r\n")),
+         E::Utf16LE, true},
+        {"new, letters of windows-1252", QByteArray(), "Größe", "[Stelle]\r\nName=Gr\xF6\xDF" "e\r\n", E::Windows1252, true},
+    };
+    QTemporaryDir tmp;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = tmp.filePath(QString::fromLatin1(c.name) + ".ini");
+        if (!c.in.isNull()) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.in);
+        }
+        TIniFile(path).WriteString("Stelle", "Name", QString::fromUtf8(c.value));
+        EXPECT_EQ(bytesOf(path), c.out);
+        EXPECT_EQ(TMemIniFile(path).ReadString("stelle", "name", ""), QString::fromUtf8(c.value));
+
+        TIniFile(path).WriteString("Weitere", "B", "2");
+        ansitext::SettingsFormat format;
+        ansitext::readSettingsLines(path, format);
+        EXPECT_EQ(format.encoding, c.encoding);
+        EXPECT_EQ(format.crlf, c.crlf);
+        EXPECT_EQ(TMemIniFile(path).ReadString("Stelle", "Name", ""), QString::fromUtf8(c.value));
+    }
+
+    // Half a surrogate pair has no place in any of the encodings: the file
+    // stays as it was.
+    const QString path = tmp.filePath("utf-16 le.ini");
+    const QByteArray before = bytesOf(path);
+    EXPECT_THROW(TIniFile(path).WriteString("Stelle", "Name", QString(QChar(0xD800))), EInOutError);
+    EXPECT_EQ(bytesOf(path), before);
 }

@@ -29,13 +29,13 @@ void TMemIniFile::load()
 {
     FHeader.clear();
     FSections.clear();
-    FEncoding = ansitext::SettingsEncoding::Windows1252;
+    FFormat = ansitext::SettingsFormat();
     FReadError.clear();
     if (FFileName.isEmpty() || !QFileInfo(FFileName).isFile())
         return;
     QStringList lines;
     try {
-        lines = ansitext::readSettingsLines(FFileName, FEncoding);
+        lines = ansitext::readSettingsLines(FFileName, FFormat);
     } catch (const Exception& e) {
         // An unreadable file reads as empty, like a missing one, but is not
         // overwritten with what little was written to it since.
@@ -273,7 +273,7 @@ void TMemIniFile::UpdateFile()
     if (!FReadError.isEmpty() && QFileInfo(FFileName).isFile())
         throw EInOutError(QStringLiteral("Die Datei \"%1\" wird nicht geschrieben, weil sie nicht gelesen werden konnte (%2)")
                               .arg(FFileName, FReadError));
-    ansitext::writeSettingsLines(FFileName, out, FEncoding);
+    ansitext::writeSettingsLines(FFileName, out, FFormat);
 }
 
 TIniFile::TIniFile(const QString& fileName)

@@ -2,15 +2,18 @@
 // INI files with the semantics the database product's files were written for:
 // section and key names compared without regard to case, the first matching
 // section or key wins, values read as they stand (blanks around them cut, no
-// quote handling), the file in Windows-1252 and written with CR LF. Lines that
+// quote handling), a new file in Windows-1252 with CR LF. Lines that
 // are no "key=value" (comments, blank lines) are kept when the file is written
 // back. A missing file reads as empty.
 //
-// A file with a UTF-8 byte-order mark, and one without a mark whose bytes are
-// valid UTF-8 holding bytes beyond ASCII, is read as UTF-8 and written back so
-// (ansitext::readSettingsLines). A Windows-1252 file is written back in the
-// code page unless a value holds a character the code page lacks: then it is
-// written as UTF-8 with its byte-order mark.
+// A file is read in UTF-16 (LE or BE) or UTF-8 when it begins with that
+// byte-order mark, in UTF-8 when without a mark its bytes are valid UTF-8
+// holding bytes beyond ASCII, else in Windows-1252, and is written back in
+// that encoding, and with LF alone when its line ends were all so
+// (ansitext::readSettingsLines). A Windows-1252 file, and a new one, whose
+// values come to hold a character the code page lacks, or Windows-1252 bytes
+// that would read back as UTF-8, is written as UTF-16 LE with its byte-order
+// mark, which Windows' profile functions read as well.
 //
 // TMemIniFile holds the file in memory and writes it on UpdateFile; TIniFile
 // reads the file afresh for every call and writes every change at once, as the
@@ -50,8 +53,8 @@ public:
     void EraseSection(const QString& section);
     void DeleteKey(const QString& section, const QString& ident);
 
-    // Writes the held contents to the file (CR LF, in the encoding it was read
-    // in, see above). Throws EInOutError when the file cannot be written, or
+    // Writes the held contents to the file (in the encoding and with the line
+    // ends it was read with, see above). Throws EInOutError when the file cannot be written, or
     // when the existing file could not be read.
     virtual void UpdateFile();
     // Forgets the held contents and reads the file again.
@@ -80,7 +83,7 @@ protected:
     void load();
 
     QString FFileName;
-    ansitext::SettingsEncoding FEncoding = ansitext::SettingsEncoding::Windows1252;
+    ansitext::SettingsFormat FFormat; // as read; Windows-1252 with CR LF for a new file
     QString FReadError;     // why the existing file could not be read
     std::vector<QString> FHeader; // lines before the first section
     std::vector<Section> FSections;

@@ -381,32 +381,48 @@ bool readAsUtf8(const QByteArray& bytes)
 
 } // namespace
 
-QStringList readSettingsLines(const QString& path, SettingsEncoding& encoding)
+QStringList readSettingsLines(const QString& path, SettingsFormat& format)
 {
     const QByteArray bytes = readBytes(path);
     SettingsEncoding found = SettingsEncoding::Windows1252;
     if (bytes.startsWith("\xEF\xBB\xBF"))
         found = SettingsEncoding::Utf8Bom;
+    else if (bytes.startsWith("\xFF\xFE"))
+        found = SettingsEncoding::Utf16LE; // a UTF-32 mark is refused by decodeWith
+    else if (bytes.startsWith("\xFE\xFF"))
+        found = SettingsEncoding::Utf16BE;
     else if (readAsUtf8(bytes))
         found = SettingsEncoding::Utf8;
-    const QStringList lines = splitLines(decodeWith(bytes, found == SettingsEncoding::Utf8 ? "UTF-8" : "windows-1252", path));
-    encoding = found;
-    return lines;
+    const QString text = decodeWith(bytes, found == SettingsEncoding::Utf8 ? "UTF-8" : "windows-1252", path);
+    format.encoding = found;
+    format.crlf = !text.contains(u'\n') || text.contains(u'\r');
+    return splitLines(text);
 }
 
-void writeSettingsLines(const QString& path, const QStringList& lines, SettingsEncoding& encoding)
+void writeSettingsLines(const QString& path, const QStringList& lines, SettingsFormat& format)
 {
-    const QString text = joinLines(lines, true);
-    SettingsEncoding used = encoding;
+    const QString text = joinLines(lines, format.crlf);
+    if (!text.isValidUtf16())
+        throw EInOutError(writeFailedText(path, QStringLiteral("ein Wert enthält ein ungültiges Zeichen (ein halbes UTF-16-Ersatzzeichenpaar)")));
+    SettingsEncoding used = format.encoding;
     QByteArray ansi;
     if (used == SettingsEncoding::Windows1252) {
         // A letter the code page lacks, or Windows-1252 bytes that would be
         // read back as other letters of UTF-8 ("Ã¼" for "ü"): the file gets
-        // the mark instead.
+        // the mark of UTF-16, which Windows reads as well.
         ansi = encode(text);
         if (!fitsWindows1252(text) || readAsUtf8(ansi))
-            used = SettingsEncoding::Utf8Bom;
+            used = SettingsEncoding::Utf16LE;
     }
+    // UTF-16 LE beginning with U+0000 would begin with the mark of UTF-32 LE
+    // (FF FE 00 00) and be refused when read: such a text takes UTF-8 with
+    // its mark.
+    if (used == SettingsEncoding::Utf16LE && text.startsWith(QChar(u'\0')))
+        used = SettingsEncoding::Utf8Bom;
+    const auto utf16 = [&text](QStringConverter::Encoding encoding, const char* mark) {
+        QStringEncoder enc(encoding, QStringConverter::Flag::Stateless);
+        return QByteArray(mark) + enc.encode(text);
+    };
     switch (used) {
     case SettingsEncoding::Windows1252:
         writeBytes(path, ansi);
@@ -417,8 +433,14 @@ void writeSettingsLines(const QString& path, const QStringList& lines, SettingsE
     case SettingsEncoding::Utf8Bom:
         writeBytes(path, QByteArray("\xEF\xBB\xBF") + text.toUtf8());
         break;
+    case SettingsEncoding::Utf16LE:
+        writeBytes(path, utf16(QStringConverter::Utf16LE, "\xFF\xFE"));
+        break;
+    case SettingsEncoding::Utf16BE:
+        writeBytes(path, utf16(QStringConverter::Utf16BE, "\xFE\xFF"));
+        break;
     }
-    encoding = used;
+    format.encoding = used;
 }
 
 } // namespace ansitext

@@ -59,23 +59,34 @@ void writeLines(const QString& path, const QStringList& lines, const char* encod
 bool fitsWindows1252(const QString& text);
 
 // Settings files (INI files and the like), read and written back in the
-// encoding they were found in.
+// encoding and with the line ends they were found in.
 enum class SettingsEncoding {
     Windows1252, // no byte-order mark, and bytes that are no UTF-8 or only ASCII
     Utf8,        // no byte-order mark, valid UTF-8 with bytes beyond ASCII
     Utf8Bom,     // UTF-8 with its byte-order mark
+    Utf16LE,     // UTF-16 little-endian with its byte-order mark (Notepad's "Unicode")
+    Utf16BE,     // UTF-16 big-endian with its byte-order mark
 };
-// Reads the lines: a file with a byte-order mark as readLines does (UTF-16
-// then counts as Windows1252 for writing back), one whose bytes are valid
-// UTF-8 and hold bytes beyond ASCII as UTF-8 (text editors on Linux save so),
-// every other one in Windows-1252. Throws as readLines does.
-QStringList readSettingsLines(const QString& path, SettingsEncoding& encoding);
-// Writes the lines ended by CR LF in the encoding given; a Windows1252 text
-// holding a character the code page lacks, or one whose Windows-1252 bytes
-// would be read back as UTF-8, is written as UTF-8 with its byte-order mark
-// instead (nothing becomes "?", nothing changes its letters), and encoding
-// then says so.
-// Throws as writeLines does, encoding unchanged.
-void writeSettingsLines(const QString& path, const QStringList& lines, SettingsEncoding& encoding);
+struct SettingsFormat {
+    SettingsEncoding encoding = SettingsEncoding::Windows1252;
+    bool crlf = true; // false when every line end of the file was a lone LF
+};
+// Reads the lines: a file with a byte-order mark as readLines does, one whose
+// bytes are valid UTF-8 and hold bytes beyond ASCII as UTF-8 (text editors on
+// Linux save so), every other one in Windows-1252. A file with no line end,
+// or with any CR among its line ends, counts as written with CR LF. Throws as
+// readLines does.
+QStringList readSettingsLines(const QString& path, SettingsFormat& format);
+// Writes the lines in the format given (CR LF or LF, in UTF-16 as two bytes
+// each). A Windows1252 text holding a character the code page lacks, or one
+// whose Windows-1252 bytes would be read back as UTF-8, is written as UTF-16
+// LE with its byte-order mark instead, and format then says so: nothing
+// becomes "?", nothing changes its letters, and Windows' profile functions
+// read it as Unicode (a UTF-8 mark they would take for letters of the first
+// line); a text beginning with U+0000, which would read as UTF-32 so, is
+// written as UTF-8 with its mark. Throws as writeLines does, format unchanged;
+// also when the text holds half a UTF-16 surrogate pair, which no encoding
+// here keeps.
+void writeSettingsLines(const QString& path, const QStringList& lines, SettingsFormat& format);
 
 } // namespace ansitext
