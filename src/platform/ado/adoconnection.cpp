@@ -420,45 +420,42 @@ void TADOConnection::Open()
     if (t.Kind == dkSQLite) {
         ApplySQLitePragmas();
     } else if (t.QtDriver == QLatin1String("QODBC") && t.Kind == dkPostgreSQL) {
-        // Confirm the DBMS behind the data source and learn its encoding.
+        // Confirm the DBMS behind the data source and learn, in the same
+        // round trip, its encoding and the project's schema: the schema of
+        // AQX_MeasDate as the search path finds it, else the first schema of
+        // the search path.
         QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("select version(), current_setting('server_encoding')")) || !q.next()
-            || !q.value(0).toString().contains(QLatin1String("PostgreSQL"), Qt::CaseInsensitive))
+        if (!q.exec(QStringLiteral(
+                "select version(), current_setting('server_encoding'), current_setting('server_version_num'), "
+                "coalesce((select n.nspname from pg_catalog.pg_class c join pg_catalog.pg_namespace n "
+                "on n.oid = c.relnamespace where c.oid = to_regclass('aqx_measdate')), current_schema()), "
+                "current_schema()"))
+            || !q.next() || !q.value(0).toString().contains(QLatin1String("PostgreSQL"), Qt::CaseInsensitive)) {
             FTarget.Kind = dkOdbc;
-        else
+        } else {
             FServerEncoding = q.value(1).toString().trimmed().toUpper();
-        if (FTarget.Kind == dkPostgreSQL)
-            ApplyPostgresSession();
+            FProjectSchema = q.value(3).toString();
+            FProjectSchemaFirst = q.value(3).toString() == q.value(4).toString();
+            ApplyKeepalive(q.value(2).toInt());
+        }
     }
 }
 
-void TADOConnection::ApplyPostgresSession()
+void TADOConnection::ApplyKeepalive(int serverVersion)
 {
-    QSqlDatabase db = Database();
-    {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (q.exec(QStringLiteral(
-                "select coalesce((select n.nspname from pg_catalog.pg_class c join pg_catalog.pg_namespace n "
-                "on n.oid = c.relnamespace where c.oid = to_regclass('aqx_measdate')), current_schema()), "
-                "current_schema()"))
-            && q.next()) {
-            FProjectSchema = q.value(0).toString();
-            FProjectSchemaFirst = q.value(0).toString() == q.value(1).toString();
-        }
-    }
     // The server ends a session whose client machine was switched off or
     // lost its network only once TCP keepalive tells it so, by default after
     // about two hours; until then the session's locks (an import's among
-    // them) stay. Asked for after two minutes of silence here (and for data
-    // sent that stays unacknowledged, where the server knows the setting).
-    // A server that refuses a setting keeps its own.
-    const QString keepalive = QStringLiteral(
+    // them) stay. Asked for after two minutes of silence here, and for data
+    // sent that stays unacknowledged where the server knows the setting
+    // (from version 12 on). A server that refuses the settings keeps its own.
+    QString sql = QStringLiteral(
         "select set_config('tcp_keepalives_idle', '60', false), set_config('tcp_keepalives_interval', '10', false), "
         "set_config('tcp_keepalives_count', '6', false)");
-    QSqlQuery q(db);
-    if (!q.exec(keepalive + QStringLiteral(", set_config('tcp_user_timeout', '120000', false)")))
-        q.exec(keepalive);
+    if (serverVersion >= 120000)
+        sql += QStringLiteral(", set_config('tcp_user_timeout', '120000', false)");
+    QSqlQuery q(Database());
+    q.exec(sql);
 }
 
 QString TADOConnection::ProjectObjectName(const QString& name) const

@@ -266,9 +266,9 @@ public:
 
 private:
     void ApplySQLitePragmas();
-    // PostgreSQL, once the connection is open: the project's schema, and
-    // short keepalive times for the session.
-    void ApplyPostgresSession();
+    // PostgreSQL, once the connection is open: short keepalive times for the
+    // session (serverVersion as server_version_num gives it).
+    void ApplyKeepalive(int serverVersion);
     // Runs work (which raises EDatabaseError) inside a savepoint while a
     // transaction is open on PostgreSQL, so that its failure leaves the
     // transaction usable; the error is raised again.
